@@ -1,0 +1,25 @@
+# Debian's SOCI ships no CMake or pkg-config files: find its pieces by hand.
+find_path(SOCI_INCLUDE_DIR soci/soci.h REQUIRED)
+find_library(SOCI_CORE_LIBRARY soci_core REQUIRED)
+find_library(SOCI_FIREBIRD_LIBRARY soci_firebird REQUIRED)
+find_library(FBCLIENT_LIBRARY fbclient REQUIRED)
+find_path(FIREBIRD_INCLUDE_DIR ibase.h PATH_SUFFIXES firebird REQUIRED)
+find_package(Boost REQUIRED)
+
+add_library(ovex_soci INTERFACE)
+target_include_directories(ovex_soci SYSTEM INTERFACE ${SOCI_INCLUDE_DIR} ${FIREBIRD_INCLUDE_DIR} ${Boost_INCLUDE_DIRS})
+target_link_libraries(ovex_soci INTERFACE ${SOCI_FIREBIRD_LIBRARY} ${SOCI_CORE_LIBRARY} ${FBCLIENT_LIBRARY})
+
+find_package(fmt REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+
+if(OVEX_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(OVEX_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+if(OVEX_BUILD_GUI)
+  find_package(Qt6 REQUIRED COMPONENTS Widgets)
+endif()

@@ -1,0 +1,138 @@
+#include "kestro/core/Text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace kestro {
+
+namespace {
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+char Up(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+char Low(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+} // namespace
+
+std::string Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return std::string(s);
+}
+
+std::string TrimRight(std::string_view s) {
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return std::string(s);
+}
+
+std::string UpperCase(std::string_view s) {
+    std::string r(s);
+    for (char& c : r) c = Up(c);
+    return r;
+}
+
+std::string LowerCase(std::string_view s) {
+    std::string r(s);
+    for (char& c : r) c = Low(c);
+    return r;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Up(x) == Up(y); });
+}
+
+bool StartsText(std::string_view prefix, std::string_view s) {
+    return s.size() >= prefix.size() && SameText(prefix, s.substr(0, prefix.size()));
+}
+
+bool ContainsText(std::string_view s, std::string_view part) {
+    return UpperCase(s).find(UpperCase(part)) != std::string::npos;
+}
+
+std::string ReplaceAll(std::string s, std::string_view from, std::string_view to) {
+    if (from.empty()) return s;
+    std::size_t pos = 0;
+    while ((pos = s.find(from, pos)) != std::string::npos) {
+        s.replace(pos, from.size(), to);
+        pos += to.size();
+    }
+    return s;
+}
+
+bool TryStrToInt(std::string_view raw, std::int64_t& out) {
+    std::string t = Trim(raw);
+    std::string_view s = t;
+    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+    if (s.empty()) return false;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+std::int64_t StrToIntDef(std::string_view s, std::int64_t def) {
+    std::int64_t v;
+    return TryStrToInt(s, v) ? v : def;
+}
+
+std::int64_t LimparStrToInteger(std::string_view s, std::int64_t def) {
+    std::string digits;
+    for (char c : s)
+        if (c >= '0' && c <= '9') digits += c;
+    return StrToIntDef(digits, def);
+}
+
+std::vector<std::string> Split(std::string_view s, char separator) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t p = s.find(separator, start);
+        out.emplace_back(s.substr(start, p == std::string_view::npos ? std::string_view::npos : p - start));
+        if (p == std::string_view::npos) break;
+        start = p + 1;
+    }
+    return out;
+}
+
+std::string Join(const std::vector<std::string>& items, std::string_view separator) {
+    std::string out;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i) out += separator;
+        out += items[i];
+    }
+    return out;
+}
+
+std::string Add(std::string text, std::string_view item, std::string_view separator) {
+    if (!text.empty()) text += separator;
+    text += item;
+    return text;
+}
+
+std::size_t Utf8Length(std::string_view s) {
+    return std::size_t(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+namespace {
+// The prefix of s holding at most n code points.
+std::string_view Utf8Prefix(std::string_view s, std::size_t n) {
+    std::size_t count = 0, i = 0;
+    for (; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            if (count == n) break;
+            ++count;
+        }
+    }
+    return s.substr(0, i);
+}
+} // namespace
+
+std::string PreencherEsquerda(std::string_view s, std::size_t width, char fill) {
+    std::size_t len = Utf8Length(s);
+    if (len >= width) return std::string(Utf8Prefix(s, width));
+    return std::string(width - len, fill) + std::string(s);
+}
+
+std::string PreencherDireita(std::string_view s, std::size_t width, char fill) {
+    std::size_t len = Utf8Length(s);
+    if (len >= width) return std::string(Utf8Prefix(s, width));
+    return std::string(s) + std::string(width - len, fill);
+}
+
+} // namespace kestro
