@@ -1,0 +1,46 @@
+#pragma once
+// One SOCI session over Firebird with its cache of prepared statements. Internal to kestro/db:
+// the rest of the system reaches the database through Database.
+#include "kestro/db/Params.h"
+#include "kestro/db/SQLDataSet.h"
+
+#include <memory>
+#include <string>
+
+namespace kestro::db::detail {
+
+class PreparedStatement; // holds the SOCI statement; defined in Connection.cpp
+
+class Connection {
+public:
+    // `sociConnect` holds the credentials: it is used to attach and is not kept.
+    explicit Connection(const std::string& sociConnect);
+    ~Connection(); // rolls back what is still open: the engine would otherwise commit it
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void Begin();
+    void Commit();
+    void Rollback();
+
+    // A prepared statement for the text, from the cache when `cache` is set.
+    std::shared_ptr<PreparedStatement> Prepare(const ParsedSql& sql, bool cache = true);
+    // Binds one value per occurrence and runs; the rows go to `out` when given. Rows affected.
+    long long Run(PreparedStatement& statement, const Values& values, SQLDataSet* out);
+    // A statement without parameters, not cached (DDL, savepoints).
+    void ExecuteRaw(const std::string& sql);
+    void ClearCache();
+    std::size_t CacheSize() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> FImpl;
+};
+
+// A failure of SOCI or the engine as EDatabaseError; call only inside a catch block.
+[[noreturn]] void RethrowAsDatabaseError(const std::string& sql);
+
+// Creates an empty UTF8 database file with the embedded engine.
+void CreateDatabaseFile(const std::string& path);
+
+} // namespace kestro::db::detail

@@ -1,0 +1,41 @@
+#pragma once
+// Every failure of the database reaches the caller as EDatabaseError, classified so that the
+// business code can react to a duplicate key or a lock without reading the engine's text.
+#include "kestro/core/Exception.h"
+
+#include <string>
+
+namespace kestro::db {
+
+enum class TipoErroBanco {
+    Outro = 0,
+    ChaveDuplicada = 1,   // primary or unique key
+    ChaveEstrangeira = 2, // foreign key
+    Bloqueio = 3,         // lock conflict, deadlock, concurrent update
+    CampoObrigatorio = 4, // null in a required column
+    Validacao = 5,        // check constraint
+    ConexaoPerdida = 6,
+};
+
+class EDatabaseError : public kestro::Exception {
+public:
+    // The message is the Portuguese explanation of `kind` followed by the engine's text.
+    EDatabaseError(TipoErroBanco kind, std::string engineText, std::string sql);
+    // A failure with its own message (opening a database, for instance).
+    EDatabaseError(TipoErroBanco kind, const std::string& message, std::string engineText, std::string sql);
+
+    TipoErroBanco ErroBanco() const { return FKind; }
+    const std::string& EngineText() const { return FEngineText; }
+    // The statement that failed, parameters as "?" (their values are never kept).
+    const std::string& SQL() const { return FSql; }
+
+private:
+    TipoErroBanco FKind;
+    std::string FEngineText;
+    std::string FSql;
+};
+
+// The Portuguese explanation of a kind of failure.
+const char* DescreverErroBanco(TipoErroBanco kind);
+
+} // namespace kestro::db

@@ -1,0 +1,36 @@
+#pragma once
+// The database conversion: numbered Firebird DDL steps (schema/NNN_name.sql), embedded into the
+// library at build time, applied in order and recorded in OVEXVERSAOSCHEMA.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kestro::db {
+
+class Database;
+
+struct SchemaStep {
+    int Number = 0;
+    std::string Name; // "001_suite"
+    std::string Sql;
+};
+
+// The steps of schema/, in order, and a hash of them (file names and texts).
+const std::vector<SchemaStep>& EmbeddedSchemaSteps();
+const std::string& EmbeddedSchemaHash();
+
+// A step's statements: ";" at the end of a line ends one ("SET TERM ^ ;" changes the
+// terminator for bodies of triggers and procedures); "--" comments are dropped.
+std::vector<std::string> SplitSchemaScript(const std::string& script);
+
+// Applies the steps the database has not recorded, each in its own transaction, and calls
+// `afterConversion` once when any ran; returns how many ran. A database that recorded a step
+// beyond the program's is refused. Within a step, DDL is committed before a following data
+// statement (the engine creates tables at commit), and the step is recorded last.
+int Converter(Database& db, std::function<void()> afterConversion = {});
+int Converter(Database& db, const std::vector<SchemaStep>& steps, std::function<void()> afterConversion = {});
+
+// Numbers of the steps recorded in the database (empty when it was never converted).
+std::vector<int> RecordedSchemaSteps(Database& db);
+
+} // namespace kestro::db

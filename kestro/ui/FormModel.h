@@ -1,0 +1,52 @@
+#pragma once
+// A form as data: what registers and processes declare and the front end draws. Tests drive it
+// without a window. Pages are controls of their own kind; other controls name the page they sit
+// on, or none for the form's main area.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestro::ui {
+
+enum class ControlKind { Field, Parameter, Grid, Tree, Button, Page };
+
+struct FormControl {
+    ControlKind FKind = ControlKind::Field;
+    std::string FName{};
+    std::string FCaption{};
+    std::string FPage{};    // the page it sits on; empty: the main area
+    std::string FBinding{}; // Grid and Tree: the data set; Button: the action; Field/Parameter: the name
+                            // bound (FName when empty)
+};
+
+class FormModel {
+public:
+    explicit FormModel(std::string caption = {}) : FCaption(std::move(caption)) {}
+
+    const std::string& Caption() const { return FCaption; }
+    void SetCaption(std::string caption) { FCaption = std::move(caption); }
+
+    // Throws kestro::Exception for a blank or repeated name (case ignored), a page not declared
+    // before, a page placed on a page, a grid or tree without its data set, a button without its action.
+    void Add(FormControl control);
+    void AddPage(std::string name, std::string caption);
+
+    const std::vector<FormControl>& Controls() const { return FControls; }
+    const FormControl* Find(std::string_view name) const; // case ignored; nullptr when absent
+    // Pointers stay valid until the next Add.
+    std::vector<const FormControl*> Pages() const;
+    // Controls on a page (empty name: the main area), in the order added; pages not included.
+    std::vector<const FormControl*> ControlsOn(std::string_view page) const;
+
+    // Checked when a person confirms the modal form; false keeps it open (the check says why).
+    void SetCloseQuery(std::function<bool(FormModel&)> check) { FCloseQuery = std::move(check); }
+    bool CanClose() { return !FCloseQuery || FCloseQuery(*this); }
+
+private:
+    std::string FCaption;
+    std::vector<FormControl> FControls;
+    std::function<bool(FormModel&)> FCloseQuery;
+};
+
+} // namespace kestro::ui

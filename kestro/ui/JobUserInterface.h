@@ -1,0 +1,34 @@
+#pragma once
+// Job mode: nobody is there. A question takes its default button, a message is kept, and input
+// boxes, file dialogs and modal forms answer "cancelled". Everything is recorded, and Lines() gives
+// it as the lines the caller's message tree shows.
+#include "kestro/ui/Interaction.h"
+#include "kestro/ui/UserInterface.h"
+
+namespace kestro::ui {
+
+class JobUserInterface : public UserInterface {
+public:
+    const std::vector<Interaction>& Interactions() const { return FInteractions; }
+    // One line per interaction, e.g. "Deseja continuar? (resposta automática: Não)".
+    std::vector<std::string> Lines() const;
+    static std::string Line(const Interaction& interaction);
+    // Drops what was recorded, once the caller has moved it into its message tree.
+    void Clear() { FInteractions.clear(); }
+
+protected:
+    int DoMessageDlg(const std::string& text, TipoDlg type, const std::vector<Botao>& buttons,
+                     int defaultButton) override;
+    void DoShowMessage(const std::string& text) override;
+    std::optional<std::string> DoInputBox(const std::string& caption, const std::string& prompt,
+                                          const std::string& defaultText) override;
+    std::optional<std::string> DoOpenFileDialog(const std::string& filter, const std::string& title) override;
+    std::optional<std::string> DoSaveFileDialog(const std::string& filter, const std::string& defaultName,
+                                                const std::string& title) override;
+    bool DoShowModal(FormModel& form) override;
+
+private:
+    std::vector<Interaction> FInteractions;
+};
+
+} // namespace kestro::ui

@@ -1,0 +1,170 @@
+// Transaction 1 with nesting, the guards, savepoints, statements outside any transaction and the
+// read-only snapshot. A second connection plays the other workstation that must not see
+// uncommitted work.
+#include "kestro/core/Exception.h"
+#include "kestro/db/Transaction.h"
+#include "ItemTable.h"
+
+#include <gtest/gtest.h>
+
+namespace kestro::db::testing {
+namespace {
+
+using Transactions = ItemTable;
+
+TEST_F(Transactions, OnlyTheOutermostCommitCommits) {
+    auto other = OpenSecondConnection();
+    Db().StartTransaction(1);
+    Insert(1);
+    Db().StartTransaction(1);
+    Db().StartTransaction(1);
+    Insert(2);
+    Db().Commit(1);
+    Db().Commit(1);
+    EXPECT_TRUE(Db().InTransaction(1));
+    EXPECT_EQ(Count(*other), 0); // inner commits wrote nothing yet
+    Db().Commit(1);
+    EXPECT_FALSE(Db().InTransaction(1));
+    EXPECT_EQ(Count(*other), 2);
+    EXPECT_THROW(Db().Commit(1), Exception);
+}
+
+TEST_F(Transactions, OuterRollBackUndoesInnerCommittedWork) {
+    Db().StartTransaction(1);
+    Db().StartTransaction(1);
+    Insert(1);
+    Db().Commit(1);
+    Insert(2);
+    Db().RollBack(1);
+    EXPECT_EQ(Count(), 0);
+    Db().RollBack(1); // nothing open: nothing to do
+}
+
+TEST_F(Transactions, InnerRollBackDoomsTheOuterCommit) {
+    Db().StartTransaction(1);
+    Insert(1);
+    Db().StartTransaction(1);
+    Insert(2);
+    Db().RollBack(1);
+    Insert(3); // the caller carries on, unaware
+    try {
+        Db().Commit(1);
+        ADD_FAILURE() << "commit of a doomed transaction succeeded";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message().rfind("A transação foi desfeita", 0), 0u) << e.Message();
+    }
+    EXPECT_FALSE(Db().InTransaction(1));
+    EXPECT_EQ(Count(), 0);
+    // The next transaction starts clean.
+    Db().StartTransaction(1);
+    Insert(4);
+    Db().Commit(1);
+    EXPECT_EQ(Count(), 1);
+}
+
+TEST_F(Transactions, FailedStatementInsideTransactionLeavesTheDatabaseAsItWas) {
+    Insert(1, "antes");
+    Db().StartTransaction(1);
+    try {
+        Db().ExecutarSQLDireto("UPDATE ITEM SET NOME = 'depois'");
+        Insert(2);
+        Insert(1); // duplicate key
+        Db().Commit(1);
+        ADD_FAILURE();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.ErroBanco(), TipoErroBanco::ChaveDuplicada);
+        Db().RollBack(1);
+    }
+    EXPECT_EQ(Count(), 1);
+    EXPECT_EQ(Db().PegarValorCampo("ITEM", "NOME", "CODIGO = 1"), Value("antes"));
+}
+
+TEST_F(Transactions, StatementsOutsideTransactionCommitAtOnceAndAlone) {
+    auto other = OpenSecondConnection();
+    Insert(1);
+    EXPECT_EQ(Count(*other), 1);
+    // Another connection's open work is neither joined nor committed by ours.
+    other->StartTransaction(1);
+    Insert(*other, 2);
+    Insert(3);
+    EXPECT_EQ(Count(), 2);
+    other->RollBack(1);
+    EXPECT_EQ(Count(), 2);
+    EXPECT_THROW(Insert(1), EDatabaseError); // a failed autocommit statement leaves nothing open
+    EXPECT_FALSE(Db().InTransaction(1));
+    EXPECT_EQ(Count(*other), 2);
+}
+
+TEST_F(Transactions, GuardRollsBackUnlessCommitted) {
+    {
+        TransactionGuard guard(Db());
+        Insert(1);
+    }
+    EXPECT_EQ(Count(), 0);
+    {
+        TransactionGuard guard(Db());
+        Insert(2);
+        guard.Commit();
+    }
+    EXPECT_EQ(Count(), 1);
+    try {
+        TransactionGuard guard(Db());
+        Insert(3);
+        throw Exception("falhou");
+    } catch (const Exception&) {
+    }
+    EXPECT_FALSE(Db().InTransaction(1));
+    EXPECT_EQ(Count(), 1);
+}
+
+TEST_F(Transactions, SavepointUndoesOnlyItsOwnPart) {
+    Db().StartTransaction(1);
+    Insert(1);
+    {
+        Savepoint sp(Db());
+        Insert(2);
+    } // not released
+    {
+        Savepoint sp(Db());
+        Insert(3);
+        sp.Release();
+    }
+    Db().Commit(1);
+    auto ds = Db().ExecutarSQL("select CODIGO from ITEM order by CODIGO");
+    ASSERT_EQ(ds->RecordCount(), 2);
+    EXPECT_EQ(ds->Row(0)[0], Value(1));
+    EXPECT_EQ(ds->Row(1)[0], Value(3));
+}
+
+TEST_F(Transactions, SavepointWithoutTransactionOpensItsOwn) {
+    {
+        Savepoint sp(Db());
+        EXPECT_TRUE(Db().InTransaction(1));
+        Insert(1);
+    }
+    EXPECT_FALSE(Db().InTransaction(1));
+    EXPECT_EQ(Count(), 0);
+    {
+        Savepoint sp(Db());
+        Insert(2);
+        sp.Release();
+    }
+    EXPECT_FALSE(Db().InTransaction(1));
+    EXPECT_EQ(Count(), 1);
+}
+
+TEST_F(Transactions, ReadOnlySnapshotSeesTheDatabaseAsItWasAtItsStart) {
+    auto other = OpenSecondConnection();
+    Insert(1);
+    Db().StartTransactionRO(1);
+    Insert(*other, 2);
+    EXPECT_EQ(Count(), 1);       // the report's reads stay consistent
+    Insert(3);                   // writes still go through the write connection
+    EXPECT_EQ(Count(*other), 3);
+    Db().CommitRO(1);
+    EXPECT_FALSE(Db().InTransactionRO(1));
+    EXPECT_EQ(Count(), 3);
+}
+
+} // namespace
+} // namespace kestro::db::testing
