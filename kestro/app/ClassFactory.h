@@ -1,0 +1,28 @@
+#pragma once
+// The ClassInfo of a class: built from its Context& constructor and, when it has one, its static
+// GerarPrincAction(ActionList&, const ModuleSet&, Context&).
+#include "kestro/app/Action.h"
+#include "kestro/app/ClassInfo.h"
+#include "kestro/app/DataModule.h"
+
+#include <memory>
+#include <string>
+
+namespace kestro::app {
+
+template <class T> ClassInfo MakeClassInfo(std::string name, ClassKind kind) {
+    static_assert(std::is_base_of_v<TnDataModule, T>, "a class created by name derives from TnDataModule");
+    ClassInfo info;
+    info.Name = std::move(name);
+    info.Kind = kind;
+    info.Factory = [](Context& context) -> std::unique_ptr<TnDataModule> { return std::make_unique<T>(context); };
+    if constexpr (requires(ActionList& list, const ModuleSet& modules, Context& context) {
+                      T::GerarPrincAction(list, modules, context);
+                  })
+        info.GerarPrincAction = [](ActionList& list, const ModuleSet& modules, Context& context) {
+            T::GerarPrincAction(list, modules, context);
+        };
+    return info;
+}
+
+} // namespace kestro::app

@@ -1,0 +1,14 @@
+kestro_add_library(kestro_app
+  SOURCES
+    app/Action.cpp
+    app/ClassRegistry.cpp
+    app/Context.cpp
+    app/DataModule.cpp
+    app/Globals.cpp
+    app/InstanceTracker.cpp
+    app/MenuModel.cpp
+    app/MenuTree.cpp
+    app/ModuleSet.cpp
+    app/PluginLoader.cpp
+    app/SingletonStore.cpp
+  DEPS kestro_core ${CMAKE_DL_LIBS})
