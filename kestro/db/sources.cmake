@@ -31,3 +31,9 @@ kestro_add_library(kestro_db
     ${OVEX_SCHEMA_CPP}
   DEPS kestro_core
   PRIVATE_DEPS ovex_soci)
+
+# SOCI's backend classes carry no exported type information, which the undefined-behaviour
+# sanitizer's dynamic-type check needs: without this the library cannot even be loaded.
+if(OVEX_SANITIZE)
+  target_compile_options(kestro_db PRIVATE -fno-sanitize=vptr)
+endif()
