@@ -1,0 +1,204 @@
+#include "kestro/process/DMPowerParam.h"
+
+#include "kestro/app/Context.h"
+#include "kestro/core/Exception.h"
+#include "kestro/core/Text.h"
+#include "kestro/db/Database.h"
+
+#include <fmt/format.h>
+
+namespace kestro {
+
+TnDMPowerParam::TnDMPowerParam(app::Context& context) : TnDataModule(context) {
+    FPanel.OnParamChange = [this](TnpqPowerParam&, TnpqParamItem& item) { npqPowerParamParamChange(item); };
+    FPanel.OnParamExit = [this](TnpqPowerParam&, TnpqParamItem& item) { npqPowerParamParamExit(item); };
+    AddAction("actExecutar", "Executar", [this] { ExecutarPeloFramework(); });
+}
+
+TnDMPowerParam::~TnDMPowerParam() = default;
+
+void TnDMPowerParam::Inicializar() {
+    if (FInicializado) return;
+    FInicializado = true; // the steps below reach the panel through the public entries
+    try {
+        FPanel.SetFunctions(GetContext().Expressoes());
+        CriarParametros();
+        FPanel.Concluir();
+        DataModuleCreate();
+    } catch (...) {
+        FPanel.Clear();
+        FInicializado = false;
+        throw;
+    }
+}
+
+void TnDMPowerParam::Finalizar() {
+    if (FFinalizado || !FInicializado) return;
+    FFinalizado = true;
+    DataModuleDestroy();
+}
+
+TnpqPowerParam& TnDMPowerParam::npqPowerParam() {
+    Inicializar();
+    return FPanel;
+}
+
+std::string TnDMPowerParam::Param(std::string_view alias) { return npqPowerParam().Param(alias).Text(); }
+
+void TnDMPowerParam::SetParam(std::string_view alias, std::string_view text) {
+    npqPowerParam().Param(alias).SetValue(text);
+}
+
+void TnDMPowerParam::LimparParamsINI() { npqPowerParam().LimparValores(); }
+
+void TnDMPowerParam::ValidarDado() { npqPowerParam().Validar(); }
+
+void TnDMPowerParam::Executar() {
+    Inicializar();
+    ValidarDado();
+}
+
+void TnDMPowerParam::ExecutarNaTransacao(const std::function<void()>& work) {
+    db::Database* db = GetContext().Database();
+    if (!db || !db->Connected()) {
+        work();
+        return;
+    }
+    const bool own = !FNaoCriarTrans;
+    const int before = db->TransactionDepth();
+    const int expected = before + (own ? 1 : 0);
+    try {
+        if (own) db->StartTransaction(1);
+        work();
+        // A level left open (or closed once too often) would commit or lose work the process never meant to.
+        if (db->TransactionDepth() > expected)
+            throw Exception("O processo terminou com uma transação aberta; as alterações foram desfeitas.");
+        if (db->TransactionDepth() < expected)
+            throw Exception("O processo encerrou a transação do sistema antes do fim da execução.");
+        if (own) db->Commit(1);
+    } catch (...) {
+        while (db->TransactionDepth() > before)
+            db->RollBack(1);
+        throw;
+    }
+}
+
+bool TnDMPowerParam::ExecutarProtegido(const std::function<void()>& work) {
+    try {
+        ExecutarNaTransacao(work);
+        return true;
+    } catch (const EAbort&) {
+        return false;
+    } catch (const EnParam& e) {
+        FParamErro = e.ParamName();
+        GetMsgTree().Add(ntMsgErro, e.Message());
+    } catch (const Exception& e) {
+        GetMsgTree().Add(ntMsgErro, e.Message());
+    }
+    return false;
+}
+
+bool TnDMPowerParam::ExecutarPeloFramework() {
+    Inicializar();
+    FParamErro.clear();
+    FCancelar = false;
+    FMsgTree.Clear(); // a caller's tree keeps its lines: the caller owns them
+    FMsgLista.Clear();
+    return ExecutarProtegido([this] { Executar(); });
+}
+
+ui::FormModel& TnDMPowerParam::CriarForm() {
+    Inicializar();
+    if (FForm) return *FForm;
+    std::string caption = FPanel.Caption();
+    if (caption.empty() && GetAction()) caption = GetAction()->Caption;
+    if (caption.empty()) caption = ClassName();
+    FForm = std::make_unique<ui::FormModel>(caption);
+    try {
+        AntesConfigurar(*FForm);
+        ConfigurarForm(*FForm);
+        DepoisConfigurar(*FForm);
+    } catch (...) {
+        FForm.reset();
+        throw;
+    }
+    return *FForm;
+}
+
+void TnDMPowerParam::ConfigurarForm(ui::FormModel& form) {
+    // Every item gets its control, hidden ones too: visibility can change while the form is open.
+    for (const TnpqParamItem* item : FPanel.Items())
+        form.Add({.FKind = ui::ControlKind::Parameter, .FName = item->Alias(), .FCaption = item->Caption()});
+    form.Add({.FKind = ui::ControlKind::Tree, .FName = "MsgTree", .FCaption = "Mensagens", .FBinding = "MsgTree"});
+    form.Add({.FKind = ui::ControlKind::Tree, .FName = "MsgLista", .FCaption = "Mensagens", .FBinding = "MsgLista"});
+    form.Add({.FKind = ui::ControlKind::Button, .FName = "btnExecutar", .FCaption = "Executar",
+              .FBinding = "actExecutar"});
+}
+
+TnProcessAction& TnDMPowerParam::AddAction(std::string name, std::string caption, std::function<void()> onExecute) {
+    if (Trim(name).empty()) throw Exception("Nome de ação vazio");
+    if (FindAction(name)) throw Exception(fmt::format("A ação {} já existe no processo", name));
+    FActions.push_back({std::move(name), std::move(caption), true, std::move(onExecute)});
+    return FActions.back();
+}
+
+TnProcessAction* TnDMPowerParam::FindAction(std::string_view name) {
+    for (TnProcessAction& action : FActions)
+        if (SameText(action.Name, name)) return &action;
+    return nullptr;
+}
+
+bool TnDMPowerParam::ExecutarAction(std::string_view name) {
+    TnProcessAction* action = FindAction(name);
+    if (!action) throw Exception(fmt::format("Ação não encontrada no processo: {}", name));
+    if (!action->Enabled || !action->OnExecute) return false;
+    action->OnExecute();
+    return true;
+}
+
+TnMsgNode* TnDMPowerParam::MsgTree(TnTipoMensagem kind, std::string text, TnMsgNode* parent) {
+    return GetMsgTree().Add(kind, std::move(text), parent);
+}
+
+void TnDMPowerParam::SetarIconErro(TnMsgNode* node) { GetMsgTree().SetarIconErro(node); }
+
+bool TnDMPowerParam::TemErro() { return GetMsgTree().TemErro() || FMsgLista.TemErro(); }
+
+TnFraProgresso& TnDMPowerParam::GetProgresso() {
+    if (!FProgresso) {
+        FProgresso = std::make_unique<TnFraProgresso>();
+        FProgresso->SetOnCancelar([this] { FCancelar = true; });
+        if (FProgressoObserver) FProgresso->SetObserver(FProgressoObserver);
+    }
+    return *FProgresso;
+}
+
+void TnDMPowerParam::ProgressoDestruir() {
+    if (!FProgresso) return;
+    FProgresso->Ocultar(); // the observer hides the frame before the model goes
+    FProgresso.reset();
+}
+
+void TnDMPowerParam::SetProgressoObserver(TnFraProgresso::Observer observer) {
+    FProgressoObserver = std::move(observer);
+    if (FProgresso) FProgresso->SetObserver(FProgressoObserver);
+}
+
+void TnDMPowerParam::TempoInicio() { FInicioMs = GetContext().GetClock().Now().Milliseconds(); }
+
+std::string TnDMPowerParam::TempoFinal() const {
+    if (!FInicioMs) return "00:00:00";
+    std::int64_t seconds = (GetContext().GetClock().Now().Milliseconds() - *FInicioMs) / 1000;
+    if (seconds < 0) seconds = 0;
+    return fmt::format("{:02}:{:02}:{:02}", seconds / 3600, seconds / 60 % 60, seconds % 60);
+}
+
+std::unique_ptr<TnDMPowerParam> CriarProcessoNovo(app::Context& context, std::string_view className) {
+    std::unique_ptr<TnDataModule> dm = context.CriarDMNovo(className);
+    auto* process = dynamic_cast<TnDMPowerParam*>(dm.get());
+    if (!process) throw Exception(fmt::format("A classe {} não é um processo", className));
+    dm.release();
+    return std::unique_ptr<TnDMPowerParam>(process);
+}
+
+} // namespace kestro

@@ -1,0 +1,55 @@
+#include "kestro/process/DMPowerParamTab.h"
+
+namespace kestro {
+
+TnDMPowerParamTab::TnDMPowerParamTab(app::Context& context) : TnDMPowerParamGrid(context) {
+    AddAction("actGravar", "Gravar", [this] { Gravar(); }).Enabled = false;
+    AddAction("actCancelar", "Cancelar", [this] { Cancelar(); }).Enabled = false;
+}
+
+TnTab& TnDMPowerParamTab::CriarTab(std::string caption, std::string dataSet) {
+    FTabs.push_back({"tab" + std::to_string(FTabs.size() + 1), std::move(caption), std::move(dataSet)});
+    if (ui::FormModel* form = Form()) AddTabToForm(*form, FTabs.back());
+    return FTabs.back();
+}
+
+void TnDMPowerParamTab::AddTabToForm(ui::FormModel& form, const TnTab& tab) {
+    form.AddPage(tab.Name, tab.Caption);
+    if (!tab.DataSet.empty())
+        form.Add({.FKind = ui::ControlKind::Grid, .FName = "dbg" + tab.Name, .FPage = tab.Name,
+                  .FBinding = tab.DataSet});
+}
+
+void TnDMPowerParamTab::ConfigurarForm(ui::FormModel& form) {
+    TnDMPowerParamGrid::ConfigurarForm(form);
+    for (const TnTab& tab : FTabs)
+        AddTabToForm(form, tab);
+    form.Add({.FKind = ui::ControlKind::Button, .FName = "btnGravar", .FCaption = "Gravar", .FBinding = "actGravar"});
+    form.Add({.FKind = ui::ControlKind::Button, .FName = "btnCancelar", .FCaption = "Cancelar",
+              .FBinding = "actCancelar"});
+}
+
+bool TnDMPowerParamTab::Gravar() {
+    if (!ExecutarProtegido([this] { actGravarExecute(); })) return false;
+    SetTemAlteracao(false);
+    return true;
+}
+
+bool TnDMPowerParamTab::Cancelar() {
+    if (!ExecutarProtegido([this] { actCancelarExecute(); })) return false;
+    SetTemAlteracao(false);
+    return true;
+}
+
+void TnDMPowerParamTab::SetActionGravar(bool enabled) { FindAction("actGravar")->Enabled = enabled; }
+void TnDMPowerParamTab::SetActionCancelar(bool enabled) { FindAction("actCancelar")->Enabled = enabled; }
+bool TnDMPowerParamTab::ActionGravar() { return FindAction("actGravar")->Enabled; }
+bool TnDMPowerParamTab::ActionCancelar() { return FindAction("actCancelar")->Enabled; }
+
+void TnDMPowerParamTab::SetTemAlteracao(bool value) {
+    FTemAlteracao = value;
+    SetActionGravar(value);
+    SetActionCancelar(value);
+}
+
+} // namespace kestro

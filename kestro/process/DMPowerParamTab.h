@@ -1,0 +1,52 @@
+#pragma once
+// A process whose results sit on tabs below the panel, edited there and saved with "Gravar" or
+// dropped with "Cancelar"; both are enabled while there are pending changes. Saving does not run
+// ValidarDado again: the checks belong to the run that produced the rows.
+#include "kestro/process/DMPowerParamGrid.h"
+
+#include <deque>
+#include <string>
+
+namespace kestro {
+
+struct TnTab {
+    std::string Name{};    // the form's page ("tab1", "tab2"...)
+    std::string Caption{};
+    std::string DataSet{}; // a grid bound to this data set sits on the tab; empty: none
+};
+
+class KESTRO_APP_API TnDMPowerParamTab : public TnDMPowerParamGrid {
+public:
+    explicit TnDMPowerParamTab(app::Context& context);
+
+    // A new tab; on a form already built it appears at once. References stay valid.
+    TnTab& CriarTab(std::string caption, std::string dataSet = {});
+    const std::deque<TnTab>& Tabs() const { return FTabs; }
+
+    // The framework's "Gravar": actGravarExecute in transaction 1 (unless NaoCriarTrans); on success
+    // the pending changes are gone. Errors go to the message tree. True when it saved.
+    bool Gravar();
+    // The framework's "Cancelar": actCancelarExecute; on success the pending changes are gone.
+    bool Cancelar();
+
+    void SetActionGravar(bool enabled);
+    void SetActionCancelar(bool enabled);
+    bool ActionGravar();
+    bool ActionCancelar();
+    // Pending changes: enables (or disables) both actions.
+    void SetTemAlteracao(bool value);
+    bool TemAlteracao() const { return FTemAlteracao; }
+
+protected:
+    virtual void actGravarExecute() {}
+    virtual void actCancelarExecute() {}
+    void ConfigurarForm(ui::FormModel& form) override;
+
+private:
+    void AddTabToForm(ui::FormModel& form, const TnTab& tab);
+
+    std::deque<TnTab> FTabs;
+    bool FTemAlteracao = false;
+};
+
+} // namespace kestro

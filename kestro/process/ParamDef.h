@@ -1,0 +1,56 @@
+#pragma once
+// The definition of one item of a process's parameter panel, written with designated initialisers:
+//   {.Alias = "pDataInicial", .Caption = "Período Inicial", .Kind = TnParamKind::MesAno,
+//    .Dictionary = "DICDATAMESANO", .Required = true, .Hint = "Informe o período inicial ..."}
+#include <string>
+
+namespace kestro {
+
+enum class TnParamKind {
+    Empresa,       // a company code (several with Multiple)
+    Estab,         // a branch code (several with Multiple)
+    Inteiro,       // an integer (several codes of the dictionary's table with Multiple)
+    Float,         // a number, read and shown in the Brazilian form
+    Data,          // a date
+    MesAno,        // a month: always the month's first day
+    Combo,         // one of Items; the value is the item's code
+    CheckList,     // several of Items; read as their codes or as one integer bit set
+    SimNao,        // yes or no
+    ArquivoAbrir,  // a file that must exist
+    ArquivoSalvar, // a file to write
+    Diretorio,     // a folder
+    Texto,         // free text (MaxLength when given)
+    Memo,          // long text (MaxLength when given)
+};
+
+struct TnParamDef {
+    std::string Alias{};   // "pCodigoEmpresa"; unique in the panel, case ignored
+    std::string Caption{}; // may be empty: messages then name the dictionary or the alias
+    TnParamKind Kind = TnParamKind::Texto;
+    std::string Dictionary{}; // the data dictionary entry ("DICDATAMESANO", "CODIGOBEM")
+    // Combo and check list: "caption=code;caption=code" ("Normal=LN;Fiscal=LF").
+    std::string Items{};
+    // File dialogs: "Arquivo Texto(*.txt)|*.txt|Todos|*.*".
+    std::string Filter{};
+    // Lookups: a condition the list of choices is restricted by ("SITUACAO <> 3").
+    std::string LookupFilter{};
+    std::string Default{}; // as text, converted like a value a person types
+    // Company, branch, integer: an interval text of codes ("1-5;8") instead of one code.
+    bool Multiple = false;
+    bool Required = false;
+    bool Hidden = false;
+    std::string Hint{};
+    int Order = -1; // place on the panel; -1: after the ordered ones, in the order declared
+    // Evaluated after every change; parameters are named upper-cased ("DIFERENTE(PTIPOCONTABILIZAR, 0)").
+    // A disabled item is not required.
+    std::string EnabledExpr{};
+    int MaxLength = 0; // text and memo, in characters; 0: no limit
+};
+
+// One choice of a combo or a check list.
+struct TnParamOpcao {
+    std::string Caption;
+    std::string Code;
+};
+
+} // namespace kestro

@@ -1,0 +1,98 @@
+#pragma once
+// One item of a parameter panel: its definition, its value held in the item's own type, and its
+// state (enabled, required, visible). Setting a value converts and checks it; what does not fit
+// the item is an EnParam on it, and the value stays as it was.
+#include "kestro/app/Export.h"
+#include "kestro/core/Date.h"
+#include "kestro/core/Value.h"
+#include "kestro/expr/Expression.h"
+#include "kestro/process/ParamDef.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestro {
+
+class TnpqPowerParam;
+
+class KESTRO_APP_API TnpqParamItem {
+public:
+    // Throws kestro::Exception for a definition that cannot work (blank alias, combo without
+    // items, malformed enabling expression, a default the item refuses).
+    TnpqParamItem(TnpqPowerParam& panel, TnParamDef def);
+    TnpqParamItem(const TnpqParamItem&) = delete;
+    TnpqParamItem& operator=(const TnpqParamItem&) = delete;
+
+    const TnParamDef& Def() const { return FDef; }
+    const std::string& Alias() const { return FDef.Alias; }
+    const std::string& Caption() const { return FDef.Caption; }
+    TnParamKind Kind() const { return FDef.Kind; }
+    // What messages call the item: the caption, else the dictionary, else the alias.
+    const std::string& Titulo() const;
+    const std::vector<TnParamOpcao>& Opcoes() const { return FOpcoes; }
+    const expr::Expression& EnabledExpression() const { return FEnabledExpr; }
+
+    // --- value. Every change re-evaluates the panel's enabling expressions and fires OnParamChange.
+    // Text as a person types it: dd/mm/yyyy, mm/yyyy, 1.234,56, Sim/Não, a combo's code or caption,
+    // a check list's codes separated by ";" or ",", an interval text "1-5;8". Blank clears.
+    void SetValue(std::string_view text);
+    void SetAsString(std::string_view text) { SetValue(text); }
+    void SetAsInteger(std::int64_t value); // a check list takes its bit set
+    void SetAsFloat(double value);
+    void SetAsDate(Date value);
+    void SetAsBoolean(bool value);
+    void Assign(const Value& value);
+    void Clear() { Assign(Value()); }
+
+    // Null when unfilled; otherwise of the item's type (integer, float, date, boolean or text).
+    const Value& GetValue() const { return FValue; }
+    bool IsEmpty() const { return FValue.IsNull(); }
+    // What Param(alias) gives: one blank when unfilled.
+    std::string Text() const;
+    // "" when unfilled.
+    std::string AsString() const;
+    // 0 when unfilled; a check list gives its bit set (bit i: the i-th choice is checked).
+    std::int64_t AsInteger() const;
+    std::int64_t GetAsInteger() const { return AsInteger(); }
+    double AsFloat() const;
+    // The zero date (Date()) when unfilled, which the processes' own checks refuse.
+    Date AsDate() const;
+    bool AsBoolean() const;
+    // A check list: the codes checked, in the order of the choices. Other items: their text, if any.
+    std::vector<std::string> AsList() const;
+    bool Checked(std::string_view code) const;
+
+    // --- state
+    bool Enabled() const { return FEnabled && FEnabledByExpr; }
+    void SetEnabled(bool enabled);
+    bool Required() const { return FRequired; }
+    void SetRequired(bool required);
+    // Required and enabled: what ValidarDado demands.
+    bool Obrigatorio() const { return FRequired && Enabled(); }
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool visible);
+
+    // The item's own check beyond "required" (ValidarDado): a file to open must exist.
+    void Validar() const;
+
+private:
+    friend class TnpqPowerParam;
+    Value Converter(const Value& value) const;
+    Value ConverterTexto(const std::string& text) const;
+    [[noreturn]] void Recusar(const std::string& text) const;
+    void SetEnabledByExpr(bool enabled) { FEnabledByExpr = enabled; }
+
+    TnpqPowerParam& FPanel;
+    TnParamDef FDef;
+    std::vector<TnParamOpcao> FOpcoes;
+    expr::Expression FEnabledExpr;
+    Value FValue;
+    bool FEnabled = true;
+    bool FEnabledByExpr = true;
+    bool FRequired;
+    bool FVisible;
+};
+
+} // namespace kestro

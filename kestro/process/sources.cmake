@@ -1,0 +1,14 @@
+kestro_add_library(kestro_process
+  SOURCES
+    process/DMPowerParam.cpp
+    process/DMPowerParamGrid.cpp
+    process/DMPowerParamInterno.cpp
+    process/DMPowerParamTab.cpp
+    process/JobRunner.cpp
+    process/ListaEmpresaEstab.cpp
+    process/MsgTree.cpp
+    process/ParamItem.cpp
+    process/ParamPanel.cpp
+    process/Periodos.cpp
+    process/Progresso.cpp
+  DEPS kestro_dataset kestro_app kestro_db kestro_expr kestro_ui)

@@ -1,0 +1,123 @@
+// Job mode: a process run by name from the command line, its tree printed, its exit code.
+#include "ProcessFixture.h"
+
+#include "kestro/process/JobRunner.h"
+#include "kestro/ui/UserInterface.h"
+
+#include <sstream>
+#include <stdexcept>
+
+namespace kestro::test {
+namespace {
+
+class TTesteJob : public TnDMPowerParam {
+public:
+    using TnDMPowerParam::TnDMPowerParam;
+
+protected:
+    void CriarParametros() override {
+        npqPowerParam().AddParam({.Alias = "pCodigoEmpresa", .Caption = "Empresa", .Kind = TnParamKind::Empresa,
+                                  .Required = true});
+        npqPowerParam().AddParam({.Alias = "pModo", .Kind = TnParamKind::Inteiro});
+    }
+    void Executar() override {
+        TnDMPowerParam::Executar();
+        app::Context& ctx = GetContext();
+        switch (npqPowerParam().Param("pModo").AsInteger()) {
+        case 0: {
+            TnMsgNode* empresa = MsgTree(ntMsgConfirmacao, "Empresa " + Param("pCodigoEmpresa"));
+            MsgTree(ntMsgInformacao, ctx.GetGlobals().EhExecutorJobs() ? "em modo job" : "com usuário", empresa);
+            MsgTree(ntMsgAviso, "detalhe", empresa->Parent() ? nullptr : MsgTree(ntMsgInformacao, "mês", empresa));
+            Msg(ntMsgConfirmacao, "Operação concluída!");
+            ctx.UI()->nMessageDlg("Deseja continuar?", ui::TipoDlg::Confirmacao, {ui::Botao::Sim, ui::Botao::Nao}, 1);
+            break;
+        }
+        case 1:
+            InserirEmpresa(ctx.Db(), 1);
+            throw Exception("Falha no job");
+        case 2:
+            InserirEmpresa(ctx.Db(), 1);
+            Abort();
+        case 3:
+            InserirEmpresa(ctx.Db(), 1);
+            MsgTree(ntMsgErro, "Erro escrito pelo processo");
+            break;
+        default:
+            throw std::runtime_error("falha fora do framework");
+        }
+    }
+};
+
+class TTesteNaoProcesso : public TnDataModule {
+public:
+    using TnDataModule::TnDataModule;
+};
+
+class JobRunnerTest : public ProcessoTest {
+protected:
+    void SetUp() override {
+        ProcessoTest::SetUp();
+        Ctx.Classes().nRegisterClass(app::MakeClassInfo<TTesteJob>("TTesteJob", app::ClassKind::Process));
+        Ctx.Classes().nRegisterClass(app::MakeClassInfo<TTesteNaoProcesso>("TTesteNaoProcesso", app::ClassKind::Other));
+    }
+    int Run(const std::string& className, const std::vector<std::pair<std::string, std::string>>& params) {
+        Out.str("");
+        Err.str("");
+        return ExecutarJob(Ctx, className, params, Out, Err);
+    }
+    std::ostringstream Out, Err;
+};
+
+TEST_F(JobRunnerTest, PrintsTheTreeIndentedWithTheKindsAndTheListAndTheAutomaticAnswers) {
+    EXPECT_EQ(Run("TesteJob", {{"PCODIGOEMPRESA", "5"}, {"pModo", "0"}}), 0);
+    EXPECT_EQ(Out.str(), "OK: Empresa 5\n"
+                         "  INFO: em modo job\n"
+                         "  INFO: mês\n"
+                         "    AVISO: detalhe\n"
+                         "OK: Operação concluída!\n"
+                         "INFO: Deseja continuar? (resposta automática: Não)\n");
+    EXPECT_EQ(Err.str(), "");
+    EXPECT_FALSE(Ctx.GetGlobals().EhExecutorJobs()); // job mode lasts for the run only
+    EXPECT_EQ(Ctx.UI(), nullptr);
+}
+
+struct CodigoCase {
+    const char* Nome;
+    const char* Classe;
+    std::vector<std::pair<std::string, std::string>> Params;
+    int Codigo;
+    const char* Saida; // part of out (code 1) or err (code 2); nullptr: nothing to check
+    long long Empresas; // rows left behind
+    friend void PrintTo(const CodigoCase& c, std::ostream* os) { *os << c.Nome; }
+};
+
+class JobExitCode : public JobRunnerTest, public ::testing::WithParamInterface<CodigoCase> {};
+
+TEST_P(JobExitCode, TellsSuccessErrorLinesAndFailureToRun) {
+    const CodigoCase& c = GetParam();
+    EXPECT_EQ(Run(c.Classe, c.Params), c.Codigo) << Out.str() << Err.str();
+    if (c.Saida) {
+        EXPECT_NE((c.Codigo == 2 ? Err : Out).str().find(c.Saida), std::string::npos) << Out.str() << Err.str();
+    }
+    EXPECT_EQ(Empresas(), c.Empresas);
+    EXPECT_FALSE(Db().InTransaction(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, JobExitCode,
+    ::testing::Values(
+        CodigoCase{"ErroNaExecucao", "TTesteJob", {{"pCodigoEmpresa", "1"}, {"pModo", "1"}}, 1, "ERRO: Falha no job", 0},
+        CodigoCase{"ObrigatorioFaltando", "TTesteJob", {{"pModo", "0"}}, 1, "ERRO: Informe o campo \"Empresa\"", 0},
+        CodigoCase{"Abortado", "TTesteJob", {{"pCodigoEmpresa", "1"}, {"pModo", "2"}}, 1, nullptr, 0},
+        CodigoCase{"LinhaDeErroDoProcesso", "TTesteJob", {{"pCodigoEmpresa", "1"}, {"pModo", "3"}}, 1,
+                   "ERRO: Erro escrito pelo processo", 1},
+        CodigoCase{"ClasseDesconhecida", "TNaoExiste", {}, 2, "TNaoExiste", 0},
+        CodigoCase{"NaoEhProcesso", "TTesteNaoProcesso", {}, 2, "não é um processo", 0},
+        CodigoCase{"AliasDesconhecido", "TTesteJob", {{"pNada", "1"}}, 2, "pNada", 0},
+        CodigoCase{"ValorRecusado", "TTesteJob", {{"pCodigoEmpresa", "abc"}}, 2, "Valor inválido", 0},
+        CodigoCase{"FalhaForaDoFramework", "TTesteJob", {{"pCodigoEmpresa", "1"}, {"pModo", "9"}}, 2,
+                   "falha fora do framework", 0}),
+    [](const ::testing::TestParamInfo<CodigoCase>& info) { return std::string(info.param.Nome); });
+
+} // namespace
+} // namespace kestro::test

@@ -1,0 +1,9 @@
+ovex_add_test(kestro_process_tests
+  SOURCES
+    process/JobRunnerTests.cpp
+    process/ListsTests.cpp
+    process/MessagesTests.cpp
+    process/ParamTests.cpp
+    process/ProcessRunTests.cpp
+    process/VariantsTests.cpp
+  LIBS kestro_process ovex_test_support)
