@@ -1,0 +1,52 @@
+#pragma once
+// Users of the program and their passwords. USUARIO holds the suite's users; USUARIOSENHA holds,
+// per user, only a salted slow hash (Argon2id). The command line uses it now, the login window
+// later. No password is built in: a database starts with no user who can log in.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestro::db {
+class Database;
+}
+
+namespace kestro::program {
+
+struct UsuarioLogado {
+    std::int64_t Codigo = 0;
+    std::string Nome; // as stored
+};
+
+struct ResultadoUsuario {
+    std::int64_t Codigo = 0;
+    bool Criado = false; // false: the user existed and got a new password
+};
+
+class ControleSenha {
+public:
+    // The one answer to every failed login, whatever the cause.
+    static constexpr std::string_view MensagemInvalido = "Usuário ou senha inválidos";
+    static constexpr std::size_t TamanhoMinimoSenha = 8;
+    static constexpr std::size_t TamanhoMaximoNome = 20; // USUARIO.NOMEUSUARIO
+
+    explicit ControleSenha(db::Database& db);
+
+    // Adds the user, or sets the password of the user of that name (case ignored). Throws
+    // kestro::Exception for a blank or too long name or a password shorter than the minimum.
+    ResultadoUsuario CriarOuAlterarUsuario(std::string_view nome, std::string_view senha);
+    // The user when the name (case ignored) and the password match; nullopt for an unknown user, a
+    // user without password and a wrong password alike, taking about the same time for each.
+    std::optional<UsuarioLogado> Autenticar(std::string_view nome, std::string_view senha);
+    // Whether any user can log in.
+    bool ExisteUsuario();
+
+    // The work of one hash: Argon2id with libsodium's interactive limits; OVEX_PWHASH_FAST=1 (for
+    // tests only) lowers them to the minimum.
+    static bool HashRapido();
+
+private:
+    db::Database& FDb;
+};
+
+} // namespace kestro::program

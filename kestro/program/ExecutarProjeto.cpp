@@ -1,0 +1,83 @@
+#include "kestro/program/ExecutarProjeto.h"
+
+#include "kestro/app/Context.h"
+#include "kestro/core/Exception.h"
+#include "kestro/db/Database.h"
+#include "kestro/expr/FunctionRegistry.h"
+#include "kestro/program/BancoPrograma.h"
+#include "kestro/program/Modos.h"
+#include "kestro/program/ProgramUnit.h"
+#include "kestro/ui/JobUserInterface.h"
+
+#include <iostream>
+
+namespace kestro::program {
+
+namespace {
+
+constexpr int NaoExecutou = 2;
+
+int Despachar(Sessao& s) {
+    switch (s.Opcoes.Modo) {
+    case ModoPrograma::Converter: return ModoConverter(s);
+    case ModoPrograma::Listar: return ModoListar(s);
+    case ModoPrograma::Job: return ModoJob(s);
+    case ModoPrograma::CriarUsuario: return ModoCriarUsuario(s);
+    default: return ModoJanela(s);
+    }
+}
+
+int Executar(const Projeto& projeto, const OpcoesPrograma& opcoes, std::ostream& out, std::ostream& err) {
+    // What the context points at is declared first, so it outlives the context and the plug-ins'
+    // unload hooks can still reach it.
+    db::Database db;
+    expr::FunctionRegistry funcoes;
+    // Nobody answers questions on the command line; the Qt front end brings its own.
+    ui::JobUserInterface ui;
+    app::Context ctx;
+    ctx.SetDatabase(&db);
+    ctx.SetExpressoes(&funcoes);
+    ctx.SetUI(&ui);
+    ctx.GetGlobals().SetEhExecutorJobs(opcoes.Modo == ModoPrograma::Job);
+    Sessao s{projeto, opcoes, ctx, db, out, err};
+    try {
+        AplicarInicializacoesUnidades(ctx);
+        // Without a window there is nothing to open for the window mode.
+        if (opcoes.Modo != ModoPrograma::Janela || projeto.Janela)
+            AbrirBanco(db, BancoPrograma(opcoes), opcoes.Modo != ModoPrograma::Converter);
+        return Despachar(s);
+    } catch (const std::exception& e) {
+        err << e.what() << '\n';
+        return NaoExecutou;
+    }
+}
+
+} // namespace
+
+int ExecutarProjeto(const Projeto& projeto, const std::vector<std::string>& args, std::ostream& out,
+                    std::ostream& err) {
+    OpcoesPrograma opcoes;
+    try {
+        opcoes = LerLinhaComando(args);
+    } catch (const std::exception& e) {
+        err << e.what() << "\n\n" << TextoUso("Ovex");
+        return NaoExecutou;
+    }
+    if (opcoes.Modo == ModoPrograma::Ajuda) {
+        out << TextoUso("Ovex");
+        return 0;
+    }
+    return Executar(projeto, opcoes, out, err);
+}
+
+int ExecutarProjeto(const std::string& titulo, FabricaSplash splash, FabricaMenu menu, void** mainForm,
+                    std::nullptr_t, int argc, char** argv, IniciarJanela janela) {
+    Projeto projeto{titulo, std::move(splash), std::move(menu), std::move(janela), mainForm};
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    const int code = ExecutarProjeto(projeto, args, std::cout, std::cerr);
+    std::cout.flush();
+    return code;
+}
+
+} // namespace kestro::program

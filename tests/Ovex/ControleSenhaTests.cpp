@@ -1,0 +1,119 @@
+// Users and passwords on a converted database: what is stored, who gets in, and that every failed
+// login looks the same.
+#include "kestro/core/Exception.h"
+#include "kestro/program/ControleSenha.h"
+#include "support/DatabaseFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using kestro::program::ControleSenha;
+
+namespace {
+
+class ControleSenhaTest : public ovex::test::DatabaseFixture {
+protected:
+    void SetUp() override {
+        setenv("OVEX_PWHASH_FAST", "1", 1);
+        DatabaseFixture::SetUp();
+    }
+    void TearDown() override {
+        DatabaseFixture::TearDown();
+        setenv("OVEX_PWHASH_FAST", "1", 1);
+    }
+    std::string Resumo(std::int64_t codigo) {
+        return Db().PegarValorCampo("USUARIOSENHA", "RESUMOSENHA", "CODIGOUSUARIO = :C", {{"C", codigo}}).AsString();
+    }
+};
+
+} // namespace
+
+TEST_F(ControleSenhaTest, CreatedUserLogsInByNameIgnoringCase) {
+    ControleSenha controle(Db());
+    EXPECT_FALSE(controle.ExisteUsuario());
+    Db().ExecutarSQLDireto("INSERT INTO USUARIO (CODIGOUSUARIO, NOMEUSUARIO) VALUES (7, 'outro')");
+
+    auto r = controle.CriarOuAlterarUsuario("  joão  ", "senha-boa-1");
+    EXPECT_TRUE(r.Criado);
+    EXPECT_EQ(r.Codigo, 8); // after the highest code of the suite's users
+    EXPECT_TRUE(controle.ExisteUsuario());
+
+    const std::string resumo = Resumo(r.Codigo);
+    EXPECT_EQ(resumo.rfind("$argon2id$", 0), 0u) << resumo;
+    EXPECT_EQ(resumo.find("senha-boa-1"), std::string::npos);
+
+    for (const char* nome : {"joão", "JOÃO", " João"}) {
+        auto user = controle.Autenticar(nome, "senha-boa-1");
+        ASSERT_TRUE(user) << nome;
+        EXPECT_EQ(user->Codigo, 8);
+        EXPECT_EQ(user->Nome, "joão");
+    }
+}
+
+TEST_F(ControleSenhaTest, EveryFailedLoginIsTheSameNothing) {
+    ControleSenha controle(Db());
+    controle.CriarOuAlterarUsuario("maria", "senha-da-maria");
+    // A user of the suite who never got a password here.
+    Db().ExecutarSQLDireto("INSERT INTO USUARIO (CODIGOUSUARIO, NOMEUSUARIO) VALUES (50, 'semsenha')");
+
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"maria", "senha-da-Maria"}, {"maria", ""}, {"maria", "senha-da-maria "}, {"ninguem", "senha-da-maria"},
+        {"semsenha", ""},            {"", ""},      {std::string(30, 'm'), "x"},
+    };
+    for (const auto& [nome, senha] : cases) EXPECT_FALSE(controle.Autenticar(nome, senha)) << nome << "/" << senha;
+    EXPECT_TRUE(controle.Autenticar("maria", "senha-da-maria"));
+}
+
+TEST_F(ControleSenhaTest, NewPasswordReplacesTheOldOneForTheSameUser) {
+    ControleSenha controle(Db());
+    Db().ExecutarSQLDireto("INSERT INTO USUARIO (CODIGOUSUARIO, NOMEUSUARIO) VALUES (5, 'Carlos')");
+    auto first = controle.CriarOuAlterarUsuario("carlos", "primeira-senha");
+    EXPECT_FALSE(first.Criado);
+    EXPECT_EQ(first.Codigo, 5);
+    auto second = controle.CriarOuAlterarUsuario("CARLOS", "segunda-senha");
+    EXPECT_FALSE(second.Criado);
+    EXPECT_EQ(second.Codigo, 5);
+    EXPECT_FALSE(controle.Autenticar("carlos", "primeira-senha"));
+    EXPECT_TRUE(controle.Autenticar("carlos", "segunda-senha"));
+    EXPECT_EQ(Db().PegarValorCampo("USUARIO", "COUNT(*)", "").AsInteger(), 1);
+}
+
+TEST_F(ControleSenhaTest, RefusesBadNamesAndShortPasswordsWritingNothing) {
+    ControleSenha controle(Db());
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+        {"   ", "senha-boa-1", "Informe o nome do usuário"},
+        {std::string(21, 'a'), "senha-boa-1", "no máximo 20 caracteres"},
+        {"ana\tmaria", "senha-boa-1", "caracteres de controle"},
+        {"ana", "curta12", "pelo menos 8 caracteres"},
+        {"ana", "çãõéíóúâ", ""}, // eight characters in sixteen bytes: accepted
+    };
+    for (const auto& [nome, senha, message] : cases) {
+        std::string what;
+        try {
+            controle.CriarOuAlterarUsuario(nome, senha);
+        } catch (const kestro::Exception& e) {
+            what = e.what();
+        }
+        if (message.empty()) {
+            EXPECT_EQ(what, "") << nome;
+        } else {
+            EXPECT_NE(what.find(message), std::string::npos) << nome << " gave: " << what;
+        }
+        EXPECT_EQ(what.find(senha), std::string::npos);
+    }
+    EXPECT_EQ(Db().PegarValorCampo("USUARIO", "COUNT(*)", "").AsInteger(), 1);
+}
+
+TEST_F(ControleSenhaTest, LoginRenewsAHashMadeWithTheTestSetting) {
+    ControleSenha controle(Db());
+    auto r = controle.CriarOuAlterarUsuario("rita", "senha-da-rita");
+    const std::string fraco = Resumo(r.Codigo);
+    unsetenv("OVEX_PWHASH_FAST");
+    ASSERT_TRUE(controle.Autenticar("rita", "senha-da-rita"));
+    const std::string renovado = Resumo(r.Codigo);
+    EXPECT_NE(renovado, fraco);
+    EXPECT_NE(renovado.find("m=65536,t=2"), std::string::npos) << renovado; // libsodium's interactive limits
+    EXPECT_TRUE(controle.Autenticar("rita", "senha-da-rita"));
+    EXPECT_EQ(Resumo(r.Codigo), renovado); // already strong: left alone
+}

@@ -1,0 +1,194 @@
+// The real program on a scratch database, with the test plug-ins: conversion, the listing, users
+// and job mode with its exit codes. No terminal: passwords come from OVEX_PASSWORD_FILE.
+#include "RunProgram.h"
+#include "kestro/db/Database.h"
+#include "support/DatabaseFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using ovex::test::Resultado;
+
+namespace {
+
+using Env = std::map<std::string, std::string>;
+
+class OvexTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FPasta = fs::path(ovex::test::UniqueDatabasePath("ovex-bin"));
+        fs::create_directories(FPasta);
+        FBanco = ovex::test::NewDatabaseCopy();
+        FSenhaMaria = Arquivo("maria.txt", "senha-da-maria\n");
+        Resultado r = Ovex({"--create-user", "maria"}, {{"OVEX_PASSWORD_FILE", FSenhaMaria}});
+        ASSERT_EQ(r.Codigo, 0) << r.Err;
+    }
+    void TearDown() override {
+        fs::remove(FBanco);
+        fs::remove_all(FPasta);
+    }
+
+    std::string Arquivo(const std::string& nome, const std::string& texto) {
+        fs::path path = FPasta / nome;
+        std::ofstream(path) << texto;
+        return path.string();
+    }
+
+    // Always on this test's database unless the arguments name another.
+    Resultado Ovex(std::vector<std::string> args, Env env = {}, bool comBanco = true) {
+        if (comBanco) args.insert(args.begin(), {"--database", FBanco});
+        Env all{{"OVEX_PLUGIN_DIR", OVEX_TEST_PLUGINS}, {"OVEX_PWHASH_FAST", "1"}, {"OVEX_USER", ""},
+                {"OVEX_PASSWORD_FILE", ""}, {"OVEX_DATABASE", ""}};
+        for (auto& [k, v] : env) all[k] = v;
+        return ovex::test::RunProgram(OVEX_BINARY, args, all);
+    }
+
+    Resultado Job(std::vector<std::string> args, Env env = {}) {
+        args.insert(args.begin(), "--job");
+        if (!env.count("OVEX_PASSWORD_FILE")) env["OVEX_PASSWORD_FILE"] = FSenhaMaria;
+        return Ovex(std::move(args), env);
+    }
+
+    fs::path FPasta;
+    std::string FBanco;
+    std::string FSenhaMaria;
+};
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+} // namespace
+
+TEST_F(OvexTest, ConvertsOnceAndSecondRunDoesNothing) {
+    const std::string novo = (FPasta / "novo.fdb").string();
+    Resultado first = Ovex({"--database", novo, "--convert"}, {}, false);
+    EXPECT_EQ(first.Codigo, 0) << first.Err;
+    EXPECT_TRUE(Has(first.Out, "convertido: ")) << first.Out;
+    Resultado second = Ovex({"--database", novo, "--convert"}, {}, false);
+    EXPECT_EQ(second.Codigo, 0) << second.Err;
+    EXPECT_TRUE(Has(second.Out, "já está convertido")) << second.Out;
+}
+
+TEST_F(OvexTest, RefusesADatabaseNotConvertedForThisProgram) {
+    const std::string ausente = (FPasta / "ausente.fdb").string();
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--list"}, {"--job", "TTesteJobOk"}, {"--create-user", "ana"}}) {
+        std::vector<std::string> full{"--database", ausente};
+        full.insert(full.end(), args.begin(), args.end());
+        Resultado r = Ovex(full, {{"OVEX_PASSWORD_FILE", FSenhaMaria}, {"OVEX_USER", "maria"}}, false);
+        EXPECT_EQ(r.Codigo, 2) << args[0];
+        EXPECT_TRUE(Has(r.Err, "não está convertido")) << r.Err;
+        EXPECT_TRUE(Has(r.Err, "--convert")) << r.Err;
+        EXPECT_EQ(r.Out, "");
+    }
+    EXPECT_FALSE(fs::exists(ausente)); // refusing never creates it
+
+    {
+        kestro::db::Database db;
+        db.Open(FBanco);
+        db.ExecutarSQLDireto("INSERT INTO OVEXVERSAOSCHEMA (NUMERO, NOME, DATAHORAAPLICADO) "
+                             "VALUES (999, '999_futuro', CURRENT_TIMESTAMP)");
+    }
+    Resultado newer = Ovex({"--list"});
+    EXPECT_EQ(newer.Codigo, 2);
+    EXPECT_TRUE(Has(newer.Err, "mais novo que o programa")) << newer.Err;
+}
+
+TEST_F(OvexTest, ListShowsClassesMenuActionsAndPluginFailures) {
+    Resultado r = Ovex({"--list"});
+    EXPECT_EQ(r.Codigo, 0) << r.Err;
+    EXPECT_TRUE(Has(r.Out, "  TTesteJobOk\tTesteOvexJobs\tprocesso\n")) << r.Out;
+    EXPECT_TRUE(Has(r.Out, "  TTesteJobExcecao\tTesteOvexJobs\tprocesso\n")) << r.Out;
+    EXPECT_TRUE(Has(r.Out, "Ações do menu (1):\n  02 Processos\\Teste\tProcesso de teste\tactTTesteJobOk\n")) << r.Out;
+    // The broken library of the plug-in folder is reported; the others still load.
+    EXPECT_TRUE(Has(r.Err, "libQuebrado.so")) << r.Err;
+}
+
+TEST_F(OvexTest, JobExitCodesAndWhatReachesTheProcess) {
+    const std::string errada = Arquivo("errada.txt", "senha-errada\n");
+    struct Caso {
+        std::vector<std::string> Args;
+        Env Ambiente;
+        int Codigo;
+        std::string NaSaida;
+        std::string NoErro;
+    };
+    const std::vector<Caso> casos = {
+        {{"TTesteJobOk", "pTexto=olá, mundo", "pNumero=42", "--company", "3", "--branch", "4", "--user", "Maria"},
+         {},
+         0,
+         "OK: texto [olá, mundo] número [42]\nINFO: usuário maria (1), empresa [3] ativa [3] filial [4], job sim\n",
+         ""},
+        {{"ttestejobok"}, {{"OVEX_USER", "maria"}}, 0, "OK: texto [ ] número [ ]", ""},
+        {{"TTesteJobErro", "--user", "maria"}, {}, 1, "INFO: Verificação de teste\n  ERRO: Falha de teste\n", ""},
+        {{"TTesteJobExcecao", "--user", "maria"}, {}, 1, "ERRO: Exceção de teste", ""},
+        {{"TNaoExiste", "--user", "maria"}, {}, 2, "", "TNaoExiste"},
+        {{"TTesteJobOk", "pInexistente=1", "--user", "maria"}, {}, 2, "", "pInexistente"},
+        {{"TTesteJobOk", "pNumero=quatro", "--user", "maria"}, {}, 2, "", ""},
+        {{"TTesteJobOk", "--user", "maria"}, {{"OVEX_PASSWORD_FILE", errada}}, 2, "", "Usuário ou senha inválidos"},
+        {{"TTesteJobOk", "--user", "ninguem"}, {}, 2, "", "Usuário ou senha inválidos"},
+        {{"TTesteJobOk"}, {}, 2, "", "Usuário não informado"},
+        {{"TTesteJobOk", "--user", "maria"}, {{"OVEX_PASSWORD_FILE", ""}}, 2, "", "Senha não informada"},
+        {{"TTesteJobOk", "--user", "maria"}, {{"OVEX_PASSWORD_FILE", (FPasta / "nenhum").string()}}, 2, "", "nenhum"},
+    };
+    for (const Caso& c : casos) {
+        Resultado r = Job(c.Args, c.Ambiente);
+        SCOPED_TRACE(c.Args[0] + (c.Args.size() > 1 ? " " + c.Args[1] : ""));
+        EXPECT_EQ(r.Codigo, c.Codigo) << r.Out << r.Err;
+        if (!c.NaSaida.empty()) {
+            EXPECT_TRUE(Has(r.Out, c.NaSaida)) << r.Out;
+        }
+        if (c.Codigo == 2) {
+            EXPECT_EQ(r.Out, ""); // nothing ran
+        }
+        if (!c.NoErro.empty()) {
+            EXPECT_TRUE(Has(r.Err, c.NoErro)) << r.Err;
+        }
+        for (const char* secret : {"senha-da-maria", "senha-errada"}) {
+            EXPECT_FALSE(Has(r.Out, secret));
+            EXPECT_FALSE(Has(r.Err, secret));
+        }
+    }
+}
+
+TEST_F(OvexTest, CreateUserSetsANewPasswordTheJobThenNeeds) {
+    const std::string primeira = Arquivo("ana1.txt", "primeira-senha\r\n");
+    const std::string segunda = Arquivo("ana2.txt", "segunda-senha\nlinha ignorada\n");
+    Resultado criado = Ovex({"--create-user", "ana"}, {{"OVEX_PASSWORD_FILE", primeira}});
+    EXPECT_EQ(criado.Codigo, 0) << criado.Err;
+    EXPECT_TRUE(Has(criado.Out, "Usuário ana criado com o código 2")) << criado.Out;
+    EXPECT_EQ(Job({"TTesteJobOk", "--user", "ana"}, {{"OVEX_PASSWORD_FILE", primeira}}).Codigo, 0);
+
+    Resultado alterado = Ovex({"--create-user", "ANA"}, {{"OVEX_PASSWORD_FILE", segunda}});
+    EXPECT_EQ(alterado.Codigo, 0) << alterado.Err;
+    EXPECT_TRUE(Has(alterado.Out, "Senha do usuário ANA alterada")) << alterado.Out;
+    EXPECT_EQ(Job({"TTesteJobOk", "--user", "ana"}, {{"OVEX_PASSWORD_FILE", primeira}}).Codigo, 2);
+    Resultado ok = Job({"TTesteJobOk", "--user", "ana"}, {{"OVEX_PASSWORD_FILE", segunda}});
+    EXPECT_EQ(ok.Codigo, 0) << ok.Err;
+    EXPECT_TRUE(Has(ok.Out, "usuário ana (2)")) << ok.Out;
+
+    const std::string curta = Arquivo("curta.txt", "curta\n");
+    Resultado recusado = Ovex({"--create-user", "bia"}, {{"OVEX_PASSWORD_FILE", curta}});
+    EXPECT_EQ(recusado.Codigo, 2);
+    EXPECT_TRUE(Has(recusado.Err, "pelo menos 8 caracteres")) << recusado.Err;
+    Resultado semTerminal = Ovex({"--create-user", "bia"});
+    EXPECT_EQ(semTerminal.Codigo, 2);
+    EXPECT_TRUE(Has(semTerminal.Err, "Senha não informada")) << semTerminal.Err;
+}
+
+TEST_F(OvexTest, UsageWindowAndHelp) {
+    Resultado unknown = Ovex({"--senha", "x"});
+    EXPECT_EQ(unknown.Codigo, 2);
+    EXPECT_TRUE(Has(unknown.Err, "Opção desconhecida: --senha")) << unknown.Err;
+    EXPECT_TRUE(Has(unknown.Err, "Uso: Ovex")) << unknown.Err;
+
+    Resultado help = Ovex({"--help"}, {}, false);
+    EXPECT_EQ(help.Codigo, 0);
+    EXPECT_TRUE(Has(help.Out, "Uso: Ovex")) << help.Out;
+
+    Resultado window = Ovex({});
+    EXPECT_EQ(window.Codigo, 0) << window.Err;
+    EXPECT_TRUE(Has(window.Out, "PAT - Dravik: o programa ainda não tem janela")) << window.Out;
+}
