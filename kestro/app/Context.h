@@ -91,6 +91,12 @@ public:
     void SetExpressoes(expr::FunctionRegistry* registry) { FExpressoes = registry; }
     db::Database& Db() const;
 
+    // Shows a data module as a form (modal or not) and tells whether it was shown and confirmed.
+    // The front end installs it; without one nothing is shown.
+    using Apresentador = std::function<bool(TnDataModule&, bool modal)>;
+    void SetApresentador(Apresentador presenter) { FApresentador = std::move(presenter); }
+    bool Apresentar(TnDataModule& dm, bool modal) const { return FApresentador ? FApresentador(dm, modal) : false; }
+
     // Runs after every database conversion; set before the program starts.
     void SetDepoisConverter(std::function<void(Context&)> hook) { FDepoisConverter = std::move(hook); }
     void ExecutarDepoisConverter();
@@ -112,6 +118,7 @@ private:
     ui::UserInterface* FUI = nullptr;
     expr::FunctionRegistry* FExpressoes = nullptr;
     std::function<void(Context&)> FDepoisConverter;
+    Apresentador FApresentador;
     std::shared_ptr<InstanceTracker> FTracker;
     app::Globals FGlobals;
     ModuleSet FModulos{ModuloPatrimonio};

@@ -52,7 +52,7 @@ void MenuModel::ConfigurarVisualMenu() {}
 
 void MenuModel::CriarBtnToolBar() {}
 
-bool MenuModel::MostrarForm(TnDataModule&, bool) { return false; }
+bool MenuModel::MostrarForm(TnDataModule& dm, bool modal) { return FContext.Apresentar(dm, modal); }
 
 void MenuModel::EdEnabledAction(std::string_view className, bool flag) {
     for (TnAction* a : FContext.Actions().AllByClass(className)) a->Enabled = flag;

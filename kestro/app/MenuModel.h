@@ -60,8 +60,8 @@ public:
     const std::vector<ToolButton>& ToolButtons() const { return FToolButtons; }
 
 protected:
-    // Shows an instance as a form; the front end overrides it. Without a front end nothing is
-    // shown, so nothing is confirmed.
+    // Shows an instance as a form through the context's presenter (the front end's). Without a
+    // front end nothing is shown, so nothing is confirmed.
     virtual bool MostrarForm(TnDataModule& dm, bool modal);
 
 private:
