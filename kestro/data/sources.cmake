@@ -7,3 +7,18 @@ kestro_add_library(kestro_dataset
     data/Field.cpp
     data/Record.cpp
   DEPS kestro_core)
+
+# Registers over the data set: form definitions, data dictionary, field rules, provider, detail pages.
+kestro_add_library(kestro_data
+  SOURCES
+    data/DataDictionary.cpp
+    data/DMClientDataSet.cpp
+    data/DMClientDataSetFields.cpp
+    data/DMClientDataSetSave.cpp
+    data/FieldRules.cpp
+    data/FormDefinition.cpp
+    data/Provider.cpp
+    data/RegisterForm.cpp
+    data/SharedSelection.cpp
+    data/SqlCommand.cpp
+  DEPS kestro_dataset kestro_app kestro_db kestro_expr kestro_ui)

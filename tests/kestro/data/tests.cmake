@@ -4,3 +4,8 @@ ovex_add_test(kestro_dataset_tests
     data/ClientDataSetTests.cpp
     data/IndexTests.cpp
   LIBS kestro_dataset)
+ovex_add_test(kestro_data_tests
+  SOURCES
+    data/DefinitionTests.cpp
+    data/RegisterTests.cpp
+  LIBS kestro_data ovex_test_support)

@@ -1,0 +1,131 @@
+#include "kestro/data/RegisterForm.h"
+
+#include "kestro/core/Exception.h"
+#include "kestro/core/Text.h"
+
+#include <fmt/format.h>
+
+namespace kestro {
+
+namespace {
+
+struct AcaoInfo {
+    const char* Name;
+    const char* Caption;
+};
+
+constexpr AcaoInfo kAcoes[kAcoesCadastro] = {
+    {"actInserir", "Inserir"},     {"actEditar", "Editar"},   {"actGravar", "Gravar"},
+    {"actCancelar", "Cancelar"},   {"actExcluir", "Excluir"}, {"actAtualizar", "Atualizar"},
+    {"actPesquisar", "Pesquisar"},
+};
+
+} // namespace
+
+const char* TnFrmCadastro::NomeAcao(TnAcaoCadastro action) {
+    return kAcoes[std::size_t(action)].Name;
+}
+
+TnFrmCadastro::TnFrmCadastro(TnDMClientDataSet& cadastro)
+    : ui::FormModel(cadastro.Caption()), FCadastro(cadastro) {
+    TnClientDataSet& ds = FCadastro.FDataSet;
+    for (std::size_t i = 0; i < kAcoesCadastro; ++i) {
+        app::TnAction& action = FAcoes.AddEmpty();
+        action.Name = kAcoes[i].Name;
+        action.Caption = kAcoes[i].Caption;
+        action.SetControlaDireito(false);
+        FPorAcao.push_back(&action);
+    }
+    Acao(TnAcaoCadastro::Inserir).OnExecute = [&ds](app::TnAction&) { ds.Append(); };
+    Acao(TnAcaoCadastro::Editar).OnExecute = [&ds](app::TnAction&) { ds.Edit(); };
+    Acao(TnAcaoCadastro::Gravar).OnExecute = [&ds](app::TnAction&) { ds.Post(); };
+    Acao(TnAcaoCadastro::Cancelar).OnExecute = [&ds](app::TnAction&) { ds.Cancel(); };
+    Acao(TnAcaoCadastro::Excluir).OnExecute = [&ds](app::TnAction&) { ds.Delete(); };
+    Acao(TnAcaoCadastro::Atualizar).OnExecute = [this](app::TnAction&) { FCadastro.Recarregar(); };
+    FLink = ds.AddDataLink([this](TnDataEvent) { AtualizarAcoes(); });
+}
+
+TnFrmCadastro::~TnFrmCadastro() {
+    FCadastro.FDataSet.RemoveDataLink(FLink);
+}
+
+app::TnAction& TnFrmCadastro::Acao(TnAcaoCadastro action) const {
+    return *FPorAcao[std::size_t(action)];
+}
+
+void TnFrmCadastro::MontarControles() {
+    if (FMontado) return;
+    FMontado = true;
+    const auto& campos = FCadastro.FCampos;
+    for (const TnFieldDefinition& f : campos)
+        if (!Trim(f.Page).empty() && !Find(f.Page)) AddPage(f.Page, f.Page);
+    for (const TnFieldDefinition& f : campos) {
+        if (!f.Visible) continue;
+        Add({.FKind = ui::ControlKind::Field, .FName = f.Name, .FCaption = f.Caption, .FPage = Trim(f.Page)});
+    }
+    for (std::size_t i = 0; i < FCadastro.DetalheCount(); ++i)
+        AdicionarPaginaDetalhe(FCadastro.Detalhe(i), i + 1);
+    for (std::size_t i = 0; i < kAcoesCadastro; ++i)
+        Add({.FKind = ui::ControlKind::Button,
+             .FName = std::string("btn") + (kAcoes[i].Name + 3),
+             .FCaption = kAcoes[i].Caption,
+             .FBinding = kAcoes[i].Name});
+}
+
+void TnFrmCadastro::AdicionarPaginaDetalhe(const TnDetalhe& page, std::size_t number) {
+    if (!FMontado) return; // added with the rest when the controls are built
+    const std::string name = fmt::format("pgDetalhe{}", number);
+    AddPage(name, page.Caption());
+    // An unavailable page keeps its caption and shows only that it is not available.
+    if (page.Disponivel())
+        Add({.FKind = ui::ControlKind::Grid,
+             .FName = fmt::format("grdDetalhe{}", number),
+             .FCaption = page.Caption(),
+             .FPage = name,
+             .FBinding = page.ClassName()});
+}
+
+TnFieldControl TnFrmCadastro::Campo(std::string_view field) const {
+    const TnFieldDefinition& def = FCadastro.DefinicaoCampo(field);
+    const TnFieldState& st = FCadastro.EstadoCampo(field);
+    return TnFieldControl{.Name = def.Name,
+                          .Caption = def.Caption,
+                          .Hint = def.Hint,
+                          .Kind = def.Editor,
+                          .ComboItems = ParseComboItems(def.ComboItems),
+                          .DisplayFormat = def.DisplayFormat,
+                          .Mask = st.Mask,
+                          .LookupClass = def.LookupClass,
+                          .Size = def.Size,
+                          .Enabled = st.Enabled,
+                          .Required = st.Required && st.Enabled,
+                          .Visible = st.Visible};
+}
+
+void TnFrmCadastro::AtualizarAcoes() {
+    TnClientDataSet& ds = FCadastro.FDataSet;
+    const bool active = ds.Active();
+    const bool browse = active && ds.State() == TnDataSetState::Browse;
+    const bool editing = active && !browse;
+    const bool hasRecord = browse && !ds.IsEmpty();
+    auto set = [&](TnAcaoCadastro a, bool on) { Acao(a).Enabled = on && FCadastro.ActionPermitida(a); };
+    set(TnAcaoCadastro::Inserir, browse);
+    set(TnAcaoCadastro::Editar, browse && (hasRecord || FCadastro.AutoInsert()));
+    set(TnAcaoCadastro::Gravar, editing);
+    set(TnAcaoCadastro::Cancelar, editing);
+    set(TnAcaoCadastro::Excluir, hasRecord);
+    set(TnAcaoCadastro::Atualizar, browse);
+    set(TnAcaoCadastro::Pesquisar, browse && !Trim(FCadastro.Definicao().LookupClass).empty() &&
+                                       Acao(TnAcaoCadastro::Pesquisar).OnExecute != nullptr);
+}
+
+void TnFrmCadastro::Executar(TnAcaoCadastro action) {
+    AtualizarAcoes();
+    app::TnAction& a = Acao(action);
+    if (!a.Enabled)
+        throw Exception(fmt::format("A ação \"{}\" não está disponível em \"{}\"", a.Caption, Caption()));
+    if (a.OnExecute) a.OnExecute(a);
+    AtualizarAcoes();
+}
+
+} // namespace kestro
