@@ -12,6 +12,15 @@
 
 namespace kestro {
 class TnDataModule;
+
+// Runs Finalizar, then deletes: a destructor cannot reach the derived class's own last step.
+struct KESTRO_APP_API TnDataModuleDeleter {
+    void operator()(TnDataModule* dm) const noexcept;
+};
+using TnDataModulePtr = std::unique_ptr<TnDataModule, TnDataModuleDeleter>;
+// The same ownership over a derived class (a process, a register).
+template <class T> using TnPtr = std::unique_ptr<T, TnDataModuleDeleter>;
+
 }
 
 namespace kestro::app {

@@ -63,12 +63,12 @@ const ClassInfo& ClassRegistry::FindOrThrow(std::string_view name) const {
     return *info;
 }
 
-std::unique_ptr<TnDataModule> ClassRegistry::Make(const ClassInfo& info, TnAction* action,
+TnDataModulePtr ClassRegistry::Make(const ClassInfo& info, TnAction* action,
                                                   std::string_view instance) {
     // Copies: the constructor may register or unregister classes and move `info`.
     const std::string className = info.Name;
     const auto factory = info.Factory;
-    std::unique_ptr<TnDataModule> dm = factory(FContext);
+    TnDataModulePtr dm(factory(FContext).release());
     if (!dm) throw Exception(fmt::format("Falha ao criar a classe {}", className));
     dm->FClassName = className;
     dm->FInstanceName = std::string(instance);
@@ -80,13 +80,13 @@ TnDataModule& ClassRegistry::CriarDM(std::string_view name, TnAction* action, st
     const ClassInfo& info = FindOrThrow(name);
     for (const Owned& o : FOwned)
         if (SameText(o.ClassName, info.Name) && SameText(o.Instance, instance)) return *o.Dm;
-    std::unique_ptr<TnDataModule> dm = Make(info, action, instance);
+    TnDataModulePtr dm = Make(info, action, instance);
     TnDataModule& ref = *dm;
     FOwned.push_back({ref.ClassName(), std::string(instance), std::move(dm)});
     return ref;
 }
 
-std::unique_ptr<TnDataModule> ClassRegistry::CriarDMNovo(std::string_view name, TnAction* action) {
+TnDataModulePtr ClassRegistry::CriarDMNovo(std::string_view name, TnAction* action) {
     return Make(FindOrThrow(name), action, "");
 }
 
@@ -96,7 +96,7 @@ void ClassRegistry::DestruirDM(std::string_view name, std::string_view instance)
     });
     if (it == FOwned.end()) return;
     // Out of the table before it dies, so its destructor sees a consistent registry.
-    std::unique_ptr<TnDataModule> dm = std::move(it->Dm);
+    TnDataModulePtr dm = std::move(it->Dm);
     FOwned.erase(it);
 }
 
@@ -130,7 +130,7 @@ bool ClassRegistry::DestruirDMDefinitivo(TnDataModule* dm) {
     if (!dm) return false;
     auto it = std::find_if(FOwned.begin(), FOwned.end(), [dm](const Owned& o) { return o.Dm.get() == dm; });
     if (it == FOwned.end()) return false;
-    std::unique_ptr<TnDataModule> doomed = std::move(it->Dm);
+    TnDataModulePtr doomed = std::move(it->Dm);
     FOwned.erase(it);
     return true;
 }
@@ -143,14 +143,14 @@ std::vector<TnDataModule*> ClassRegistry::OpenInstances(std::string_view name) c
 void ClassRegistry::DestroyOwnedOf(const std::string& className) {
     for (std::size_t i = FOwned.size(); i-- > 0;) {
         if (i >= FOwned.size() || !SameText(FOwned[i].ClassName, className)) continue;
-        std::unique_ptr<TnDataModule> doomed = std::move(FOwned[i].Dm);
+        TnDataModulePtr doomed = std::move(FOwned[i].Dm);
         FOwned.erase(FOwned.begin() + std::ptrdiff_t(i));
     }
 }
 
 void ClassRegistry::DestroyAllOwned() {
     while (!FOwned.empty()) {
-        std::unique_ptr<TnDataModule> doomed = std::move(FOwned.back().Dm);
+        TnDataModulePtr doomed = std::move(FOwned.back().Dm);
         FOwned.pop_back();
     }
 }

@@ -35,7 +35,7 @@ public:
     // The named instance, made once and owned here, until DestruirDM releases it.
     TnDataModule& CriarDM(std::string_view name, TnAction* action = nullptr, std::string_view instance = "");
     // A new instance the caller owns.
-    std::unique_ptr<TnDataModule> CriarDMNovo(std::string_view name, TnAction* action = nullptr);
+    TnDataModulePtr CriarDMNovo(std::string_view name, TnAction* action = nullptr);
     // Releases (and frees) the framework-owned instance; nothing when there is none.
     void DestruirDM(std::string_view name, std::string_view instance = "");
     // Refresh(key) on every live instance of the class, owned here or by callers.
@@ -56,11 +56,11 @@ private:
     struct Owned {
         std::string ClassName;
         std::string Instance;
-        std::unique_ptr<TnDataModule> Dm;
+        TnDataModulePtr Dm;
     };
 
     const ClassInfo& FindOrThrow(std::string_view name) const;
-    std::unique_ptr<TnDataModule> Make(const ClassInfo& info, TnAction* action, std::string_view instance);
+    TnDataModulePtr Make(const ClassInfo& info, TnAction* action, std::string_view instance);
     void DestroyOwnedOf(const std::string& className);
 
     Context& FContext;

@@ -53,7 +53,7 @@ public:
     TnDataModule& CriarDM(std::string_view name, TnAction* action = nullptr, std::string_view instance = "") {
         return FClasses.CriarDM(name, action, instance);
     }
-    std::unique_ptr<TnDataModule> CriarDMNovo(std::string_view name, TnAction* action = nullptr) {
+    TnDataModulePtr CriarDMNovo(std::string_view name, TnAction* action = nullptr) {
         return FClasses.CriarDMNovo(name, action);
     }
     void DestruirDM(std::string_view name, std::string_view instance = "") { FClasses.DestruirDM(name, instance); }

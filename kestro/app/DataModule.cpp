@@ -17,4 +17,14 @@ void TnDataModule::Refresh(std::int64_t) {}
 
 void TnDataModule::Preparar(const app::NameValueList&) {}
 
+void TnDataModuleDeleter::operator()(TnDataModule* dm) const noexcept {
+    if (!dm) return;
+    try {
+        dm->Finalizar();
+    } catch (...) {
+        // Being destroyed: there is no caller left to tell, and the instance must go anyway.
+    }
+    delete dm;
+}
+
 } // namespace kestro

@@ -35,6 +35,10 @@ public:
     virtual void Refresh(std::int64_t key);
     // PrepararDM: position the shared instance by the name/value pairs handed in.
     virtual void Preparar(const app::NameValueList& pairs);
+    // The last step of the instance's use, run once right before it is destroyed (registers and
+    // processes run their DataModuleDestroy here). Whoever destroys an instance goes through
+    // TnDataModulePtr, which calls it.
+    virtual void Finalizar() {}
 
 private:
     friend class app::ClassRegistry;

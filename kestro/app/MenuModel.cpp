@@ -52,6 +52,10 @@ void MenuModel::ConfigurarVisualMenu() {}
 
 void MenuModel::CriarBtnToolBar() {}
 
+void MenuModel::FormClose() {}
+
+void MenuModel::nStatusBarResize(std::vector<int>&, int) {}
+
 bool MenuModel::MostrarForm(TnDataModule& dm, bool modal) { return FContext.Apresentar(dm, modal); }
 
 void MenuModel::EdEnabledAction(std::string_view className, bool flag) {

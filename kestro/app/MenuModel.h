@@ -50,6 +50,12 @@ public:
     virtual void ConfigurarVisualMenu();
     // Fills the main toolbar; the framework itself adds no buttons.
     virtual void CriarBtnToolBar();
+    // The menu closes, before the window goes: a menu frees what it keeps open for the whole
+    // session. The framework's own instances go with the context.
+    virtual void FormClose();
+    // The status bar was resized to `larguraBarra` pixels; `larguras` are its panels' widths, which
+    // a menu may change. The framework leaves them as they are.
+    virtual void nStatusBarResize(std::vector<int>& larguras, int larguraBarra);
 
     // Enables or disables every action opening the class (case ignored, leading "T" optional).
     void EdEnabledAction(std::string_view className, bool flag);

@@ -394,7 +394,7 @@ TnDetalhe& TnDMClientDataSet::CriarDetalhe(std::string_view className, std::stri
     for (const std::string& link : links)
         RequireCampo(link);
     if (GetContext().Classes().IsRegistered(className)) {
-        std::unique_ptr<TnDataModule> module = GetContext().CriarDMNovo(className);
+        TnDataModulePtr module = GetContext().CriarDMNovo(className);
         auto* detail = dynamic_cast<TnDMClientDataSet*>(module.get());
         if (!detail)
             throw Exception(fmt::format("A classe {} não é um cadastro e não pode ser página de \"{}\"",
@@ -470,7 +470,7 @@ Value TnDMClientDataSet::EdFindValueDataSetLookup(std::string_view field, std::s
         if (v.IsEmpty()) return Value();
         key.push_back(std::move(v));
     }
-    std::unique_ptr<TnDataModule> module = GetContext().CriarDMNovo(def.LookupClass);
+    TnDataModulePtr module = GetContext().CriarDMNovo(def.LookupClass);
     auto* lookup = dynamic_cast<TnDMClientDataSet*>(module.get());
     if (!lookup) return Value();
     lookup->Open();

@@ -64,7 +64,7 @@ private:
     std::string FCaption;
     std::string FClassName;
     std::string FLinkFields;
-    std::unique_ptr<TnDataModule> FModule;
+    TnDataModulePtr FModule;
     TnDMClientDataSet* FCadastro = nullptr;
 };
 
@@ -106,6 +106,8 @@ public:
     bool PodeRefresh() const { return FPodeRefresh; }
     // Closes the data set and runs DataModuleDestroy once.
     void Fechar();
+    // Destroyed through TnDataModulePtr: the data set is closed and DataModuleDestroy runs.
+    void Finalizar() override { Fechar(); }
 
     // --- the form
     // The register's form model, made once: AntesConfigurar, the controls, Open, DepoisConfigurar.

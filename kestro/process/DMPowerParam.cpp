@@ -193,12 +193,12 @@ std::string TnDMPowerParam::TempoFinal() const {
     return fmt::format("{:02}:{:02}:{:02}", seconds / 3600, seconds / 60 % 60, seconds % 60);
 }
 
-std::unique_ptr<TnDMPowerParam> CriarProcessoNovo(app::Context& context, std::string_view className) {
-    std::unique_ptr<TnDataModule> dm = context.CriarDMNovo(className);
+TnPtr<TnDMPowerParam> CriarProcessoNovo(app::Context& context, std::string_view className) {
+    TnDataModulePtr dm = context.CriarDMNovo(className);
     auto* process = dynamic_cast<TnDMPowerParam*>(dm.get());
     if (!process) throw Exception(fmt::format("A classe {} não é um processo", className));
     dm.release();
-    return std::unique_ptr<TnDMPowerParam>(process);
+    return TnPtr<TnDMPowerParam>(process);
 }
 
 } // namespace kestro

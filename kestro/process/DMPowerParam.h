@@ -49,7 +49,7 @@ public:
     void Inicializar();
     // DataModuleDestroy, once. Whoever ends a process's use calls it (closing its form, the job
     // runner); a destructor cannot reach an override.
-    void Finalizar();
+    void Finalizar() override;
 
     // --- parameters
     TnpqPowerParam& npqPowerParam();
@@ -160,6 +160,6 @@ private:
 };
 
 // A new process of the class, owned by the caller; a class that is no process is an error.
-KESTRO_APP_API std::unique_ptr<TnDMPowerParam> CriarProcessoNovo(app::Context& context, std::string_view className);
+KESTRO_APP_API TnPtr<TnDMPowerParam> CriarProcessoNovo(app::Context& context, std::string_view className);
 
 } // namespace kestro

@@ -52,7 +52,7 @@ void ImprimirMsgLista(const TnMsgLista& lista, std::ostream& out) {
 int ExecutarJob(app::Context& ctx, const std::string& className,
                 const std::vector<std::pair<std::string, std::string>>& params, std::ostream& out, std::ostream& err) {
     JobScope scope(ctx);
-    std::unique_ptr<TnDMPowerParam> process;
+    TnPtr<TnDMPowerParam> process;
     bool ok = false;
     try {
         process = CriarProcessoNovo(ctx, className);
@@ -60,7 +60,6 @@ int ExecutarJob(app::Context& ctx, const std::string& className,
         for (const auto& [alias, value] : params)
             panel.Param(alias).SetValue(value);
         ok = process->ExecutarPeloFramework();
-        process->Finalizar();
     } catch (const std::exception& e) {
         err << e.what() << '\n';
         return 2;

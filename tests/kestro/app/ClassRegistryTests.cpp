@@ -199,7 +199,7 @@ TEST_F(ClassRegistryTest, UnregisteringDestroysTheOwnedInstancesAndTheName) {
 }
 
 TEST(ClassRegistryLifetime, AnInstanceMayOutliveItsContext) {
-    std::unique_ptr<TnDataModule> survivor;
+    TnDataModulePtr survivor;
     {
         Context ctx;
         ctx.Classes().nRegisterClass(MakeClassInfo<TTesteProcesso>("TTesteProcesso", ClassKind::Process));

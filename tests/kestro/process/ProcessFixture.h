@@ -52,6 +52,13 @@ public:
 
 protected:
     void DataModuleCreate() override { Passos.push_back("DataModuleCreate"); }
+    void DataModuleDestroy() override {
+        Passos.push_back("DataModuleDestroy");
+        if (AoDestruir) AoDestruir();
+    }
+
+public:
+    std::function<void()> AoDestruir;
     void AntesConfigurar(ui::FormModel&) override { Passos.push_back("AntesConfigurar"); }
     void DepoisConfigurar(ui::FormModel& form) override {
         Passos.push_back("DepoisConfigurar:" + std::to_string(form.Controls().size()));
@@ -86,9 +93,9 @@ protected:
         DatabaseFixture::TearDown();
     }
 
-    std::unique_ptr<TTesteProcesso> Novo() {
+    TnPtr<TTesteProcesso> Novo() {
         auto process = CriarProcessoNovo(Ctx, "TTesteProcesso");
-        return std::unique_ptr<TTesteProcesso>(static_cast<TTesteProcesso*>(process.release()));
+        return TnPtr<TTesteProcesso>(static_cast<TTesteProcesso*>(process.release()));
     }
     void InserirEmpresa(int codigo) { kestro::test::InserirEmpresa(Db(), codigo); }
     long long Empresas() { return ContarEmpresas(Db()); }

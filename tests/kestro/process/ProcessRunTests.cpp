@@ -23,6 +23,22 @@ TEST_F(ProcessoTest, CreatedByNameWithoutFormParametersByAliasIgnoringCase) {
     }
 }
 
+TEST_F(ProcessoTest, DataModuleDestroyRunsOnceWhenTheInstanceGoesAwayHoweverItWasMade) {
+    int destruicoes = 0;
+    {
+        auto p = Novo();
+        p->AoDestruir = [&] { ++destruicoes; };
+        p->SetParam("pCodigoEmpresa", "1");
+    }
+    EXPECT_EQ(destruicoes, 1); // caller-owned: when its owner lets it go
+
+    auto& shared = static_cast<TTesteProcesso&>(Ctx.CriarDM("TTesteProcesso"));
+    shared.AoDestruir = [&] { ++destruicoes; };
+    shared.SetParam("pCodigoEmpresa", "1");
+    Ctx.DestruirDM("TTesteProcesso");
+    EXPECT_EQ(destruicoes, 2); // framework-owned: when the framework releases it
+}
+
 TEST_F(ProcessoTest, ExecutarAloneRunsTheChecksAndAMissingRequiredParameterStopsTheWork) {
     auto p = Novo();
     p->Trabalho = [this](TTesteProcesso&) { InserirEmpresa(1); };

@@ -35,8 +35,8 @@ protected:
         ProcessoTest::SetUp();
         Ctx.Classes().nRegisterClass(app::MakeClassInfo<TTesteTab>("TTesteTab", app::ClassKind::Process));
     }
-    std::unique_ptr<TTesteTab> NovoTab() {
-        return std::unique_ptr<TTesteTab>(static_cast<TTesteTab*>(CriarProcessoNovo(Ctx, "TTesteTab").release()));
+    TnPtr<TTesteTab> NovoTab() {
+        return TnPtr<TTesteTab>(static_cast<TTesteTab*>(CriarProcessoNovo(Ctx, "TTesteTab").release()));
     }
 };
 
