@@ -1,7 +1,14 @@
 // The program's entry: everything a user sees at start is the framework's.
+#include "Ovex/OvexSMenu.h"
+#include "Ovex/OvexSSplash.h"
 #include "kestro/program/ExecutarProjeto.h"
+
+#include <memory>
 
 int main(int argc, char** argv) {
     void* mainForm = nullptr; // the framework may keep the main form here; never read
-    return kestro::program::ExecutarProjeto("PAT - Dravik", nullptr, nullptr, &mainForm, nullptr, argc, argv);
+    return kestro::program::ExecutarProjeto(
+        "PAT - Dravik", [](kestro::app::Context&) { return std::make_unique<ovex::TOvexSSplash>(); },
+        [](kestro::app::Context& c) { return std::make_unique<ovex::TOvexSMenu>(c); }, &mainForm, nullptr, argc,
+        argv);
 }

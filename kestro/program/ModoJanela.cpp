@@ -38,7 +38,10 @@ int ModoJanela(Sessao& s) {
     std::unique_ptr<app::MenuModel> menu = CriarMenu(s);
     menu->Montar();
     MainFormScope mainForm(s.Proj.MainForm, menu.get());
-    return s.Proj.Janela(s.Ctx, *menu, splash.get(), s.Proj.Titulo);
+    const int code = s.Proj.Janela(s.Ctx, *menu, splash.get(), s.Proj.Titulo);
+    // The window is gone: the menu's close step runs here, once, whichever front end drew it.
+    menu->FormClose();
+    return code;
 }
 
 } // namespace kestro::program

@@ -71,6 +71,26 @@ TEST_F(OvexTest, ConvertsOnceAndSecondRunDoesNothing) {
     EXPECT_TRUE(Has(second.Out, "já está convertido")) << second.Out;
 }
 
+// The program's own after-conversion hook registers the standard jobs once per conversion: a
+// run with nothing to convert leaves the table as a person last edited it.
+TEST_F(OvexTest, ConversionRegistersTheStandardJobs) {
+    const std::string novo = (FPasta / "jobs.fdb").string();
+    ASSERT_EQ(Ovex({"--database", novo, "--convert"}, {}, false).Codigo, 0);
+    {
+        kestro::db::Database db;
+        db.Open(novo);
+        EXPECT_EQ(db.PegarValorCampo("JOBCADASTRO", "DESCRICAO", "NOMECLASSE = 'TOvexDPContabilizarBem'").AsString(),
+                  "Contabilização dos Movimentos");
+        db.ExecutarSQLDireto("update JOBCADASTRO set DESCRICAO = 'Editada'");
+    }
+    Resultado second = Ovex({"--database", novo, "--convert"}, {}, false);
+    EXPECT_EQ(second.Codigo, 0) << second.Err;
+    kestro::db::Database db;
+    db.Open(novo);
+    EXPECT_EQ(db.PegarValorCampo("JOBCADASTRO", "DESCRICAO", "NOMECLASSE = 'TOvexDPContabilizarBem'").AsString(),
+              "Editada");
+}
+
 TEST_F(OvexTest, RefusesADatabaseNotConvertedForThisProgram) {
     const std::string ausente = (FPasta / "ausente.fdb").string();
     for (const auto& args : std::vector<std::vector<std::string>>{
@@ -102,6 +122,12 @@ TEST_F(OvexTest, ListShowsClassesMenuActionsAndPluginFailures) {
     EXPECT_TRUE(Has(r.Out, "  TTesteJobOk\tTesteOvexJobs\tprocesso\n")) << r.Out;
     EXPECT_TRUE(Has(r.Out, "  TTesteJobExcecao\tTesteOvexJobs\tprocesso\n")) << r.Out;
     EXPECT_TRUE(Has(r.Out, "Ações do menu (1):\n  02 Processos\\Teste\tProcesso de teste\tactTTesteJobOk\n")) << r.Out;
+    // The module's own menu built it: its toolbar buttons are there.
+    EXPECT_TRUE(Has(r.Out, "Botões da barra de ferramentas (3):\n"
+                           "  TOvexDMPatBem\tCadastro de Bens\tBens\n"
+                           "  TOvexDPContabilizarBem\tContabilização\tContabilização\n"
+                           "  TMirtDPSparoAgenda\tAgenda Tributária\tAgenda Tributária\t(outro módulo)\n"))
+        << r.Out;
     // The broken library of the plug-in folder is reported; the others still load.
     EXPECT_TRUE(Has(r.Err, "libQuebrado.so")) << r.Err;
 }
