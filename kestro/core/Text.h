@@ -13,6 +13,12 @@ std::string TrimRight(std::string_view s);
 std::string UpperCase(std::string_view s);
 std::string LowerCase(std::string_view s);
 bool SameText(std::string_view a, std::string_view b);
+// Ordering without regard to ASCII case, for maps looked up by a name as each caller writes it
+// (CodigoEmpresa, CODIGOEMPRESA) without an upper-cased copy per lookup.
+struct NoCaseLess {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+};
 bool StartsText(std::string_view prefix, std::string_view s);
 bool ContainsText(std::string_view s, std::string_view part);
 std::string ReplaceAll(std::string s, std::string_view from, std::string_view to);

@@ -4,7 +4,7 @@
 // unload, so no expression can call into a library that is gone. One registry per application
 // context; names are matched without regard to case.
 #include "kestro/core/Value.h"
-#include "kestro/expr/NoCase.h"
+#include "kestro/core/Text.h"
 
 #include <functional>
 #include <map>
@@ -40,7 +40,7 @@ private:
         std::string FOwner;
         ExprFunction FFunction;
     };
-    std::map<std::string, Entry, NoCaseLess> FFunctions;
+    std::map<std::string, Entry, kestro::NoCaseLess> FFunctions;
 };
 
 } // namespace kestro::expr

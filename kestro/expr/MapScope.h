@@ -1,6 +1,6 @@
 #pragma once
 // A scope over a plain list of named values: a parameter panel's values, a job's arguments, tests.
-#include "kestro/expr/NoCase.h"
+#include "kestro/core/Text.h"
 #include "kestro/expr/Scope.h"
 
 #include <initializer_list>
@@ -23,7 +23,7 @@ public:
     bool TryGet(std::string_view name, kestro::Value& out) const override;
 
 private:
-    std::map<std::string, kestro::Value, NoCaseLess> FValues;
+    std::map<std::string, kestro::Value, kestro::NoCaseLess> FValues;
 };
 
 } // namespace kestro::expr

@@ -1,6 +1,7 @@
 #pragma once
 // A process run by other processes only: it has no form, and its results stay in its own named
 // data sets, which the caller reads after Executar.
+#include "kestro/core/Text.h"
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/process/DMPowerParam.h"
 
@@ -24,7 +25,7 @@ public:
     std::vector<std::string> DataSetNames() const;
 
 private:
-    std::map<std::string, std::unique_ptr<TnClientDataSet>, expr::NoCaseLess> FDataSets;
+    std::map<std::string, std::unique_ptr<TnClientDataSet>, kestro::NoCaseLess> FDataSets;
 };
 
 } // namespace kestro

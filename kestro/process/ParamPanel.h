@@ -4,7 +4,7 @@
 // every change, and the panel's events. It is also the scope those expressions read.
 #include "kestro/app/Export.h"
 #include "kestro/expr/FunctionRegistry.h"
-#include "kestro/expr/NoCase.h"
+#include "kestro/core/Text.h"
 #include "kestro/expr/Scope.h"
 #include "kestro/process/ParamItem.h"
 
@@ -71,7 +71,7 @@ private:
 
     std::string FCaption;
     std::vector<std::unique_ptr<TnpqParamItem>> FItems; // as declared
-    std::map<std::string, TnpqParamItem*, expr::NoCaseLess> FByAlias;
+    std::map<std::string, TnpqParamItem*, kestro::NoCaseLess> FByAlias;
     const expr::FunctionRegistry* FFunctions = nullptr;
     bool FConcluido = false;
 };
