@@ -1,0 +1,167 @@
+// TOvexServicos: the charge regeneration and what reads the charge state.
+#include "pack/assets/OvexServicos.h"
+
+#include "pack/assets/DadosBem.h"
+#include "pack/assets/MotorEncargos.h"
+#include "pack/periodos/ControleContabilizacaoPat.h"
+
+#include "kestro/app/Context.h"
+#include "kestro/core/Exception.h"
+#include "kestro/db/Database.h"
+#include "kestro/db/Statement.h"
+#include "kestro/db/Transaction.h"
+
+#include <fmt/format.h>
+
+#include <map>
+#include <set>
+
+namespace pack {
+
+namespace {
+
+using kestro::Date;
+using kestro::Value;
+
+constexpr const char* InsertEncargo =
+    "insert into PATENCCONTACONTABIL (CODIGOENCCONTACONTABIL, CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, "
+    "CODIGOCENTROCUSTO, CODIGOLOCALFISICO, DATAINICIAL, DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO, "
+    "TIPOCONFIGURACAO) values (GEN_ID(GEN_CODIGOENCCONTACONTABIL, 1), :CODIGOBEM, :CODIGOEMPRESA, :CODIGOESTAB, "
+    ":CONTACTB, :CODIGOCENTROCUSTO, :CODIGOLOCALFISICO, :DATAINICIAL, :DATAFINAL, :VALOR, :TIPOENCARGO, "
+    ":TIPODEPRECIACAO, :TIPOCONFIGURACAO)";
+
+// Nothing is rewritten in a month already posted: the posting would no longer match the rows.
+void RecusarPeriodoContabilizado(kestro::app::Context& context, const DadosBem& dados, Date desde) {
+    std::set<int> filiais;
+    for (const auto& a : dados.Alocacoes) filiais.insert(a.Pos.Estab);
+    auto gravadas = context.Db().ExecutarSQL("select distinct CODIGOESTAB from PATENCCONTACONTABIL "
+                                             "where CODIGOBEM = :CODIGOBEM and DATAFINAL >= :DATA",
+                                             {{"CODIGOBEM", dados.CodigoBem}, {"DATA", desde}});
+    for (gravadas->First(); !gravadas->Eof(); gravadas->Next()) filiais.insert(int(gravadas->Field(0).AsInteger()));
+    auto& periodos = ControleContabilizacaoPat(context);
+    for (int filial : filiais)
+        if (periodos.PossuiContabilizacaoAposData(dados.Empresa, filial, desde))
+            throw kestro::Exception(fmt::format("Não é possível regerar os encargos do bem: a filial {} possui "
+                                                "períodos contabilizados a partir de {}.",
+                                                filial, desde.FormatMesAno()));
+}
+
+void Gravar(kestro::db::Database& db, const DadosBem& dados, const std::vector<LinhaEncargo>& linhas) {
+    if (linhas.empty()) return;
+    std::map<Posicao, const Alocacao*> lugar; // cost centre and location as the allocation holds them
+    for (const auto& a : dados.Alocacoes) lugar.emplace(a.Pos, &a);
+    kestro::db::Statement insert(db, InsertEncargo);
+    insert.SetParam("CODIGOBEM", dados.CodigoBem);
+    insert.SetParam("CODIGOEMPRESA", dados.Empresa);
+    for (const auto& l : linhas) {
+        auto it = lugar.find(l.Pos);
+        insert.SetParam("CODIGOESTAB", l.Pos.Estab);
+        insert.SetParam("CONTACTB", l.Pos.Conta);
+        insert.SetParam("CODIGOCENTROCUSTO",
+                        it != lugar.end() ? it->second->Centro : (l.Pos.Centro ? Value(l.Pos.Centro) : Value()));
+        insert.SetParam("CODIGOLOCALFISICO",
+                        it != lugar.end() ? it->second->Local : (l.Pos.Local ? Value(l.Pos.Local) : Value()));
+        insert.SetParam("DATAINICIAL", l.DataInicial);
+        insert.SetParam("DATAFINAL", l.DataFinal);
+        insert.SetParam("VALOR", DeCentavos(l.Valor));
+        insert.SetParam("TIPOENCARGO", l.TipoEncargo);
+        insert.SetParam("TIPODEPRECIACAO", l.TipoDepreciacao);
+        insert.SetParam("TIPOCONFIGURACAO", l.TipoConfiguracao);
+        insert.Execute();
+    }
+}
+
+} // namespace
+
+void TOvexServicos::RegerarEncargos(kestro::app::Context& context, std::int64_t codigoBem, Date data) {
+    kestro::db::Database& db = context.Db();
+    kestro::db::Savepoint savepoint(db);
+    auto dados = CarregarDadosBem(context, codigoBem, data, true);
+    if (!dados) {
+        savepoint.Release();
+        return;
+    }
+    TMotorEncargos motor(*dados);
+    RecusarPeriodoContabilizado(context, *dados, std::max(data, kestro::StartOfTheMonth(motor.PrimeiraData())));
+    const auto linhas = motor.Gerar(data);
+    db.ExecutarSQLDireto("delete from PATENCCONTACONTABIL where CODIGOBEM = :CODIGOBEM and DATAFINAL >= :DATA",
+                         {{"CODIGOBEM", codigoBem}, {"DATA", data}});
+    Gravar(db, *dados, linhas);
+    savepoint.Release();
+}
+
+double TOvexServicos::PegarEncargoAcumuladoParaConfiguracao(kestro::app::Context& context, const IConfiguracao& cfg,
+                                                            Date data) {
+    kestro::db::Database& db = context.Db();
+    if (cfg.CodigoCfgBem() > 0) {
+        std::string livro = "TIPODEPRECIACAO = 1";
+        if (cfg.TipoDepreciacao() != 1)
+            livro = cfg.TipoConfiguracao() == 2 ? "TIPODEPRECIACAO <> 1 and TIPOCONFIGURACAO = 2"
+                                                : "TIPODEPRECIACAO <> 1 and TIPOCONFIGURACAO = 1";
+        const Value total = db.PegarValorCampo(
+            "PATENCCONTACONTABIL", "sum(case when TIPOENCARGO in (1, 5, 6) then VALOR else -VALOR end)",
+            "CODIGOBEM = :CODIGOBEM and DATAFINAL < :DATA and " + livro,
+            {{"CODIGOBEM", cfg.CodigoBem()}, {"DATA", data}});
+        return kestro::RoundValor(total.AsFloat(), 2);
+    }
+    std::int64_t base = Centavos(cfg.ValorSocietario()) - Centavos(cfg.ValorResidual());
+    if (cfg.TipoDepreciacao() == 1)
+        base = Centavos(db.PegarValorCampo("PATBEM", "VALOR", "CODIGOBEM = :CODIGOBEM",
+                                           {{"CODIGOBEM", cfg.CodigoBem()}})
+                            .AsFloat());
+    return DeCentavos(SimularConfiguracao(cfg, base, data.AddDays(-1)));
+}
+
+void TOvexServicos::AtualizarTotalmenteDepreciados(kestro::app::Context& context, int codigoEmpresa, Date data) {
+    kestro::db::Database& db = context.Db();
+    kestro::db::Savepoint savepoint(db);
+    auto bens = db.ExecutarSQL("select CODIGOBEM from PATBEM where CODIGOEMPRESA = :CODIGOEMPRESA and "
+                               "(SITUACAO is null or SITUACAO in (0, 4, 5, 6)) order by CODIGOBEM",
+                               {{"CODIGOEMPRESA", codigoEmpresa}});
+    kestro::db::Statement update(db, "update PATBEM set SITUACAO = :SITUACAO, DATASITUACAO = :DATASITUACAO, "
+                                     "DATAFINALDEPRFISCAL = :FISCAL, DATAFINALDEPRSOCIETARIA = :SOCIETARIA "
+                                     "where CODIGOBEM = :CODIGOBEM");
+    // Every stored row counts: a far date keeps them all.
+    const Date todas = Date::FromYMD(9999, 12, 31);
+    for (bens->First(); !bens->Eof(); bens->Next()) {
+        const std::int64_t codigoBem = bens->Field(0).AsInteger();
+        auto dados = CarregarDadosBem(context, codigoBem, todas, false);
+        if (!dados) continue;
+        bool temFiscal = false, temSocietario = false;
+        for (const auto& c : dados->Configuracoes) {
+            temFiscal |= c->LivroDaConfiguracao() == Livro::Fiscal;
+            temSocietario |= c->LivroDaConfiguracao() == Livro::Societario;
+        }
+        TMotorEncargos motor(*dados);
+        auto concluido = [&](bool tem, Livro livro) -> std::optional<Date> {
+            if (!tem) return std::nullopt;
+            auto dia = motor.DataConclusao(livro);
+            if (dia && *dia <= data) return dia;
+            return std::nullopt;
+        };
+        const auto fiscal = concluido(temFiscal, Livro::Fiscal);
+        const auto societaria = concluido(temSocietario, Livro::Societario);
+        int situacao = 0;
+        Value dataSituacao;
+        const bool todosLivros = (temFiscal || temSocietario) && (!temFiscal || fiscal) && (!temSocietario || societaria);
+        if (todosLivros) {
+            situacao = 6;
+            dataSituacao = std::max(fiscal.value_or(Date()), societaria.value_or(Date()));
+        } else if (fiscal) {
+            situacao = 4;
+            dataSituacao = *fiscal;
+        } else if (societaria) {
+            situacao = 5;
+            dataSituacao = *societaria;
+        }
+        update.SetParam("SITUACAO", situacao);
+        update.SetParam("DATASITUACAO", dataSituacao);
+        update.SetParam("FISCAL", fiscal ? Value(*fiscal) : Value());
+        update.SetParam("SOCIETARIA", societaria ? Value(*societaria) : Value());
+        update.SetParam("CODIGOBEM", codigoBem);
+        update.Execute();
+    }
+    savepoint.Release();
+}
+
+} // namespace pack
