@@ -52,6 +52,11 @@ void TOvexSMenu::actShowForm(kestro::app::TnAction& action) {
 }
 
 void TOvexSMenu::ConfigurarEmpresa(kestro::app::TnAction& sender) {
+    // A company without its row gets the register ready to insert it: the register's own form
+    // offers no insertion, this is the framework's other way in.
+    const int empresa = EmpresaAtiva();
+    if (!pack::ChecarConfiguracaoPat(GetContext(), empresa))
+        GetContext().PrepararDM(ClasseCfgEmpresaPat, {{"CODIGOEMPRESA", kestro::Value(empresa)}});
     if (!ShowFormModal(&sender, ClasseCfgEmpresaPat)) return;
     if (!pack::ChecarConfiguracaoPat(GetContext(), EmpresaAtiva())) {
         LimparSelecaoConexao();
