@@ -158,13 +158,13 @@ TEST(PluginLoader, DefaultFolderIsBesideTheProgramUnlessTheEnvironmentSaysOtherw
     EXPECT_EQ(PluginLoader::NomeBiblioteca("OvexPk"), "OvexPk");
 }
 
-TEST(PluginLoader, TheProgramsFourPluginsLoadCleanly) {
+TEST(PluginLoader, TheProgramsPluginsLoadCleanly) {
     Context ctx;
     PluginLoader& loader = ctx.Plugins();
-    EXPECT_EQ(loader.CarregarPasta(OVEX_PLUGIN_DIR_BUILD), 4);
+    EXPECT_EQ(loader.CarregarPasta(OVEX_PLUGIN_DIR_BUILD), 5);
     EXPECT_TRUE(loader.Falhas().empty()) << ::testing::PrintToString(loader.Falhas());
     EXPECT_EQ(loader.Bibliotecas(),
-              (std::vector<std::string>{"OvexPk", "OvexPkDevExpress", "OvexPkPb", "OvexPkPbCfg"}));
+              (std::vector<std::string>{"OvexPk", "OvexPkDevExpress", "OvexPkPb", "OvexPkPbCfg", "OvexSuite"}));
     loader.DescarregarTodos();
     EXPECT_TRUE(loader.Bibliotecas().empty());
     EXPECT_TRUE(loader.Falhas().empty());
