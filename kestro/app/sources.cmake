@@ -1,6 +1,7 @@
 kestro_add_library(kestro_app
   SOURCES
     app/Action.cpp
+    app/ActionPowerInfo.cpp
     app/ClassRegistry.cpp
     app/Context.cpp
     app/DataModule.cpp

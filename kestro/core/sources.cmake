@@ -1,7 +1,11 @@
 kestro_add_library(kestro_core
   SOURCES
+    core/Arquivo.cpp
+    core/Classificacao.cpp
     core/Clock.cpp
     core/Date.cpp
+    core/GeneratorFile.cpp
+    core/Nomes.cpp
     core/Numbers.cpp
     core/Text.cpp
     core/Value.cpp

@@ -53,6 +53,9 @@ public:
     void CreateDataSet(TnFieldDefs defs);
     // This data set gets the fields of `source` (closed first) and an empty table.
     void CopyStructure(const TnClientDataSet& source);
+    // Back to a data set without fields: closed (an edit abandoned), no fields, definitions, rows,
+    // index, range or filter. Clones keep the old table. References to its fields become invalid.
+    void ClearStructure();
     // Opens the table kept from before (or a new one from FieldDefs) at its first record.
     void Open();
     // Abandons an edit; the rows stay for a later Open.

@@ -2,21 +2,26 @@ kestro_add_library(kestro_dataset
   SOURCES
     data/ChangeLog.cpp
     data/ClientDataSet.cpp
+    data/ClientDataSetStructure.cpp
     data/ClientDataSetView.cpp
     data/DataStore.cpp
     data/Field.cpp
+    data/FieldMapper.cpp
     data/Record.cpp
   DEPS kestro_core)
 
 # Registers over the data set: form definitions, data dictionary, field rules, provider, detail pages.
 kestro_add_library(kestro_data
   SOURCES
+    data/Classification.cpp
     data/DataDictionary.cpp
+    data/DataSetUtil.cpp
     data/DMClientDataSet.cpp
     data/DMClientDataSetFields.cpp
     data/DMClientDataSetSave.cpp
     data/FieldRules.cpp
     data/FormDefinition.cpp
+    data/GravarCDS.cpp
     data/Provider.cpp
     data/RegisterForm.cpp
     data/SharedSelection.cpp

@@ -153,6 +153,12 @@ std::string FilterInterval(std::string_view column, std::string_view text, Filte
     return mode == FilterMode::Conjuncao ? " and " + condition : condition;
 }
 
+std::vector<IntervaloItem> LerIntervalo(std::string_view text, FilterKind kind) {
+    std::vector<IntervaloItem> out;
+    for (auto& item : ParseItems(text, kind)) out.push_back({std::move(item.From), std::move(item.To)});
+    return out;
+}
+
 std::string GetGenCommand(std::string_view generator) {
     ValidarIdentificador(generator);
     return fmt::format("GEN_ID({}, 1)", generator);

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestro::db {
 
@@ -26,6 +27,14 @@ enum class FilterMode {
 // accept digits only; text selections are quoted. Anything else is refused ("Intervalo inválido").
 std::string FilterInterval(std::string_view column, std::string_view text, FilterKind kind = FilterKind::Numerico,
                            FilterMode mode = FilterMode::Conjuncao);
+
+// The items of a selection text as FilterInterval reads them, with the same checks: numeric items
+// without leading zeros; `Ate` empty for a single value (and for a range whose ends are equal).
+struct IntervaloItem {
+    std::string De;
+    std::string Ate;
+};
+std::vector<IntervaloItem> LerIntervalo(std::string_view text, FilterKind kind = FilterKind::Numerico);
 
 // "GEN_ID(NAME, 1)": a generator's next value inside a statement.
 std::string GetGenCommand(std::string_view generator);

@@ -34,6 +34,12 @@ void Statement::SetParam(std::string_view name, Value value) {
     FSet[i] = true;
 }
 
+const Value* Statement::ParamValue(std::string_view name) const {
+    for (std::size_t i = 0; i < FSql.Distinct.size(); ++i)
+        if (FSet[i] && SameText(FSql.Distinct[i], name)) return &FValues[i];
+    return nullptr;
+}
+
 void Statement::SetParams(const NamedParams& params) {
     for (const auto& p : params) SetParam(p.Name, p.Val);
 }

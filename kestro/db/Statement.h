@@ -30,6 +30,9 @@ public:
     void SetParams(const NamedParams& params);
     void ClearParams();
     const std::vector<std::string>& ParamNames() const { return FSql.Distinct; }
+    // The value set for a parameter (name as in ParamNames, case ignored); nullptr when unset.
+    const Value* ParamValue(std::string_view name) const;
+    const std::string& SQL() const { return FSql.Original; }
 
     long long Execute(); // rows affected
     std::unique_ptr<SQLDataSet> Open();

@@ -15,12 +15,16 @@ add_custom_command(
 kestro_add_library(kestro_db
   SOURCES
     db/BindSlot.cpp
+    db/BlockCommand.cpp
     db/Connection.cpp
     db/ConnectionString.cpp
     db/Database.cpp
     db/DatabaseError.cpp
     db/DatabaseServices.cpp
+    db/Inclusao.cpp
+    db/ParamNomes.cpp
     db/Params.cpp
+    db/PlanoContas.cpp
     db/Schema.cpp
     db/SchemaScript.cpp
     db/SqlKind.cpp

@@ -6,6 +6,7 @@ kestro_add_library(kestro_process
     process/DMPowerParamTab.cpp
     process/JobRunner.cpp
     process/ListaEmpresaEstab.cpp
+    process/ListaEstabAtiva.cpp
     process/MsgTree.cpp
     process/ParamItem.cpp
     process/ParamPanel.cpp

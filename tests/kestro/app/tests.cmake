@@ -20,3 +20,4 @@ target_compile_definitions(kestro_app_tests PRIVATE
   KESTRO_APP_TEST_PLUGINS="${KESTRO_APP_TEST_PLUGINS}" OVEX_PLUGIN_DIR_BUILD="${OVEX_PLUGIN_DIR}")
 add_dependencies(kestro_app_tests TestePluginA TestePluginB TestePluginFalha TestePluginVersao
   OvexPk OvexPkPb OvexPkPbCfg OvexPkDevExpress)
+ovex_add_test(kestro_app_util_tests SOURCES app/ActionPowerInfoTests.cpp LIBS kestro_app)

@@ -9,3 +9,8 @@ ovex_add_test(kestro_data_tests
     data/DefinitionTests.cpp
     data/RegisterTests.cpp
   LIBS kestro_data ovex_test_support)
+ovex_add_test(kestro_data_util_tests
+  SOURCES
+    data/DataSetUtilTests.cpp
+    data/GravarClassificationTests.cpp
+  LIBS kestro_data ovex_test_support)

@@ -5,3 +5,8 @@ ovex_add_test(kestro_db_tests
     db/TransactionTests.cpp
     db/SchemaTests.cpp
   LIBS kestro_db ovex_test_support)
+ovex_add_test(kestro_db_util_tests
+  SOURCES
+    db/InclusaoTests.cpp
+    db/BlockCommandTests.cpp
+  LIBS kestro_db ovex_test_support)

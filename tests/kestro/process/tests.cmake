@@ -7,3 +7,4 @@ ovex_add_test(kestro_process_tests
     process/ProcessRunTests.cpp
     process/VariantsTests.cpp
   LIBS kestro_process ovex_test_support)
+ovex_add_test(kestro_process_util_tests SOURCES process/ListaEstabAtivaTests.cpp LIBS kestro_process ovex_test_support)
