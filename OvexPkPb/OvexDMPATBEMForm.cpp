@@ -1,0 +1,250 @@
+// The asset register's form: the detail pages it keeps in step with the asset, the status line
+// beside the asset code, the toolbar's actions and the settings handed to the web client.
+#include "OvexDMPATBEM.h"
+
+#include "pack/config/ConfiguracaoPacote.h"
+#include "pack/config/UtilCFGPat.h"
+
+#include "kestro/app/Context.h"
+#include "kestro/core/Exception.h"
+#include "kestro/core/Text.h"
+#include "kestro/data/RegisterForm.h"
+#include "kestro/data/SharedSelection.h"
+#include "kestro/db/Database.h"
+#include "kestro/process/DMPowerParam.h"
+#include "kestro/ui/UserInterface.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace ovex {
+
+using kestro::TnClientDataSet;
+using kestro::TnDataSetState;
+using kestro::TnField;
+using kestro::Value;
+
+namespace {
+
+const char* const ClassesDetalhes[] = {"TOvexDMPATBEMCONTACONTABIL", "TOvexDMPATCFGBEM", "TOvexDMPATCFGDACON",
+                                       "TOvexDMPatBemDocumentoFiscal"};
+
+// Clears a flag however the scope is left, so a failed preparation lets the next one run.
+class Guarda {
+public:
+    explicit Guarda(bool& flag) : FFlag(flag) { FFlag = true; }
+    ~Guarda() { FFlag = false; }
+    Guarda(const Guarda&) = delete;
+    Guarda& operator=(const Guarda&) = delete;
+
+private:
+    bool& FFlag;
+};
+
+const char* Booleano(bool v) {
+    return v ? "true" : "false";
+}
+
+} // namespace
+
+void TOvexDMPATBEM::DepoisConfigurar(kestro::TnFrmCadastro& form) {
+    TnDMClientDataSet::DepoisConfigurar(form);
+    FTextoStatus = PegarDescrisaoStatusIten();
+    const bool cloud = GetContext().GetGlobals().EhCloud();
+    if (!cloud) CriarBotoes(form);
+    SetAutoInsert(false);
+    pack::ControlePat(GetContext())
+        .SetCodigoEmpresa(
+            int(kestro::StrToIntDef(GetContext().GetGlobals().ExternalVar("gCodigoEmpresa"), 0)));
+    FCodigoBem = 0;
+    if (cloud) return; // the web client builds the pages itself
+    for (std::size_t i = 0; i < std::size(ClassesDetalhes); ++i)
+        CriarDetalhePagina(ClassesDetalhes[i], FTitulos[i]);
+    PrepararDetalhes();
+}
+
+void TOvexDMPATBEM::CriarDetalhePagina(const std::string& className, const std::string& titulo) {
+    kestro::TnDetalhe& page = CriarDetalhe(className, "CODIGOBEM", titulo);
+    if (auto* detalhe = dynamic_cast<pack::TOvexDMPatBemDetalhe*>(page.Cadastro()))
+        FDetalhes.push_back(detalhe);
+}
+
+void TOvexDMPATBEM::PrepararDetalhes() {
+    if (Importacao() || FEmManutencao) return;
+    // Preparing a page scrolls data sets, which would prepare the pages again.
+    Guarda guarda(FEmManutencao);
+    for (pack::TOvexDMPatBemDetalhe* page : FDetalhes)
+        PrepararDetalhe(*page);
+}
+
+void TOvexDMPATBEM::PrepararDetalhe(pack::TOvexDMPatBemDetalhe& page) {
+    const std::int64_t codigo = CodigoBemAtual();
+    if (codigo == 0) return;
+    TnClientDataSet& ds = nClientDataSet();
+    GetContext().Singleton<kestro::TnSelecaoCompartilhada>().Set("CODIGOBEM",
+                                                                 Value(static_cast<long long>(codigo)));
+    page.SetCodigoBem(codigo);
+    page.SetAdicao(int(ds.FieldByName("ADICAO").AsInteger()));
+    page.SetNumeroBem(ds.FieldByName("NUMEROBEM").AsInteger());
+    kestro::Date aquisicao;
+    const Value v = ds.FieldByName("DATAAQUISICAO").Value();
+    page.SetDataAquisicao(!v.IsNull() && v.TryAsDate(aquisicao) ? aquisicao : kestro::Date());
+    page.SetQuantidade(int(std::llround(ds.FieldByName("QUANTIDADE").AsFloat())));
+    page.SetValor(ds.FieldByName("VALOR").AsFloat());
+    page.AtualizarParametro();
+    page.CarregarInfoLancamentoBem();
+    page.Refresh(0);
+}
+
+std::string TOvexDMPATBEM::PegarDescrisaoStatusIten() {
+    TnClientDataSet& ds = nClientDataSet();
+    if (!ds.Active() || ds.IsEmpty()) return {};
+    const TnField& data = ds.FieldByName("DATASITUACAO");
+    const std::string quando = data.IsNull() ? std::string() : data.AsDate().FormatBr();
+    switch (ds.FieldByName("SITUACAO").AsInteger()) {
+    case 1:
+        return "Perdido Totalmente em " + quando;
+    case 2:
+        return "Vendido Totalmente em " + quando;
+    case 3:
+        return "Aglutinado em " + quando;
+    case 4:
+        return "Totalmente depreciado Fiscalmente em " + quando;
+    case 5:
+        return "Totalmente depreciado Societariamente em " + quando;
+    case 6:
+        return "Totalmente depreciado em " + quando;
+    case 7:
+        return "Devolvido Totalmente em " + quando;
+    default:
+        return {};
+    }
+}
+
+void TOvexDMPATBEM::ConfigurarStatusIten() {
+    if (Form()) FTextoStatus = PegarDescrisaoStatusIten();
+}
+
+void TOvexDMPATBEM::CriarBotoes(kestro::TnFrmCadastro& form) {
+    struct Botao {
+        const char* Acao;
+        const char* Caption;
+        int Imagem;
+        const char* Atalho;
+        std::function<void()> Executar;
+    };
+    std::vector<Botao> botoes = {
+        {"actDuplicarBem", "Duplicar Bem", 120, "Ctrl+N", [this] { actDuplicarBem(); }},
+        {"actExibirConsultaEncargos", "Encargos do Bem", 201, "Ctrl+E",
+         [this] { ExibirConsulta("TOvexDPConsultaEncargosBem"); }},
+        {"actExibirConsultaBaixas", "Baixas do Bem", 71, "Ctrl+B",
+         [this] { ExibirConsulta("TOvexDPConsultaBaixasBem"); }},
+        {"actExibirConsultaTransferencias", "Transferências do Bem", 21, "Ctrl+R",
+         [this] { ExibirConsulta("TOvexDPConsultaTransferenciasBem"); }},
+    };
+    if (pack::EhVantrel(GetContext()) || GetContext().GetGlobals().EhUsoInterno())
+        botoes.push_back(
+            {"actDuplicarAdicao", "Duplicar Adição", 10, "Ctrl+A", [this] { actDuplicarAdicao(); }});
+    for (Botao& b : botoes) {
+        kestro::app::TnAction& a = FAcoesBem.AddEmpty();
+        a.Name = b.Acao;
+        a.Caption = b.Caption;
+        a.ImageIndex = b.Imagem;
+        a.ShortCut = b.Atalho;
+        a.CriarMenu = false;
+        a.SetControlaDireito(false);
+        a.OnExecute = [run = std::move(b.Executar)](kestro::app::TnAction&) { run(); };
+        form.Add({.FKind = kestro::ui::ControlKind::Button,
+                  .FName = std::string("btn") + (b.Acao + 3),
+                  .FCaption = b.Caption,
+                  .FBinding = b.Acao});
+    }
+}
+
+std::string TOvexDMPATBEM::DoDepoisCriarFiltro(const std::string& filtro) {
+    const Value aquisicao = nClientDataSet().FieldByName("DATAAQUISICAO").Value();
+    if (aquisicao.IsNull()) return filtro;
+    return filtro + " and DATALCTOFIS = " + kestro::db::Database::ValorParaSQL(aquisicao);
+}
+
+std::string TOvexDMPATBEM::PegarJsonConfigExtra() {
+    TnClientDataSet& ds = nClientDataSet();
+    pack::TOvexServicosBem servicos = Servicos();
+    const std::int64_t codigo = CodigoBemAtual();
+    kestro::Date aquisicao;
+    const Value v = ds.Active() && !ds.IsEmpty() ? ds.FieldByName("DATAAQUISICAO").Value() : Value();
+    const bool temAquisicao = !v.IsNull() && v.TryAsDate(aquisicao);
+    const kestro::Date verificacao =
+        codigo != 0
+            ? servicos.DataParaVerificacaoDaContabilizacao(codigo, temAquisicao ? aquisicao : kestro::Date())
+            : (temAquisicao ? aquisicao : kestro::Date());
+    const bool contabilizado = verificacao != kestro::Date() &&
+                               servicos.PossuiContabilizacaoAposData(Empresa(), codigo, verificacao);
+    const pack::TnUtilCFGPat& controle = pack::ControlePat(GetContext());
+    return fmt::format(
+        "{{\"PossuiMovimentoAposData\":{},\"BemAglutinado\":{},\"PossuiContabilizacaoAposData\":{},"
+        "\"UtilizaControleChapeira\":{},\"UtilizaControleDeGarantia\":{},\"UtilizaControleGrupo\":{}}}",
+        Booleano(codigo != 0 &&
+                 servicos.PossuiMovimentoAposData(codigo, temAquisicao ? aquisicao : kestro::Date())),
+        Booleano(codigo != 0 && servicos.BemAglutinado(codigo)), Booleano(contabilizado),
+        Booleano(controle.UsaControleChapeira()), Booleano(controle.UsaControleGarantia()),
+        Booleano(controle.UsaControleGrupo()));
+}
+
+// --- toolbar actions
+
+void TOvexDMPATBEM::actDuplicarBem() {
+    TnClientDataSet& ds = nClientDataSet();
+    const std::int64_t situacao = ds.FieldByName("SITUACAO").AsInteger();
+    if (situacao == 3)
+        throw kestro::Exception("Não é possível duplicar bens aglutinados, cancele a aglutinação!");
+    // A returned asset is written off as well: its copies would be born written off.
+    if (situacao == 1 || situacao == 2 || situacao == 7)
+        throw kestro::Exception("Não é possível duplicar bens baixados, cancele a baixa!");
+    const std::int64_t codigo = ds.FieldByName("CODIGOBEM").AsInteger();
+    auto transferencias = GetContext().Db().ExecutarSQL(
+        "select first 1 T.CODIGOTRANSFBEMCONTACONTABIL from PATTRANSFBEMCONTACONTABIL T join "
+        "PATBEMCONTACONTABIL A "
+        "on A.CODIGOBEMCONTACONTABIL = T.CODIGOBEMCONTACONTABIL where A.CODIGOBEM = :CODIGOBEM",
+        {{"CODIGOBEM", Value(static_cast<long long>(codigo))}});
+    if (transferencias->RecordCount() > 0)
+        throw kestro::Exception("Não é possível duplicar bens transferidos, cancele a transferência!");
+    VerificaPeriodoContabilizado();
+    DuplicarBem(codigo);
+}
+
+void TOvexDMPATBEM::DuplicarBem(std::int64_t) {
+    throw kestro::Exception("A duplicação de bens não está disponível nesta instalação.");
+}
+
+void TOvexDMPATBEM::actDuplicarAdicao() {
+    TnClientDataSet& ds = nClientDataSet();
+    if (ds.FieldByName("ADICAO").AsInteger() == 0)
+        throw kestro::Exception("Não é permitido duplicação para Adição = 0");
+    auto* processo = dynamic_cast<kestro::TnDMPowerParam*>(
+        &GetContext().CriarDM("TOvexDPDuplicarAdicao", nullptr, ClassName()));
+    if (!processo) throw kestro::Exception("A duplicação de adições não está disponível nesta instalação.");
+    kestro::ui::FormModel& form = processo->CriarForm();
+    try {
+        processo->SetParam("pNumeroBemOrigem", ds.FieldByName("NUMEROBEM").AsString());
+        processo->SetParam("pAdicaoOrigem", ds.FieldByName("ADICAO").AsString());
+        if (kestro::ui::UserInterface* ui = GetContext().UI()) ui->ShowModal(form);
+    } catch (...) {
+        processo->DestruirForm();
+        throw;
+    }
+    processo->DestruirForm();
+}
+
+void TOvexDMPATBEM::ExibirConsulta(const std::string& className) {
+    auto* consulta =
+        dynamic_cast<kestro::TnDMPowerParam*>(&GetContext().CriarDM(className, nullptr, "Consulta"));
+    if (!consulta) throw kestro::Exception(fmt::format("A consulta {} não é um processo", className));
+    if (!consulta->TemForm()) consulta->CriarForm();
+    consulta->SetParam("pCodigobem", nClientDataSet().FieldByName("CODIGOBEM").AsString());
+    GetContext().Apresentar(*consulta, false);
+    consulta->ExecutarPeloFramework();
+}
+
+} // namespace ovex

@@ -1,0 +1,8 @@
+// The dictionary entries the library's registers number their keys by, from the moment it loads.
+#include "pack/bens/DicionarioBens.h"
+
+#include "kestro/app/PluginUnit.h"
+
+KESTRO_PLUGIN_HOOK(
+    DicionarioBens, [](kestro::app::Context& context) { pack::RegistrarDicionarioBens(context); },
+    [](kestro::app::Context&) {})

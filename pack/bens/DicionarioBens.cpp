@@ -1,0 +1,28 @@
+#include "pack/bens/DicionarioBens.h"
+
+#include "kestro/app/Context.h"
+#include "kestro/data/DataDictionary.h"
+
+namespace pack {
+
+using kestro::TnDataType;
+using kestro::TnNumeracao;
+
+void RegistrarDicionarioBens(kestro::app::Context& context) {
+    kestro::TnDataDictionary& dictionary = context.Singleton<kestro::TnDataDictionary>();
+    // Every writer of these tables takes its keys from the same generators.
+    dictionary.RegistrarDicionario({.Name = "CODIGOBEM",
+                                    .Type = TnDataType::Integer64,
+                                    .Caption = "Chave do Lançamento",
+                                    .Numeracao = TnNumeracao::Generator,
+                                    .Generator = "GEN_CODIGOBEM"},
+                                   DonoDicionarioBens);
+    dictionary.RegistrarDicionario({.Name = "CODIGOBEMCONTACONTABIL",
+                                    .Type = TnDataType::Integer64,
+                                    .Caption = "Código Bem por Conta Contábil",
+                                    .Numeracao = TnNumeracao::Generator,
+                                    .Generator = "GEN_CODIGOBEMCONTACONTABIL"},
+                                   DonoDicionarioBens);
+}
+
+} // namespace pack

@@ -1,0 +1,110 @@
+#include "pack/bens/ServicosDocumentoFiscal.h"
+
+#include "kestro/app/Context.h"
+#include "kestro/core/Exception.h"
+#include "kestro/core/Text.h"
+#include "kestro/db/Database.h"
+
+namespace pack {
+
+using kestro::Value;
+
+namespace {
+
+Value TextoOuNulo(const std::string& s) {
+    const std::string t = kestro::Trim(s);
+    return t.empty() ? Value() : Value(t);
+}
+
+} // namespace
+
+TDocumentoFiscal TOvexServicosDocumentoFiscal::EncontrarDocumento(int codigoPessoa, int numeroNF,
+                                                                  const std::string& especieNF,
+                                                                  const std::string& serieNF,
+                                                                  const std::string& subSerieNF) const {
+    TDocumentoFiscal doc;
+    const Value codigo = FContext.Db().PegarValorCampo(
+        "LCTODOCUMENTOFISCAL", "CODIGODOCUMENTOFISCAL",
+        "CODIGOPESSOA = :CODIGOPESSOA and NUMERONF = :NUMERONF and upper(trim(ESPECIENF)) = :ESPECIENF and "
+        "coalesce(upper(trim(SERIENF)), '') = :SERIENF and coalesce(upper(trim(SUBSERIENF)), '') = "
+        ":SUBSERIENF",
+        {{"CODIGOPESSOA", codigoPessoa},
+         {"NUMERONF", numeroNF},
+         {"ESPECIENF", kestro::UpperCase(kestro::Trim(especieNF))},
+         {"SERIENF", kestro::UpperCase(kestro::Trim(serieNF))},
+         {"SUBSERIENF", kestro::UpperCase(kestro::Trim(subSerieNF))}});
+    if (codigo.IsNull()) return doc;
+    doc.CodigoDocumentoFiscal = codigo.AsInteger();
+    doc.CodigoPessoa = codigoPessoa;
+    doc.NumeroNF = numeroNF;
+    doc.EspecieNF = especieNF;
+    doc.SerieNF = serieNF;
+    doc.SubSerieNF = subSerieNF;
+    return doc;
+}
+
+std::int64_t TOvexServicosDocumentoFiscal::SalvarDocumentoFiscal(TDocumentoFiscal& d) {
+    kestro::db::Database& db = FContext.Db();
+    d.CodigoDocumentoFiscal = db.PegarProximaSequence("GEN_CODIGODOCUMENTOFISCAL");
+    db.ExecutarSQLDireto(
+        "insert into LCTODOCUMENTOFISCAL (CODIGODOCUMENTOFISCAL, CODIGOPESSOA, NUMERONF, ESPECIENF, SERIENF, "
+        "SUBSERIENF, DATALCTO, VALORCONTABIL, EMITENTENF, CDMODELO, CHAVENFE) values (:CODIGO, "
+        ":CODIGOPESSOA, "
+        ":NUMERONF, :ESPECIENF, :SERIENF, :SUBSERIENF, :DATALCTO, :VALORCONTABIL, :EMITENTENF, :CDMODELO, "
+        ":CHAVENFE)",
+        {{"CODIGO", Value(static_cast<long long>(d.CodigoDocumentoFiscal))},
+         {"CODIGOPESSOA", d.CodigoPessoa},
+         {"NUMERONF", d.NumeroNF},
+         {"ESPECIENF", kestro::UpperCase(kestro::Trim(d.EspecieNF))},
+         {"SERIENF", TextoOuNulo(kestro::UpperCase(d.SerieNF))},
+         {"SUBSERIENF", TextoOuNulo(kestro::UpperCase(d.SubSerieNF))},
+         {"DATALCTO", Value(d.DataLcto)},
+         {"VALORCONTABIL", d.ValorContabil},
+         {"EMITENTENF", TextoOuNulo(d.EmitenteNF)},
+         {"CDMODELO", TextoOuNulo(d.CdModelo)},
+         {"CHAVENFE", TextoOuNulo(d.ChaveNFe)}});
+    return d.CodigoDocumentoFiscal;
+}
+
+void TOvexServicosDocumentoFiscal::CadastrarDocumentoFiscalPelaChave(int codigoEmpresa,
+                                                                     std::int64_t codigoBem,
+                                                                     std::int64_t chaveLctoFisEnt) {
+    kestro::db::Database& db = FContext.Db();
+    auto entrada = db.ExecutarSQL(
+        "select CODIGODOCUMENTOFISCAL, CODIGOPESSOA, NUMERONF, ESPECIENF, SERIENF, SUBSERIENF, DATALCTOFIS, "
+        "VALORCONTABIL, EMITENTENF, CDMODELO, CHAVENFE from LCTOFISENT where CODIGOEMPRESA = :CODIGOEMPRESA "
+        "and "
+        "CHAVELCTOFISENT = :CHAVE",
+        {{"CODIGOEMPRESA", codigoEmpresa}, {"CHAVE", Value(static_cast<long long>(chaveLctoFisEnt))}});
+    if (entrada->RecordCount() == 0) throw kestro::Exception("Lançamento fiscal não encontrado!");
+    const kestro::Values& e = entrada->Row(0);
+    std::int64_t documento = e[0].AsInteger();
+    if (documento == 0) {
+        TDocumentoFiscal d;
+        d.CodigoPessoa = e[1].AsInt();
+        d.NumeroNF = e[2].AsInt();
+        d.EspecieNF = e[3].AsString();
+        d.SerieNF = e[4].AsString();
+        d.SubSerieNF = e[5].AsString();
+        d.DataLcto = e[6].AsDate();
+        d.ValorContabil = e[7].AsFloat();
+        d.EmitenteNF = e[8].AsString();
+        d.CdModelo = e[9].AsString();
+        d.ChaveNFe = e[10].AsString();
+        documento = EncontrarDocumento(d.CodigoPessoa, d.NumeroNF, d.EspecieNF, d.SerieNF, d.SubSerieNF)
+                        .CodigoDocumentoFiscal;
+        if (documento == 0) documento = SalvarDocumentoFiscal(d);
+    }
+    const Value bem(static_cast<long long>(codigoBem));
+    const Value doc(static_cast<long long>(documento));
+    if (db.PegarTemRegistro("PATBEMDOCUMENTOFISCAL", "CODIGOBEM",
+                            "CODIGOBEM = :CODIGOBEM and CODIGODOCUMENTOFISCAL = :DOC",
+                            {{"CODIGOBEM", bem}, {"DOC", doc}}))
+        return;
+    db.ExecutarSQLDireto(
+        "insert into PATBEMDOCUMENTOFISCAL (CODIGOBEM, CODIGODOCUMENTOFISCAL, TIPODOCUMENTO) "
+        "values (:CODIGOBEM, :DOC, 0)",
+        {{"CODIGOBEM", bem}, {"DOC", doc}});
+}
+
+} // namespace pack

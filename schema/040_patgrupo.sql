@@ -1,0 +1,12 @@
+-- Grupos (famílias) de bens da empresa, em árvore pela classificação. Só os analíticos recebem
+-- bens; os sintéticos agrupam os outros.
+CREATE TABLE PATGRUPO (
+  CODIGOEMPRESA SMALLINT NOT NULL,
+  CODIGOGRUPO SMALLINT NOT NULL,
+  -- 1 sintético, 2 analítico
+  TIPO SMALLINT NOT NULL,
+  CLASSIFICACAO VARCHAR(30) NOT NULL,
+  DESCRICAO VARCHAR(50) NOT NULL,
+  CONSTRAINT PK_PATGRUPO PRIMARY KEY (CODIGOEMPRESA, CODIGOGRUPO),
+  CONSTRAINT CK_PATGRUPO_TIPO CHECK (TIPO IN (1, 2))
+);
