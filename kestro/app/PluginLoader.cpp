@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <link.h>
 #include <filesystem>
 #include <fmt/format.h>
 #include <set>
@@ -15,6 +16,33 @@
 namespace kestro::app {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+std::set<std::string> BibliotecasCarregadas() {
+    std::set<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            if (info->dlpi_name && *info->dlpi_name) static_cast<std::set<std::string>*>(data)->insert(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    return names;
+}
+
+// The shared libraries a plug-in brought with it (the business package, say) stay for the life of
+// the process: objects they own, such as the context's singletons, may outlive the plug-in, and
+// their code must not vanish with it. Only the plug-in itself is ever unmapped.
+void FixarDependencias(const std::set<std::string>& antes, const std::string& plugin) {
+    std::error_code ec;
+    const fs::path proprio = fs::weakly_canonical(plugin, ec);
+    for (const std::string& name : BibliotecasCarregadas()) {
+        if (antes.count(name) || fs::weakly_canonical(name, ec) == proprio) continue;
+        if (void* pin = dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(pin);
+    }
+}
+
+} // namespace
 
 // The host a plug-in talks to while it loads and unloads; it remembers what the plug-in registered.
 class PluginLoader::Host : public PluginHost {
@@ -166,12 +194,14 @@ bool PluginLoader::CarregarArquivo(const std::string& path) {
         return false;
     }
     dlerror();
+    const std::set<std::string> antes = BibliotecasCarregadas();
     // RTLD_LOCAL: one plug-in's symbols never stand in for another's.
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         Falha(fmt::format("Biblioteca {}: falha ao carregar: {}", arquivo, UltimoErroDl()));
         return false;
     }
+    FixarDependencias(antes, path);
     auto entry = reinterpret_cast<PluginEntryFn>(dlsym(handle, PluginEntryName));
     auto exit = reinterpret_cast<PluginExitFn>(dlsym(handle, PluginExitName));
     if (!entry || !exit) {
