@@ -2,13 +2,20 @@
 #include "Ovex/OvexSMenu.h"
 #include "Ovex/OvexSSplash.h"
 #include "kestro/program/ExecutarProjeto.h"
+#ifdef OVEX_COM_JANELA
+#include "kestro-qt/IniciarJanelaQt.h"
+#endif
 
 #include <memory>
 
 int main(int argc, char** argv) {
     void* mainForm = nullptr; // the framework may keep the main form here; never read
+    kestro::program::IniciarJanela janela; // a build without Qt runs jobs and listings only
+#ifdef OVEX_COM_JANELA
+    janela = kestro::qt::IniciarJanelaQt;
+#endif
     return kestro::program::ExecutarProjeto(
         "PAT - Dravik", [](kestro::app::Context&) { return std::make_unique<ovex::TOvexSSplash>(); },
         [](kestro::app::Context& c) { return std::make_unique<ovex::TOvexSMenu>(c); }, &mainForm, nullptr, argc,
-        argv);
+        argv, janela);
 }

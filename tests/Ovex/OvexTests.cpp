@@ -214,7 +214,14 @@ TEST_F(OvexTest, UsageWindowAndHelp) {
     EXPECT_EQ(help.Codigo, 0);
     EXPECT_TRUE(Has(help.Out, "Uso: Ovex")) << help.Out;
 
-    Resultado window = Ovex({});
+    // With no screen at all the program says so and points to job mode; it never waits for a window.
+    Resultado window = Ovex({}, {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+#ifdef OVEX_COM_JANELA
+    EXPECT_EQ(window.Codigo, 2) << window.Err;
+    EXPECT_TRUE(Has(window.Err, "nenhuma tela disponível")) << window.Err;
+    EXPECT_TRUE(Has(window.Err, "--job")) << window.Err;
+#else
     EXPECT_EQ(window.Codigo, 0) << window.Err;
     EXPECT_TRUE(Has(window.Out, "PAT - Dravik: o programa ainda não tem janela")) << window.Out;
+#endif
 }

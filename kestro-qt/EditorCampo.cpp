@@ -1,0 +1,212 @@
+#include "kestro-qt/EditorCampo.h"
+
+#include "kestro-qt/QtTexto.h"
+#include "kestro-qt/QtUserInterface.h"
+#include "kestro/app/Context.h"
+#include "kestro/core/Exception.h"
+#include "kestro/core/Numbers.h"
+#include "kestro/data/RegisterForm.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QWidgetAction>
+
+namespace kestro::qt {
+
+namespace {
+
+class FiltroFoco : public QObject {
+public:
+    FiltroFoco(QObject* parent, std::function<void()> in, std::function<void()> out)
+        : QObject(parent), FIn(std::move(in)), FOut(std::move(out)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn && FIn) FIn();
+        if (event->type() == QEvent::FocusOut && FOut) FOut();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> FIn, FOut;
+};
+
+} // namespace
+
+std::string TextoCampo(const Value& value, TnEditor kind, int decimals) {
+    if (value.IsNull()) return {};
+    if (kind == TnEditor::MesAno) {
+        Date d;
+        return value.TryAsDate(d) ? d.FormatMesAno() : value.AsString();
+    }
+    if (value.Type() == ValueType::Float) {
+        const double x = value.AsFloat();
+        if (decimals >= 0 && RoundValor(x, decimals) == x) return FormatarValorBr(x, decimals);
+        return FloatToStrBr(x);
+    }
+    return value.AsString();
+}
+
+EditorCampo::EditorCampo(TnFrmCadastro& form, const std::string& field, QtUserInterface& ui, QWidget* parent)
+    : QWidget(parent), FForm(form), FCampo(field) {
+    const TnFieldDefinition& def = form.Cadastro().DefinicaoCampo(field);
+    FTipo = form.Campo(field).Kind;
+    FDecimais = def.Decimals;
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    Montar(ui);
+    FControle->setObjectName(ToQ(field));
+    // Codes, dates and numbers get an editor of their size, not the page's whole width.
+    if (FTipo == TnEditor::Inteiro || FTipo == TnEditor::Numero || FTipo == TnEditor::Data ||
+        FTipo == TnEditor::MesAno || FTipo == TnEditor::DataHora) {
+        const int digits = FTipo == TnEditor::DataHora ? 20 : 16;
+        FControle->setMaximumWidth(FControle->fontMetrics().horizontalAdvance(QStringLiteral("0")) * digits + 24);
+        static_cast<QHBoxLayout*>(QWidget::layout())->addStretch();
+    }
+    FControle->installEventFilter(new FiltroFoco(
+        FControle, [this] { if (AoEntrar) AoEntrar(*this); },
+        [this] {
+            if (FTipo == TnEditor::Memo) Terminou();
+        }));
+    Mostrar();
+}
+
+TnField& EditorCampo::Field() const { return FForm.Cadastro().nClientDataSet().FieldByName(FCampo); }
+
+void EditorCampo::Montar(QtUserInterface& ui) {
+    const TnFieldControl control = FForm.Campo(FCampo);
+    auto addButton = [this](std::function<void()> onClick) {
+        auto* button = new QToolButton(this);
+        button->setText(QStringLiteral("…"));
+        button->setFocusPolicy(Qt::NoFocus);
+        layout()->addWidget(button);
+        connect(button, &QToolButton::clicked, this, [onClick = std::move(onClick)] { onClick(); });
+    };
+    if (FTipo == TnEditor::Combo) {
+        auto* combo = new QComboBox(this);
+        combo->addItem(QString(), QString());
+        for (const TnComboItem& item : control.ComboItems) combo->addItem(ToQ(item.Caption), ToQ(item.Value));
+        connect(combo, &QComboBox::activated, this, [this] { Terminou(); });
+        layout()->addWidget(combo);
+        FControle = combo;
+        return;
+    }
+    if (FTipo == TnEditor::Memo) {
+        auto* memo = new QPlainTextEdit(this);
+        memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 4 + 12);
+        layout()->addWidget(memo);
+        FControle = memo;
+        return;
+    }
+    auto* edit = new QLineEdit(this);
+    layout()->addWidget(edit);
+    connect(edit, &QLineEdit::editingFinished, this, [this] { Terminou(); });
+    FControle = edit;
+    if (control.Size > 0 && (FTipo == TnEditor::Texto || FTipo == TnEditor::Lookup)) edit->setMaxLength(control.Size);
+    switch (FTipo) {
+    case TnEditor::Inteiro:
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression("-?\\d*"), edit));
+        edit->setAlignment(Qt::AlignRight);
+        break;
+    case TnEditor::Numero:
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[\\d.]*,?\\d*"), edit));
+        edit->setAlignment(Qt::AlignRight);
+        break;
+    case TnEditor::MesAno: edit->setPlaceholderText(ToQ("mm/aaaa")); break;
+    case TnEditor::DataHora: edit->setPlaceholderText(ToQ("dd/mm/aaaa hh:mm")); break;
+    case TnEditor::Data: {
+        edit->setPlaceholderText(ToQ("dd/mm/aaaa"));
+        auto* calendar = new QCalendarWidget;
+        calendar->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        calendar->setGridVisible(true);
+        auto* menu = new QMenu(this);
+        auto* holder = new QWidgetAction(menu);
+        holder->setDefaultWidget(calendar);
+        menu->addAction(holder);
+        connect(calendar, &QCalendarWidget::clicked, this, [this, edit, menu](QDate date) {
+            menu->close();
+            edit->setText(ToQ(Date::FromYMD(date.year(), date.month(), date.day()).FormatBr()));
+            Terminou();
+        });
+        addButton([this, menu] { menu->popup(mapToGlobal(QPoint(0, height()))); });
+        break;
+    }
+    case TnEditor::Lookup: {
+        const std::string lookupClass = control.LookupClass;
+        addButton([this, edit, lookupClass, &ui] {
+            // The lookup opens modally; its current row, when confirmed, gives the field its value.
+            app::Context& context = FForm.Cadastro().GetContext();
+            try {
+                TnDataModule& dm = context.CriarDM(lookupClass);
+                if (!context.Apresentar(dm, true)) return;
+                auto* lookup = dynamic_cast<TnDMClientDataSet*>(&dm);
+                if (!lookup) return;
+                TnField* source = lookup->nClientDataSet().FindField(FCampo);
+                if (!source) return;
+                edit->setText(ToQ(source->AsString()));
+                Terminou();
+            } catch (const kestro::Exception& e) {
+                ui.nMessageDlg(e.Message(), ui::TipoDlg::Erro, {ui::Botao::OK});
+            }
+        });
+        break;
+    }
+    default: break;
+    }
+}
+
+std::string EditorCampo::TextoAtual() const {
+    if (auto* edit = dynamic_cast<QLineEdit*>(FControle)) return FromQ(edit->text().trimmed());
+    if (auto* combo = dynamic_cast<QComboBox*>(FControle)) return FromQ(combo->currentData().toString());
+    if (auto* memo = dynamic_cast<QPlainTextEdit*>(FControle)) return FromQ(memo->toPlainText());
+    return {};
+}
+
+void EditorCampo::Mostrar() {
+    if (FConfirmando) return; // the edit that starts now redraws before the typed text is taken
+    FMostrando = true;
+    const QSignalBlocker block(FControle);
+    const TnClientDataSet& ds = FForm.Cadastro().nClientDataSet();
+    const Value value = ds.Active() ? Field().Value() : Value();
+    const std::string text = TextoCampo(value, FTipo, FDecimais);
+    if (auto* edit = dynamic_cast<QLineEdit*>(FControle)) edit->setText(ToQ(text));
+    else if (auto* combo = dynamic_cast<QComboBox*>(FControle)) {
+        const int index = combo->findData(ToQ(text));
+        combo->setCurrentIndex(index < 0 ? 0 : index);
+    } else if (auto* memo = dynamic_cast<QPlainTextEdit*>(FControle)) {
+        if (memo->toPlainText() != ToQ(text)) memo->setPlainText(ToQ(text));
+    }
+    FMostrado = TextoAtual();
+    FMostrando = false;
+}
+
+bool EditorCampo::Alterado() const { return TextoAtual() != FMostrado; }
+
+std::string EditorCampo::Confirmar() {
+    if (!Alterado()) return {};
+    TnClientDataSet& ds = FForm.Cadastro().nClientDataSet();
+    const std::string text = TextoAtual();
+    FConfirmando = true;
+    try {
+        if (ds.State() == TnDataSetState::Browse) FForm.Executar(TnAcaoCadastro::Editar);
+        Field().SetValue(text.empty() ? Value() : Value(text));
+    } catch (const kestro::Exception& e) {
+        FConfirmando = false;
+        return e.Message();
+    }
+    FConfirmando = false;
+    return {};
+}
+
+void EditorCampo::Terminou() {
+    if (!FMostrando && AoConfirmar) AoConfirmar(*this);
+}
+
+} // namespace kestro::qt

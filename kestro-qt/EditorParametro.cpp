@@ -1,0 +1,279 @@
+#include "kestro-qt/EditorParametro.h"
+
+#include "kestro-qt/QtTexto.h"
+#include "kestro-qt/QtUserInterface.h"
+#include "kestro/core/Exception.h"
+#include "kestro/process/ParamItem.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QWidgetAction>
+
+namespace kestro::qt {
+
+namespace {
+
+// Tells when the focus leaves a control that has no signal of its own for it (memo).
+class AoSairFoco : public QObject {
+public:
+    AoSairFoco(QObject* parent, std::function<void()> handler) : QObject(parent), FHandler(std::move(handler)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut) FHandler();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> FHandler;
+};
+
+bool UsaLinha(TnParamKind kind, bool multiple) {
+    switch (kind) {
+    case TnParamKind::Empresa:
+    case TnParamKind::Estab: return multiple;
+    case TnParamKind::Combo:
+    case TnParamKind::CheckList:
+    case TnParamKind::SimNao:
+    case TnParamKind::Memo: return false;
+    default: return true;
+    }
+}
+
+} // namespace
+
+EditorParametro::EditorParametro(TnpqParamItem& item, QtUserInterface& ui, QWidget* parent)
+    : QWidget(parent), FItem(item), FUI(ui) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    Montar();
+    FControle->setObjectName(ToQ(item.Alias()));
+    // Codes, dates and numbers get an editor of their size, not the panel's whole width.
+    const TnParamKind kind = item.Kind();
+    const bool curto = !item.Def().Multiple &&
+                       (kind == TnParamKind::Empresa || kind == TnParamKind::Estab || kind == TnParamKind::Inteiro ||
+                        kind == TnParamKind::Float || kind == TnParamKind::Data || kind == TnParamKind::MesAno);
+    if (curto) {
+        FControle->setMaximumWidth(FControle->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 16 + 24);
+        static_cast<QHBoxLayout*>(QWidget::layout())->addStretch();
+    }
+    if (!item.Def().Hint.empty()) FControle->setToolTip(ToQ(item.Def().Hint));
+    Mostrar();
+}
+
+QLineEdit* EditorParametro::CriarLinha() {
+    auto* edit = new QLineEdit(this);
+    layout()->addWidget(edit);
+    connect(edit, &QLineEdit::editingFinished, this, [this] { Terminou(); });
+    return edit;
+}
+
+void EditorParametro::AdicionarBotao(const QString& text, std::function<void()> onClick) {
+    auto* button = new QToolButton(this);
+    button->setText(text);
+    button->setFocusPolicy(Qt::NoFocus);
+    layout()->addWidget(button);
+    connect(button, &QToolButton::clicked, this, [onClick = std::move(onClick)] { onClick(); });
+}
+
+void EditorParametro::Montar() {
+    const TnParamDef& def = FItem.Def();
+    if (UsaLinha(def.Kind, def.Multiple)) {
+        QLineEdit* edit = CriarLinha();
+        FControle = edit;
+        if (def.Multiple) edit->setPlaceholderText(ToQ("ex.: 1-5;8"));
+        switch (def.Kind) {
+        case TnParamKind::Inteiro:
+            if (!def.Multiple)
+                edit->setValidator(new QRegularExpressionValidator(QRegularExpression("-?\\d*"), edit));
+            break;
+        case TnParamKind::Float:
+            edit->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[\\d.]*,?\\d*"), edit));
+            edit->setAlignment(Qt::AlignRight);
+            break;
+        case TnParamKind::Data: {
+            edit->setPlaceholderText(ToQ("dd/mm/aaaa"));
+            auto* calendar = new QCalendarWidget;
+            calendar->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+            calendar->setGridVisible(true);
+            auto* menu = new QMenu(this);
+            auto* holder = new QWidgetAction(menu);
+            holder->setDefaultWidget(calendar);
+            menu->addAction(holder);
+            connect(calendar, &QCalendarWidget::clicked, this, [this, edit, menu](QDate date) {
+                menu->close();
+                edit->setText(ToQ(Date::FromYMD(date.year(), date.month(), date.day()).FormatBr()));
+                Terminou();
+            });
+            AdicionarBotao(QStringLiteral("…"), [this, calendar, menu] {
+                Date current;
+                if (!FItem.IsEmpty() && FItem.GetValue().TryAsDate(current))
+                    calendar->setSelectedDate(QDate(current.Year(), current.Month(), current.Day()));
+                menu->popup(mapToGlobal(QPoint(0, height())));
+            });
+            break;
+        }
+        case TnParamKind::MesAno: edit->setPlaceholderText(ToQ("mm/aaaa")); break;
+        case TnParamKind::ArquivoAbrir:
+        case TnParamKind::ArquivoSalvar: {
+            const bool save = def.Kind == TnParamKind::ArquivoSalvar;
+            AdicionarBotao(QStringLiteral("…"), [this, edit, save] {
+                const std::string filter = FItem.Def().Filter;
+                std::optional<std::string> file = save ? FUI.SaveFileDialog(filter, FromQ(edit->text()))
+                                                       : FUI.OpenFileDialog(filter);
+                if (!file) return;
+                edit->setText(ToQ(*file));
+                Terminou();
+            });
+            break;
+        }
+        case TnParamKind::Diretorio:
+            AdicionarBotao(QStringLiteral("…"), [this, edit] {
+                const QString dir = QFileDialog::getExistingDirectory(this, ToQ("Selecionar pasta"), edit->text(),
+                                                                      QFileDialog::DontUseNativeDialog |
+                                                                          QFileDialog::ShowDirsOnly);
+                if (dir.isEmpty()) return;
+                edit->setText(dir);
+                Terminou();
+            });
+            break;
+        case TnParamKind::Texto:
+            if (def.MaxLength > 0) edit->setMaxLength(def.MaxLength);
+            break;
+        default: break;
+        }
+        return;
+    }
+    switch (def.Kind) {
+    case TnParamKind::Empresa:
+    case TnParamKind::Estab: {
+        auto* spin = new QSpinBox(this);
+        spin->setRange(0, 999999);
+        spin->setSpecialValueText(QStringLiteral(" ")); // 0: not filled
+        layout()->addWidget(spin);
+        connect(spin, &QSpinBox::editingFinished, this, [this] { Terminou(); });
+        FControle = spin;
+        break;
+    }
+    case TnParamKind::Combo: {
+        auto* combo = new QComboBox(this);
+        combo->addItem(QString(), QString()); // not filled
+        for (const TnParamOpcao& o : FItem.Opcoes()) combo->addItem(ToQ(o.Caption), ToQ(o.Code));
+        layout()->addWidget(combo);
+        connect(combo, &QComboBox::activated, this, [this] { Terminou(); });
+        FControle = combo;
+        break;
+    }
+    case TnParamKind::CheckList: {
+        auto* list = new QListWidget(this);
+        for (const TnParamOpcao& o : FItem.Opcoes()) {
+            auto* row = new QListWidgetItem(ToQ(o.Caption), list);
+            row->setData(Qt::UserRole, ToQ(o.Code));
+            row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            row->setCheckState(Qt::Unchecked);
+        }
+        const int rows = std::min<int>(int(FItem.Opcoes().size()), 6);
+        list->setFixedHeight(rows * list->sizeHintForRow(0) + 2 * list->frameWidth() + 2);
+        layout()->addWidget(list);
+        connect(list, &QListWidget::itemChanged, this, [this] {
+            if (!FMostrando) Terminou();
+        });
+        FControle = list;
+        break;
+    }
+    case TnParamKind::SimNao: {
+        auto* check = new QCheckBox(ToQ("Sim"), this);
+        layout()->addWidget(check);
+        connect(check, &QCheckBox::toggled, this, [this] {
+            if (!FMostrando) Terminou();
+        });
+        FControle = check;
+        break;
+    }
+    default: { // memo
+        auto* memo = new QPlainTextEdit(this);
+        memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 4 + 12);
+        memo->installEventFilter(new AoSairFoco(memo, [this] { Terminou(); }));
+        layout()->addWidget(memo);
+        FControle = memo;
+        break;
+    }
+    }
+}
+
+std::string EditorParametro::TextoAtual() const {
+    if (auto* edit = dynamic_cast<QLineEdit*>(FControle)) return FromQ(edit->text().trimmed());
+    if (auto* spin = dynamic_cast<QSpinBox*>(FControle)) return spin->value() == 0 ? "" : std::to_string(spin->value());
+    if (auto* combo = dynamic_cast<QComboBox*>(FControle)) return FromQ(combo->currentData().toString());
+    if (auto* check = dynamic_cast<QCheckBox*>(FControle)) return check->isChecked() ? "Sim" : "Não";
+    if (auto* memo = dynamic_cast<QPlainTextEdit*>(FControle)) return FromQ(memo->toPlainText());
+    if (auto* list = dynamic_cast<QListWidget*>(FControle)) {
+        std::string codes;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->checkState() == Qt::Checked) {
+                if (!codes.empty()) codes += ";";
+                codes += FromQ(list->item(i)->data(Qt::UserRole).toString());
+            }
+        return codes;
+    }
+    return {};
+}
+
+void EditorParametro::Mostrar() {
+    FMostrando = true;
+    const QSignalBlocker block(FControle);
+    const Value& value = FItem.GetValue();
+    std::string text;
+    switch (FItem.Kind()) {
+    case TnParamKind::MesAno: text = FItem.IsEmpty() ? "" : FItem.AsDate().FormatMesAno(); break;
+    case TnParamKind::Data: text = FItem.IsEmpty() ? "" : FItem.AsDate().FormatBr(); break;
+    // The exact number, never rounded for show: leaving the editor must not change the value.
+    default: text = FItem.AsString(); break;
+    }
+    if (auto* edit = dynamic_cast<QLineEdit*>(FControle)) edit->setText(ToQ(text));
+    else if (auto* spin = dynamic_cast<QSpinBox*>(FControle)) spin->setValue(int(FItem.AsInteger()));
+    else if (auto* combo = dynamic_cast<QComboBox*>(FControle)) {
+        const int index = combo->findData(ToQ(FItem.IsEmpty() ? std::string() : FItem.AsString()));
+        combo->setCurrentIndex(index < 0 ? 0 : index);
+    } else if (auto* check = dynamic_cast<QCheckBox*>(FControle)) check->setChecked(!value.IsNull() && FItem.AsBoolean());
+    else if (auto* memo = dynamic_cast<QPlainTextEdit*>(FControle)) {
+        if (memo->toPlainText() != ToQ(text)) memo->setPlainText(ToQ(text));
+    } else if (auto* list = dynamic_cast<QListWidget*>(FControle))
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setCheckState(FItem.Checked(FromQ(list->item(i)->data(Qt::UserRole).toString()))
+                                             ? Qt::Checked
+                                             : Qt::Unchecked);
+    FMostrado = TextoAtual();
+    FMostrando = false;
+}
+
+std::string EditorParametro::Confirmar() {
+    const std::string text = TextoAtual();
+    if (text == FMostrado) return {};
+    try {
+        if (FItem.Kind() == TnParamKind::SimNao) FItem.SetAsBoolean(text == "Sim");
+        else FItem.SetValue(text);
+    } catch (const kestro::Exception& e) {
+        return e.Message();
+    }
+    Mostrar(); // the value as the item keeps it (a month typed as a date, a code for a caption)
+    return {};
+}
+
+void EditorParametro::Terminou() {
+    if (FMostrando) return;
+    if (FAoConfirmar) FAoConfirmar(*this);
+}
+
+} // namespace kestro::qt

@@ -1,0 +1,50 @@
+#pragma once
+// The editor of one parameter item, chosen by its kind: spin for a company or branch, interval
+// text when several, date with a calendar, month/year, combo, check list, yes/no, file and folder
+// with a browse button, text, integer, number, memo. Mostrar puts the item's value in the editor;
+// Confirmar hands what the person typed to the item, which converts and checks it.
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+class QLineEdit;
+
+namespace kestro {
+class TnpqParamItem;
+}
+
+namespace kestro::qt {
+
+class QtUserInterface;
+
+class EditorParametro : public QWidget {
+public:
+    EditorParametro(TnpqParamItem& item, QtUserInterface& ui, QWidget* parent = nullptr);
+
+    TnpqParamItem& Item() const { return FItem; }
+    // The control that takes the focus and the typing.
+    QWidget* Controle() const { return FControle; }
+
+    void Mostrar();
+    // "" when the item took the value (or nothing changed); otherwise the item's refusal.
+    std::string Confirmar();
+    // Told after the person finished with the editor (changed it and left, picked, checked).
+    void SetAoConfirmar(std::function<void(EditorParametro&)> handler) { FAoConfirmar = std::move(handler); }
+
+private:
+    void Montar();
+    QLineEdit* CriarLinha();
+    void AdicionarBotao(const QString& text, std::function<void()> onClick);
+    void Terminou();
+    std::string TextoAtual() const;
+
+    TnpqParamItem& FItem;
+    QtUserInterface& FUI;
+    QWidget* FControle = nullptr;
+    std::string FMostrado; // what Mostrar put in, so leaving untouched changes nothing
+    bool FMostrando = false;
+    std::function<void(EditorParametro&)> FAoConfirmar;
+};
+
+} // namespace kestro::qt

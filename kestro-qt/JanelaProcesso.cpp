@@ -1,0 +1,222 @@
+#include "kestro-qt/JanelaProcesso.h"
+
+#include "kestro-qt/ArvoreMensagens.h"
+#include "kestro-qt/BarraProgresso.h"
+#include "kestro-qt/ModeloDataSet.h"
+#include "kestro-qt/PainelParametros.h"
+#include "kestro-qt/QtTexto.h"
+#include "kestro-qt/QtUserInterface.h"
+#include "kestro/core/Exception.h"
+#include "kestro/core/Numbers.h"
+#include "kestro/core/Text.h"
+#include "kestro/process/DMPowerParamGrid.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <fmt/format.h>
+
+namespace kestro::qt {
+
+JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWidget* parent)
+    : JanelaModulo(process, ui, parent), FProcesso(process), FGrid(dynamic_cast<TnDMPowerParamGrid*>(&process)) {
+    ui::FormModel& form = process.CriarForm();
+    setWindowTitle(ToQ(form.Caption()));
+    setObjectName(ToQ(process.ClassName()));
+
+    auto* layout = new QVBoxLayout(this);
+    auto* title = new QLabel(ToQ(form.Caption()), this);
+    QFont font = title->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    title->setFont(font);
+    layout->addWidget(title);
+
+    FPainel = new PainelParametros(process.npqPowerParam(), ui, this);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(FPainel);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (const ui::FormControl* c : form.ControlsOn("")) {
+        if (c->FKind != ui::ControlKind::Button || !process.FindAction(c->FBinding)) continue;
+        auto* button = new QPushButton(ToQ(c->FCaption), this);
+        button->setObjectName(ToQ(c->FName));
+        const std::string action = c->FBinding;
+        connect(button, &QPushButton::clicked, this, [this, action] { ExecutarAcao(action); });
+        buttons->addWidget(button);
+        FBotoes[action] = button;
+        if (SameText(action, "actExecutar")) button->setDefault(true);
+    }
+
+    FProgresso = new BarraProgresso(this);
+    connect(&FProgresso->BotaoCancelar(), &QPushButton::clicked, this, [this] {
+        FProcesso.SolicitarCancelamento();
+        if (FProcesso.TemProgresso()) FProcesso.GetProgresso().SolicitarCancelamento();
+    });
+    process.SetProgressoObserver([this](const TnFraProgresso& progress) {
+        FProgresso->Mostrar(progress);
+        // The model calls at a throttled pace: the place where the window stays alive during the work.
+        if (FExecutando) QApplication::processEvents();
+    });
+
+    FAbas = new QTabWidget(this);
+    FArvore = new ArvoreMensagens(process.GetMsgTree(), process.GetMsgLista(), FAbas);
+    FAbas->addTab(FArvore, ToQ("Mensagens"));
+    if (FGrid && form.Find("dbgPrincipal")) {
+        auto* page = new QWidget(FAbas);
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        FModelo = new ModeloDataSet(FGrid->nClientDataSet(), page);
+        auto* proxy = new OrdemDataSet(page);
+        proxy->setSourceModel(FModelo);
+        FGrade = new QTableView(page);
+        FGrade->setObjectName("dbgPrincipal");
+        FGrade->setModel(proxy);
+        // Rows come in the data set's order until the person clicks a title.
+        FGrade->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+        FGrade->setSortingEnabled(FGrid->GridOpcoes().Ordenar);
+        FGrade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        FGrade->setSelectionBehavior(QAbstractItemView::SelectRows);
+        FGrade->setAlternatingRowColors(true);
+        FGrade->horizontalHeader()->setStretchLastSection(true);
+        FGrade->verticalHeader()->setDefaultSectionSize(FGrade->fontMetrics().height() + 8);
+        FTotais = new QLabel(page);
+        FTotais->setObjectName("Totais");
+        FTotais->setAlignment(Qt::AlignRight);
+        pageLayout->addWidget(FGrade);
+        pageLayout->addWidget(FTotais);
+        connect(FModelo, &QAbstractItemModel::modelReset, this, [this] {
+            FGrade->resizeColumnsToContents();
+            AtualizarTotais();
+        });
+        FAbas->addTab(page, ToQ("Resultado"));
+        AtualizarTotais();
+    }
+    // Tabs of the tab variant: a grid where the page's grid is bound to the result data set.
+    for (const ui::FormControl* page : form.Pages()) {
+        bool drawn = false;
+        for (const ui::FormControl* c : form.ControlsOn(page->FName))
+            if (!drawn && FGrid && c->FKind == ui::ControlKind::Grid &&
+                SameText(c->FBinding, FGrid->nClientDataSet().Name())) {
+                auto* model = new ModeloDataSet(FGrid->nClientDataSet(), FAbas);
+                auto* proxy = new OrdemDataSet(FAbas);
+                proxy->setSourceModel(model);
+                auto* grid = new QTableView(FAbas);
+                grid->setObjectName(ToQ(c->FName));
+                grid->setModel(proxy);
+                grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+                FAbas->addTab(grid, ToQ(page->FCaption));
+                drawn = true;
+            }
+        if (!drawn) {
+            auto* label = new QLabel(ToQ(page->FCaption), FAbas);
+            label->setAlignment(Qt::AlignCenter);
+            FAbas->addTab(label, ToQ(page->FCaption));
+        }
+    }
+
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    auto* top = new QWidget(splitter);
+    auto* topLayout = new QVBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->addWidget(scroll);
+    topLayout->addLayout(buttons);
+    topLayout->addWidget(FProgresso);
+    splitter->addWidget(top);
+    splitter->addWidget(FAbas);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
+    layout->addWidget(splitter);
+    AtualizarBotoes();
+}
+
+JanelaProcesso::~JanelaProcesso() {
+    if (!FEncerrado) FProcesso.SetProgressoObserver({});
+}
+
+QPushButton* JanelaProcesso::Botao(const std::string& action) const {
+    for (const auto& [name, button] : FBotoes)
+        if (SameText(name, action)) return button;
+    return nullptr;
+}
+
+void JanelaProcesso::AtualizarBotoes() {
+    for (auto& [name, button] : FBotoes) {
+        const TnProcessAction* action = FProcesso.FindAction(name);
+        button->setEnabled(!FExecutando && action && action->Enabled);
+    }
+}
+
+void JanelaProcesso::AtualizarTotais() {
+    if (!FTotais || !FGrid) return;
+    QStringList parts;
+    for (const std::string& field : FGrid->GridOpcoes().Totais) {
+        const int column = FModelo->Coluna(field);
+        if (column < 0) continue;
+        const QString caption = FModelo->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        parts << caption + QStringLiteral(": ") + ToQ(FormatarValorBr(FGrid->Total(field), 2));
+    }
+    FTotais->setText(parts.join(QStringLiteral("    ")));
+    FTotais->setVisible(!parts.isEmpty());
+}
+
+bool JanelaProcesso::ExecutarAcao(const std::string& action) {
+    if (FExecutando) return false;
+    if (!FPainel->ConfirmarTodos()) return false;
+    FPainel->LimparErros();
+    const bool run = SameText(action, "actExecutar");
+    FExecutando = true;
+    AtualizarBotoes();
+    bool ran = false;
+    try {
+        ran = FProcesso.ExecutarAction(action);
+    } catch (const std::exception& e) {
+        // What the framework's run does not catch still ends here, never in the event loop.
+        FArvore->Recarregar();
+        FUI.nMessageDlg(e.what(), ui::TipoDlg::Erro, {ui::Botao::OK});
+    }
+    FExecutando = false;
+    FArvore->Recarregar();
+    if (FModelo) FModelo->Recarregar();
+    if (FProcesso.TemProgresso()) FProgresso->Mostrar(FProcesso.GetProgresso());
+    if (run) {
+        FUltimoOk = ran && !FProcesso.TemErro();
+        if (!FProcesso.ParamErro().empty()) {
+            std::string message;
+            FProcesso.GetMsgTree().Walk([&](const TnMsgNode& node, int) {
+                if (node.Tipo() == ntMsgErro) message = node.Texto();
+            });
+            FPainel->MostrarErro(FProcesso.ParamErro(), message);
+        }
+    }
+    AtualizarBotoes();
+    FPainel->Redesenhar();
+    return ran;
+}
+
+bool JanelaProcesso::PodeFechar() {
+    if (!FExecutando) return true;
+    FUI.nMessageDlg("Aguarde o fim do processo ou cancele-o antes de fechar a janela.", ui::TipoDlg::Aviso,
+                    {ui::Botao::OK});
+    return false;
+}
+
+void JanelaProcesso::Encerrar() {
+    if (FEncerrado) return;
+    FEncerrado = true;
+    FProcesso.SetProgressoObserver({});
+    FProcesso.Finalizar();
+}
+
+} // namespace kestro::qt

@@ -1,0 +1,68 @@
+#pragma once
+// The window of a process: its parameter panel, the buttons of its form's actions (run first),
+// the progress with its cancel button, the message tree and, for the grid variants, the result
+// grid with sorting and totals. While the work runs the window stays responsive through the
+// progress observer, refuses to close and refuses a second run.
+#include "kestro-qt/JanelaModulo.h"
+
+#include <map>
+#include <string>
+
+class QLabel;
+class QPushButton;
+class QTableView;
+class QTabWidget;
+
+namespace kestro {
+class TnDMPowerParam;
+class TnDMPowerParamGrid;
+} // namespace kestro
+
+namespace kestro::qt {
+
+class ArvoreMensagens;
+class BarraProgresso;
+class ModeloDataSet;
+class PainelParametros;
+
+class JanelaProcesso : public JanelaModulo {
+public:
+    JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWidget* parent = nullptr);
+    ~JanelaProcesso() override;
+
+    PainelParametros& Painel() const { return *FPainel; }
+    ArvoreMensagens& Arvore() const { return *FArvore; }
+    BarraProgresso& Progresso() const { return *FProgresso; }
+    // The button of a form action ("actExecutar"); nullptr when the form has none.
+    QPushButton* Botao(const std::string& action) const;
+    QTableView* Grade() const { return FGrade; }
+    QLabel* Totais() const { return FTotais; }
+
+    // What the buttons do: the editors' texts go to the items first; false when nothing ran.
+    bool ExecutarAcao(const std::string& action);
+    bool Executando() const { return FExecutando; }
+
+    bool PodeFechar() override;
+    bool Confirmado() const override { return FUltimoOk; }
+    void Encerrar() override;
+
+private:
+    void AtualizarBotoes();
+    void AtualizarTotais();
+
+    TnDMPowerParam& FProcesso;
+    TnDMPowerParamGrid* FGrid;
+    PainelParametros* FPainel;
+    ArvoreMensagens* FArvore;
+    BarraProgresso* FProgresso;
+    QTabWidget* FAbas;
+    QTableView* FGrade = nullptr;
+    ModeloDataSet* FModelo = nullptr;
+    QLabel* FTotais = nullptr;
+    std::map<std::string, QPushButton*> FBotoes;
+    bool FExecutando = false;
+    bool FUltimoOk = false;
+    bool FEncerrado = false;
+};
+
+} // namespace kestro::qt

@@ -1,0 +1,60 @@
+#pragma once
+// A grid's model over a client data set: the visible rows, copied from a second cursor so the
+// grid never moves the data set's own record, and read again (coalesced) when the data set tells
+// of a change. Numbers are shown as 1.234,56, dates as dd/mm/yyyy; sorting compares the values.
+#include "kestro/core/Value.h"
+
+#include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kestro {
+class TnClientDataSet;
+}
+
+namespace kestro::qt {
+
+class ModeloDataSet : public QAbstractTableModel {
+public:
+    explicit ModeloDataSet(TnClientDataSet& dataSet, QObject* parent = nullptr);
+    ~ModeloDataSet() override;
+
+    void Recarregar();
+    // Only these fields, in this order (empty: every field); a field's stored codes may show as
+    // captions (a combo's "1" as "Sim").
+    using Legendas = std::map<std::string, std::string>;
+    void SetColunas(std::vector<std::string> fields, std::map<std::string, Legendas> captions = {});
+    const Value& Valor(int row, int column) const { return FLinhas.at(std::size_t(row)).at(std::size_t(column)); }
+    const std::string& Campo(int column) const { return FCampos.at(std::size_t(column)); }
+    int Coluna(std::string_view field) const; // -1 when not shown
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    TnClientDataSet& FDataSet;
+    int FLink = 0;
+    bool FAgendado = false;
+    std::vector<std::string> FEscolhidos;
+    std::map<std::string, Legendas> FLegendas; // by field name as given
+    std::vector<const Legendas*> FLegendaColuna;
+    std::vector<std::string> FCampos;
+    std::vector<std::string> FTitulos;
+    std::vector<Values> FLinhas;
+};
+
+// Sorts by the values themselves (numbers as numbers, dates as dates), not by their text.
+class OrdemDataSet : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+};
+
+} // namespace kestro::qt

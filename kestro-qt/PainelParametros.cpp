@@ -1,0 +1,124 @@
+#include "kestro-qt/PainelParametros.h"
+
+#include "kestro-qt/EditorParametro.h"
+#include "kestro-qt/QtTexto.h"
+#include "kestro/core/Text.h"
+#include "kestro/process/ParamPanel.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+namespace kestro::qt {
+
+PainelParametros::PainelParametros(TnpqPowerParam& panel, QtUserInterface& ui, QWidget* parent)
+    : QWidget(parent), FPanel(panel) {
+    auto* grid = new QGridLayout(this);
+    grid->setColumnStretch(1, 1);
+    grid->setHorizontalSpacing(8);
+    int row = 0;
+    for (TnpqParamItem* item : panel.Items()) {
+        auto* label = new QLabel(this);
+        auto* editor = new EditorParametro(*item, ui, this);
+        auto* error = new QLabel(this);
+        error->setObjectName(ToQ("erro_" + item->Alias()));
+        error->setStyleSheet(QStringLiteral("color: #b00020;"));
+        error->setWordWrap(true);
+        error->hide();
+        label->setBuddy(editor->Controle());
+        grid->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignTop);
+        grid->addWidget(editor, row, 1);
+        grid->addWidget(error, row + 1, 1);
+        row += 2;
+        editor->SetAoConfirmar([this](EditorParametro& e) { Confirmado(e); });
+        FLinhas.push_back({editor, label, error});
+    }
+    grid->setRowStretch(row, 1);
+    FPanel.OnRedisplay = [this](TnpqPowerParam&) { Redesenhar(); };
+    Redesenhar();
+}
+
+PainelParametros::~PainelParametros() { FPanel.OnRedisplay = nullptr; }
+
+const PainelParametros::Linha* PainelParametros::Achar(std::string_view alias) const {
+    for (const Linha& l : FLinhas)
+        if (SameText(l.Editor->Item().Alias(), alias)) return &l;
+    return nullptr;
+}
+
+EditorParametro* PainelParametros::Editor(std::string_view alias) const {
+    const Linha* l = Achar(alias);
+    return l ? l->Editor : nullptr;
+}
+
+QString PainelParametros::Rotulo(std::string_view alias) const {
+    const Linha* l = Achar(alias);
+    return l ? l->Rotulo->text() : QString();
+}
+
+QString PainelParametros::Erro(std::string_view alias) const {
+    const Linha* l = Achar(alias);
+    return l && !l->Erro->isHidden() ? l->Erro->text() : QString();
+}
+
+void PainelParametros::Redesenhar() {
+    for (const Linha& l : FLinhas) {
+        const TnpqParamItem& item = l.Editor->Item();
+        const bool visible = item.Visible() && !item.Def().Hidden;
+        l.Rotulo->setVisible(visible);
+        l.Editor->setVisible(visible);
+        l.Editor->setEnabled(item.Enabled());
+        l.Rotulo->setEnabled(item.Enabled());
+        const std::string caption = item.Titulo();
+        l.Rotulo->setText(ToQ(item.Obrigatorio() ? caption + " *" : caption));
+        QFont font = l.Rotulo->font();
+        font.setBold(item.Obrigatorio());
+        l.Rotulo->setFont(font);
+        // A refused text stays in its editor, with its error, until the person fixes it.
+        if (l.Erro->isHidden()) l.Editor->Mostrar();
+        if (!item.Enabled()) l.Erro->hide();
+    }
+}
+
+void PainelParametros::Confirmado(EditorParametro& editor) {
+    const Linha* l = Achar(editor.Item().Alias());
+    const std::string error = editor.Confirmar();
+    if (!error.empty()) {
+        l->Erro->setText(ToQ(error));
+        l->Erro->show();
+        editor.Controle()->setFocus();
+        return;
+    }
+    l->Erro->hide();
+    FPanel.ParamExit(editor.Item());
+}
+
+bool PainelParametros::ConfirmarTodos() {
+    bool ok = true;
+    for (const Linha& l : FLinhas) {
+        if (!l.Editor->Item().Enabled()) continue;
+        const std::string error = l.Editor->Confirmar();
+        if (error.empty()) {
+            l.Erro->hide();
+            continue;
+        }
+        l.Erro->setText(ToQ(error));
+        l.Erro->show();
+        if (ok) l.Editor->Controle()->setFocus();
+        ok = false;
+    }
+    return ok;
+}
+
+void PainelParametros::MostrarErro(std::string_view alias, const std::string& message) {
+    const Linha* l = Achar(alias);
+    if (!l) return;
+    l->Erro->setText(ToQ(message));
+    l->Erro->show();
+    l->Editor->Controle()->setFocus();
+}
+
+void PainelParametros::LimparErros() {
+    for (const Linha& l : FLinhas) l.Erro->hide();
+}
+
+} // namespace kestro::qt
