@@ -1,5 +1,6 @@
 // The allocation page inside the asset register: its suggestions and running totals, the totals
 // question, its refusals, and the charge and credit regeneration kept in the row's transaction.
+#include "kestro/core/Text.h"
 #include "OvexPkPb/BemFixture.h"
 
 #include "pack/bens/CadastroBem.h"
@@ -48,7 +49,9 @@ public:
         kestro::TnDMClientDataSet& cad = CadastroComForm();
         EXPECT_TRUE(cad.nClientDataSet().Locate("CODIGOBEM", Value(codigo)));
         auto& bem = dynamic_cast<pack::IOvexCadastroBem&>(cad);
-        EXPECT_EQ(bem.Detalhes().size(), 1u);
+        for (pack::TOvexDMPatBemDetalhe* pagina : bem.Detalhes())
+            if (kestro::SameText(pagina->ClassName(), "TOvexDMPATBEMCONTACONTABIL")) return *pagina;
+        ADD_FAILURE() << "a página de alocação não foi criada";
         return *bem.Detalhes().front();
     }
     pack::TOvexDMPatBemDetalhe& Detalhe(kestro::TnDMClientDataSet& p) {

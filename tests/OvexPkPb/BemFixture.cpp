@@ -27,8 +27,9 @@ void BemFixture::SetUp() {
     }
     // The package must outlive the plug-in: the test uses it itself, so it is not unloaded with it.
     pack::ControlePat(Ctx()).SetCodigoEmpresa(1);
-    ASSERT_TRUE(Ctx().Plugins().CarregarArquivo(OVEX_PKPB_PLUGIN))
-        << testing::PrintToString(Ctx().Plugins().Falhas());
+    // The detail pages' field expressions call functions of the main plug-in.
+    for (const char* plugin : {OVEX_PK_PLUGIN, OVEX_PKPB_PLUGIN})
+        ASSERT_TRUE(Ctx().Plugins().CarregarArquivo(plugin)) << testing::PrintToString(Ctx().Plugins().Falhas());
 }
 
 void BemFixture::TearDown() {

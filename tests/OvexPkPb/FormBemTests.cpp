@@ -51,12 +51,13 @@ TEST_F(FormBem, PagesAreCreatedByNameAndFollowTheAssetOnScrollSaveAndRefresh) {
     pack::IOvexCadastroBem& bem = Bem(cad);
     EXPECT_THAT(bem.TitulosDetalhes(), ElementsAre("Conta Contabil (&2)", "Configuração (&3)",
                                                    "Crédito Pis/Cofins (&4)", "Documentos Fiscais (&5)"));
-    // Only the allocation page is built here; the others are there by caption, not available.
+    // The allocation and depreciation pages are built; the others are there by caption, not available.
     ASSERT_EQ(cad.DetalheCount(), 4u);
     EXPECT_TRUE(cad.Detalhe(0).Disponivel());
-    for (std::size_t i = 1; i < 4; ++i)
+    EXPECT_TRUE(cad.Detalhe(1).Disponivel());
+    for (std::size_t i = 2; i < 4; ++i)
         EXPECT_EQ(cad.Detalhe(i).Texto(), "não disponível") << cad.Detalhe(i).Caption();
-    ASSERT_EQ(bem.Detalhes().size(), 1u);
+    ASSERT_EQ(bem.Detalhes().size(), 2u);
     pack::TOvexDMPatBemDetalhe& pagina = *bem.Detalhes()[0];
 
     TnClientDataSet& ds = cad.nClientDataSet();
