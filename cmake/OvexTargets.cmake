@@ -2,7 +2,9 @@
 function(ovex_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
   if(OVEX_SANITIZE)
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
+    # g++ 12 reports false "maybe uninitialized" warnings inside std::variant under the sanitizers.
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+                           -Wno-maybe-uninitialized)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
 endfunction()
