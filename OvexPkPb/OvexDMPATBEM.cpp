@@ -123,14 +123,11 @@ void TOvexDMPATBEM::DataModuleDestroy() {
 
 bool TOvexDMPATBEM::PodeAlterarIdentidade(std::int64_t codigoBem, const Value& aquisicao) {
     if (codigoBem == 0) return true; // a row not written yet has nothing depending on it
-    const pack::TOvexServicosBem servicos = Servicos();
     kestro::Date data;
     const bool temData = !aquisicao.IsNull() && aquisicao.TryAsDate(data);
-    if (servicos.PossuiMovimentoAposData(codigoBem, temData ? data : kestro::Date())) return false;
-    if (servicos.BemAglutinado(codigoBem)) return false;
-    if (!temData) return true;
-    return !servicos.PossuiContabilizacaoAposData(
-        Empresa(), codigoBem, servicos.DataParaVerificacaoDaContabilizacao(codigoBem, data));
+    // Asked on every row the register moves to: one statement answers movement, merge and postings.
+    return Servicos().PodeAlterarIdentidade(Empresa(), codigoBem,
+                                            temData ? std::optional<kestro::Date>(data) : std::nullopt);
 }
 
 void TOvexDMPATBEM::HabilitarDesabilitarCamposBemMovimentacao() {

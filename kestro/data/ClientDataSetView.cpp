@@ -295,8 +295,9 @@ bool TnClientDataSet::Matches(std::uint32_t slot, const std::vector<int>& column
         const Value& v = row[columns[i]];
         if (v.Type() == ValueType::Text && key[i].Type() == ValueType::Text &&
             (options.CaseInsensitive || options.PartialKey)) {
-            std::string have = options.CaseInsensitive ? UpperCase(v.AsString()) : v.AsString();
-            std::string want = options.CaseInsensitive ? UpperCase(key[i].AsString()) : key[i].AsString();
+            // The key arrives in upper case already when case is ignored (see LocateColumns).
+            const std::string have = options.CaseInsensitive ? UpperCase(v.AsString()) : v.AsString();
+            const std::string& want = std::get<std::string>(key[i].Data());
             if (options.PartialKey ? have.compare(0, want.size(), want) != 0 : have != want) return false;
         } else if (CompareFieldValues(v, key[i]) != 0) {
             return false;
@@ -323,6 +324,10 @@ bool TnClientDataSet::LocateColumns(const std::vector<int>& columns, const Value
                                        [&](std::uint32_t s) { return CompareKey(s, columns, key) < 0; });
         if (it != FView.end() && CompareKey(*it, columns, key) == 0) found = std::size_t(it - FView.begin());
     } else {
+        // Once for the search, not once per row.
+        if (options.CaseInsensitive)
+            for (Value& k : key)
+                if (k.Type() == ValueType::Text) k = Value(UpperCase(k.AsString()));
         for (std::size_t i = 0; i < FView.size(); ++i)
             if (Matches(FView[i], columns, key, options)) {
                 found = i;

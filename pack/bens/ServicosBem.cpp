@@ -80,6 +80,37 @@ bool TOvexServicosBem::PossuiContabilizacaoAposData(int codigoEmpresa, std::int6
     return false;
 }
 
+bool TOvexServicosBem::PodeAlterarIdentidade(int codigoEmpresa, std::int64_t codigoBem,
+                                             std::optional<Date> aquisicao) const {
+    // The same questions as PossuiMovimentoAposData, BemAglutinado, DataParaVerificacaoDaContabilizacao
+    // and PossuiContabilizacaoAposData, answered together.
+    static const char* const sql =
+        "select "
+        "case when exists (select 1 from PATBAIXABEMCONTACONTABIL B join PATBEMCONTACONTABIL A on "
+        "A.CODIGOBEMCONTACONTABIL = B.CODIGOBEMCONTACONTABIL where A.CODIGOBEM = :CODIGOBEM and "
+        "B.DATABAIXA > :DATA) or "
+        "exists (select 1 from PATTRANSFBEMCONTACONTABIL T join PATBEMCONTACONTABIL A on "
+        "A.CODIGOBEMCONTACONTABIL = T.CODIGOBEMCONTACONTABIL where A.CODIGOBEM = :CODIGOBEM and "
+        "T.DATATRANSF > :DATA) or "
+        "exists (select 1 from PATAGLUTINACAO G where G.CODIGOBEM = :CODIGOBEM and G.DATAAGLUTINACAO > :DATA) "
+        "then 1 else 0 end as MOVIMENTO, "
+        "case when exists (select 1 from PATAGLUTINACAO G where G.CODIGOBEM = :CODIGOBEM) "
+        "then 1 else 0 end as AGLUTINADO, "
+        "case when exists (select 1 from PATPERIODOCONTABILIZADO P where P.CODIGOEMPRESA = :CODIGOEMPRESA and "
+        "P.DATAFINAL >= coalesce((select min(C.DATAINICIAL) from PATCFGBEM C where C.CODIGOBEM = :CODIGOBEM), "
+        ":DATA) and "
+        "(exists (select 1 from PATBEMCONTACONTABIL A where A.CODIGOBEM = :CODIGOBEM and "
+        "(A.CODIGOESTAB = P.CODIGOESTAB or A.CODIGOESTAB = 0)) or "
+        "not exists (select 1 from PATBEMCONTACONTABIL A where A.CODIGOBEM = :CODIGOBEM))) "
+        "then 1 else 0 end as CONTABILIZADO "
+        "from RDB$DATABASE";
+    auto row = FContext.Db().ExecutarSQL(sql, {{"CODIGOBEM", Value(static_cast<long long>(codigoBem))},
+                                               {"CODIGOEMPRESA", codigoEmpresa},
+                                               {"DATA", Value(aquisicao.value_or(Date()))}});
+    if (row->Field(0).AsInteger() != 0 || row->Field(1).AsInteger() != 0) return false;
+    return !aquisicao || row->Field(2).AsInteger() == 0;
+}
+
 void TOvexServicosBem::ValidarExclusaoBem(int codigoEmpresa, std::int64_t codigoBem, Date aquisicao) const {
     if (BemOriginadoAglutinacao(codigoBem))
         throw kestro::Exception("Não é permitido excluir um bem originado de uma aglutinação. Para exclui-lo "

@@ -7,6 +7,7 @@
 #include "kestro/core/Date.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace kestro::app {
@@ -40,6 +41,13 @@ public:
     // allocated, in any branch of the company: a period posted elsewhere than the user's branch
     // counts as well.
     bool PossuiContabilizacaoAposData(int codigoEmpresa, std::int64_t codigoBem, kestro::Date data) const;
+
+    // The identity and value of the asset may still change: it has no movement after `aquisicao`
+    // (every movement counts without it), was not merged and, with an acquisition date, nothing
+    // is posted from its check date on. The register asks this on every row it moves to, so it
+    // is one statement in place of the questions above one by one.
+    bool PodeAlterarIdentidade(int codigoEmpresa, std::int64_t codigoBem,
+                               std::optional<kestro::Date> aquisicao) const;
 
     // The refusals of an asset's deletion, in order: created by a merge, merged into another,
     // posted on or after its check date.

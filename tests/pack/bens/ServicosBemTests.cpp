@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace ovex::test {
 namespace {
@@ -120,6 +121,83 @@ TEST_F(ServicosBem, CheckDateIsTheEarliestConfigurationOrTheAcquisition) {
                               {"DATAINICIAL", inicio}});
     EXPECT_EQ(Servicos().DataParaVerificacaoDaContabilizacao(501, Dia(2024, 3, 10)), Dia(2024, 5, 1));
 }
+
+// The register's one-statement answer agrees with the questions asked one by one.
+struct CasoIdentidade {
+    const char* Nome;
+    std::function<void(BensFixture&)> Preparar;
+    long long Bem;
+    bool ComData, SemData; // expected with the acquisition date 10/03/2024 and without one
+};
+
+class Identidade : public ServicosBem, public testing::WithParamInterface<CasoIdentidade> {};
+
+TEST_P(Identidade, OneStatementAnswersAsTheSeparateQuestions) {
+    const CasoIdentidade& c = GetParam();
+    c.Preparar(*this);
+    const TOvexServicosBem s = Servicos();
+    auto umaAUma = [&](std::optional<Date> aquisicao) {
+        if (s.PossuiMovimentoAposData(c.Bem, aquisicao.value_or(Date()))) return false;
+        if (s.BemAglutinado(c.Bem)) return false;
+        if (!aquisicao) return true;
+        return !s.PossuiContabilizacaoAposData(1, c.Bem, s.DataParaVerificacaoDaContabilizacao(c.Bem, *aquisicao));
+    };
+    EXPECT_EQ(s.PodeAlterarIdentidade(1, c.Bem, Dia(2024, 3, 10)), c.ComData);
+    EXPECT_EQ(s.PodeAlterarIdentidade(1, c.Bem, std::nullopt), c.SemData);
+    EXPECT_EQ(umaAUma(Dia(2024, 3, 10)), c.ComData);
+    EXPECT_EQ(umaAUma(std::nullopt), c.SemData);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Identidade,
+    testing::Values(
+        CasoIdentidade{"Livre", [](BensFixture&) {}, 501, true, true},
+        CasoIdentidade{"ContabilizadoNaFilialDoBem",
+                       [](BensFixture& f) { f.Contabilizar(1, 2, Dia(2024, 3, 1), Dia(2024, 3, 31)); }, 501, false,
+                       true},
+        CasoIdentidade{"ContabilizadoEmOutraFilial",
+                       [](BensFixture& f) { f.Contabilizar(1, 1, Dia(2024, 3, 1), Dia(2024, 3, 31)); }, 501, true,
+                       true},
+        CasoIdentidade{"ContabilizadoEmOutraEmpresa",
+                       [](BensFixture& f) { f.Contabilizar(2, 2, Dia(2024, 3, 1), Dia(2024, 3, 31)); }, 501, true,
+                       true},
+        CasoIdentidade{"ConfiguracaoDepoisDoPeriodo",
+                       [](BensFixture& f) {
+                           f.Contabilizar(1, 2, Dia(2024, 3, 1), Dia(2024, 3, 31));
+                           f.Inserir("PATCFGBEM", {{"CODIGOCFGBEM", Chave(1)},
+                                                   {"CODIGOEMPRESA", 1},
+                                                   {"CODIGOBEM", Chave(501)},
+                                                   {"TIPODEPRECIACAO", 2},
+                                                   {"DATAINICIAL", Dia(2024, 5, 1)}});
+                       },
+                       501, true, true},
+        CasoIdentidade{"SemAlocacaoQualquerFilial",
+                       [](BensFixture& f) {
+                           f.InserirBem(502, 1, Dia(2024, 3, 10));
+                           f.Contabilizar(1, 1, Dia(2024, 3, 1), Dia(2024, 3, 31));
+                       },
+                       502, false, true},
+        CasoIdentidade{"Aglutinado",
+                       [](BensFixture& f) {
+                           f.Inserir("PATAGLUTINACAO", {{"CODIGOAGLUTINACAO", Chave(1)},
+                                                        {"CODIGOBEM", Chave(501)},
+                                                        {"CODIGOBEMAGLUTINADO", Chave(700)},
+                                                        {"DATAAGLUTINACAO", Dia(2024, 3, 1)}});
+                       },
+                       501, false, false},
+        CasoIdentidade{"BaixaDepoisDaAquisicao",
+                       [](BensFixture& f) {
+                           f.Operacao(1, Dia(2024, 3, 15));
+                           f.Inserir("PATBAIXABEMCONTACONTABIL", {{"CODIGOBAIXABEMCONTACONTABIL", Chave(1)},
+                                                                  {"CODIGOCONTROLEBAIXA", Chave(1)},
+                                                                  {"CODIGOBEMCONTACONTABIL", Chave(601)},
+                                                                  {"DATABAIXA", Dia(2024, 3, 15)},
+                                                                  {"QUANTIDADE", 1.0},
+                                                                  {"VALOR", 100.0},
+                                                                  {"TIPOBAIXA", 3}});
+                       },
+                       501, false, false}),
+    [](const testing::TestParamInfo<CasoIdentidade>& info) { return std::string(info.param.Nome); });
 
 } // namespace
 } // namespace ovex::test
