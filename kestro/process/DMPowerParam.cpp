@@ -17,12 +17,28 @@ TnDMPowerParam::TnDMPowerParam(app::Context& context) : TnDataModule(context) {
 
 TnDMPowerParam::~TnDMPowerParam() = default;
 
+// A company or branch parameter left empty starts on the user's current company and branch, as a
+// panel opened from the menu would show them.
+void TnDMPowerParam::SugerirEmpresaEstab() {
+    const app::Globals& globals = GetContext().GetGlobals();
+    for (TnpqParamItem* item : FPanel.Items()) {
+        if (!item->IsEmpty() || item->Def().Multiple) continue;
+        const char* var = item->Kind() == TnParamKind::Empresa ? "gCodigoEmpresa"
+                          : item->Kind() == TnParamKind::Estab ? "gCodigoEstab"
+                                                                 : nullptr;
+        if (!var) continue;
+        const std::int64_t codigo = StrToIntDef(globals.ExternalVar(var), 0);
+        if (codigo > 0) item->SetValue(std::to_string(codigo));
+    }
+}
+
 void TnDMPowerParam::Inicializar() {
     if (FInicializado) return;
     FInicializado = true; // the steps below reach the panel through the public entries
     try {
         FPanel.SetFunctions(GetContext().Expressoes());
         CriarParametros();
+        SugerirEmpresaEstab();
         FPanel.Concluir();
         DataModuleCreate();
     } catch (...) {

@@ -143,6 +143,7 @@ protected:
     bool FCancelar = false;
 
 private:
+    void SugerirEmpresaEstab();
     TnpqPowerParam FPanel;
     TnMsgTree FMsgTree;
     TnMsgTree* FMsgTreeExterna = nullptr;

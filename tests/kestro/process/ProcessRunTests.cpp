@@ -39,6 +39,17 @@ TEST_F(ProcessoTest, DataModuleDestroyRunsOnceWhenTheInstanceGoesAwayHoweverItWa
     EXPECT_EQ(destruicoes, 2); // framework-owned: when the framework releases it
 }
 
+TEST_F(ProcessoTest, ACompanyParameterStartsOnTheUsersCurrentCompany) {
+    Ctx.GetGlobals().SetExternalVar("gCodigoEmpresa", "7");
+    auto p = Novo();
+    EXPECT_EQ(p->Param("pCodigoEmpresa"), "7");
+    p->SetParam("pCodigoEmpresa", "3"); // a value set by the caller wins
+    EXPECT_EQ(p->Param("pCodigoEmpresa"), "3");
+
+    Ctx.GetGlobals().SetExternalVar("gCodigoEmpresa", "x"); // not a company: nothing suggested
+    EXPECT_EQ(Novo()->Param("pCodigoEmpresa"), " ");
+}
+
 TEST_F(ProcessoTest, ExecutarAloneRunsTheChecksAndAMissingRequiredParameterStopsTheWork) {
     auto p = Novo();
     p->Trabalho = [this](TTesteProcesso&) { InserirEmpresa(1); };
