@@ -50,8 +50,9 @@ public:
     // The status line beside the asset code, by SITUACAO and DATASITUACAO.
     std::string PegarDescrisaoStatusIten();
     const std::string& TextoStatus() const override { return FTextoStatus; }
-    // The toolbar's actions (empty in the web-served installation).
-    const kestro::app::ActionList& AcoesBem() const override { return FAcoesBem; }
+    // The toolbar buttons of the register's form (none in the web-served installation or before
+    // the form exists).
+    const kestro::app::ActionList& AcoesBem() const override;
     void actDuplicarBem();
     void actDuplicarAdicao();
     // The fiscal-entry lookup's filter with the acquisition date added: only entries of that day.
@@ -112,7 +113,7 @@ private:
     std::string FTituloGrupo;
     std::vector<pack::TOvexDMPatBemDetalhe*> FDetalhes; // owned by the register's detail pages
     std::string FTextoStatus;
-    kestro::app::ActionList FAcoesBem;
+    kestro::app::ActionList FSemBotoes;
 };
 
 } // namespace ovex

@@ -127,39 +127,25 @@ void TOvexDMPATBEM::ConfigurarStatusIten() {
 }
 
 void TOvexDMPATBEM::CriarBotoes(kestro::TnFrmCadastro& form) {
-    struct Botao {
-        const char* Acao;
-        const char* Caption;
-        int Imagem;
-        const char* Atalho;
-        std::function<void()> Executar;
-    };
-    std::vector<Botao> botoes = {
-        {"actDuplicarBem", "Duplicar Bem", 120, "Ctrl+N", [this] { actDuplicarBem(); }},
-        {"actExibirConsultaEncargos", "Encargos do Bem", 201, "Ctrl+E",
-         [this] { ExibirConsulta("TOvexDPConsultaEncargosBem"); }},
-        {"actExibirConsultaBaixas", "Baixas do Bem", 71, "Ctrl+B",
-         [this] { ExibirConsulta("TOvexDPConsultaBaixasBem"); }},
-        {"actExibirConsultaTransferencias", "Transferências do Bem", 21, "Ctrl+R",
-         [this] { ExibirConsulta("TOvexDPConsultaTransferenciasBem"); }},
-    };
+    form.CriarToolButton("Duplicar Bem", "Criar novos bens baseados no bem atual", 120,
+                         {"actDuplicarBem", [this] { actDuplicarBem(); }}, "Ctrl+N");
+    form.CriarToolButton("Encargos do Bem", "Consulta dos Encargos do bem", 201,
+                         {"actExibirConsultaEncargos", [this] { ExibirConsulta("TOvexDPConsultaEncargosBem"); }},
+                         "Ctrl+E");
+    form.CriarToolButton("Baixas do Bem", "Consulta das Baixas do bem", 71,
+                         {"actExibirConsultaBaixas", [this] { ExibirConsulta("TOvexDPConsultaBaixasBem"); }},
+                         "Ctrl+B");
+    form.CriarToolButton(
+        "Transferências do Bem", "Consulta das Transferências do bem", 21,
+        {"actExibirConsultaTransferencias", [this] { ExibirConsulta("TOvexDPConsultaTransferenciasBem"); }},
+        "Ctrl+R");
     if (pack::EhVantrel(GetContext()) || GetContext().GetGlobals().EhUsoInterno())
-        botoes.push_back(
-            {"actDuplicarAdicao", "Duplicar Adição", 10, "Ctrl+A", [this] { actDuplicarAdicao(); }});
-    for (Botao& b : botoes) {
-        kestro::app::TnAction& a = FAcoesBem.AddEmpty();
-        a.Name = b.Acao;
-        a.Caption = b.Caption;
-        a.ImageIndex = b.Imagem;
-        a.ShortCut = b.Atalho;
-        a.CriarMenu = false;
-        a.SetControlaDireito(false);
-        a.OnExecute = [run = std::move(b.Executar)](kestro::app::TnAction&) { run(); };
-        form.Add({.FKind = kestro::ui::ControlKind::Button,
-                  .FName = std::string("btn") + (b.Acao + 3),
-                  .FCaption = b.Caption,
-                  .FBinding = b.Acao});
-    }
+        form.CriarToolButton("Duplicar Adição", "Criar adições baseadas na adição atual", 10,
+                             {"actDuplicarAdicao", [this] { actDuplicarAdicao(); }}, "Ctrl+A");
+}
+
+const kestro::app::ActionList& TOvexDMPATBEM::AcoesBem() const {
+    return Form() ? Form()->ToolButtons() : FSemBotoes;
 }
 
 std::string TOvexDMPATBEM::DoDepoisCriarFiltro(const std::string& filtro) {

@@ -12,6 +12,7 @@
 #include "kestro/core/Exception.h"
 #include "kestro/core/Numbers.h"
 #include "kestro/core/Text.h"
+#include "kestro/data/RegisterForm.h"
 #include "kestro/db/Database.h"
 #include "kestro/ui/UserInterface.h"
 
@@ -135,6 +136,9 @@ void TOvexDMPATCFGBEM::DepoisConfigurar(kestro::TnFrmCadastro& form) {
     EdEnabledField("CONTACTBENCARGO", VerificarContabilizaItem());
     EdEnabledField("VALORSOCIETARIO", false);
     EdRequiredField("VALORSOCIETARIO", false);
+    if (!GetContext().GetGlobals().EhCloud())
+        form.CriarToolButton("Reavaliar", "Cadastrar uma reavaliação mais atual para o bem", 10,
+                             {"actReavaliar", [this] { Reavaliar(); }}, "Ctrl+R");
 }
 
 // --- helpers

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -61,6 +62,16 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
         connect(button, &QPushButton::clicked, this, [this, action] { Executar(action); });
         navigator->addWidget(button);
         FBotoes[i] = button;
+    }
+    for (std::size_t i = 0; i < FForm.ToolButtons().Count(); ++i) {
+        const app::TnAction& action = FForm.ToolButtons()[i];
+        auto* button = new QPushButton(ToQ(action.Caption), this);
+        button->setObjectName(ToQ(action.Name));
+        if (!FForm.ToolButtonHint(i).empty()) button->setToolTip(ToQ(FForm.ToolButtonHint(i)));
+        if (!action.ShortCut.empty()) button->setShortcut(QKeySequence(ToQ(action.ShortCut)));
+        connect(button, &QPushButton::clicked, this, [this, name = action.Name] { ExecutarBotao(name); });
+        navigator->addWidget(button);
+        FExtras.push_back(button);
     }
     navigator->addStretch();
     layout->addLayout(navigator);
@@ -200,6 +211,7 @@ void JanelaRegistro::Redesenhar() {
     }
     FForm.AtualizarAcoes();
     for (std::size_t i = 0; i < kAcoesCadastro; ++i) FBotoes[i]->setEnabled(FForm.Acao(TnAcaoCadastro(i)).Enabled);
+    for (std::size_t i = 0; i < FExtras.size(); ++i) FExtras[i]->setEnabled(FForm.ToolButtons()[i].Enabled);
     // Moving to another row while one is edited would save it unasked.
     FGrade->setEnabled(!editing);
     FRedesenhando = false;
@@ -302,6 +314,33 @@ bool JanelaRegistro::Executar(TnAcaoCadastro action) {
         LimparErros();
     Redesenhar();
     return true;
+}
+
+QPushButton* JanelaRegistro::BotaoExtra(std::string_view name) const {
+    for (std::size_t i = 0; i < FExtras.size(); ++i)
+        if (SameText(FForm.ToolButtons()[i].Name, name)) return FExtras[i];
+    return nullptr;
+}
+
+bool JanelaRegistro::ExecutarBotao(const std::string& name) {
+    // A disabled button does nothing, as its click would.
+    const app::TnAction* action = FForm.ToolButtons().FindByName(name);
+    if (!action || !action->Enabled) return false;
+    bool ok = true;
+    try {
+        FForm.Executar(name);
+    } catch (const EAbort&) {
+        ok = false;
+    } catch (const kestro::Exception& e) {
+        FUI.nMessageDlg(e.Message(), ui::TipoDlg::Erro, {ui::Botao::OK});
+        ok = false;
+    } catch (const std::exception& e) {
+        // A handler's own failure must not escape the click into the event loop.
+        FUI.nMessageDlg(e.what(), ui::TipoDlg::Erro, {ui::Botao::OK});
+        ok = false;
+    }
+    Redesenhar();
+    return ok;
 }
 
 bool JanelaRegistro::PodeFechar() {

@@ -4,6 +4,7 @@
 // definitions (and a page per field page), and a tab per detail page ("não disponível" when the
 // detail's class is missing). States are redrawn after every change; an error of the row check is
 // shown beside its field with the focus moved there, and the row stays in edit: never half-saved.
+// The register's own toolbar buttons follow the navigator's.
 #include "kestro-qt/JanelaModulo.h"
 #include "kestro/data/DMClientDataSet.h"
 
@@ -36,11 +37,15 @@ public:
     QString Rotulo(std::string_view field) const;
     QString Erro(std::string_view field) const;
     QPushButton* Botao(TnAcaoCadastro action) const { return FBotoes[std::size_t(action)]; }
+    // One of the register's own toolbar buttons by its action's name; nullptr when none.
+    QPushButton* BotaoExtra(std::string_view name) const;
     QTableView* Grade() const { return FGrade; }
     QTabWidget* Paginas() const { return FPaginas; }
 
     // What the navigator's buttons do; false when the action did not go through.
     bool Executar(TnAcaoCadastro action);
+    // What the register's own buttons do; false when the button failed, is disabled or unknown.
+    bool ExecutarBotao(const std::string& name);
     void Redesenhar();
 
     bool PodeFechar() override;
@@ -65,6 +70,7 @@ private:
     TnFrmCadastro& FForm;
     std::vector<Linha> FLinhas;
     std::array<QPushButton*, kAcoesCadastro> FBotoes{};
+    std::vector<QPushButton*> FExtras; // in the order of the form's toolbar buttons
     QTableView* FGrade = nullptr;
     ModeloDataSet* FModelo = nullptr;
     QTabWidget* FPaginas = nullptr;

@@ -119,6 +119,47 @@ void TnFrmCadastro::AtualizarAcoes() {
                                        Acao(TnAcaoCadastro::Pesquisar).OnExecute != nullptr);
 }
 
+app::TnAction& TnFrmCadastro::CriarToolButton(std::string caption, std::string hint, int image,
+                                              TnToolHandler handler, std::string shortcut) {
+    const std::string name = Trim(handler.Name);
+    if (name.empty()) throw Exception(fmt::format("O botão \"{}\" não tem nome", caption));
+    if (AcaoPorNome(name))
+        throw Exception(fmt::format("Já existe uma ação \"{}\" em \"{}\"", name, Caption()));
+    const bool prefixed = name.size() > 3 && SameText(name.substr(0, 3), "act");
+    // The control first: it refuses a clashing name before the action exists.
+    Add({.FKind = ui::ControlKind::Button,
+         .FName = "btn" + (prefixed ? name.substr(3) : name),
+         .FCaption = caption,
+         .FBinding = name});
+    app::TnAction& action = FToolButtons.AddEmpty();
+    action.Name = name;
+    action.Caption = std::move(caption);
+    action.ImageIndex = image;
+    action.ShortCut = std::move(shortcut);
+    action.CriarMenu = false;
+    action.SetControlaDireito(false);
+    if (handler.Executar)
+        action.OnExecute = [run = std::move(handler.Executar)](app::TnAction&) { run(); };
+    FHints.push_back(std::move(hint));
+    return action;
+}
+
+app::TnAction* TnFrmCadastro::AcaoPorNome(std::string_view name) const {
+    if (app::TnAction* a = FAcoes.FindByName(name)) return a;
+    return FToolButtons.FindByName(name);
+}
+
+void TnFrmCadastro::Executar(std::string_view name) {
+    for (std::size_t i = 0; i < kAcoesCadastro; ++i)
+        if (SameText(kAcoes[i].Name, name)) return Executar(TnAcaoCadastro(i));
+    app::TnAction* a = FToolButtons.FindByName(name);
+    if (!a) throw Exception(fmt::format("A ação \"{}\" não existe em \"{}\"", name, Caption()));
+    if (!a->Enabled)
+        throw Exception(fmt::format("A ação \"{}\" não está disponível em \"{}\"", a->Caption, Caption()));
+    if (a->OnExecute) a->OnExecute(*a);
+    AtualizarAcoes();
+}
+
 void TnFrmCadastro::Executar(TnAcaoCadastro action) {
     AtualizarAcoes();
     app::TnAction& a = Acao(action);

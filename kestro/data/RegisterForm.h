@@ -7,6 +7,7 @@
 #include "kestro/data/Export.h"
 #include "kestro/ui/FormModel.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,13 @@ struct TnFieldControl {
     bool Enabled = true;
     bool Required = false; // required and enabled
     bool Visible = true;
+};
+
+// What a toolbar button runs: the action's name, by which it is found and run ("actDuplicarBem"),
+// and the handler.
+struct TnToolHandler {
+    std::string Name;
+    std::function<void()> Executar;
 };
 
 class KESTRO_DATA_API TnFrmCadastro : public ui::FormModel {
@@ -50,6 +58,20 @@ public:
     // Runs an action as its button would; throws kestro::Exception when it is disabled.
     void Executar(TnAcaoCadastro action);
 
+    // A button of the register's own, drawn after the navigator's: an action with the caption,
+    // image and shortcut given, enabled until its owner says otherwise, and a control "btn" + the
+    // name without "act". Throws kestro::Exception for a blank name or one already taken.
+    app::TnAction& CriarToolButton(std::string caption, std::string hint, int image, TnToolHandler handler,
+                                   std::string shortcut);
+    // The register's own buttons, in the order created.
+    const app::ActionList& ToolButtons() const { return FToolButtons; }
+    const std::string& ToolButtonHint(std::size_t i) const { return FHints[i]; }
+    // A navigator action or a toolbar button by name (case ignored); nullptr when none.
+    app::TnAction* AcaoPorNome(std::string_view name) const;
+    // Runs either by name as its button would; throws kestro::Exception for an unknown name or
+    // a disabled action.
+    void Executar(std::string_view name);
+
     // The person entering and leaving a field's control.
     void EntrarCampo(std::string_view field) { FCadastro.CampoEnter(field); }
     void SairCampo(std::string_view field) { FCadastro.CampoExit(field); }
@@ -62,6 +84,8 @@ private:
     TnDMClientDataSet& FCadastro;
     app::ActionList FAcoes;
     std::vector<app::TnAction*> FPorAcao;
+    app::ActionList FToolButtons;
+    std::vector<std::string> FHints;
     int FLink = 0;
     bool FMontado = false;
 };

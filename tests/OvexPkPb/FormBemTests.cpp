@@ -133,6 +133,48 @@ TEST_F(FormBem, ToolbarHasTheDuplicateAdditionButtonOnlyForTheCustomerOrInternal
     EXPECT_TRUE(TemControle(CadastroComForm(), "btnDuplicarAdicao"));
 }
 
+TEST_F(FormBem, FormListsTheToolbarButtonsInOrderWithHintImageAndShortcut) {
+    InserirBem(101, 1, 15, 0);
+    Ctx().GetGlobals().SetEhUsoInterno(true);
+    kestro::TnDMClientDataSet& cad = CadastroComForm();
+    const kestro::TnFrmCadastro& form = *cad.Form();
+    // The register's toolbar is the form's: one list, read by name.
+    EXPECT_EQ(&Bem(cad).AcoesBem(), &form.ToolButtons());
+    struct Esperado {
+        const char* Nome;
+        const char* Caption;
+        const char* Hint;
+        int Imagem;
+        const char* Atalho;
+    };
+    const Esperado esperados[] = {
+        {"actDuplicarBem", "Duplicar Bem", "Criar novos bens baseados no bem atual", 120, "Ctrl+N"},
+        {"actExibirConsultaEncargos", "Encargos do Bem", "Consulta dos Encargos do bem", 201, "Ctrl+E"},
+        {"actExibirConsultaBaixas", "Baixas do Bem", "Consulta das Baixas do bem", 71, "Ctrl+B"},
+        {"actExibirConsultaTransferencias", "Transferências do Bem", "Consulta das Transferências do bem", 21,
+         "Ctrl+R"},
+        {"actDuplicarAdicao", "Duplicar Adição", "Criar adições baseadas na adição atual", 10, "Ctrl+A"},
+    };
+    ASSERT_EQ(form.ToolButtons().Count(), std::size(esperados));
+    for (std::size_t i = 0; i < std::size(esperados); ++i) {
+        const kestro::app::TnAction& a = form.ToolButtons()[i];
+        EXPECT_EQ(a.Name, esperados[i].Nome);
+        EXPECT_EQ(a.Caption, esperados[i].Caption) << a.Name;
+        EXPECT_EQ(form.ToolButtonHint(i), esperados[i].Hint) << a.Name;
+        EXPECT_EQ(a.ImageIndex, esperados[i].Imagem) << a.Name;
+        EXPECT_EQ(a.ShortCut, esperados[i].Atalho) << a.Name;
+        EXPECT_TRUE(a.Enabled) << a.Name;
+    }
+    // Run through the form as a click would: the register's own check answers.
+    Ctx().GetGlobals().SetEhUsoInterno(false);
+    try {
+        cad.Form()->Executar("actDuplicarAdicao");
+        FAIL() << "duplicated addition 0";
+    } catch (const kestro::Exception& e) {
+        EXPECT_STREQ(e.what(), "Não é permitido duplicação para Adição = 0");
+    }
+}
+
 TEST_F(FormBem, WebServedInstallationHasNoButtonsNoPagesAndPlainTitles) {
     InserirBem(101, 1, 15, 0);
     Ctx().GetGlobals().SetEhCloud(true);

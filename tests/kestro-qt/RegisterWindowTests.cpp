@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +33,19 @@ protected:
     void DepoisConfigurar(TnFrmCadastro&) override {} // every navigator action allowed
 };
 
+// The test register with two buttons of its own: one counts its clicks, one fails.
+class TCadComBotao : public TCadTeste {
+public:
+    using TCadTeste::TCadTeste;
+    int Cliques = 0;
+
+protected:
+    void DepoisConfigurar(TnFrmCadastro& form) override {
+        form.CriarToolButton("Contar", "Contar um clique", 5, {"actContar", [this] { ++Cliques; }}, "Ctrl+K");
+        form.CriarToolButton("Falhar", "", 6, {"actFalhar", [] { throw Exception("Falhou o botão"); }}, "");
+    }
+};
+
 } // namespace
 
 class RegisterWindowTest : public RegisterTest {
@@ -41,6 +55,7 @@ protected:
         AppQt();
         Ctx.Classes().nRegisterClass(
             app::MakeClassInfo<TCadComDetalhe>("TCadComDetalhe", app::ClassKind::Register));
+        Ctx.Classes().nRegisterClass(app::MakeClassInfo<TCadComBotao>("TCadComBotao", app::ClassKind::Register));
     }
     void TearDown() override {
         if (janela) janela->Encerrar();
@@ -184,6 +199,41 @@ TEST_F(RegisterWindowTest, ClosingWithAnEditAsksAndCanSaveIt) {
     qui.SetResponder([](QDialog& d) { Clicar(d, "Sim"); });
     EXPECT_TRUE(w.PodeFechar());
     EXPECT_EQ(NoBanco("DESCRICAO", 1), "nova");
+}
+
+TEST_F(RegisterWindowTest, OwnButtonsFollowTheNavigatorAndAClickRunsThem) {
+    InserirCfg(1);
+    qt::JanelaRegistro& w = Abrir("TCadComBotao");
+    auto& cad = dynamic_cast<TCadComBotao&>(w.Form().Cadastro());
+    QPushButton* contar = w.BotaoExtra("actContar");
+    ASSERT_NE(contar, nullptr);
+    EXPECT_EQ(Texto(contar->text()), "Contar");
+    EXPECT_EQ(Texto(contar->toolTip()), "Contar um clique");
+    EXPECT_EQ(contar->shortcut(), QKeySequence(QStringLiteral("Ctrl+K")));
+    // After the navigator's last button, in the order created.
+    QList<QPushButton*> order;
+    for (QPushButton* b : w.findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) order << b;
+    const auto at = [&](QPushButton* b) { return order.indexOf(b); };
+    EXPECT_GT(at(contar), at(w.Botao(TnAcaoCadastro::Pesquisar)));
+    EXPECT_GT(at(w.BotaoExtra("actFalhar")), at(contar));
+
+    contar->click();
+    EXPECT_EQ(cad.Cliques, 1);
+    w.Form().ToolButtons().FindByName("actContar")->Enabled = false;
+    w.Redesenhar();
+    EXPECT_FALSE(contar->isEnabled());
+    EXPECT_FALSE(w.ExecutarBotao("actContar")); // disabled: refused, not run
+    EXPECT_EQ(cad.Cliques, 1);
+
+    // A failing handler is told to the person and the window carries on.
+    QString shown;
+    qui.SetResponder([&](QDialog& d) {
+        shown = dynamic_cast<QMessageBox&>(d).text();
+        Clicar(d, QStringLiteral("OK"));
+    });
+    w.BotaoExtra("actFalhar")->click();
+    EXPECT_EQ(Texto(shown), "Falhou o botão");
+    EXPECT_TRUE(w.Botao(TnAcaoCadastro::Editar)->isEnabled());
 }
 
 } // namespace kestro::test

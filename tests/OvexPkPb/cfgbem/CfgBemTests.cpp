@@ -7,6 +7,7 @@
 #include "kestro/app/Context.h"
 #include "kestro/app/PluginLoader.h"
 #include "kestro/core/Exception.h"
+#include "kestro/data/RegisterForm.h"
 #include "kestro/db/Database.h"
 
 #include <gmock/gmock.h>
@@ -64,6 +65,33 @@ protected:
         return "";
     }
 };
+
+TEST_F(CfgBem, BotaoReavaliarPedeOsDadosDaReavaliacaoDoBemDaLinha) {
+    TnDMClientDataSet& p = Pagina();
+    ASSERT_TRUE(p.nClientDataSet().Active());
+    kestro::TnFrmCadastro& form = p.CriarForm();
+    const kestro::app::TnAction* botao = form.ToolButtons().FindByName("actReavaliar");
+    ASSERT_NE(botao, nullptr);
+    EXPECT_EQ(botao->Caption, "Reavaliar");
+    EXPECT_EQ(form.ToolButtonHint(0), "Cadastrar uma reavaliação mais atual para o bem");
+    EXPECT_EQ(botao->ImageIndex, 10);
+    EXPECT_EQ(botao->ShortCut, "Ctrl+R");
+    EXPECT_NE(form.Find("btnReavaliar"), nullptr);
+
+    // The person gives up at the dialog: nothing written.
+    const long long antes = Ler("PATCFGBEM", "count(*)", "CODIGOBEM = 101").AsInteger();
+    Ui.AnswerCancel();
+    form.Executar("actReavaliar");
+    ASSERT_EQ(Ui.Interactions().size(), 1u);
+    EXPECT_EQ(Ui.Interactions()[0].FText, "Informações para Reavaliação");
+    EXPECT_EQ(Ler("PATCFGBEM", "count(*)", "CODIGOBEM = 101").AsInteger(), antes);
+}
+
+TEST_F(CfgBem, SemBotaoReavaliarNaInstalacaoWeb) {
+    Ctx().GetGlobals().SetEhCloud(true);
+    TnDMClientDataSet& p = dynamic_cast<TnDMClientDataSet&>(Ctx().CriarDM("TOvexDMPATCFGBEM"));
+    EXPECT_EQ(p.CriarForm().ToolButtons().Count(), 0u);
+}
 
 TEST_F(CfgBem, MetodoHabilitaELimpaOsCamposQueUsa) {
     TnDMClientDataSet& p = Pagina();

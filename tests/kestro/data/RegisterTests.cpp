@@ -373,4 +373,49 @@ TEST_F(RegisterTest, FormModelShowsFieldsStatesAndActions) {
 }
 
 } // namespace
+TEST_F(RegisterTest, ToolButtonRunsByNameAndRespectsItsEnabledState) {
+    InserirCfg(1);
+    TnFrmCadastro& form = Cad().CriarForm();
+    int runs = 0;
+    app::TnAction& button = form.CriarToolButton("Recalcular Campo", "Recalcular valor do campo atual", 220,
+                                                 {"actRecalcularCampo", [&runs] { ++runs; }}, "Ctrl+Enter");
+    ASSERT_EQ(form.ToolButtons().Count(), 1u);
+    EXPECT_EQ(&form.ToolButtons()[0], &button);
+    EXPECT_EQ(form.ToolButtonHint(0), "Recalcular valor do campo atual");
+    EXPECT_EQ(button.ImageIndex, 220);
+    EXPECT_EQ(button.ShortCut, "Ctrl+Enter");
+    const ui::FormControl* control = form.Find("btnRecalcularCampo");
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->FKind, ui::ControlKind::Button);
+    EXPECT_EQ(form.AcaoPorNome("ACTRECALCULARCAMPO"), &button);
+
+    form.Executar("actRecalcularCampo");
+    EXPECT_EQ(runs, 1);
+    // The navigator's refresh of states leaves the owner's setting alone.
+    button.Enabled = false;
+    form.AtualizarAcoes();
+    EXPECT_FALSE(button.Enabled);
+    EXPECT_THROW(form.Executar("actRecalcularCampo"), Exception);
+    EXPECT_EQ(runs, 1);
+    button.Enabled = true;
+    form.Executar("actRecalcularCampo");
+    EXPECT_EQ(runs, 2);
+
+    // Navigator actions run by name too; an unknown name is an error, not a silent no-op.
+    form.Executar("actEditar");
+    EXPECT_EQ(Cad().nClientDataSet().State(), TnDataSetState::Edit);
+    EXPECT_THROW(form.Executar("actNaoExiste"), Exception);
+}
+
+TEST_F(RegisterTest, ToolButtonNeedsAFreeName) {
+    TnFrmCadastro& form = Cad().CriarForm();
+    form.CriarToolButton("Um", "", 1, {"actUm", nullptr}, "");
+    for (const char* name : {"", "  ", "ACTUM", "actGravar"}) {
+        EXPECT_THROW(form.CriarToolButton("Outro", "", 1, {name, [] {}}, ""), Exception) << name;
+    }
+    EXPECT_EQ(form.ToolButtons().Count(), 1u);
+    // A button without a handler runs and does nothing.
+    EXPECT_NO_THROW(form.Executar("actUm"));
+}
+
 } // namespace kestro::test
