@@ -121,11 +121,14 @@ JanelaPrincipal::~JanelaPrincipal() {
     FMenu.SetEscolhaEmpresa({});
     if (FUI.Parent() == this) FUI.SetParent(nullptr);
     // Windows still open end their modules' use before the window list goes.
-    for (QMdiSubWindow* sub : FArea->subWindowList()) {
+    // Every window of the list, also those closed and not yet deleted, which are no longer in the
+    // area's own list but would still report their end to this half-destroyed window.
+    for (auto& [dm, sub] : FJanelas) {
         sub->disconnect(this);
         if (auto* janela = dynamic_cast<JanelaModulo*>(sub->widget()))
             if (FContext.Tracker()->Contains(&janela->Modulo())) janela->Encerrar();
     }
+    FJanelas.clear();
 }
 
 void JanelaPrincipal::MontarMenu() {
