@@ -21,6 +21,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace kestro::qt {
@@ -54,7 +55,12 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
     setObjectName(ToQ(cadastro.ClassName()));
     auto* layout = new QVBoxLayout(this);
 
-    auto* navigator = new QHBoxLayout;
+    // A bar, not a row: buttons that do not fit a narrow window go to its overflow menu instead of
+    // widening the window past the screen.
+    auto* navigator = new QToolBar(this);
+    navigator->setObjectName("barraCadastro");
+    navigator->setFloatable(false);
+    navigator->setMovable(false);
     for (std::size_t i = 0; i < kAcoesCadastro; ++i) {
         const auto action = TnAcaoCadastro(i);
         auto* button = new QPushButton(ToQ(FForm.Acao(action).Caption), this);
@@ -73,8 +79,7 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
         navigator->addWidget(button);
         FExtras.push_back(button);
     }
-    navigator->addStretch();
-    layout->addLayout(navigator);
+    layout->addWidget(navigator);
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     FModelo = new ModeloDataSet(cadastro.nClientDataSet(), this);
@@ -96,7 +101,12 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
     splitter->addWidget(FGrade);
 
     FPaginas = new QTabWidget(splitter);
-    FPaginas->addTab(MontarPagina(""), ToQ("Dados"));
+    // The first page holds the fields: a register whose fields all sit on pages of their own gets
+    // no empty "Dados" page in front of them.
+    bool camposSemPagina = false;
+    for (const ui::FormControl* c : FForm.ControlsOn(""))
+        camposSemPagina = camposSemPagina || c->FKind == ui::ControlKind::Field;
+    if (camposSemPagina || FForm.Pages().empty()) FPaginas->addTab(MontarPagina(""), ToQ("Dados"));
     for (const ui::FormControl* page : FForm.Pages()) {
         const TnDetalhe* detalhe = nullptr;
         for (std::size_t i = 0; i < cadastro.DetalheCount(); ++i)

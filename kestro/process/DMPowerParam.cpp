@@ -3,6 +3,7 @@
 #include "kestro/app/Context.h"
 #include "kestro/core/Exception.h"
 #include "kestro/core/Text.h"
+#include "kestro/data/DataDictionary.h"
 #include "kestro/db/Database.h"
 
 #include <fmt/format.h>
@@ -32,12 +33,32 @@ void TnDMPowerParam::SugerirEmpresaEstab() {
     }
 }
 
+// A parameter declared without a caption is shown and named in messages by its dictionary entry's
+// caption (the entry it names, else the one of its alias without the "p": "pCodigoBem" ->
+// "CODIGOBEM"), else by what its kind is; never by its alias.
+void TnDMPowerParam::NomearParametros() {
+    const TnDataDictionary& dicionario = GetContext().Singleton<TnDataDictionary>();
+    for (TnpqParamItem* item : FPanel.Items()) {
+        if (!Trim(item->Caption()).empty()) continue;
+        const TnParamDef& def = item->Def();
+        const TnDictionaryEntry* entry = !Trim(def.Dictionary).empty() ? dicionario.Find(Trim(def.Dictionary)) : nullptr;
+        if (!entry && def.Alias.size() > 1 && (def.Alias[0] == 'p' || def.Alias[0] == 'P'))
+            entry = dicionario.Find(def.Alias.substr(1));
+        std::string titulo = entry ? entry->Caption : std::string();
+        if (titulo.empty() && def.Kind == TnParamKind::Empresa) titulo = def.Multiple ? "Empresas" : "Empresa";
+        if (titulo.empty() && def.Kind == TnParamKind::Estab)
+            titulo = def.Multiple ? "Estabelecimentos" : "Estabelecimento";
+        if (!titulo.empty()) item->SetTitulo(std::move(titulo));
+    }
+}
+
 void TnDMPowerParam::Inicializar() {
     if (FInicializado) return;
     FInicializado = true; // the steps below reach the panel through the public entries
     try {
         FPanel.SetFunctions(GetContext().Expressoes());
         CriarParametros();
+        NomearParametros();
         SugerirEmpresaEstab();
         FPanel.Concluir();
         DataModuleCreate();

@@ -144,6 +144,7 @@ protected:
 
 private:
     void SugerirEmpresaEstab();
+    void NomearParametros();
     TnpqPowerParam FPanel;
     TnMsgTree FMsgTree;
     TnMsgTree* FMsgTreeExterna = nullptr;

@@ -42,6 +42,8 @@ protected:
     // Answers the next dialog.
     void Responder(std::function<void(QDialog&)> passo) { FPassos.push_back(std::move(passo)); }
     bool SemPassos() const { return FPassos.empty(); }
+    // Drops the answers no dialog asked for.
+    void LimparPassos() { FPassos.clear(); }
     // The texts of every message shown by the front end, in order.
     const std::vector<std::string>& Mensagens() const { return FMensagens; }
 
