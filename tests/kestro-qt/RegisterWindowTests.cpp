@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace kestro::test {
@@ -212,7 +213,8 @@ TEST_F(RegisterWindowTest, OwnButtonsFollowTheNavigatorAndAClickRunsThem) {
     EXPECT_EQ(contar->shortcut(), QKeySequence(QStringLiteral("Ctrl+K")));
     // After the navigator's last button, in the order created.
     QList<QPushButton*> order;
-    for (QPushButton* b : w.findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) order << b;
+    for (QPushButton* b : w.findChild<QToolBar*>("barraCadastro")->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        order << b;
     const auto at = [&](QPushButton* b) { return order.indexOf(b); };
     EXPECT_GT(at(contar), at(w.Botao(TnAcaoCadastro::Pesquisar)));
     EXPECT_GT(at(w.BotaoExtra("actFalhar")), at(contar));
