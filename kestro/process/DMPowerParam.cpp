@@ -1,6 +1,7 @@
 #include "kestro/process/DMPowerParam.h"
 
 #include "kestro/app/Context.h"
+#include "kestro/app/Textos.h"
 #include "kestro/core/Exception.h"
 #include "kestro/core/Text.h"
 #include "kestro/data/DataDictionary.h"
@@ -141,8 +142,12 @@ bool TnDMPowerParam::ExecutarPeloFramework() {
     FCancelar = false;
     FMsgTree.Clear(); // a caller's tree keeps its lines: the caller owns them
     FMsgLista.Clear();
-    return ExecutarProtegido([this] { Executar(); });
+    if (!ExecutarProtegido([this] { Executar(); })) return false;
+    if (SemResultado()) GetMsgTree().Add(ntMsgInformacao, OvexSNenhumRegistro);
+    return true;
 }
+
+
 
 ui::FormModel& TnDMPowerParam::CriarForm() {
     Inicializar();
