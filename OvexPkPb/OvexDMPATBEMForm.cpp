@@ -6,6 +6,7 @@
 #include "pack/config/UtilCFGPat.h"
 
 #include "kestro/app/Context.h"
+#include "kestro/app/Textos.h"
 #include "kestro/core/Exception.h"
 #include "kestro/core/Text.h"
 #include "kestro/data/RegisterForm.h"
@@ -201,7 +202,7 @@ void TOvexDMPATBEM::actDuplicarBem() {
 }
 
 void TOvexDMPATBEM::DuplicarBem(std::int64_t) {
-    throw kestro::Exception("A duplicação de bens não está disponível nesta instalação.");
+    throw kestro::Exception(kestro::OvexSFuncaoIndisponivel);
 }
 
 void TOvexDMPATBEM::actDuplicarAdicao() {
@@ -210,7 +211,7 @@ void TOvexDMPATBEM::actDuplicarAdicao() {
         throw kestro::Exception("Não é permitido duplicação para Adição = 0");
     auto* processo = dynamic_cast<kestro::TnDMPowerParam*>(
         &GetContext().CriarDM("TOvexDPDuplicarAdicao", nullptr, ClassName()));
-    if (!processo) throw kestro::Exception("A duplicação de adições não está disponível nesta instalação.");
+    if (!processo) throw kestro::Exception(kestro::OvexSFuncaoIndisponivel);
     kestro::ui::FormModel& form = processo->CriarForm();
     try {
         processo->SetParam("pNumeroBemOrigem", ds.FieldByName("NUMEROBEM").AsString());

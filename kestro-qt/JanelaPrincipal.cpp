@@ -8,6 +8,7 @@
 #include "kestro-qt/PainelParametros.h"
 #include "kestro-qt/QtTexto.h"
 #include "kestro-qt/QtUserInterface.h"
+#include "kestro/app/ClassRegistry.h"
 #include "kestro/app/Context.h"
 #include "kestro/app/InstanceTracker.h"
 #include "kestro/app/MenuModel.h"
@@ -349,6 +350,8 @@ void JanelaPrincipal::Executar(app::TnAction& action) {
     try {
         FMenu.ExecutarAction(action);
     } catch (const EAbort&) {
+    } catch (const app::EClasseNaoRegistrada&) {
+        MostrarErro(OvexSFuncaoIndisponivel); // what the entry opens is not in this installation
     } catch (const std::exception& e) {
         MostrarErro(e.what());
     }

@@ -4,6 +4,8 @@
 #include "kestro-qt/ModeloDataSet.h"
 #include "kestro-qt/QtTexto.h"
 #include "kestro-qt/QtUserInterface.h"
+#include "kestro/app/ClassRegistry.h"
+#include "kestro/app/Textos.h"
 #include "kestro/core/Exception.h"
 #include "kestro/core/Text.h"
 #include "kestro/data/RegisterForm.h"
@@ -117,7 +119,7 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
             continue;
         }
         if (!detalhe->Disponivel()) {
-            auto* label = new QLabel(ToQ(detalhe->Caption() + ": " + detalhe->Texto()), FPaginas);
+            auto* label = new QLabel(ToQ(OvexSFuncaoIndisponivel), FPaginas);
             label->setAlignment(Qt::AlignCenter);
             FPaginas->addTab(label, ToQ(detalhe->Caption()));
             continue;
@@ -340,6 +342,10 @@ bool JanelaRegistro::ExecutarBotao(const std::string& name) {
     try {
         FForm.Executar(name);
     } catch (const EAbort&) {
+        ok = false;
+    } catch (const app::EClasseNaoRegistrada&) {
+        // What the button opens is not in this installation.
+        FUI.nMessageDlg(OvexSFuncaoIndisponivel, ui::TipoDlg::Informacao, {ui::Botao::OK});
         ok = false;
     } catch (const kestro::Exception& e) {
         FUI.nMessageDlg(e.Message(), ui::TipoDlg::Erro, {ui::Botao::OK});

@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoDuplicar{"Transferido", 0, true,
                      "Não é possível duplicar bens transferidos, cancele a transferência!"},
         // Past the checks, the duplication service of its own library would take over.
-        CasoDuplicar{"Ativo", 0, false, "A duplicação de bens não está disponível nesta instalação."}),
+        CasoDuplicar{"Ativo", 0, false, "Esta função ainda não está disponível."}),
     [](const testing::TestParamInfo<CasoDuplicar>& info) { return std::string(info.param.Nome); });
 
 TEST_F(FormBem, DuplicatingAdditionZeroIsRefused) {

@@ -140,7 +140,7 @@ TEST_F(MainWindowTest, AModalFormIsADialogAnsweredWhenItCloses) {
         d.reject();
     });
     EXPECT_FALSE(menu.ShowFormModal(nullptr, "TTelaTeste")); // a class without a window confirms nothing
-    EXPECT_EQ(Texto(title), "TTelaTeste");
+    EXPECT_EQ(Texto(title), "Esta função ainda não está disponível."); // no class name for a title
     EXPECT_TRUE(window.Area().subWindowList().isEmpty());
 }
 

@@ -175,7 +175,7 @@ TEST_F(RegisterWindowTest, DeleteAsksFirstAndDetailPagesShowOrSayNotAvailable) {
     EXPECT_EQ(items->model()->rowCount(), 2); // the items of company 1 only
     auto* missing = dynamic_cast<QLabel*>(pages.widget(2));
     ASSERT_NE(missing, nullptr);
-    EXPECT_NE(Texto(missing->text()).find("não disponível"), std::string::npos);
+    EXPECT_EQ(Texto(missing->text()), "Esta função ainda não está disponível.");
 
     QString asked;
     qui.SetResponder([&](QDialog& d) {

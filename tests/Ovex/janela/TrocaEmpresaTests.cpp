@@ -157,5 +157,14 @@ TEST_F(TrocaEmpresa, AToolbarButtonOfAFunctionNotBuiltSaysSoInPortuguese) {
     EXPECT_EQ(Mensagens(), std::vector<std::string>{kestro::OvexSFuncaoIndisponivel});
 }
 
+TEST_F(TrocaEmpresa, ARegisterButtonOfAFunctionNotBuiltSaysSoInPortuguese) {
+    if (Ctx().Classes().Find("TOvexDPConsultaTransferenciasBem")) GTEST_SKIP() << "the consultation is built";
+    Acionar("actTOvexDMPATBEM");
+    JanelaRegistro& bens = RegistroAtivo();
+    Responder([](QDialog& d) { d.accept(); });
+    bens.ExecutarBotao("actExibirConsultaTransferencias");
+    EXPECT_EQ(Mensagens(), std::vector<std::string>{kestro::OvexSFuncaoIndisponivel});
+}
+
 } // namespace
 } // namespace ovex::test
