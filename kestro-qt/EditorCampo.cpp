@@ -1,5 +1,6 @@
 #include "kestro-qt/EditorCampo.h"
 
+#include "kestro-qt/Digitacao.h"
 #include "kestro-qt/QtTexto.h"
 #include "kestro-qt/QtUserInterface.h"
 #include "kestro/app/Context.h"
@@ -94,6 +95,7 @@ void EditorCampo::Montar(QtUserInterface& ui) {
         combo->addItem(QString(), QString());
         for (const TnComboItem& item : control.ComboItems) combo->addItem(ToQ(item.Caption), ToQ(item.Value));
         connect(combo, &QComboBox::activated, this, [this] { Terminou(); });
+        SemRodaSemFoco(*combo);
         layout()->addWidget(combo);
         FControle = combo;
         return;
@@ -119,10 +121,10 @@ void EditorCampo::Montar(QtUserInterface& ui) {
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[\\d.]*,?\\d*"), edit));
         edit->setAlignment(Qt::AlignRight);
         break;
-    case TnEditor::MesAno: edit->setPlaceholderText(ToQ("mm/aaaa")); break;
-    case TnEditor::DataHora: edit->setPlaceholderText(ToQ("dd/mm/aaaa hh:mm")); break;
+    case TnEditor::MesAno: AplicarMascara(*edit, Mascara::MesAno); break;
+    case TnEditor::DataHora: AplicarMascara(*edit, Mascara::DataHora); break;
     case TnEditor::Data: {
-        edit->setPlaceholderText(ToQ("dd/mm/aaaa"));
+        AplicarMascara(*edit, Mascara::Data);
         auto* calendar = new QCalendarWidget;
         calendar->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
         calendar->setGridVisible(true);
@@ -163,7 +165,7 @@ void EditorCampo::Montar(QtUserInterface& ui) {
 }
 
 std::string EditorCampo::TextoAtual() const {
-    if (auto* edit = dynamic_cast<QLineEdit*>(FControle)) return FromQ(edit->text().trimmed());
+    if (auto* edit = dynamic_cast<QLineEdit*>(FControle)) return FromQ(TextoDigitado(*edit));
     if (auto* combo = dynamic_cast<QComboBox*>(FControle)) return FromQ(combo->currentData().toString());
     if (auto* memo = dynamic_cast<QPlainTextEdit*>(FControle)) return FromQ(memo->toPlainText());
     return {};

@@ -1,5 +1,6 @@
 #include "kestro-qt/EditorParametro.h"
 
+#include "kestro-qt/Digitacao.h"
 #include "kestro-qt/QtTexto.h"
 #include "kestro-qt/QtUserInterface.h"
 #include "kestro/core/Exception.h"
@@ -94,16 +95,19 @@ void EditorParametro::Montar() {
         FControle = edit;
         if (def.Multiple) edit->setPlaceholderText(ToQ("ex.: 1-5;8"));
         switch (def.Kind) {
+        case TnParamKind::Empresa:
+        case TnParamKind::Estab:
         case TnParamKind::Inteiro:
-            if (!def.Multiple)
-                edit->setValidator(new QRegularExpressionValidator(QRegularExpression("-?\\d*"), edit));
+            // Several codes are typed as intervals ("1-5;8"): digits and their separators only.
+            edit->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(def.Multiple ? "[\\d\\s;,-]*" : "-?\\d*"), edit));
             break;
         case TnParamKind::Float:
             edit->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[\\d.]*,?\\d*"), edit));
             edit->setAlignment(Qt::AlignRight);
             break;
         case TnParamKind::Data: {
-            edit->setPlaceholderText(ToQ("dd/mm/aaaa"));
+            AplicarMascara(*edit, Mascara::Data);
             auto* calendar = new QCalendarWidget;
             calendar->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
             calendar->setGridVisible(true);
@@ -124,7 +128,7 @@ void EditorParametro::Montar() {
             });
             break;
         }
-        case TnParamKind::MesAno: edit->setPlaceholderText(ToQ("mm/aaaa")); break;
+        case TnParamKind::MesAno: AplicarMascara(*edit, Mascara::MesAno); break;
         case TnParamKind::ArquivoAbrir:
         case TnParamKind::ArquivoSalvar: {
             const bool save = def.Kind == TnParamKind::ArquivoSalvar;
@@ -163,6 +167,7 @@ void EditorParametro::Montar() {
         spin->setSpecialValueText(QStringLiteral(" ")); // 0: not filled
         layout()->addWidget(spin);
         connect(spin, &QSpinBox::editingFinished, this, [this] { Terminou(); });
+        SemRodaSemFoco(*spin);
         FControle = spin;
         break;
     }
@@ -172,6 +177,7 @@ void EditorParametro::Montar() {
         for (const TnParamOpcao& o : FItem.Opcoes()) combo->addItem(ToQ(o.Caption), ToQ(o.Code));
         layout()->addWidget(combo);
         connect(combo, &QComboBox::activated, this, [this] { Terminou(); });
+        SemRodaSemFoco(*combo);
         FControle = combo;
         break;
     }
@@ -213,7 +219,7 @@ void EditorParametro::Montar() {
 }
 
 std::string EditorParametro::TextoAtual() const {
-    if (auto* edit = dynamic_cast<QLineEdit*>(FControle)) return FromQ(edit->text().trimmed());
+    if (auto* edit = dynamic_cast<QLineEdit*>(FControle)) return FromQ(TextoDigitado(*edit));
     if (auto* spin = dynamic_cast<QSpinBox*>(FControle)) return spin->value() == 0 ? "" : std::to_string(spin->value());
     if (auto* combo = dynamic_cast<QComboBox*>(FControle)) return FromQ(combo->currentData().toString());
     if (auto* check = dynamic_cast<QCheckBox*>(FControle)) return check->isChecked() ? "Sim" : "Não";

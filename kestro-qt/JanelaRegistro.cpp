@@ -1,5 +1,6 @@
 #include "kestro-qt/JanelaRegistro.h"
 
+#include "kestro-qt/Digitacao.h"
 #include "kestro-qt/EditorCampo.h"
 #include "kestro-qt/ModeloDataSet.h"
 #include "kestro-qt/QtTexto.h"
@@ -140,30 +141,29 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
 
 JanelaRegistro::~JanelaRegistro() {
     if (!FEncerrado) FCadastro.nClientDataSet().RemoveDataLink(FLink);
+    // An editor losing the focus while the window goes must not report to it.
+    for (const Linha& l : FLinhas) {
+        l.Editor->AoConfirmar = nullptr;
+        l.Editor->AoEntrar = nullptr;
+    }
 }
 
 QWidget* JanelaRegistro::MontarPagina(std::string_view page) {
     auto* scroll = new QScrollArea;
     auto* content = new QWidget(scroll);
     auto* grid = new QGridLayout(content);
-    grid->setColumnStretch(1, 1);
     int row = 0;
     for (const ui::FormControl* c : FForm.ControlsOn(page)) {
         if (c->FKind != ui::ControlKind::Field) continue;
         auto* label = new QLabel(content);
         auto* editor = new EditorCampo(FForm, c->FBinding, FUI, content);
-        auto* error = new QLabel(content);
-        error->setObjectName(ToQ("erro_" + c->FBinding));
-        error->setStyleSheet(QStringLiteral("color: #b00020;"));
-        error->setWordWrap(true);
-        error->hide();
+        QLabel* error = CriarLinhaErro(*grid, row, content, ToQ("erro_" + c->FBinding));
         label->setBuddy(editor->Controle());
         const TnFieldControl control = FForm.Campo(c->FBinding);
         if (!control.Hint.empty()) editor->Controle()->setToolTip(ToQ(control.Hint));
         grid->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignTop);
         grid->addWidget(editor, row, 1);
-        grid->addWidget(error, row + 1, 1);
-        row += 2;
+        ++row;
         editor->AoConfirmar = [this](EditorCampo& e) { Confirmado(e); };
         editor->AoEntrar = [this](EditorCampo& e) {
             try {
@@ -260,8 +260,7 @@ void JanelaRegistro::MostrarErro(std::string_view field, const std::string& mess
         FUI.nMessageDlg(message, ui::TipoDlg::Erro, {ui::Botao::OK});
         return;
     }
-    l->Erro->setText(ToQ(message));
-    l->Erro->show();
+    MostrarLinhaErro(*l->Erro, ToQ(message));
     // The field may sit on another page.
     for (int i = 0; i < FPaginas->count(); ++i)
         if (FPaginas->widget(i)->isAncestorOf(l->Editor)) FPaginas->setCurrentIndex(i);

@@ -1,5 +1,6 @@
 #include "kestro-qt/PainelParametros.h"
 
+#include "kestro-qt/Digitacao.h"
 #include "kestro-qt/EditorParametro.h"
 #include "kestro-qt/QtTexto.h"
 #include "kestro/core/Text.h"
@@ -13,22 +14,16 @@ namespace kestro::qt {
 PainelParametros::PainelParametros(TnpqPowerParam& panel, QtUserInterface& ui, QWidget* parent)
     : QWidget(parent), FPanel(panel) {
     auto* grid = new QGridLayout(this);
-    grid->setColumnStretch(1, 1);
     grid->setHorizontalSpacing(8);
     int row = 0;
     for (TnpqParamItem* item : panel.Items()) {
         auto* label = new QLabel(this);
         auto* editor = new EditorParametro(*item, ui, this);
-        auto* error = new QLabel(this);
-        error->setObjectName(ToQ("erro_" + item->Alias()));
-        error->setStyleSheet(QStringLiteral("color: #b00020;"));
-        error->setWordWrap(true);
-        error->hide();
+        QLabel* error = CriarLinhaErro(*grid, row, this, ToQ("erro_" + item->Alias()));
         label->setBuddy(editor->Controle());
         grid->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignTop);
         grid->addWidget(editor, row, 1);
-        grid->addWidget(error, row + 1, 1);
-        row += 2;
+        ++row;
         editor->SetAoConfirmar([this](EditorParametro& e) { Confirmado(e); });
         FLinhas.push_back({editor, label, error});
     }
@@ -37,7 +32,11 @@ PainelParametros::PainelParametros(TnpqPowerParam& panel, QtUserInterface& ui, Q
     Redesenhar();
 }
 
-PainelParametros::~PainelParametros() { FPanel.OnRedisplay = nullptr; }
+PainelParametros::~PainelParametros() {
+    FPanel.OnRedisplay = nullptr;
+    // An editor losing the focus while the panel goes must not report to it.
+    for (const Linha& l : FLinhas) l.Editor->SetAoConfirmar({});
+}
 
 const PainelParametros::Linha* PainelParametros::Achar(std::string_view alias) const {
     for (const Linha& l : FLinhas)
@@ -83,8 +82,7 @@ void PainelParametros::Confirmado(EditorParametro& editor) {
     const Linha* l = Achar(editor.Item().Alias());
     const std::string error = editor.Confirmar();
     if (!error.empty()) {
-        l->Erro->setText(ToQ(error));
-        l->Erro->show();
+        MostrarLinhaErro(*l->Erro, ToQ(error));
         editor.Controle()->setFocus();
         return;
     }
@@ -101,8 +99,7 @@ bool PainelParametros::ConfirmarTodos() {
             l.Erro->hide();
             continue;
         }
-        l.Erro->setText(ToQ(error));
-        l.Erro->show();
+        MostrarLinhaErro(*l.Erro, ToQ(error));
         if (ok) l.Editor->Controle()->setFocus();
         ok = false;
     }
@@ -112,8 +109,7 @@ bool PainelParametros::ConfirmarTodos() {
 void PainelParametros::MostrarErro(std::string_view alias, const std::string& message) {
     const Linha* l = Achar(alias);
     if (!l) return;
-    l->Erro->setText(ToQ(message));
-    l->Erro->show();
+    MostrarLinhaErro(*l->Erro, ToQ(message));
     l->Editor->Controle()->setFocus();
 }
 

@@ -1,5 +1,6 @@
 // The register window over a test table, driven as a person would: rows, states, save, errors.
 #include "QtTestApp.h"
+#include "kestro-qt/Digitacao.h"
 #include "kestro-qt/EditorCampo.h"
 #include "kestro-qt/JanelaRegistro.h"
 #include "kestro-qt/QtUserInterface.h"
@@ -146,7 +147,7 @@ TEST_F(RegisterWindowTest, StatesFollowEveryChangeAndARefusedRowIsNeverHalfSaved
     // Back to "Não": the start date is cleared by its rule and disabled again.
     Escolher("UTILCENTROCUSTO", QString::fromUtf8("Não"));
     EXPECT_FALSE(w.Editor("INICIOUTILCENTROCUSTO")->isEnabled());
-    EXPECT_TRUE(Controle<QLineEdit>("INICIOUTILCENTROCUSTO").text().isEmpty());
+    EXPECT_TRUE(qt::TextoDigitado(Controle<QLineEdit>("INICIOUTILCENTROCUSTO")).isEmpty());
     EXPECT_TRUE(w.Executar(TnAcaoCadastro::Cancelar));
     EXPECT_EQ(Texto(Controle<QLineEdit>("INICIOUTILCENTROCUSTO").text()), "01/02/2024");
 }
