@@ -5,6 +5,8 @@
 #include "kestro/app/Context.h"
 #include "kestro/core/Exception.h"
 #include "kestro/core/Numbers.h"
+#include "kestro/core/Text.h"
+#include "kestro/data/LookupSelecao.h"
 #include "kestro/data/RegisterForm.h"
 
 #include <QCalendarWidget>
@@ -141,16 +143,18 @@ void EditorCampo::Montar(QtUserInterface& ui) {
     case TnEditor::Lookup: {
         const std::string lookupClass = control.LookupClass;
         addButton([this, edit, lookupClass, &ui] {
-            // The lookup opens modally; its current row, when confirmed, gives the field its value.
-            app::Context& context = FForm.Cadastro().GetContext();
+            // The lookup opens modally on the rows the field may take; its pick gives the value.
+            TnDMClientDataSet& cadastro = FForm.Cadastro();
             try {
-                TnDataModule& dm = context.CriarDM(lookupClass);
-                if (!context.Apresentar(dm, true)) return;
-                auto* lookup = dynamic_cast<TnDMClientDataSet*>(&dm);
-                if (!lookup) return;
-                TnField* source = lookup->nClientDataSet().FindField(FCampo);
-                if (!source) return;
-                edit->setText(ToQ(source->AsString()));
+                const TnFieldDefinition& def = cadastro.DefinicaoCampo(FCampo);
+                std::string coluna = FCampo;
+                for (const std::string& link : Split(def.LookupLink, ';'))
+                    if (!Trim(link).empty()) coluna = Trim(link);
+                const std::optional<std::vector<Value>> picked = SelecionarLookup(
+                    cadastro.GetContext(),
+                    {.Classe = lookupClass, .Filtro = cadastro.CriarFiltroLookup(FCampo), .Coluna = coluna});
+                if (!picked) return; // cancelled: the field stays as it was
+                edit->setText(ToQ(picked->front().AsString()));
                 Terminou();
             } catch (const kestro::Exception& e) {
                 ui.nMessageDlg(e.Message(), ui::TipoDlg::Erro, {ui::Botao::OK});
