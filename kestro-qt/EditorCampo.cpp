@@ -72,10 +72,16 @@ EditorCampo::EditorCampo(TnFrmCadastro& form, const std::string& field, QtUserIn
         FControle->setMaximumWidth(FControle->fontMetrics().horizontalAdvance(QStringLiteral("0")) * digits + 24);
         static_cast<QHBoxLayout*>(QWidget::layout())->addStretch();
     }
+    // Leaving a field runs its exit rules even when nothing was typed (the next addition is
+    // suggested on leaving the asset number); a leave already told is not told twice.
     FControle->installEventFilter(new FiltroFoco(
-        FControle, [this] { if (AoEntrar) AoEntrar(*this); },
+        FControle,
         [this] {
-            if (FTipo == TnEditor::Memo) Terminou();
+            FTerminado = false;
+            if (AoEntrar) AoEntrar(*this);
+        },
+        [this] {
+            if (!FTerminado) Terminou();
         }));
     Mostrar();
 }
@@ -109,7 +115,10 @@ void EditorCampo::Montar(QtUserInterface& ui) {
     }
     auto* edit = new QLineEdit(this);
     layout()->addWidget(edit);
-    connect(edit, &QLineEdit::editingFinished, this, [this] { Terminou(); });
+    connect(edit, &QLineEdit::editingFinished, this, [this] {
+        if (!FTerminado) Terminou();
+    });
+    connect(edit, &QLineEdit::textEdited, this, [this] { FTerminado = false; });
     FControle = edit;
     if (control.Size > 0 && (FTipo == TnEditor::Texto || FTipo == TnEditor::Lookup)) edit->setMaxLength(control.Size);
     switch (FTipo) {
@@ -173,8 +182,11 @@ std::string EditorCampo::TextoAtual() const {
     return {};
 }
 
-void EditorCampo::Mostrar() {
+void EditorCampo::Mostrar(bool forcar) {
     if (FConfirmando) return; // the edit that starts now redraws before the typed text is taken
+    // While the row is edited, what the person typed into this editor and has not handed over yet
+    // stays when another field's change redraws the page.
+    if (!forcar && Alterado()) return;
     FMostrando = true;
     const QSignalBlocker block(FControle);
     const TnClientDataSet& ds = FForm.Cadastro().nClientDataSet();
@@ -206,11 +218,14 @@ std::string EditorCampo::Confirmar() {
         return e.Message();
     }
     FConfirmando = false;
+    Mostrar(true); // the value as the field keeps it
     return {};
 }
 
 void EditorCampo::Terminou() {
-    if (!FMostrando && AoConfirmar) AoConfirmar(*this);
+    if (FMostrando || !AoConfirmar) return;
+    FTerminado = true;
+    AoConfirmar(*this);
 }
 
 } // namespace kestro::qt

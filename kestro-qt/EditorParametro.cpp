@@ -263,6 +263,8 @@ std::string EditorParametro::TextoAtual() const {
 }
 
 void EditorParametro::Mostrar() {
+    // What the person typed and has not handed over yet stays (another item's change redraws the panel).
+    if (FControle && !FMostrando && TextoAtual() != FMostrado) return;
     FMostrando = true;
     const QSignalBlocker block(FControle);
     const Value& value = FItem.GetValue();
@@ -293,10 +295,13 @@ void EditorParametro::Mostrar() {
 std::string EditorParametro::Confirmar() {
     const std::string text = TextoAtual();
     if (text == FMostrado) return {};
+    const std::string shown = FMostrado;
+    FMostrado = text; // handed over: the redraw the change causes may show the item's value
     try {
         if (FItem.Kind() == TnParamKind::SimNao) FItem.SetAsBoolean(text == "Sim");
         else FItem.SetValue(text);
     } catch (const kestro::Exception& e) {
+        FMostrado = shown;
         return e.Message();
     }
     Mostrar(); // the value as the item keeps it (a month typed as a date, a code for a caption)

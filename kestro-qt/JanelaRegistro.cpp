@@ -28,6 +28,7 @@
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -42,7 +43,10 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
     const bool selecao = cadastro.ModoSelecao();
 
     if (!selecao) {
-        auto* navigator = new QHBoxLayout;
+        // A tool bar: buttons that do not fit the width go behind its extension arrow.
+        auto* navigator = new QToolBar(this);
+        navigator->setObjectName("tbrCadastro");
+        navigator->setToolButtonStyle(Qt::ToolButtonTextOnly);
         for (std::size_t i = 0; i < kAcoesCadastro; ++i) {
             const auto action = TnAcaoCadastro(i);
             auto* button = new QPushButton(ToQ(FForm.Acao(action).Caption), this);
@@ -68,8 +72,7 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
             navigator->addWidget(button);
             FExtras.push_back(button);
         }
-        navigator->addStretch();
-        layout->addLayout(navigator);
+        layout->addWidget(navigator);
     } else {
         auto* search = new QHBoxLayout;
         auto* label = new QLabel(ToQ("Pesquisar:"), this);
@@ -146,7 +149,11 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
     }
 
     FPaginas = new QTabWidget(splitter);
-    FPaginas->addTab(MontarPagina(""), ToQ("Dados"));
+    bool temDados = false;
+    for (const ui::FormControl* c : FForm.ControlsOn(""))
+        temDados = temDados || c->FKind == ui::ControlKind::Field;
+    // The main area's page only when some field sits there.
+    if (temDados) FPaginas->addTab(MontarPagina(""), ToQ("Dados"));
     for (const ui::FormControl* page : FForm.Pages()) {
         const TnDetalhe* detalhe = nullptr;
         for (std::size_t i = 0; i < cadastro.DetalheCount(); ++i)
@@ -353,7 +360,7 @@ void JanelaRegistro::Redesenhar() {
         l.Editor->setEnabled(c.Enabled && ds.Active());
         if (!c.Enabled || !editing) l.Erro->hide();
         // A refused text stays for the person to fix; everything else shows the record.
-        if (l.Erro->isHidden()) l.Editor->Mostrar();
+        if (l.Erro->isHidden()) l.Editor->Mostrar(!editing);
     }
     FForm.AtualizarAcoes();
     for (std::size_t i = 0; i < kAcoesCadastro; ++i) FBotoes[i]->setEnabled(FForm.Acao(TnAcaoCadastro(i)).Enabled);

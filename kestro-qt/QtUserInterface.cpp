@@ -153,6 +153,7 @@ public:
         auto* layout = new QVBoxLayout(this);
         if (FScroll) {
             FPainel = new PainelParametros(FScroll->GetParams(), ui, this);
+            FPainel->setObjectName("pnlParametros");
             auto* scroll = new QScrollArea(this);
             scroll->setWidget(FPainel);
             scroll->setWidgetResizable(true);

@@ -220,7 +220,7 @@ TEST_F(RegisterWindowTest, OwnButtonsFollowTheNavigatorAndAClickRunsThem) {
     EXPECT_TRUE(atalho);
     // After the navigator's last button, in the order created.
     QList<QPushButton*> order;
-    for (QPushButton* b : w.findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) order << b;
+    for (QPushButton* b : w.findChildren<QPushButton*>()) order << b;
     const auto at = [&](QPushButton* b) { return order.indexOf(b); };
     EXPECT_GT(at(contar), at(w.Botao(TnAcaoCadastro::Pesquisar)));
     EXPECT_GT(at(w.BotaoExtra("actFalhar")), at(contar));
