@@ -57,8 +57,16 @@ int ExecutarJob(app::Context& ctx, const std::string& className,
     try {
         process = CriarProcessoNovo(ctx, className);
         TnpqPowerParam& panel = process->npqPowerParam();
-        for (const auto& [alias, value] : params)
-            panel.Param(alias).SetValue(value);
+        for (const auto& [alias, value] : params) {
+            TnpqParamItem& item = panel.Param(alias);
+            try {
+                item.SetValue(value);
+            } catch (const EnParam& e) {
+                // A wrong value is the person's to mend, as a missing one is: same line, same code.
+                Linha(out, 0, ntMsgErro, e.Message());
+                return 1;
+            }
+        }
         ok = process->ExecutarPeloFramework();
     } catch (const std::exception& e) {
         err << e.what() << '\n';

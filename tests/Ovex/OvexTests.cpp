@@ -152,7 +152,7 @@ TEST_F(OvexTest, JobExitCodesAndWhatReachesTheProcess) {
         {{"TTesteJobExcecao", "--user", "maria"}, {}, 1, "ERRO: Exceção de teste", ""},
         {{"TNaoExiste", "--user", "maria"}, {}, 2, "", "TNaoExiste"},
         {{"TTesteJobOk", "pInexistente=1", "--user", "maria"}, {}, 2, "", "pInexistente"},
-        {{"TTesteJobOk", "pNumero=quatro", "--user", "maria"}, {}, 2, "", ""},
+        {{"TTesteJobOk", "pNumero=quatro", "--user", "maria"}, {}, 1, "ERRO: Valor inválido", ""},
         {{"TTesteJobOk", "--user", "maria"}, {{"OVEX_PASSWORD_FILE", errada}}, 2, "", "Usuário ou senha inválidos"},
         {{"TTesteJobOk", "--user", "ninguem"}, {}, 2, "", "Usuário ou senha inválidos"},
         {{"TTesteJobOk"}, {}, 2, "", "Usuário não informado"},
