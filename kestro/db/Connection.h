@@ -13,8 +13,9 @@ class PreparedStatement; // holds the SOCI statement; defined in Connection.cpp
 
 class Connection {
 public:
-    // `sociConnect` holds the credentials: it is used to attach and is not kept.
-    explicit Connection(const std::string& sociConnect);
+    // `sociConnect` holds the credentials: it is used to attach and is not kept. A transaction
+    // waits on another's lock for `lockTimeoutSeconds` at most (0: fails at once).
+    explicit Connection(const std::string& sociConnect, int lockTimeoutSeconds = 5);
     ~Connection(); // rolls back what is still open: the engine would otherwise commit it
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -36,6 +37,9 @@ private:
     struct Impl;
     std::unique_ptr<Impl> FImpl;
 };
+
+// The engine's text without the statement and the values SOCI appends to it.
+std::string EngineText(std::string text);
 
 // A failure of SOCI or the engine as EDatabaseError; call only inside a catch block.
 [[noreturn]] void RethrowAsDatabaseError(const std::string& sql);
