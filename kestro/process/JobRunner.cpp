@@ -2,6 +2,7 @@
 
 #include "kestro/app/Context.h"
 #include "kestro/core/Exception.h"
+#include "kestro/core/Interrupcao.h"
 #include "kestro/process/DMPowerParam.h"
 #include "kestro/ui/JobUserInterface.h"
 
@@ -68,9 +69,17 @@ int ExecutarJob(app::Context& ctx, const std::string& className,
             }
         }
         ok = process->ExecutarPeloFramework();
+    } catch (const EInterrompido&) {
+        err << MensagemInterrompida << '\n';
+        return CodigoInterrupcao();
     } catch (const std::exception& e) {
         err << e.what() << '\n';
         return 2;
+    }
+    if (Interrompido()) {
+        // Rolled back by the framework's run; what the tree says of the rows is no longer true.
+        err << MensagemInterrompida << '\n';
+        return CodigoInterrupcao();
     }
     ImprimirMsgTree(process->GetMsgTree(), out);
     ImprimirMsgLista(process->GetMsgLista(), out);
