@@ -2,6 +2,7 @@
 
 #include "kestro/core/Exception.h"
 #include "kestro/core/Interrupcao.h"
+#include "kestro/core/Text.h"
 #include "kestro/db/BindSlot.h"
 #include "kestro/db/DatabaseError.h"
 
@@ -10,6 +11,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <clocale>
+#include <langinfo.h>
 #include <list>
 #include <unordered_map>
 
@@ -368,14 +372,36 @@ void Connection::ClearCache() {
 
 std::size_t Connection::CacheSize() const { return FImpl->Lru.size(); }
 
-void CreateDatabaseFile(const std::string& path) {
-    if (path.find('\'') != std::string::npos)
-        throw Exception(fmt::format("Caminho inválido para o banco de dados: {}", path));
+void PrepararNomeArquivo(const std::string& path) {
+    if (!IsValidUtf8(path))
+        throw Exception("O caminho do banco de dados tem caracteres que não são UTF-8: renomeie a pasta ou o arquivo.");
+    bool ascii = true;
+    for (char c : path) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) return;
+    // The engine reads a file name in the program's character type and converts it to UTF-8; in
+    // the "C" locale an accented name cannot be converted. The names are UTF-8 already.
+    const char* codeset = nl_langinfo(CODESET);
+    if (codeset && std::string_view(codeset) == "UTF-8") return;
+    for (const char* locale : {"C.UTF-8", "C.utf8", "pt_BR.UTF-8", "en_US.UTF-8"})
+        if (std::setlocale(LC_CTYPE, locale)) return;
+    throw Exception(fmt::format("O caminho do banco de dados {} tem letras acentuadas, e este sistema não tem uma "
+                                "configuração regional UTF-8 para abri-lo: use um caminho sem acentos.",
+                                path));
+}
+
+void CreateDatabaseFile(const std::string& path, const std::optional<Credentials>& credentials) {
+    PrepararNomeArquivo(path);
+    auto literal = [](const std::string& text) { return "'" + ReplaceAll(text, "'", "''") + "'"; };
+    std::string sql = fmt::format("CREATE DATABASE {} USER {}", literal(path),
+                                  literal(credentials ? credentials->User : std::string("SYSDBA")));
+    if (credentials && !credentials->Password.empty()) sql += " PASSWORD " + literal(credentials->Password);
+    sql += " PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8";
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
-    std::string sql = fmt::format("CREATE DATABASE '{}' USER 'SYSDBA' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8", path);
-    if (isc_dsql_execute_immediate(status, &db, &tr, 0, sql.c_str(), SQL_DIALECT_V6, nullptr)) {
+    const bool falhou = isc_dsql_execute_immediate(status, &db, &tr, 0, sql.c_str(), SQL_DIALECT_V6, nullptr) != 0;
+    std::fill(sql.begin(), sql.end(), '\0'); // held the password
+    if (falhou) {
         std::vector<ISC_STATUS> copy(status, status + ISC_STATUS_LENGTH);
         const std::string text = TextoStatus(status);
         throw EDatabaseError(Classify(copy), fmt::format("Não foi possível criar o banco de dados {}.", path), text, "");

@@ -1,10 +1,12 @@
 #pragma once
 // One SOCI session over Firebird with its cache of prepared statements. Internal to kestro/db:
 // the rest of the system reaches the database through Database.
+#include "kestro/db/ConnectionString.h"
 #include "kestro/db/Params.h"
 #include "kestro/db/SQLDataSet.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kestro::db::detail {
@@ -44,7 +46,10 @@ std::string EngineText(std::string text);
 // A failure of SOCI or the engine as EDatabaseError; call only inside a catch block.
 [[noreturn]] void RethrowAsDatabaseError(const std::string& sql);
 
-// Creates an empty UTF8 database file with the embedded engine.
-void CreateDatabaseFile(const std::string& path);
+// Creates an empty UTF8 database: a file of the embedded engine, or "host:/path" on a server
+// with the server's credentials.
+void CreateDatabaseFile(const std::string& path, const std::optional<Credentials>& credentials = std::nullopt);
+// Refuses a name that is not UTF-8, and makes sure the engine can read an accented one.
+void PrepararNomeArquivo(const std::string& path);
 
 } // namespace kestro::db::detail

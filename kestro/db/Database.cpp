@@ -51,14 +51,15 @@ void Database::Open(const std::string& connection, CredentialsPrompt prompt) {
     Close();
     ConnectionTarget target = ParseConnectionText(connection);
     std::optional<Credentials> credentials;
-    if (target.Remote) {
-        credentials = ServerCredentials(target.Service, prompt);
-    } else if (!std::filesystem::exists(target.Service)) {
+    if (target.Remote) credentials = ServerCredentials(target.Service, prompt);
+    // What the engine cannot take is refused before anything is created.
+    detail::PrepararNomeArquivo(target.Service);
+    std::string connect = SociConnectString(target, credentials);
+    if (!target.Remote && !std::filesystem::exists(target.Service)) {
         std::filesystem::path parent = std::filesystem::path(target.Service).parent_path();
         if (!parent.empty()) std::filesystem::create_directories(parent);
         CreateDatabase(target.Service);
     }
-    std::string connect = SociConnectString(target, credentials);
     if (FLockTimeout < 0) FLockTimeout = LockTimeoutPadrao();
     FMain = std::make_unique<detail::Connection>(connect, FLockTimeout);
     FConnect = std::move(connect);
