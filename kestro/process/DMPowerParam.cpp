@@ -4,6 +4,7 @@
 #include "kestro/core/Exception.h"
 #include "kestro/core/Text.h"
 #include "kestro/db/Database.h"
+#include "kestro/process/Existencia.h"
 
 #include <fmt/format.h>
 
@@ -28,7 +29,12 @@ void TnDMPowerParam::SugerirEmpresaEstab() {
                                                                  : nullptr;
         if (!var) continue;
         const std::int64_t codigo = StrToIntDef(globals.ExternalVar(var), 0);
-        if (codigo > 0) item->SetValue(std::to_string(codigo));
+        if (codigo <= 0) continue;
+        try {
+            item->SetValue(std::to_string(codigo));
+        } catch (const EnParam&) {
+            // A current code the item cannot hold is no suggestion; the person fills it in.
+        }
     }
 }
 
@@ -38,6 +44,7 @@ void TnDMPowerParam::Inicializar() {
     try {
         FPanel.SetFunctions(GetContext().Expressoes());
         CriarParametros();
+        AplicarFaixasDicionario(GetContext(), FPanel);
         SugerirEmpresaEstab();
         FPanel.Concluir();
         DataModuleCreate();
@@ -67,7 +74,11 @@ void TnDMPowerParam::SetParam(std::string_view alias, std::string_view text) {
 
 void TnDMPowerParam::LimparParamsINI() { npqPowerParam().LimparValores(); }
 
-void TnDMPowerParam::ValidarDado() { npqPowerParam().Validar(); }
+void TnDMPowerParam::ValidarDado() {
+    npqPowerParam().Validar();
+    // Here, so that every process, present and later, refuses a code that names nothing.
+    VerificarExistencia(GetContext(), FPanel);
+}
 
 void TnDMPowerParam::Executar() {
     Inicializar();
