@@ -137,6 +137,10 @@ protected:
     virtual void DepoisConfigurar(ui::FormModel&) {}
     // The default controls: the parameters, the message tree and list, the run button. Variants add theirs.
     virtual void ConfigurarForm(ui::FormModel& form);
+    // After a run that ended well: whether it left nothing to show, so the framework says so
+    // ("Nenhum registro encontrado") instead of an empty window. A plain process's work is its
+    // result, whatever it wrote: never here.
+    virtual bool SemResultado() { return false; }
     // The panel's events.
     virtual void npqPowerParamParamChange(TnpqParamItem&) {}
     virtual void npqPowerParamParamExit(TnpqParamItem&) {}
@@ -155,6 +159,7 @@ protected:
 
 private:
     void SugerirEmpresaEstab();
+    void NomearParametros();
     TnpqPowerParam FPanel;
     TnMsgTree FMsgTree;
     TnMsgTree* FMsgTreeExterna = nullptr;
