@@ -63,6 +63,16 @@ Fixo4 Fixo4::FromRatio(__int128 num, __int128 den) {
     return FromRaw(Estreitar(DividirParaPar(num, den)));
 }
 
+Fixo4 Fixo4::FromRatioCentavos(__int128 num, __int128 den) {
+    if (den == 0) return {};
+    if (den < 0) { num = -num; den = -den; }
+    // cents = num / den / 100 in raw units; half away from zero on the exact quotient
+    __int128 d = den * 100;
+    __int128 mag = Abs128(num);
+    __int128 cents = (mag * 2 + d) / (d * 2);
+    return FromRaw(Estreitar((num < 0 ? -cents : cents) * 100));
+}
+
 double Fixo4::ToDouble() const {
     // Through the exact decimal text, so 0.1 reads as the double nearest to 0.1.
     std::string s = ToString();

@@ -21,6 +21,8 @@ public:
     static constexpr Fixo4 FromInt(std::int64_t units) { return FromRaw(units * Escala); }
     // num / den held at four decimals, ties to even; 0 when den is 0 (the framework's Dividir rule).
     static Fixo4 FromRatio(__int128 num, __int128 den);
+    // num / den rounded straight to cents, half away from zero (no stop at four places on the way).
+    static Fixo4 FromRatioCentavos(__int128 num, __int128 den);
 
     constexpr std::int64_t Raw() const { return FRaw; }
     double ToDouble() const;
