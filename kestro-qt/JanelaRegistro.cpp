@@ -8,7 +8,9 @@
 #include "kestro/core/Text.h"
 #include "kestro/data/RegisterForm.h"
 
+#include <QDialog>
 #include <QGridLayout>
+#include <QTimer>
 #include <map>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -122,6 +124,13 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
 
     // Redrawn after the data set's own notices, which come after the register's rules ran.
     FLink = cadastro.nClientDataSet().AddDataLink([this](TnDataEvent) { Redesenhar(); });
+    // A register that finished its work closes the window it is shown in, once the click that
+    // saved is over.
+    FForm.SetOnFechar([this] {
+        QTimer::singleShot(0, this, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(window())) dialog->accept();
+        });
+    });
     Posicionar();
     Redesenhar();
 }
@@ -344,6 +353,8 @@ bool JanelaRegistro::ExecutarBotao(const std::string& name) {
 }
 
 bool JanelaRegistro::PodeFechar() {
+    // The register's own close check first: it may settle an untouched new row itself.
+    if (!FForm.CanClose()) return false;
     TnClientDataSet& ds = FCadastro.nClientDataSet();
     const bool editing = ds.State() == TnDataSetState::Insert || ds.State() == TnDataSetState::Edit;
     bool pending = editing;
@@ -360,6 +371,7 @@ bool JanelaRegistro::PodeFechar() {
 void JanelaRegistro::Encerrar() {
     if (FEncerrado) return;
     FEncerrado = true;
+    FForm.SetOnFechar({});
     FCadastro.nClientDataSet().RemoveDataLink(FLink);
 }
 
