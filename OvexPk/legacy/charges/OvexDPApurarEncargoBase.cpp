@@ -3,6 +3,7 @@
 #include "pack/config/DMControleEstab.h"
 
 #include "kestro/app/Context.h"
+#include "kestro/core/Exception.h"
 #include "kestro/core/Numbers.h"
 #include "kestro/core/Text.h"
 #include "kestro/db/Database.h"
@@ -42,6 +43,14 @@ std::int64_t LerCodigoParam(const std::string& texto) {
     if (!t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size()) return v;
     auto f = kestro::ParseValorBr(t);
     return f ? std::int64_t(*f) : 0;
+}
+
+Date DataDoParam(kestro::TnDMPowerParam& processo, const char* alias) {
+    try {
+        return processo.npqPowerParam().Param(alias).AsDate();
+    } catch (const kestro::Exception&) {
+        return Date{};
+    }
 }
 
 std::string TextoFixo(Fixo4 valor) {

@@ -79,5 +79,7 @@ kestro::Date LerDataParam(const std::string& texto);
 bool LerFlagCalculo(const std::string& texto);
 std::int64_t LerCodigoParam(const std::string& texto);
 std::string TextoFixo(kestro::Fixo4 valor);
+// A date or month parameter of a panel; day zero when it is empty or not a date.
+kestro::Date DataDoParam(kestro::TnDMPowerParam& processo, const char* alias);
 
 } // namespace ovex

@@ -69,8 +69,8 @@ void TOvexDPApurarEncargos::DepoisConfigurar(kestro::ui::FormModel& form) {
 
 void TOvexDPApurarEncargos::ValidarDado() {
     TnDMPowerParam::ValidarDado();
-    Date inicial = LerDataParam(Param("pCompetInicial"));
-    Date final_ = LerDataParam(Param("pCompetFinal"));
+    Date inicial = DataDoParam(*this, "pCompetInicial");
+    Date final_ = DataDoParam(*this, "pCompetFinal");
     FDataInicial = kestro::StartOfTheMonth(inicial);
     FDataFinal = kestro::EndOfTheMonth(final_);
     if (FDataFinal < FDataInicial) throw kestro::EnParam("pCompetInicial", "A data inicial deve ser anterior a final.");

@@ -50,8 +50,8 @@ void TOvexDPLimparApuracaoEncargos::DataModuleCreate() {
 
 void TOvexDPLimparApuracaoEncargos::ValidarDado() {
     TnDMPowerParam::ValidarDado();
-    FCompetInicial = LerDataParam(Param("pCompetInicial"));
-    FCompetFinal = kestro::EndOfTheMonth(LerDataParam(Param("pCompetFinal")));
+    FCompetInicial = DataDoParam(*this, "pCompetInicial");
+    FCompetFinal = kestro::EndOfTheMonth(DataDoParam(*this, "pCompetFinal"));
     if (FCompetFinal < FCompetInicial)
         throw kestro::EnParam("pCompetInicial", "Competência inicial não pode ser maior que a competência final!");
 }
