@@ -143,6 +143,8 @@ void TOvexDPApuracaoEncargos::GerarEncargos(TnPasso passo) {
     filho.SetParam("pCodigoEmpresa", std::to_string(FCodigoEmpresa));
     filho.SetParam("pDataInicial", FDataInicial.FormatBr());
     filho.SetParam("pDataFinal", FDataFinal.FormatBr());
+    // The monthly run reads what the calculators need once for the company (a single item reads its own).
+    filho.SetParam("pLote", FIndividual ? "" : FLote);
     if (FExibirProgresso) {
         GetProgresso().ConfigurarProgressoTotal(itens->RecordCount());
         GetProgresso().SetTextoTotal(TextoProgresso(int(passo)));
@@ -188,6 +190,7 @@ void TOvexDPApuracaoEncargos::GerarEncargos(TnPasso passo) {
 void TOvexDPApuracaoEncargos::Executar() {
     TnDMPowerParam::Executar();
     FExibirProgresso = kestro::StrToIntDef(kestro::Trim(Param("pExibirProgresso")), 0) == 1;
+    FLote = std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" + std::to_string(++FExecucoes);
     struct FimProgresso {
         TOvexDPApuracaoEncargos& P;
         ~FimProgresso() { P.ProgressoDestruir(); }

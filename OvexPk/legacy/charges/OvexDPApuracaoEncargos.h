@@ -39,6 +39,8 @@ private:
     kestro::Date FDataInicial;
     kestro::Date FDataFinal;
     bool FExibirProgresso = false;
+    std::string FLote;
+    unsigned FExecucoes = 0;
 };
 
 } // namespace ovex

@@ -1,5 +1,7 @@
 #include "OvexPk/legacy/charges/OvexDPApurarEncObjBase.h"
 
+#include "OvexPk/legacy/charges/SqlRateioAntigo.h"
+
 #include "kestro/app/Context.h"
 #include "kestro/core/Exception.h"
 #include "kestro/db/Database.h"
@@ -21,8 +23,40 @@ void TOvexDPApurarEncObjBase::ExcluirEncargoBD() {
     sdtEncDel->Execute();
 }
 
+
+std::map<std::int64_t, std::vector<TnAlocacaoAntiga>>
+TOvexDPApurarEncObjBase::CarregarAlocacaoEmpresa(const std::string& sql, bool comFim) {
+    kestro::db::NamedParams params{{"EMPRESA", FCodigoEmpresa}, {"INICIO", FDataInicial}};
+    if (comFim) params.push_back({"FIM", FDataFinal});
+    std::map<std::int64_t, std::vector<TnAlocacaoAntiga>> porItem;
+    auto ds = GetContext().Db().ExecutarSQL(sql, params);
+    for (ds->First(); !ds->Eof(); ds->Next())
+        porItem[ds->FieldByName("CODIGOPATRIMONIOOBJCTB").AsInteger()].push_back(
+            {ds->FieldByName("DATALCTOPAT").AsDate(), ds->FieldByName("CODIGOALOCACAO").AsInteger(),
+             Fixo4::FromDouble(ds->FieldByName("VALORPATRIMONIO").AsFloat()), int(ds->FieldByName("QUANTIDADE").AsInteger())});
+    return porItem;
+}
+
+void TOvexDPApurarEncObjBase::CarregarLote() {
+    FEncargosCtbLote.clear();
+    auto ds = GetContext().Db().ExecutarSQL(
+        "select CODIGOPATRIMONIOOBJCTB, DATAINICIAL, DATAFINAL, CONTACTB from PATRIMONIOENCCTB where CODIGOEMPRESA = :EMPRESA"
+        " and DATAINICIAL between :INICIO and :FIM order by CODIGOPATRIMONIOOBJCTB, DATAINICIAL",
+        {{"EMPRESA", FCodigoEmpresa}, {"INICIO", FDataInicial}, {"FIM", FDataFinal}});
+    for (ds->First(); !ds->Eof(); ds->Next())
+        FEncargosCtbLote[ds->FieldByName("CODIGOPATRIMONIOOBJCTB").AsInteger()].push_back(
+            {ds->FieldByName("DATAINICIAL").AsDate(), ds->FieldByName("DATAFINAL").AsDate(),
+             ds->FieldByName("CONTACTB").AsInteger()});
+    FAlocacoesLote = CarregarAlocacaoEmpresa(SqlRateioAlocacaoEmpresa(Tabelas()), true);
+    FAnterioresLote = CarregarAlocacaoEmpresa(SqlRateioAlocacaoAnteriorEmpresa(Tabelas()), false);
+}
+
 bool TOvexDPApurarEncObjBase::ValidarObjeto() {
     FEncargosCtb.clear();
+    if (EmLote()) {
+        if (auto it = FEncargosCtbLote.find(FCodigoObjPatCtb); it != FEncargosCtbLote.end()) FEncargosCtb = it->second;
+        return !FEncargosCtb.empty();
+    }
     auto ds = GetContext().Db().ExecutarSQL(
         "select DATAINICIAL, DATAFINAL, CONTACTB from PATRIMONIOENCCTB where CODIGOEMPRESA = :EMPRESA"
         " and CODIGOPATRIMONIOOBJCTB = :ITEM and DATAINICIAL between :INICIO and :FIM order by DATAINICIAL",
@@ -34,6 +68,11 @@ bool TOvexDPApurarEncObjBase::ValidarObjeto() {
 }
 
 std::vector<TnAlocacaoAntiga> TOvexDPApurarEncObjBase::CarregarAlocacao(const std::string& sql, bool comFim) {
+    if (EmLote()) {
+        const auto& lote = comFim ? FAlocacoesLote : FAnterioresLote;
+        auto it = lote.find(FCodigoObjPatCtb);
+        return it == lote.end() ? std::vector<TnAlocacaoAntiga>{} : it->second;
+    }
     kestro::db::NamedParams params{{"EMPRESA", FCodigoEmpresa}, {"ITEM", FCodigoObjPatCtb}, {"INICIO", FDataInicial}};
     if (comFim) params.push_back({"FIM", FDataFinal});
     std::vector<TnAlocacaoAntiga> alocacoes;

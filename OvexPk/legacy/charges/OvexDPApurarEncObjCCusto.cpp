@@ -28,6 +28,7 @@ void TOvexDPApurarEncObjCCusto::GerarPrincAction(kestro::app::ActionList& list, 
 void TOvexDPApurarEncObjCCusto::CriarParametros() {
     CriarParametrosCalculo("Apuração do Encargo do Patrimônio - Centro de Custo");
 }
+TnTabelasRateioAntigo TOvexDPApurarEncObjCCusto::Tabelas() const { return kTabelas; }
 std::string TOvexDPApurarEncObjCCusto::GetSQL_Insert() const { return SqlRateioInsert(kTabelas); }
 std::string TOvexDPApurarEncObjCCusto::GetSQL_Delete() const { return SqlRateioDelete(kTabelas); }
 std::string TOvexDPApurarEncObjCCusto::GetSQL_Alocacao() const { return SqlRateioAlocacao(kTabelas); }

@@ -28,6 +28,7 @@ void TOvexDPApurarEncObjLFisico::GerarPrincAction(kestro::app::ActionList& list,
 void TOvexDPApurarEncObjLFisico::CriarParametros() {
     CriarParametrosCalculo("Apuração do Encargo do Patrimônio - Local Físico");
 }
+TnTabelasRateioAntigo TOvexDPApurarEncObjLFisico::Tabelas() const { return kTabelas; }
 std::string TOvexDPApurarEncObjLFisico::GetSQL_Insert() const { return SqlRateioInsert(kTabelas); }
 std::string TOvexDPApurarEncObjLFisico::GetSQL_Delete() const { return SqlRateioDelete(kTabelas); }
 std::string TOvexDPApurarEncObjLFisico::GetSQL_Alocacao() const { return SqlRateioAlocacao(kTabelas); }

@@ -18,6 +18,7 @@ protected:
     std::string GetSQL_Alocacao() const override;
     std::string GetSQL_AlocacaoAnterior() const override;
     kestro::Date PegarDataValidaCfg() override;
+    TnTabelasRateioAntigo Tabelas() const override;
     std::string ParametroAlocacao() const override { return "pCODIGOLOCALFISICO"; }
 };
 

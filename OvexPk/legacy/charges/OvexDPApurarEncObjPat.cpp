@@ -53,7 +53,50 @@ bool TOvexDPApurarEncObjPat::ValidarObjeto() {
     return ValidarContaCtb() && ValidarDataExerc();
 }
 
+void TOvexDPApurarEncObjPat::CarregarLote() {
+    kestro::db::Database& db = GetContext().Db();
+    FBaixasLote.clear();
+    FLimitesLote.clear();
+    FEstabLote.clear();
+    auto baixas = db.ExecutarSQL(
+        "select CODIGOPATRIMONIOOBJCTB, DATABAIXA, VALORBAIXA, QUANTIDADEBAIXA, BAIXA from PATRIMONIOOBJBAIXA"
+        " where CODIGOEMPRESA = :EMPRESA and DATABAIXA between :INICIO and :FIM order by DATABAIXA, SEQ",
+        {{"EMPRESA", FCodigoEmpresa}, {"INICIO", FDataInicial}, {"FIM", FDataFinal}});
+    for (baixas->First(); !baixas->Eof(); baixas->Next())
+        FBaixasLote[baixas->FieldByName("CODIGOPATRIMONIOOBJCTB").AsInteger()].push_back(
+            {baixas->FieldByName("DATABAIXA").AsDate(), Fixo4::FromDouble(baixas->FieldByName("VALORBAIXA").AsFloat()),
+             int(baixas->FieldByName("QUANTIDADEBAIXA").AsInteger()), int(baixas->FieldByName("BAIXA").AsInteger())});
+    auto contas = db.ExecutarSQL("select CONTACTB, LIMITEENCARGO from PLANOESPEC where CODIGOEMPRESA = :EMPRESA",
+                                 {{"EMPRESA", FCodigoEmpresa}});
+    for (contas->First(); !contas->Eof(); contas->Next())
+        FLimitesLote[contas->FieldByName("CONTACTB").AsInteger()] =
+            Fixo4::FromDouble(contas->FieldByName("LIMITEENCARGO").AsFloat());
+    auto estabs = db.ExecutarSQL("select CODIGOPATRIMONIOOBJCTB, CODIGOESTAB from PATRIMONIOOBJCTB"
+                                 " where CODIGOEMPRESA = :EMPRESA", {{"EMPRESA", FCodigoEmpresa}});
+    for (estabs->First(); !estabs->Eof(); estabs->Next())
+        FEstabLote[estabs->FieldByName("CODIGOPATRIMONIOOBJCTB").AsInteger()] =
+            int(estabs->FieldByName("CODIGOESTAB").AsInteger());
+}
+
+kestro::Fixo4 TOvexDPApurarEncObjPat::LimiteConta() {
+    if (EmLote())
+        if (auto it = FLimitesLote.find(FContaCtb); it != FLimitesLote.end()) return it->second;
+    return Fixo4::FromDouble(pack::ControleContaCtb(GetContext()).AsFloat(FCodigoEmpresa, FContaCtb, "LimiteEncargo"));
+}
+
+kestro::Value TOvexDPApurarEncObjPat::EstabItem() {
+    if (EmLote())
+        if (auto it = FEstabLote.find(FCodigoObjPatCtb); it != FEstabLote.end()) return kestro::Value(it->second);
+    return GetContext().Db().PegarValorCampo("PATRIMONIOOBJCTB", "CODIGOESTAB",
+                                             "CODIGOEMPRESA = :EMPRESA and CODIGOPATRIMONIOOBJCTB = :ITEM",
+                                             {{"EMPRESA", FCodigoEmpresa}, {"ITEM", FCodigoObjPatCtb}});
+}
+
 std::vector<TnBaixaItemAntigo> TOvexDPApurarEncObjPat::CarregarBaixa() {
+    if (EmLote()) {
+        auto it = FBaixasLote.find(FCodigoObjPatCtb);
+        return it == FBaixasLote.end() ? std::vector<TnBaixaItemAntigo>{} : it->second;
+    }
     std::vector<TnBaixaItemAntigo> baixas;
     auto ds = GetContext().Db().ExecutarSQL(
         "select DATABAIXA, VALORBAIXA, QUANTIDADEBAIXA, BAIXA from PATRIMONIOOBJBAIXA where CODIGOEMPRESA = :EMPRESA"
@@ -68,8 +111,7 @@ std::vector<TnBaixaItemAntigo> TOvexDPApurarEncObjPat::CarregarBaixa() {
 void TOvexDPApurarEncObjPat::EstruturarCalculo() {
     std::vector<TnBaixaItemAntigo> baixas = CarregarBaixa();
     const auto& percentuais = CarregarPercentual();
-    Fixo4 limite = Fixo4::FromDouble(pack::ControleContaCtb(GetContext()).AsFloat(FCodigoEmpresa, FContaCtb, "LimiteEncargo"));
-    FLinhas = EstruturarEncargoItem(DadosItem(), baixas, percentuais, limite);
+    FLinhas = EstruturarEncargoItem(DadosItem(), baixas, percentuais, LimiteConta());
 }
 
 void TOvexDPApurarEncObjPat::Executar() {
@@ -90,9 +132,7 @@ void TOvexDPApurarEncObjPat::ExcluirEncargoBD() {
 void TOvexDPApurarEncObjPat::InserirEncargos() {
     if (FLinhas.empty()) return;
     // Every row of the work table is this item's: its branch is read once.
-    kestro::Value estab = GetContext().Db().PegarValorCampo(
-        "PATRIMONIOOBJCTB", "CODIGOESTAB", "CODIGOEMPRESA = :EMPRESA and CODIGOPATRIMONIOOBJCTB = :ITEM",
-        {{"EMPRESA", FCodigoEmpresa}, {"ITEM", FCodigoObjPatCtb}});
+    kestro::Value estab = EstabItem();
     for (const auto& l : FLinhas) {
         sdtEncInsert->SetParam("pCODIGOEMPRESA", l.CodigoEmpresa);
         sdtEncInsert->SetParam("pCODIGOPATRIMONIOOBJCTB", l.CodigoPatrimonioObjCtb);

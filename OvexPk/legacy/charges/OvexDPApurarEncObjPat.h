@@ -20,6 +20,8 @@ protected:
     void PrepararSQLs() override;
     void InserirEncargos() override;
     void ExcluirEncargoBD() override;
+    void CarregarLote() override;
+    std::string TabelaEncargo() const override { return "PATRIMONIOENCCTB"; }
 
 private:
     bool ValidarObjeto();
@@ -27,6 +29,12 @@ private:
     bool ValidarDataExerc();
     void EstruturarCalculo();
     std::vector<TnBaixaItemAntigo> CarregarBaixa();
+    kestro::Fixo4 LimiteConta();
+    kestro::Value EstabItem();
+
+    std::map<std::int64_t, std::vector<TnBaixaItemAntigo>> FBaixasLote;
+    std::map<std::int64_t, kestro::Fixo4> FLimitesLote;
+    std::map<std::int64_t, int> FEstabLote;
 };
 
 } // namespace ovex

@@ -105,6 +105,7 @@ void TOvexDPApurarEncargoBase::CriarParametrosCalculo(const std::string& titulo)
     texto("pQuantidadeBaixas", "Quantidade Baixada", 19, "Valor total das quantidades baixadas até a data inicial");
     texto("pIndividual", "Individual", 25, "Informe se o processamento é individual (cadastro)");
     texto("pGravarEncargo", "Gravar Encargos", 26, "Informe se deseja gravar os encargos calculados para o objeto");
+    p.AddParam({.Alias = "pLote", .Kind = TnParamKind::Texto, .Hidden = true, .Order = 27});
 }
 
 void TOvexDPApurarEncargoBase::ValidarDado() {
@@ -125,6 +126,44 @@ void TOvexDPApurarEncargoBase::ValidarDado() {
     FDataFinal = LerDataParam(Param("pDataFinal"));
     FIndividual = LerFlagCalculo(Param("pIndividual"));
     FGravarEncargo = LerFlagCalculo(Param("pGravarEncargo"));
+    FLote = kestro::Trim(Param("pLote"));
+    PrepararLote();
+}
+
+void TOvexDPApurarEncargoBase::PrepararLote() {
+    if (!EmLote()) {
+        FLoteCarregado.clear();
+        return;
+    }
+    if (FLote == FLoteCarregado) return;
+    FPercentuaisLote.clear();
+    FControleEncargoLote.reset();
+    auto ds = GetContext().Db().ExecutarSQL(
+        "select CODIGOPATRIMONIOOBJCTB, DATAINICIAL, DATAFINAL, PERCENTUAL from PATRIMONIOOBJPERC"
+        " where CODIGOEMPRESA = :EMPRESA and ((:INICIO between DATAINICIAL and DATAFINAL)"
+        " or (DATAINICIAL between :INICIO2 and :FIM))",
+        {{"EMPRESA", FCodigoEmpresa}, {"INICIO", FDataInicial}, {"INICIO2", FDataInicial}, {"FIM", FDataFinal}});
+    for (ds->First(); !ds->Eof(); ds->Next())
+        FPercentuaisLote[ds->FieldByName("CODIGOPATRIMONIOOBJCTB").AsInteger()].push_back(
+            {ds->FieldByName("DATAINICIAL").AsDate(), ds->FieldByName("DATAFINAL").AsDate(),
+             Fixo4::FromDouble(ds->FieldByName("PERCENTUAL").AsFloat())});
+    FItensComEncargoLote.clear();
+    if (!TabelaEncargo().empty()) {
+        auto itens = GetContext().Db().ExecutarSQL("select distinct CODIGOPATRIMONIOOBJCTB from " + TabelaEncargo() +
+                                                       " where CODIGOEMPRESA = :EMPRESA and DATAINICIAL >= :INICIO",
+                                                   {{"EMPRESA", FCodigoEmpresa}, {"INICIO", FDataInicial}});
+        for (itens->First(); !itens->Eof(); itens->Next())
+            FItensComEncargoLote.insert(itens->FieldByName("CODIGOPATRIMONIOOBJCTB").AsInteger());
+    }
+    CarregarLote();
+    FLoteCarregado = FLote;
+}
+
+int TOvexDPApurarEncargoBase::ControleEncargo() {
+    if (EmLote() && FControleEncargoLote) return *FControleEncargoLote;
+    int modo = pack::ControleEstab(GetContext()).AsInteger(FCodigoEmpresa, 0, "CONTROLEENCARGO");
+    if (EmLote()) FControleEncargoLote = modo;
+    return modo;
 }
 
 void TOvexDPApurarEncargoBase::Executar() {
@@ -134,7 +173,12 @@ void TOvexDPApurarEncargoBase::Executar() {
 
 void TOvexDPApurarEncargoBase::LimparCDSEncargo() {
     FLinhas.clear();
-    FCdsEncargo.EmptyDataSet();
+    FCdsDesatualizado = true;
+}
+
+kestro::TnClientDataSet& TOvexDPApurarEncargoBase::cdsEncargo() {
+    if (FCdsDesatualizado) PublicarLinhas();
+    return FCdsEncargo;
 }
 
 TnItemPeriodoAntigo TOvexDPApurarEncargoBase::DadosItem() const {
@@ -155,6 +199,10 @@ TnItemPeriodoAntigo TOvexDPApurarEncargoBase::DadosItem() const {
 
 const std::vector<TnPercentualItemAntigo>& TOvexDPApurarEncargoBase::CarregarPercentual() {
     FPercentuais.clear();
+    if (EmLote()) {
+        if (auto it = FPercentuaisLote.find(FCodigoObjPatCtb); it != FPercentuaisLote.end()) FPercentuais = it->second;
+        return FPercentuais;
+    }
     auto ds = GetContext().Db().ExecutarSQL(
         "select DATAINICIAL, DATAFINAL, PERCENTUAL from PATRIMONIOOBJPERC where CODIGOEMPRESA = :EMPRESA"
         " and CODIGOPATRIMONIOOBJCTB = :ITEM and ((:INICIO between DATAINICIAL and DATAFINAL)"
@@ -171,7 +219,7 @@ void TOvexDPApurarEncargoBase::AgruparDados() { AgruparLinhasEncargo(FLinhas); }
 
 void TOvexDPApurarEncargoBase::CalcularEncargo() {
     TnItemEncargoAntigo item;
-    item.ControleEncargo = pack::ControleEstab(GetContext()).AsInteger(FCodigoEmpresa, 0, "CONTROLEENCARGO");
+    item.ControleEncargo = ControleEncargo();
     item.PercentEncargo = FPercentEncargo;
     item.DataAquisicao = FDataAquisicao;
     item.ValorPatrimonio = FValorPatrimonio;
@@ -180,10 +228,11 @@ void TOvexDPApurarEncargoBase::CalcularEncargo() {
     item.ValorEncargoAcum = FValorEncargoAcum;
     item.ValorEncTotal = FValorEncTotal;
     CalcularEncargoLinhas(FLinhas, item);
-    PublicarLinhas();
+    FCdsDesatualizado = true;
 }
 
 void TOvexDPApurarEncargoBase::PublicarLinhas() {
+    FCdsDesatualizado = false;
     FCdsEncargo.EmptyDataSet();
     for (const auto& l : FLinhas) {
         FCdsEncargo.Append();
@@ -205,7 +254,7 @@ void TOvexDPApurarEncargoBase::PublicarLinhas() {
 }
 
 void TOvexDPApurarEncargoBase::GravarEncargoBD() {
-    ExcluirEncargoBD();
+    if (!EmLote() || TabelaEncargo().empty() || FItensComEncargoLote.count(FCodigoObjPatCtb)) ExcluirEncargoBD();
     InserirEncargos();
 }
 

@@ -10,7 +10,10 @@
 #include "kestro/db/Statement.h"
 #include "kestro/process/DMPowerParam.h"
 
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <vector>
 
 namespace ovex {
@@ -24,7 +27,8 @@ public:
 
     // The work table as callers read it: fields Dia, CodigoEmpresa, CodigoPatrimonioObjCtb, Codigo,
     // ContaCtb, DataInicial, DataFinal, ValorPatrimonio, Quantidade, TaxaMensal, Percentual, Encargo.
-    kestro::TnClientDataSet& cdsEncargo() { return FCdsEncargo; }
+    // Filled from the rows when first read after a run, so a run that nobody reads pays nothing for it.
+    kestro::TnClientDataSet& cdsEncargo();
     // The same rows as plain values (what the formula works on).
     const std::vector<TnLinhaEncargoAntigo>& Linhas() const { return FLinhas; }
 
@@ -45,6 +49,14 @@ protected:
     // The work rows back into cdsEncargo, once they are final.
     void PublicarLinhas();
     TnItemPeriodoAntigo DadosItem() const;
+    // A run over a company's month ("pLote" set by the monthly calculation, the same text for every
+    // item of the run): what each item would read by itself is read once for the whole company.
+    bool EmLote() const { return !FLote.empty(); }
+    virtual void CarregarLote() {}
+    // The table the calculator writes; in a run, the items that hold rows in it from the period
+    // start are read once, and an item without any needs no delete.
+    virtual std::string TabelaEncargo() const { return ""; }
+    int ControleEncargo();
 
     bool FGravarEncargo = false;
     bool FIndividual = false;
@@ -67,8 +79,15 @@ protected:
     std::unique_ptr<kestro::db::Statement> sdtEncDel;
 
 private:
+    void PrepararLote();
     kestro::TnClientDataSet FCdsEncargo{"cdsEncargo"};
     std::vector<TnPercentualItemAntigo> FPercentuais;
+    bool FCdsDesatualizado = false;
+    std::string FLote;
+    std::string FLoteCarregado;
+    std::map<std::int64_t, std::vector<TnPercentualItemAntigo>> FPercentuaisLote;
+    std::optional<int> FControleEncargoLote;
+    std::set<std::int64_t> FItensComEncargoLote;
 };
 
 // Parameter texts as the calculators read them: numbers in the user's form (0 when not a number),

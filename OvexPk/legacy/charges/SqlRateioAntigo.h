@@ -37,4 +37,19 @@ inline std::string SqlRateioAlocacaoAnterior(const TnTabelasRateioAntigo& t) {
            " and B.DATALCTOPAT < :INICIO)";
 }
 
+// The same two reads for every item of the company at once, with the item as a column.
+inline std::string SqlRateioAlocacaoEmpresa(const TnTabelasRateioAntigo& t) {
+    return std::string("select CODIGOPATRIMONIOOBJCTB, DATALCTOPAT, ") + t.Coluna +
+           " as CODIGOALOCACAO, VALORPATRIMONIO, QUANTIDADE from " + t.TabelaAlocacao +
+           " where CODIGOEMPRESA = :EMPRESA and DATALCTOPAT between :INICIO and :FIM";
+}
+
+inline std::string SqlRateioAlocacaoAnteriorEmpresa(const TnTabelasRateioAntigo& t) {
+    return std::string("select A.CODIGOPATRIMONIOOBJCTB, A.DATALCTOPAT, A.") + t.Coluna +
+           " as CODIGOALOCACAO, A.VALORPATRIMONIO, A.QUANTIDADE from " + t.TabelaAlocacao +
+           " A where A.CODIGOEMPRESA = :EMPRESA and A.DATALCTOPAT = (select max(B.DATALCTOPAT) from " + t.TabelaAlocacao +
+           " B where B.CODIGOEMPRESA = A.CODIGOEMPRESA and B.CODIGOPATRIMONIOOBJCTB = A.CODIGOPATRIMONIOOBJCTB"
+           " and B.DATALCTOPAT < :INICIO)";
+}
+
 } // namespace ovex
