@@ -188,6 +188,7 @@ void TOvexDPApuracaoEncargos::GerarEncargos(TnPasso passo) {
 }
 
 void TOvexDPApuracaoEncargos::Executar() {
+    FCancelar = false; // a new month: a cancel of an earlier run does not carry over
     TnDMPowerParam::Executar();
     FExibirProgresso = kestro::StrToIntDef(kestro::Trim(Param("pExibirProgresso")), 0) == 1;
     FLote = std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" + std::to_string(++FExecucoes);

@@ -16,6 +16,8 @@
 #include "kestro/process/Periodos.h"
 #include "kestro/ui/UserInterface.h"
 
+#include <fmt/format.h>
+
 #include <array>
 
 namespace ovex {
@@ -124,6 +126,19 @@ void TOvexDPApurarEncargos::Executar() {
     mes->SetParam("pEncargoCtb", "1");
     mes->SetMsgTreeLista(nullptr);
 
+    struct FimProgresso {
+        TOvexDPApurarEncargos& P;
+        ~FimProgresso() { P.ProgressoDestruir(); }
+    } fimProgresso{*this};
+    kestro::TnFraProgresso& progresso = GetProgresso();
+    progresso.MostrarSimples();
+    progresso.ConfigurarProgressoTotal(std::int64_t(empresas->RecordCount()) * meses->RecordCount());
+    // The cancel button stops the month under way too (it is rolled back whole).
+    progresso.SetOnCancelar([this, mes] {
+        SolicitarCancelamento();
+        mes->SolicitarCancelamento();
+    });
+
     pack::TnDMControleEstab& estab = pack::ControleEstab(GetContext());
     for (empresas->First(); !empresas->Eof(); empresas->Next()) {
         if (Cancelado()) throw kestro::EAbort();
@@ -148,6 +163,8 @@ void TOvexDPApurarEncargos::Executar() {
             mes->SetParam("pCodigoEmpresa", std::to_string(FCodigoEmpresa));
             mes->SetParam("pDataInicial", inicio.FormatBr());
             mes->SetParam("pDataFinal", fim.FormatBr());
+            progresso.SetTextoTotal(fmt::format("Empresa {} - {}", FCodigoEmpresa, inicio.FormatMesAno()));
+            if (Cancelado()) throw kestro::EAbort();
             try {
                 mes->Executar();
             } catch (const kestro::EAbort&) {
@@ -158,6 +175,7 @@ void TOvexDPApurarEncargos::Executar() {
                 break;
             }
             MsgTree(kestro::ntMsgInformacao, "Apurando " + inicio.FormatBr() + " e " + fim.FormatBr(), no);
+            progresso.IncProgressoTotal();
         }
     }
 }
