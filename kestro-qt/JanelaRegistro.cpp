@@ -185,6 +185,13 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
 
     // Redrawn after the data set's own notices, which come after the register's rules ran.
     FLink = cadastro.nClientDataSet().AddDataLink([this](TnDataEvent) { Redesenhar(); });
+    // A register that finished its work closes the window it is shown in, once the click that
+    // saved is over.
+    FForm.SetOnFechar([this] {
+        QTimer::singleShot(0, this, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(window())) dialog->accept();
+        });
+    });
     Posicionar();
     Redesenhar();
 }
