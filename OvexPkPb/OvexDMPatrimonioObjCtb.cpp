@@ -358,7 +358,9 @@ void TOvexDMPatrimonioObjCtb::SugerirEncargoAcumulado(TnField& f) {
     const bool valorNovo = ds.State() == TnDataSetState::Insert && Alterado(valor);
     if (!(valorNovo || (f.IsNull() && Editando(ds)))) return;
     if (valor.IsNull() || percentual.IsNull() || data.IsNull()) return;
-    f.SetValue(pack::SugerirEncargoAcumulado(valor.AsFloat(), percentual.AsFloat(), data.AsDate(), InicioExercicio()));
+    // The field holds two decimals: the person sees what will be stored.
+    f.SetValue(kestro::RoundValor(
+        pack::SugerirEncargoAcumulado(valor.AsFloat(), percentual.AsFloat(), data.AsDate(), InicioExercicio()), 2));
 }
 
 // --- checks
