@@ -9,6 +9,7 @@
 #include "kestro/data/RegisterForm.h"
 
 #include <QDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QTimer>
 #include <map>
@@ -157,6 +158,13 @@ QWidget* JanelaRegistro::MontarPagina(std::string_view page) {
         label->setBuddy(editor->Controle());
         const TnFieldControl control = FForm.Campo(c->FBinding);
         if (!control.Hint.empty()) editor->Controle()->setToolTip(ToQ(control.Hint));
+        {
+            // A field may become required while the row is typed: its label has room for the mark.
+            QFont bold = label->font();
+            bold.setBold(true);
+            const std::string caption = control.Caption.empty() ? control.Name : control.Caption;
+            label->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(ToQ(caption + " *")) + 4);
+        }
         grid->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignTop);
         grid->addWidget(editor, row, 1);
         grid->addWidget(error, row + 1, 1);

@@ -57,6 +57,10 @@ void TOvexDMObjetoCabecalho::FiltrarDados() {
     else SetVerificaSelecaoManual({});
     if (Active()) Recarregar();
     else Open();
+    // Opened for an item, its rows belong to that item.
+    const bool porItem = !FAcessoMenu && FCodigoPatrimonioObjCtb != 0;
+    EdEnabledField("CODIGOEMPRESA", !porItem);
+    EdEnabledField("CODIGOPATRIMONIOOBJCTB", !porItem);
     AtualizarCaption();
 }
 
