@@ -134,6 +134,20 @@ ui::FormModel& TnDMPowerParam::CriarForm() {
         AntesConfigurar(*FForm);
         ConfigurarForm(*FForm);
         DepoisConfigurar(*FForm);
+        // Actions the form did not place get their button at the end.
+        for (const TnProcessAction& action : FActions) {
+            if (!action.Botao) continue;
+            bool placed = false;
+            for (const ui::FormControl& c : FForm->Controls())
+                placed = placed || (c.FKind == ui::ControlKind::Button && SameText(c.FBinding, action.Name));
+            if (!placed)
+                FForm->Add({.FKind = ui::ControlKind::Button,
+                            .FName = "btn" + (action.Name.size() > 3 && SameText(action.Name.substr(0, 3), "act")
+                                                  ? action.Name.substr(3)
+                                                  : action.Name),
+                            .FCaption = action.Caption,
+                            .FBinding = action.Name});
+        }
     } catch (...) {
         FForm.reset();
         throw;
@@ -154,8 +168,16 @@ void TnDMPowerParam::ConfigurarForm(ui::FormModel& form) {
 TnProcessAction& TnDMPowerParam::AddAction(std::string name, std::string caption, std::function<void()> onExecute) {
     if (Trim(name).empty()) throw Exception("Nome de ação vazio");
     if (FindAction(name)) throw Exception(fmt::format("A ação {} já existe no processo", name));
-    FActions.push_back({std::move(name), std::move(caption), true, std::move(onExecute)});
+    FActions.push_back({.Name = std::move(name), .Caption = std::move(caption), .OnExecute = std::move(onExecute)});
     return FActions.back();
+}
+
+TnProcessAction& TnDMPowerParam::AddAction(std::string name, std::string caption, std::string hint,
+                                           std::string shortCut, std::function<void()> onExecute) {
+    TnProcessAction& action = AddAction(std::move(name), std::move(caption), std::move(onExecute));
+    action.Hint = std::move(hint);
+    action.ShortCut = std::move(shortCut);
+    return action;
 }
 
 TnProcessAction* TnDMPowerParam::FindAction(std::string_view name) {

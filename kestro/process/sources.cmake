@@ -4,6 +4,7 @@ kestro_add_library(kestro_process
     process/DMPowerParamGrid.cpp
     process/DMPowerParamInterno.cpp
     process/DMPowerParamTab.cpp
+    process/FrmDlgScrollBox.cpp
     process/JobRunner.cpp
     process/ListaEmpresaEstab.cpp
     process/ListaEstabAtiva.cpp
