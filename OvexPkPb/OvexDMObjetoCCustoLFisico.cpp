@@ -242,21 +242,22 @@ void TOvexDMObjetoCCustoLFisico::VerificarCloseForm() {
     if (!FFechouAutomatico) FCloseAutomatico = false;
 }
 
-bool TOvexDMObjetoCCustoLFisico::DoFormCloseQuery() {
+bool TOvexDMObjetoCCustoLFisico::PodeFecharCadastro() {
     if (AcessoMenu()) return true;
     TnClientDataSet& ds = nClientDataSet();
     // The empty row offered for the first share goes away untouched.
     if (ds.State() == TnDataSetState::Insert && !ds.Modified()) ds.Cancel();
-    bool pode = true;
-    if (!FCloseAutomatico && !VerificarValores()) {
-        kestro::ui::UserInterface* ui = GetContext().UI();
-        pode = !ui || ui->nMessageDlg("Os valores totais lançados (Quantidade e/ou Valor Item) diferem dos valores do "
-                                      "item. Confirma estes dados?",
-                                      kestro::ui::TipoDlg::Confirmacao,
-                                      {kestro::ui::Botao::Sim, kestro::ui::Botao::Nao}) == 0;
-    }
-    FCloseAutomatico = false;
+    const bool pode = FCloseAutomatico || VerificarValores();
+    if (pode) FCloseAutomatico = false;
     return pode;
+}
+
+bool TOvexDMObjetoCCustoLFisico::onCloseQueryEvent() {
+    FCloseAutomatico = false;
+    kestro::ui::UserInterface* ui = GetContext().UI();
+    return !ui || ui->nMessageDlg("Os valores totais lançados (Quantidade e/ou Valor Item) diferem dos valores do "
+                                  "item. Confirma estes dados?",
+                                  kestro::ui::TipoDlg::Confirmacao, {kestro::ui::Botao::Sim, kestro::ui::Botao::Nao}) == 0;
 }
 
 } // namespace ovex

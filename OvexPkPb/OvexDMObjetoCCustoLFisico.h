@@ -33,7 +33,10 @@ public:
     void AtualizarValores();
     // The stored shares of the current date add up to the item.
     bool VerificarValores();
-    bool DoFormCloseQuery() override;
+    // Opened for an item: the form closes as it stands when the date's shares add up to the item
+    // (or a save just made them so); otherwise the person is asked.
+    bool PodeFecharCadastro() override;
+    bool onCloseQueryEvent() override;
     bool FechouAutomatico() const { return FFechouAutomatico; }
 
 protected:

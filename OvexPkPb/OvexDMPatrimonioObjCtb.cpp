@@ -16,6 +16,7 @@
 #include "kestro/core/Text.h"
 #include "kestro/data/RegisterForm.h"
 #include "kestro/db/Database.h"
+#include "kestro/db/SQLDataSet.h"
 #include "kestro/ui/UserInterface.h"
 
 #include <fmt/format.h>
@@ -107,7 +108,9 @@ template <std::size_t N>
 void ExecutarObjeto(kestro::db::Database& db, const std::string& sql, const TnDelta& delta,
                     const std::array<const char*, N>& colunas, std::int64_t codigo) {
     kestro::db::NamedParams params;
-    for (const char* c : colunas) params.push_back({c, ValorObjeto(delta, c)});
+    for (const char* c : colunas)
+        if (!kestro::SameText(c, "CODIGOEMPRESA") && !kestro::SameText(c, "CODIGOPATRIMONIOOBJ"))
+            params.push_back({c, ValorObjeto(delta, c)});
     params.push_back({"CODIGOEMPRESA", delta.FieldValue("CODIGOEMPRESA")});
     params.push_back({"CODIGOPATRIMONIOOBJ", Value(static_cast<long long>(codigo))});
     db.ExecutarSQLDireto(sql, params);
@@ -355,7 +358,9 @@ void TOvexDMPatrimonioObjCtb::SugerirEncargoAcumulado(TnField& f) {
     const bool valorNovo = ds.State() == TnDataSetState::Insert && Alterado(valor);
     if (!(valorNovo || (f.IsNull() && Editando(ds)))) return;
     if (valor.IsNull() || percentual.IsNull() || data.IsNull()) return;
-    f.SetValue(pack::SugerirEncargoAcumulado(valor.AsFloat(), percentual.AsFloat(), data.AsDate(), InicioExercicio()));
+    // The field holds two decimals: the person sees what will be stored.
+    f.SetValue(kestro::RoundValor(
+        pack::SugerirEncargoAcumulado(valor.AsFloat(), percentual.AsFloat(), data.AsDate(), InicioExercicio()), 2));
 }
 
 // --- checks
@@ -622,9 +627,10 @@ void TOvexDMPatrimonioObjCtb::ExibirDMAuxiliar(const std::string& className) {
     cabecalho->SetCodigoEmpresa(Empresa());
     cabecalho->SetCodigoPatrimonioObjCtb(ds.FieldByName("CODIGOPATRIMONIOOBJCTB").AsInteger());
     cabecalho->SetDataLctoPat(ds.FieldByName("DATALCTOPAT").AsDate());
+    // The item's rows are the selection from the first reading on.
+    cabecalho->FiltrarDados();
     cabecalho->CriarForm();
     cabecalho->AtualizarCabecalho();
-    cabecalho->FiltrarDados();
     if (cabecalho->nClientDataSet().RecordCount() == 0) cabecalho->nClientDataSet().Append();
     GetContext().Apresentar(*cabecalho, true);
 }
@@ -634,15 +640,13 @@ void TOvexDMPatrimonioObjCtb::ExibirDMAuxiliar(const std::string& className) {
 std::string TOvexDMPatrimonioObjCtb::MontarTextoAux() {
     TnClientDataSet& ds = nClientDataSet();
     if (!ds.Active() || kestro::Trim(ds.FieldByName("BAIXADO").AsString()) != "1") return {};
-    const kestro::Values baixa = GetContext().Db().PegarValoresCampo(
-        "PATRIMONIOOBJBAIXA P", "P.TIPOBAIXA, P.DATABAIXA",
-        "P.CODIGOEMPRESA = :CODIGOEMPRESA and P.CODIGOPATRIMONIOOBJCTB = :ITEM and P.DATABAIXA = (select "
-        "max(B.DATABAIXA) from PATRIMONIOOBJBAIXA B where B.CODIGOEMPRESA = :CODIGOEMPRESA2 and "
-        "B.CODIGOPATRIMONIOOBJCTB = :ITEM2)",
-        {{"CODIGOEMPRESA", Empresa()},
-         {"ITEM", ds.FieldByName("CODIGOPATRIMONIOOBJCTB").Value()},
-         {"CODIGOEMPRESA2", Empresa()},
-         {"ITEM2", ds.FieldByName("CODIGOPATRIMONIOOBJCTB").Value()}});
+    const std::unique_ptr<kestro::db::SQLDataSet> rows = GetContext().Db().ExecutarSQL(
+        "select P.TIPOBAIXA, P.DATABAIXA from PATRIMONIOOBJBAIXA P where P.CODIGOEMPRESA = :CODIGOEMPRESA and "
+        "P.CODIGOPATRIMONIOOBJCTB = :ITEM and P.DATABAIXA = (select max(B.DATABAIXA) from PATRIMONIOOBJBAIXA B where "
+        "B.CODIGOEMPRESA = :CODIGOEMPRESA and B.CODIGOPATRIMONIOOBJCTB = :ITEM)",
+        {{"CODIGOEMPRESA", Empresa()}, {"ITEM", ds.FieldByName("CODIGOPATRIMONIOOBJCTB").Value()}});
+    if (rows->RecordCount() == 0) return {};
+    const kestro::Values& baixa = rows->Row(0);
     if (baixa[0].IsNull() || baixa[1].IsNull()) return {};
     const char* prefixo = nullptr;
     switch (baixa[0].AsInteger()) {

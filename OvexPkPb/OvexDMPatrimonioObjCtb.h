@@ -5,6 +5,8 @@
 // step inside the item's own write, suggests numbers, rates and the accumulated charge, refuses
 // changes that calculated months, write-offs or items made from this one depend on, and after a
 // save opens the item's shares over cost centres and locations when the company uses them.
+#include "pack/legacy/CadastroObjetoCtb.h"
+
 #include "kestro/core/Date.h"
 #include "kestro/data/DMClientDataSet.h"
 
@@ -17,7 +19,7 @@ namespace ovex {
 // The register's columns, in the order of its select; the item lookup shows some of them.
 std::vector<kestro::TnFieldDefinition> CamposPatrimonioObjCtb();
 
-class TOvexDMPatrimonioObjCtb : public kestro::TnDMClientDataSet {
+class TOvexDMPatrimonioObjCtb : public kestro::TnDMClientDataSet, public pack::IOvexCadastroObjetoCtb {
 public:
     explicit TOvexDMPatrimonioObjCtb(kestro::app::Context& context);
 
@@ -28,10 +30,10 @@ public:
     std::string ChavePrimaria() const override { return "CODIGOEMPRESA;CODIGOPATRIMONIOOBJCTB"; }
 
     // The written-off state of the current item ("Vendido em: 10/05/2024"), empty when it is active.
-    std::string MontarTextoAux();
+    std::string MontarTextoAux() override;
     // Opens a share register of the current item ("TOvexDMPatrimonioObjCCusto" or
     // "TOvexDMPatrimonioObjLFisico") modally, for that item only.
-    void ExibirDMAuxiliar(const std::string& className);
+    void ExibirDMAuxiliar(const std::string& className) override;
     // Clears the field the person is on and suggests it again.
     void actRecalcularCampo();
     // The company posts charges per item (CFGEMPRESAPAT.TIPOCONTABILIZACAO = 2).

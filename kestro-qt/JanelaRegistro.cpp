@@ -11,10 +11,12 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QShortcut>
+#include <QTimer>
 
 #include <algorithm>
 #include <map>
@@ -309,6 +311,13 @@ QWidget* JanelaRegistro::MontarPagina(std::string_view page) {
         label->setBuddy(editor->Controle());
         const TnFieldControl control = FForm.Campo(c->FBinding);
         if (!control.Hint.empty()) editor->Controle()->setToolTip(ToQ(control.Hint));
+        {
+            // A field may become required while the row is typed: its label has room for the mark.
+            QFont bold = label->font();
+            bold.setBold(true);
+            const std::string caption = control.Caption.empty() ? control.Name : control.Caption;
+            label->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(ToQ(caption + " *")) + 4);
+        }
         grid->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignTop);
         grid->addWidget(editor, row, 1);
         for (const auto& [campo, info] : FInformacoes)
@@ -532,6 +541,7 @@ bool JanelaRegistro::PodeFechar() {
 void JanelaRegistro::Encerrar() {
     if (FEncerrado) return;
     FEncerrado = true;
+    FForm.SetOnFechar({});
     for (JanelaRegistro* page : FDetalhes) page->Encerrar();
     if (!FCadastro.ModoSelecao()) FCadastro.nClientDataSet().RemoveDataLink(FLink);
 }

@@ -5,6 +5,7 @@
 #include "kestro/core/Text.h"
 #include "kestro/data/RegisterForm.h"
 #include "kestro/db/Database.h"
+#include "kestro/db/SQLDataSet.h"
 
 #include <fmt/format.h>
 
@@ -25,12 +26,12 @@ std::string TOvexDMObjetoCabecalho::PegarVerificaSelecao() const {
 }
 
 void TOvexDMObjetoCabecalho::AtualizarCabecalho() {
-    const kestro::Values v = GetContext().Db().PegarValoresCampo(
-        "PATRIMONIOOBJCTB POC join PATRIMONIOOBJ PO on PO.CODIGOEMPRESA = POC.CODIGOEMPRESA and "
-        "PO.CODIGOPATRIMONIOOBJ = POC.CODIGOPATRIMONIOOBJ",
-        "POC.DATALCTOPAT, POC.QUANTIDADE, POC.VALORPATRIMONIO, PO.DESCRPATRIMONIO",
-        "POC.CODIGOEMPRESA = :CODIGOEMPRESA and POC.CODIGOPATRIMONIOOBJCTB = :ITEM",
+    const std::unique_ptr<kestro::db::SQLDataSet> rows = GetContext().Db().ExecutarSQL(
+        "select POC.DATALCTOPAT, POC.QUANTIDADE, POC.VALORPATRIMONIO, PO.DESCRPATRIMONIO from PATRIMONIOOBJCTB POC "
+        "left join PATRIMONIOOBJ PO on PO.CODIGOEMPRESA = POC.CODIGOEMPRESA and PO.CODIGOPATRIMONIOOBJ = "
+        "POC.CODIGOPATRIMONIOOBJ where POC.CODIGOEMPRESA = :CODIGOEMPRESA and POC.CODIGOPATRIMONIOOBJCTB = :ITEM",
         {{"CODIGOEMPRESA", FCodigoEmpresa}, {"ITEM", Value(static_cast<long long>(FCodigoPatrimonioObjCtb))}});
+    const kestro::Values v = rows->RecordCount() > 0 ? rows->Row(0) : kestro::Values(4);
     if (!v[0].IsNull()) FDataLctoPat = v[0].AsDate();
     FQuantidade = int(v[1].AsInteger());
     FValorPatrimonio = v[2].AsFloat();
@@ -56,6 +57,10 @@ void TOvexDMObjetoCabecalho::FiltrarDados() {
     else SetVerificaSelecaoManual({});
     if (Active()) Recarregar();
     else Open();
+    // Opened for an item, its rows belong to that item.
+    const bool porItem = !FAcessoMenu && FCodigoPatrimonioObjCtb != 0;
+    EdEnabledField("CODIGOEMPRESA", !porItem);
+    EdEnabledField("CODIGOPATRIMONIOOBJCTB", !porItem);
     AtualizarCaption();
 }
 

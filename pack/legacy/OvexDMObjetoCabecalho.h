@@ -37,8 +37,8 @@ public:
     virtual void AtualizarCabecalho();
     // Opened for an item: its rows only; from the menu: the company's.
     virtual void FiltrarDados();
-    // The form may close; the base always lets it.
-    virtual bool DoFormCloseQuery() { return true; }
+    // The form may close (PodeFecharCadastro, else onCloseQueryEvent); the base always lets it.
+    bool DoFormCloseQuery() { return PodeFechar(); }
 
 protected:
     void DepoisConfigurar(kestro::TnFrmCadastro& form) override;
