@@ -7,6 +7,8 @@
 #include "kestro/app/PluginLoader.h"
 #include "kestro/db/Database.h"
 #include "kestro/process/DMPowerParam.h"
+#include "kestro/process/DMPowerParamGrid.h"
+#include "kestro/data/Field.h"
 #include "kestro/ui/ScriptedUserInterface.h"
 
 #include <fmt/format.h>
@@ -229,6 +231,132 @@ TEST_F(Contabilizar, ArquivoDaSuiteNoLugarDoBancoEUmDestinoDesconhecidoRecusado)
                         "2, 31032024, 0, 1239, 41.67, 10, \"Depreciação 03/2024 - MÁQUINAS E EQUIPAMENTOS\"\r\n");
     EXPECT_EQ(Periodos(), 2);
     std::filesystem::remove_all(pasta);
+}
+
+TEST_F(Contabilizar, LimparApagaSoAsOrigensDoModuloEOsPeriodos) {
+    ASSERT_TRUE(Processo("0").ExecutarPeloFramework()) << Mensagens();
+    Inserir("LCTOCTB", {{"CODIGOEMPRESA", 1}, {"CHAVELCTOCTB", 9001}, {"CODIGOESTAB", 1}, {"DATALCTOCTB", D(31, 3, 2024)},
+                        {"VALORLCTOCTB", 5}, {"CHAVEORIGEM", "PAT20240331E0000012345"}});
+    Inserir("LCTOCTB", {{"CODIGOEMPRESA", 1}, {"CHAVELCTOCTB", 9002}, {"CODIGOESTAB", 1}, {"DATALCTOCTB", D(31, 3, 2024)},
+                        {"VALORLCTOCTB", 7}, {"CHAVEORIGEM", "FIS20240331E0000000001"}});
+    Inserir("LCTOCTB", {{"CODIGOEMPRESA", 1}, {"CHAVELCTOCTB", 9003}, {"CODIGOESTAB", 1}, {"DATALCTOCTB", D(31, 3, 2024)},
+                        {"VALORLCTOCTB", 7}, {"CHAVEORIGEM", "PAT20240331Q0000000001"}});
+    const auto limpar = [this] {
+        FProcesso = kestro::CriarProcessoNovo(Ctx(), "TOvexDPLimparContabilizacaoBem");
+        FProcesso->SetParam("pCodigoEmpresa", "1");
+        FProcesso->SetParam("pCompetInicial", "03/2024");
+        FProcesso->SetParam("pCompetFinal", "03/2024");
+        return FProcesso->ExecutarPeloFramework();
+    };
+    FUi.AnswerButton(kestro::ui::Botao::Nao);
+    EXPECT_FALSE(limpar());
+    EXPECT_THAT(Mensagens(), HasSubstr("0 Processo cancelado pelo usuário."));
+    EXPECT_EQ(Lancamentos(), 7);
+    FUi.AnswerButton(kestro::ui::Botao::Sim);
+    ASSERT_TRUE(limpar()) << Mensagens();
+    EXPECT_THAT(Mensagens(), HasSubstr("4 Excluídos 3 lançamentos contábeis."));
+    EXPECT_THAT(Mensagens(), HasSubstr("4 Excluídos 2 lançamentos contábeis."));
+    EXPECT_THAT(Mensagens(), HasSubstr("5 Limpeza concluída."));
+    EXPECT_EQ(Lancamentos(), 2);
+    EXPECT_EQ(Contar("CHAVELCTOCTB in (9002, 9003)"), 2);
+    EXPECT_EQ(Periodos(), 0);
+    EXPECT_EQ(Db().PegarValorCampo("PATTABELACTBLCTOCTB", "count(*)", "").AsInteger(), 0);
+    // Posting again after the clearing asks nothing.
+    const std::size_t perguntas = FUi.Interactions().size();
+    ASSERT_TRUE(Processo("0").ExecutarPeloFramework()) << Mensagens();
+    EXPECT_EQ(FUi.Interactions().size(), perguntas);
+}
+
+TEST_F(Contabilizar, LimparRecusaPeriodoPosteriorContabilizadoECompetenciasInvertidas) {
+    pack::ControleContabilizacaoPat(Ctx()).InserirContabilizacaoPeriodo(1, 2, D(1, 4, 2024), D(30, 4, 2024));
+    const struct {
+        const char* De;
+        const char* Ate;
+        const char* Mensagem;
+    } casos[] = {
+        {"03/2024", "03/2024", "Não é possível limpar a contabilização pois existem períodos contabilizados após o "
+                               "período final informado!"},
+        {"06/2024", "05/2024", "Competência inicial não pode ser maior que a competência final!"},
+    };
+    for (const auto& c : casos) {
+        FProcesso = kestro::CriarProcessoNovo(Ctx(), "TOvexDPLimparContabilizacaoBem");
+        FProcesso->SetParam("pCodigoEmpresa", "1");
+        FProcesso->SetParam("pCompetInicial", c.De);
+        FProcesso->SetParam("pCompetFinal", c.Ate);
+        EXPECT_FALSE(FProcesso->ExecutarPeloFramework());
+        EXPECT_THAT(Mensagens(), HasSubstr(c.Mensagem));
+    }
+    EXPECT_TRUE(FUi.Interactions().empty());
+    EXPECT_EQ(Periodos(), 1);
+}
+
+TEST_F(Contabilizar, ConsultaListaOsMesesQueComecamNoIntervaloComUsuario) {
+    Inserir("USUARIO", {{"CODIGOUSUARIO", 7}, {"NOMEUSUARIO", "ANA"}});
+    Ctx().GetGlobals().SetUsuario(7, "ANA");
+    auto& controle = pack::ControleContabilizacaoPat(Ctx());
+    controle.InserirContabilizacaoPeriodo(1, 1, D(1, 1, 2024), D(31, 3, 2024));
+    Ctx().GetGlobals().SetUsuario(8, "SUMIU");
+    controle.InserirContabilizacaoPeriodo(1, 1, D(1, 4, 2024), D(30, 4, 2024));
+    FProcesso = kestro::CriarProcessoNovo(Ctx(), "TOvexDPConsultaPeriodoContabilizado");
+    FProcesso->SetParam("pCodigoEmpresa", "1");
+    FProcesso->SetParam("pCodigoEstab", "1");
+    FProcesso->SetParam("pPeriodoInicial", "02/2024");
+    FProcesso->SetParam("pPeriodoFinal", "04/2024");
+    ASSERT_TRUE(FProcesso->ExecutarPeloFramework()) << Mensagens();
+    auto& grade = dynamic_cast<kestro::TnDMPowerParamGrid&>(*FProcesso).nClientDataSet();
+    std::vector<std::string> linhas;
+    for (grade.First(); !grade.Eof(); grade.Next())
+        linhas.push_back(grade.FieldByName("DataInicial").AsDate().FormatBr() + " " +
+                         grade.FieldByName("DataFinal").AsDate().FormatBr() + " " +
+                         grade.FieldByName("Usuario").AsString());
+    EXPECT_THAT(linhas, testing::ElementsAre("01/02/2024 29/02/2024 ANA", "01/03/2024 31/03/2024 ANA",
+                                             "01/04/2024 30/04/2024 "));
+    FProcesso->SetParam("pCodigoEstab", "9");
+    EXPECT_FALSE(FProcesso->ExecutarPeloFramework());
+    EXPECT_THAT(Mensagens(), HasSubstr("Filial 9 não cadastrada na empresa 1."));
+}
+
+TEST_F(Contabilizar, CopiaDeRegrasEntreTabelasEEntreEmpresas) {
+    Tabela(1232);
+    Linha(1232, 5, "LF", 1, 3312, "VLRENC");
+    FProcesso = kestro::CriarProcessoNovo(Ctx(), "TOvexDPPatTabelaCtb");
+    FProcesso->SetParam("pCodigoEmpresa", "1");
+    FProcesso->SetParam("pCodigoContaCtb", "1232");
+    FProcesso->SetParam("pCodigoTabelaOrigem", "1231");
+    FUi.AnswerButton(kestro::ui::Botao::Nao);
+    ASSERT_TRUE(FProcesso->ExecutarPeloFramework()) << Mensagens();
+    EXPECT_EQ(Db().PegarValorCampo("PATTABELACTBLCTO", "count(*)", "CONTACTB = 1232").AsInteger(), 1);
+    FUi.AnswerButton(kestro::ui::Botao::Sim);
+    ASSERT_TRUE(FProcesso->ExecutarPeloFramework()) << Mensagens();
+    EXPECT_THAT(Mensagens(), HasSubstr("5 Operação concluída!"));
+    EXPECT_EQ(Db().PegarValorCampo("PATTABELACTBLCTO", "cast(list(SEQ) as varchar(100))", "CONTACTB = 1232").AsString(), "1,2");
+
+    // Another company with an asset configuration and only part of the chart.
+    Inserir("EMPRESA", {{"CODIGOEMPRESA", 2}, {"NOMEEMPRESA", "OUTRA"}});
+    InserirCfgEmpresaPat(2);
+    Inserir("PLANOESPEC", {{"CODIGOEMPRESA", 2}, {"CONTACTB", 1231}, {"CLASSIFCONTA", "1.2.3.01"}, {"TIPOCONTA", 2},
+                           {"CONTAIMOB", 1}});
+    Inserir("EMPRESA", {{"CODIGOEMPRESA", 3}, {"NOMEEMPRESA", "SEM CONFIGURAÇÃO"}});
+    FProcesso = kestro::CriarProcessoNovo(Ctx(), "TOvexDPDuplicarTabelaContabil");
+    FProcesso->SetParam("pCodigoEmpresaOri", "1");
+    FProcesso->SetParam("pCodigoEmpresaDest", "1-3");
+    FProcesso->SetParam("pAlterarTabelaDestino", "Não");
+    FUi.AnswerButton(kestro::ui::Botao::Sim);
+    ASSERT_TRUE(FProcesso->ExecutarPeloFramework()) << Mensagens();
+    EXPECT_EQ(Db().PegarValorCampo("PATTABELACTB", "cast(list(CONTACTB) as varchar(100))", "CODIGOEMPRESA = 2").AsString(), "1231");
+    EXPECT_EQ(Db().PegarValorCampo("PATTABELACTBLCTO", "count(*)", "CODIGOEMPRESA = 2").AsInteger(), 2);
+    EXPECT_THAT(Mensagens(), HasSubstr("1 Contas não encontradas no destino, as mesmas foram ignoradas: \n1 1230, 1239"));
+    EXPECT_THAT(Mensagens(), Not(HasSubstr("SEM CONFIGURAÇÃO")));
+    // Without "Alterar no Destino" the existing lines keep their values; with it they follow.
+    Db().ExecutarSQLDireto("update PATTABELACTBLCTO set CONTACTBLCTO = 3312 where CODIGOEMPRESA = 1 and CONTACTB = 1231 "
+                           "and SEQ = 1");
+    FUi.AnswerButton(kestro::ui::Botao::Sim);
+    ASSERT_TRUE(FProcesso->ExecutarPeloFramework());
+    EXPECT_EQ(Db().PegarValorCampo("PATTABELACTBLCTO", "CONTACTBLCTO", "CODIGOEMPRESA = 2 and SEQ = 1").AsInteger(), 3311);
+    FProcesso->SetParam("pAlterarTabelaDestino", "Sim");
+    FUi.AnswerButton(kestro::ui::Botao::Sim);
+    ASSERT_TRUE(FProcesso->ExecutarPeloFramework());
+    EXPECT_EQ(Db().PegarValorCampo("PATTABELACTBLCTO", "CONTACTBLCTO", "CODIGOEMPRESA = 2 and SEQ = 1").AsInteger(), 3312);
 }
 
 } // namespace
