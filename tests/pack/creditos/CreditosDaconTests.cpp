@@ -168,6 +168,14 @@ TEST_F(CreditosDacon, RegerarMantemOsCstDigitadosLimparEGerarVoltaAosDaConfigura
     EXPECT_EQ(linhas[1].CstPis.AsInteger(), 50);
 }
 
+TEST_F(CreditosDacon, ExcluirOBemLevaConfiguracaoEParcelas) {
+    const auto bem = D1(*this);
+    Db().ExecutarSQLDireto("delete from PATBEMCONTACONTABIL where CODIGOBEM = :B", {{"B", bem}});
+    Db().ExecutarSQLDireto("delete from PATBEM where CODIGOBEM = :B", {{"B", bem}});
+    EXPECT_TRUE(Db().PegarValorCampo("PATCFGDACON", "CODIGOBEM", "CODIGOBEM = :B", {{"B", bem}}).IsNull());
+    EXPECT_TRUE(TOvexServicosDACON::CreditosDaconBem(Ctx(), bem).empty());
+}
+
 TEST_F(CreditosDacon, RegerarDeUmMesDeixaOsAnterioresComoEstao) {
     const auto bem = D1(*this);
     Db().ExecutarSQLDireto("update PATCFGDACON set BASECALCULO = 96000 where CODIGOBEM = :B", {{"B", bem}});
