@@ -3,6 +3,8 @@
 // stored and shown under it.
 #include "OvexPkPb/BemFixture.h"
 
+#include "pack/creditos/OvexServicosDACON.h"
+
 #include "kestro-qt/EditorCampo.h"
 #include "kestro-qt/JanelaRegistro.h"
 #include "kestro-qt/QtUserInterface.h"
@@ -14,6 +16,9 @@
 
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QDir>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -118,6 +123,50 @@ TEST_F(CreditosJanela, ConfigurarCreditosDoBemGravaAsParcelas) {
     EXPECT_TRUE(w.grab().save(dir + "/configuracao_creditos.png"));
     w.Paginas()->setCurrentWidget(parcelas);
     EXPECT_TRUE(w.grab().save(dir + "/parcelas_creditos.png"));
+}
+
+TEST_F(CreditosJanela, RecalcularCreditosDeUmMesPelaJanelaDasParcelas) {
+    Inserir("PATCFGDACON", {{"CODIGOBEM", 101},
+                            {"TIPODACONCREDITO", 2},
+                            {"DATAINICIAL", D(2024, 3, 10)},
+                            {"DATAFINAL", D(2025, 2, 28)},
+                            {"BASECALCULO", 1200.0},
+                            {"CDSITUATRIBUTPIS", 50},
+                            {"CDSITUATRIBUTCOFINS", 50}});
+    pack::TOvexServicosDACON::GerarCreditosDaconBem(Ctx(), 101, kestro::Date());
+    Db().ExecutarSQLDireto("update PATCREDITODACON set CDSITUATRIBUTPIS = 73 where PARCELA = 5");
+    Db().ExecutarSQLDireto("update PATCFGDACON set BASECALCULO = 2400 where CODIGOBEM = 101");
+    Ctx().Singleton<kestro::TnSelecaoCompartilhada>().Set("CODIGOBEM", kestro::Value(101LL));
+    Ctx().SetUI(&FQui);
+    kestro::qt::JanelaRegistro& w = Abrir(Cadastro("TOvexDMPATCREDITODACON"));
+    EXPECT_FALSE(w.Botao(TnAcaoCadastro::Inserir)->isEnabled());
+    EXPECT_FALSE(w.Botao(TnAcaoCadastro::Excluir)->isEnabled());
+    QPushButton* recalcular = w.BotaoExtra("actRecalcularCreditos");
+    ASSERT_NE(recalcular, nullptr);
+    EXPECT_EQ(Texto(recalcular->text()), "Recalcular Créditos");
+
+    std::vector<std::string> vistos;
+    FQui.SetResponder([&](QDialog& d) {
+        if (auto* pergunta = dynamic_cast<QInputDialog*>(&d)) {
+            vistos.push_back(Texto(pergunta->labelText()));
+            pergunta->setTextValue(QStringLiteral("04/2024"));
+            pergunta->accept();
+            return;
+        }
+        vistos.push_back(Texto(dynamic_cast<QMessageBox&>(d).text()));
+        kestro::test::Clicar(d, QStringLiteral("OK"));
+    });
+    recalcular->click();
+    Ctx().SetUI(&Ui);
+    EXPECT_EQ(vistos, (std::vector<std::string>{"Período Inicial para Recálculo", "Recálculo concluído"}));
+    // March kept as it was, April on at the new base; the typed code stays.
+    EXPECT_DOUBLE_EQ(Db().PegarValorCampo("PATCREDITODACON", "sum(QUOTAMENSAL)", "CODIGOBEM = 101 and PARCELA = 1")
+                         .AsFloat(),
+                     100);
+    EXPECT_DOUBLE_EQ(Db().PegarValorCampo("PATCREDITODACON", "sum(QUOTAMENSAL)", "CODIGOBEM = 101 and PARCELA = 2")
+                         .AsFloat(),
+                     200);
+    EXPECT_EQ(Db().PegarValorCampo("PATCREDITODACON", "count(*)", "PARCELA = 5 and CDSITUATRIBUTPIS = 73").AsInteger(), 2);
 }
 
 } // namespace
