@@ -141,6 +141,19 @@ TEST_F(CfgDacon, PrimeiraGravacaoGeraAsParcelasEMudarABasePerguntaERecalcula) {
                      120);
 }
 
+// The row and its instalments are one write: a failure of the instalments leaves neither.
+TEST_F(CfgDacon, FalhaNasParcelasDesfazAConfiguracao) {
+    Db().ExecutarDDL("CREATE EXCEPTION E_TESTE_DACON 'falha forçada'");
+    Db().ExecutarDDL("CREATE TRIGGER TG_TESTE_DACON FOR PATCREDITODACON BEFORE INSERT AS BEGIN IF (NEW.PARCELA = 7) "
+                     "THEN EXCEPTION E_TESTE_DACON; END");
+    TnDMClientDataSet& p = Pagina();
+    Nova(p, 2);
+    EXPECT_THAT(Salvar(p), testing::HasSubstr("falha forçada"));
+    EXPECT_EQ(Contar("PATCFGDACON"), 0);
+    EXPECT_EQ(Contar("PATCREDITODACON"), 0);
+    p.nClientDataSet().Cancel();
+}
+
 TEST_F(CfgDacon, PeriodoApuradoRecusaAntesDeGravar) {
     Contabilizar(1, 1, D(2024, 4, 1));
     TnDMClientDataSet& p = Pagina();
