@@ -86,11 +86,22 @@ TOvexDMPATBEMDOCUMENTOFISCAL::TOvexDMPATBEMDOCUMENTOFISCAL(kestro::app::Context&
     : TOvexDMPatBemDetalhe(context, Def()) {
     SetAutoInsert(false);
     SetOnChange("CDMODELO", [this](TnField&) { ConfigurarChaveAcesso(); });
+    // Species, series and subseries are kept in upper case, as the documents are found by them.
+    for (const char* campo : {"ESPECIENF", "SERIENF"})
+        SetOnChange(campo, [](TnField& f) {
+            const std::string maiusculas = kestro::UpperCase(f.AsString());
+            if (!f.IsNull() && maiusculas != f.AsString()) f.SetValue(maiusculas);
+        });
     SetOnExit("SUBSERIENF", [this](TnField&) {
         FDocumentoFiscalJaExistente = false;
         if (IsSugerir("DATALCTO")) ProcurarDocumento();
     });
-    SetOnChange("SUBSERIENF", [this](TnField&) {
+    SetOnChange("SUBSERIENF", [this](TnField& f) {
+        const std::string maiusculas = kestro::UpperCase(f.AsString());
+        if (!f.IsNull() && maiusculas != f.AsString()) {
+            f.SetValue(maiusculas);
+            return;
+        }
         if (Importacao() || GetContext().GetGlobals().EhCloud()) ProcurarDocumento();
     });
 }

@@ -169,5 +169,46 @@ TEST_F(CreditosJanela, RecalcularCreditosDeUmMesPelaJanelaDasParcelas) {
     EXPECT_EQ(Db().PegarValorCampo("PATCREDITODACON", "count(*)", "PARCELA = 5 and CDSITUATRIBUTPIS = 73").AsInteger(), 2);
 }
 
+TEST_F(CreditosJanela, DocumentoFiscalDigitadoEAchadoEValoresAdicionais) {
+    Inserir("LCTODOCUMENTOFISCAL", {{"CODIGODOCUMENTOFISCAL", 900},
+                                    {"CODIGOPESSOA", 17},
+                                    {"NUMERONF", 1234},
+                                    {"ESPECIENF", "NF"},
+                                    {"SERIENF", "1"},
+                                    {"DATALCTO", D(2024, 3, 10)},
+                                    {"VALORCONTABIL", 1500.0},
+                                    {"EMITENTENF", "T"},
+                                    {"CDMODELO", "01"}});
+    Inserir("VALORADICIONAL", {{"CODIGOVALORADICIONAL", 1}, {"DESCRICAO", "Frete"}});
+    Ctx().Singleton<kestro::TnSelecaoCompartilhada>().Set("CODIGOBEM", kestro::Value(101LL));
+    kestro::qt::JanelaRegistro& w = Abrir(Cadastro("TOvexDMPATBEMDOCUMENTOFISCAL"));
+    ASSERT_TRUE(w.Executar(TnAcaoCadastro::Inserir));
+    Digitar(w, "CODIGOPESSOA", "17");
+    Digitar(w, "NUMERONF", "1234");
+    Digitar(w, "ESPECIENF", "nf");
+    Digitar(w, "SERIENF", "1");
+    Entrar(w, "SUBSERIENF");
+    QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&Controle<QLineEdit>(w, "SUBSERIENF"), &saida);
+    EXPECT_EQ(Texto(Controle<QLineEdit>(w, "DATALCTO").text()), "10/03/2024");
+    EXPECT_FALSE(w.Editor("CHAVENFE")->isEnabled()); // model 01 carries no access key
+    ASSERT_TRUE(w.Executar(TnAcaoCadastro::Gravar)) << Texto(w.Erro("NUMERONF"));
+    EXPECT_EQ(Db().PegarValorCampo("LCTODOCUMENTOFISCAL", "count(*)", "").AsInteger(), 1);
+    EXPECT_EQ(Db().PegarValorCampo("PATBEMDOCUMENTOFISCAL", "count(*)", "CODIGOBEM = 101").AsInteger(), 1);
+
+    QTableView* valores = nullptr;
+    for (int i = 0; i < w.Paginas()->count(); ++i)
+        if (w.Paginas()->tabText(i) == QString::fromUtf8("Valores Adicionais"))
+            valores = dynamic_cast<QTableView*>(w.Paginas()->widget(i));
+    EXPECT_NE(valores, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(w.Grade()->model()->rowCount(), 1);
+    EXPECT_EQ(Texto(Controle<QLineEdit>(w, "ESPECIENF").text()), "NF"); // kept in upper case
+
+    const QString dir = QStringLiteral(OVEX_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    EXPECT_TRUE(w.grab().save(dir + "/documentos_fiscais.png"));
+}
+
 } // namespace
 } // namespace ovex::test
