@@ -41,44 +41,87 @@ kestro::TnFormDefinition Def() {
         .PodeAlterarChave = false,
         .Fields =
             {
-                {.Name = "CODIGOBEM", .Type = TnDataType::Integer64, .Required = true,
-                 .Caption = "Chave do Lançamento", .Visible = false},
-                {.Name = "CODIGODOCUMENTOFISCAL", .Type = TnDataType::Integer64, .Required = true,
-                 .Caption = "Código do Documento", .Visible = false, .ReadOnly = true},
+                {.Name = "CODIGOBEM",
+                 .Type = TnDataType::Integer64,
+                 .Required = true,
+                 .Caption = "Chave do Lançamento",
+                 .Visible = false},
+                {.Name = "CODIGODOCUMENTOFISCAL",
+                 .Type = TnDataType::Integer64,
+                 .Required = true,
+                 .Caption = "Código do Documento",
+                 .Visible = false,
+                 .ReadOnly = true},
                 {.Name = "CODIGOPESSOA",
                  .Type = TnDataType::Integer32,
                  .Size = 9,
                  .Required = true,
                  .Caption = "Emitente",
-                 .Hint = "Informe o código, razão social ou CNPJ/CPF do fornecedor para este documento fiscal",
+                 .Hint =
+                     "Informe o código, razão social ou CNPJ/CPF do fornecedor para este documento fiscal",
                  .LookupClass = "TnGornDMPessoa",
                  .LookupLink = "CODIGOPESSOA"},
-                {.Name = "NUMERONF", .Type = TnDataType::Integer32, .Size = 9, .Required = true,
-                 .Caption = "Número", .Hint = "Informe o número do documento fiscal"},
-                {.Name = "ESPECIENF", .Type = TnDataType::Text, .Size = 4, .Required = true, .Caption = "Espécie",
+                {.Name = "NUMERONF",
+                 .Type = TnDataType::Integer32,
+                 .Size = 9,
+                 .Required = true,
+                 .Caption = "Número",
+                 .Hint = "Informe o número do documento fiscal"},
+                {.Name = "ESPECIENF",
+                 .Type = TnDataType::Text,
+                 .Size = 4,
+                 .Required = true,
+                 .Caption = "Espécie",
                  .Hint = "Informe a espécie do documento fiscal"},
-                {.Name = "SERIENF", .Type = TnDataType::Text, .Size = 4, .Caption = "Série",
+                {.Name = "SERIENF",
+                 .Type = TnDataType::Text,
+                 .Size = 4,
+                 .Caption = "Série",
                  .Hint = "Informe a série do documento fiscal"},
-                {.Name = "SUBSERIENF", .Type = TnDataType::Text, .Size = 2, .Caption = "Subsérie",
+                {.Name = "SUBSERIENF",
+                 .Type = TnDataType::Text,
+                 .Size = 2,
+                 .Caption = "Subsérie",
                  .Hint = "Informe a subsérie do documento fiscal"},
-                {.Name = "DATALCTO", .Type = TnDataType::Date, .Required = true, .Caption = "Data do Documento",
+                {.Name = "DATALCTO",
+                 .Type = TnDataType::Date,
+                 .Required = true,
+                 .Caption = "Data do Documento",
                  .Dictionary = "DICDATA"},
-                {.Name = "VALORCONTABIL", .Type = TnDataType::Float, .Required = true, .Caption = "Valor Contábil",
-                 .Hint = "Informe o valor contábil total do documento fiscal", .DisplayFormat = "#,##0.00",
+                {.Name = "VALORCONTABIL",
+                 .Type = TnDataType::Float,
+                 .Required = true,
+                 .Caption = "Valor Contábil",
+                 .Hint = "Informe o valor contábil total do documento fiscal",
+                 .DisplayFormat = "#,##0.00",
                  .Decimals = 2},
-                {.Name = "EMITENTENF", .Type = TnDataType::Text, .Size = 1, .Default = Value("T"),
-                 .Caption = "Emitente NF", .Hint = "Informe o tipo de emitente do documento fiscal",
+                {.Name = "EMITENTENF",
+                 .Type = TnDataType::Text,
+                 .Size = 1,
+                 .Default = Value("T"),
+                 .Caption = "Emitente NF",
+                 .Hint = "Informe o tipo de emitente do documento fiscal",
                  .ComboItems = "Próprio=P;Terceiro=T"},
                 {.Name = "CDMODELO", .Type = TnDataType::Text, .Size = 2, .Dictionary = "CDMODELOSPED"},
-                {.Name = "CHAVENFE", .Type = TnDataType::Text, .Size = 44, .Caption = "Chave NF/CT Eletrônica"},
-                {.Name = "TIPODOCUMENTO", .Type = TnDataType::Integer32, .Required = true, .Default = Value(0),
-                 .Caption = "Tipo Documento Fiscal", .ComboItems = "Compra=0;Venda=1;Perda=2;Transferência=3",
-                 .Visible = false, .ReadOnly = true},
+                {.Name = "CHAVENFE",
+                 .Type = TnDataType::Text,
+                 .Size = 44,
+                 .Caption = "Chave NF/CT Eletrônica"},
+                {.Name = "TIPODOCUMENTO",
+                 .Type = TnDataType::Integer32,
+                 .Required = true,
+                 .Default = Value(0),
+                 .Caption = "Tipo Documento Fiscal",
+                 .ComboItems = "Compra=0;Venda=1;Perda=2;Transferência=3",
+                 .Visible = false,
+                 .ReadOnly = true},
             },
     };
 }
 
-std::string Maiusculas(const TnField& f) { return kestro::UpperCase(kestro::Trim(f.AsString())); }
+std::string Maiusculas(const TnField& f) {
+    return kestro::UpperCase(kestro::Trim(f.AsString()));
+}
 
 } // namespace
 
@@ -107,7 +150,8 @@ TOvexDMPATBEMDOCUMENTOFISCAL::TOvexDMPATBEMDOCUMENTOFISCAL(kestro::app::Context&
 }
 
 void TOvexDMPATBEMDOCUMENTOFISCAL::GerarPrincAction(kestro::app::ActionList& list,
-                                                    const kestro::app::ModuleSet& modules, kestro::app::Context&) {
+                                                    const kestro::app::ModuleSet& modules,
+                                                    kestro::app::Context&) {
     for (int modulo : {kestro::app::ModuloPatrimonio, kestro::app::ModuloFiscal}) {
         if (!modules.Contains(modulo)) continue;
         kestro::app::TnAction& a = list.Add("TOvexDMPATBEMDOCUMENTOFISCAL");
@@ -152,10 +196,14 @@ std::string TOvexDMPATBEMDOCUMENTOFISCAL::TextoTipoDocumento() {
     TnClientDataSet& ds = nClientDataSet();
     if (!ds.Active() || ds.IsEmpty()) return "";
     switch (ds.FieldByName("TIPODOCUMENTO").AsInteger()) {
-    case 1: return "Documento relativo a Venda";
-    case 2: return "Documento relativo a Perda";
-    case 3: return "Documento relativo a Transferência";
-    default: return "";
+    case 1:
+        return "Documento relativo a Venda";
+    case 2:
+        return "Documento relativo a Perda";
+    case 3:
+        return "Documento relativo a Transferência";
+    default:
+        return "";
     }
 }
 
@@ -180,9 +228,9 @@ void TOvexDMPATBEMDOCUMENTOFISCAL::ProcurarDocumento() {
     TnClientDataSet& ds = nClientDataSet();
     if (ds.FieldByName("CODIGOPESSOA").IsNull() || ds.FieldByName("NUMERONF").IsNull()) return;
     const pack::TDocumentoFiscal d = GetDocumentoFiscal();
-    const pack::TDocumentoFiscal achado = pack::TOvexServicosDocumentoFiscal(GetContext())
-                                              .EncontrarDocumento(d.CodigoPessoa, d.NumeroNF, d.EspecieNF,
-                                                                  d.SerieNF, d.SubSerieNF);
+    const pack::TDocumentoFiscal achado =
+        pack::TOvexServicosDocumentoFiscal(GetContext())
+            .EncontrarDocumento(d.CodigoPessoa, d.NumeroNF, d.EspecieNF, d.SerieNF, d.SubSerieNF);
     FDocumentoFiscalJaExistente = achado.CodigoDocumentoFiscal != 0;
     if (FDocumentoFiscalJaExistente) CarregarInformacaoDocumento(achado);
 }
@@ -191,7 +239,8 @@ void TOvexDMPATBEMDOCUMENTOFISCAL::CarregarInformacaoDocumento(const pack::TDocu
     TnClientDataSet& ds = nClientDataSet();
     if (ds.State() != TnDataSetState::Insert && ds.State() != TnDataSetState::Edit) return;
     auto texto = [](const std::string& s) { return s.empty() ? Value() : Value(s); };
-    ds.FieldByName("CODIGODOCUMENTOFISCAL").SetValue(Value(static_cast<long long>(doc.CodigoDocumentoFiscal)));
+    ds.FieldByName("CODIGODOCUMENTOFISCAL")
+        .SetValue(Value(static_cast<long long>(doc.CodigoDocumentoFiscal)));
     ds.FieldByName("DATALCTO").SetValue(Value(doc.DataLcto));
     ds.FieldByName("VALORCONTABIL").SetValue(doc.ValorContabil);
     ds.FieldByName("EMITENTENF").SetValue(texto(doc.EmitenteNF));
@@ -200,8 +249,9 @@ void TOvexDMPATBEMDOCUMENTOFISCAL::CarregarInformacaoDocumento(const pack::TDocu
 }
 
 int TOvexDMPATBEMDOCUMENTOFISCAL::Empresa() {
-    const Value empresa = GetContext().Db().PegarValorCampo(
-        "PATBEM", "CODIGOEMPRESA", "CODIGOBEM = :B", {{"B", nClientDataSet().FieldByName("CODIGOBEM").Value()}});
+    const Value empresa =
+        GetContext().Db().PegarValorCampo("PATBEM", "CODIGOEMPRESA", "CODIGOBEM = :B",
+                                          {{"B", nClientDataSet().FieldByName("CODIGOBEM").Value()}});
     if (!empresa.IsNull()) return int(empresa.AsInteger());
     return int(kestro::StrToIntDef(GetContext().GetGlobals().ExternalVar("gCodigoEmpresa"), 0));
 }
@@ -223,7 +273,8 @@ void TOvexDMPATBEMDOCUMENTOFISCAL::nClientDataSetBeforeEdit(TnClientDataSet& ds)
 void TOvexDMPATBEMDOCUMENTOFISCAL::ValidarDado() {
     TnClientDataSet& ds = nClientDataSet();
     if (GetContext().GetGlobals().EhCloud()) {
-        if (ds.FieldByName("CODIGODOCUMENTOFISCAL").IsNull()) ds.FieldByName("CODIGODOCUMENTOFISCAL").SetValue(0);
+        if (ds.FieldByName("CODIGODOCUMENTOFISCAL").IsNull())
+            ds.FieldByName("CODIGODOCUMENTOFISCAL").SetValue(0);
         if (ds.FieldByName("TIPODOCUMENTO").IsNull()) ds.FieldByName("TIPODOCUMENTO").SetValue(0);
     }
     TOvexDMPatBemDetalhe::ValidarDado();
@@ -236,8 +287,9 @@ void TOvexDMPATBEMDOCUMENTOFISCAL::ValidarDado() {
     const std::string chave = kestro::Trim(ds.FieldByName("CHAVENFE").AsString());
     if (!chave.empty()) {
         if (!pack::ModeloComChaveAcesso(ds.FieldByName("CDMODELO").AsString()))
-            throw EnField("CHAVENFE", "A chave de acesso só é informada para documentos eletrônicos (modelos 55, 57 "
-                                      "e 67)!");
+            throw EnField("CHAVENFE",
+                          "A chave de acesso só é informada para documentos eletrônicos (modelos 55, 57 "
+                          "e 67)!");
         if (const std::string problema = pack::ProblemaChaveAcesso(chave); !problema.empty())
             throw EnField("CHAVENFE", problema);
     }
@@ -258,17 +310,21 @@ void TOvexDMPATBEMDOCUMENTOFISCAL::nClientDataSetBeforePost(TnClientDataSet& ds)
         ds.FieldByName("TIPODOCUMENTO").SetValue(0);
         ds.FieldByName("CODIGODOCUMENTOFISCAL")
             .SetValue(Value(static_cast<long long>(
-                FDocumentoFiscalJaExistente ? achado.CodigoDocumentoFiscal
-                                            : GetContext().Db().PegarProximaSequence("GEN_CODIGODOCUMENTOFISCAL"))));
+                FDocumentoFiscalJaExistente
+                    ? achado.CodigoDocumentoFiscal
+                    : GetContext().Db().PegarProximaSequence("GEN_CODIGODOCUMENTOFISCAL"))));
         if (FDocumentoFiscalJaExistente &&
-            GetContext().Db().PegarTemRegistro("PATBEMDOCUMENTOFISCAL", "CODIGOBEM", "CODIGOBEM = :B and "
-                                               "CODIGODOCUMENTOFISCAL = :D",
-                                               {{"B", ds.FieldByName("CODIGOBEM").Value()},
-                                                {"D", Value(static_cast<long long>(achado.CodigoDocumentoFiscal))}}))
+            GetContext().Db().PegarTemRegistro(
+                "PATBEMDOCUMENTOFISCAL", "CODIGOBEM",
+                "CODIGOBEM = :B and "
+                "CODIGODOCUMENTOFISCAL = :D",
+                {{"B", ds.FieldByName("CODIGOBEM").Value()},
+                 {"D", Value(static_cast<long long>(achado.CodigoDocumentoFiscal))}}))
             throw EnField("NUMERONF", "Este documento fiscal já está relacionado ao bem!");
     } else if (achado.CodigoDocumentoFiscal != 0 && achado.CodigoDocumentoFiscal != d.CodigoDocumentoFiscal) {
-        throw EnField("NUMERONF", "Já existe outro documento fiscal com este emitente, número, espécie, série e "
-                                  "subsérie!");
+        throw EnField("NUMERONF",
+                      "Já existe outro documento fiscal com este emitente, número, espécie, série e "
+                      "subsérie!");
     }
     TOvexDMPatBemDetalhe::nClientDataSetBeforePost(ds);
 }
@@ -283,8 +339,9 @@ void TOvexDMPATBEMDOCUMENTOFISCAL::nDataSetProviderBeforeUpdateRecord(kestro::Tn
     switch (delta.UpdateKind()) {
     case kestro::TnUpdateKind::Delete:
         if (delta.FieldValue("TIPODOCUMENTO").AsInteger() != 0)
-            throw kestro::Exception("Não é permitido excluir um documento oriundo de uma movimentação, cancele a "
-                                    "movimentação!");
+            throw kestro::Exception(
+                "Não é permitido excluir um documento oriundo de uma movimentação, cancele a "
+                "movimentação!");
         // Only the link: the document is the suite's, and other assets may use it.
         db.ExecutarSQLDireto("delete from PATBEMDOCUMENTOFISCAL where CODIGOBEM = :pCodigoBem and "
                              "CODIGODOCUMENTOFISCAL = :pCodigoDOCUMENTOFISCAL ",
@@ -302,9 +359,10 @@ void TOvexDMPATBEMDOCUMENTOFISCAL::nDataSetProviderBeforeUpdateRecord(kestro::Tn
                 throw kestro::Exception(std::string("Erro ao inserir novo documento: ") + e.what());
             }
         }
-        db.ExecutarSQLDireto("insert into PATBEMDOCUMENTOFISCAL(CODIGOBEM, CODIGODOCUMENTOFISCAL, TIPODOCUMENTO)  "
-                             "values(:pCodigoBem, :pCodigoDOCUMENTOFISCAL, 0)",
-                             {{"pCodigoBem", bem}, {"pCodigoDOCUMENTOFISCAL", documento}});
+        db.ExecutarSQLDireto(
+            "insert into PATBEMDOCUMENTOFISCAL(CODIGOBEM, CODIGODOCUMENTOFISCAL, TIPODOCUMENTO)  "
+            "values(:pCodigoBem, :pCodigoDOCUMENTOFISCAL, 0)",
+            {{"pCodigoBem", bem}, {"pCodigoDOCUMENTOFISCAL", documento}});
         break;
     }
     }

@@ -27,9 +27,10 @@ namespace {
 
 kestro::TnFormDefinition Def() {
     return {
-        .CommandText = "Select t_t.CODIGOBEM,t_t.TIPODACONCREDITO,t_t.DATAINICIAL,t_t.DATAFINAL,t_t.BASECALCULO,"
-                       "t_t.TIPOAPURACAO,t_t.IDENTIFICACAOBEM,t_t.ORIGEMBEM,t_t.UTILIZACAOBEM,t_t.CDSITUATRIBUTPIS,"
-                       "t_t.CDSITUATRIBUTCOFINS from PATCFGDACON t_t ORDER BY t_t.CODIGOBEM",
+        .CommandText =
+            "Select t_t.CODIGOBEM,t_t.TIPODACONCREDITO,t_t.DATAINICIAL,t_t.DATAFINAL,t_t.BASECALCULO,"
+            "t_t.TIPOAPURACAO,t_t.IDENTIFICACAOBEM,t_t.ORIGEMBEM,t_t.UTILIZACAOBEM,t_t.CDSITUATRIBUTPIS,"
+            "t_t.CDSITUATRIBUTCOFINS from PATCFGDACON t_t ORDER BY t_t.CODIGOBEM",
         .TableName = "PATCFGDACON",
         .KeyFields = "CODIGOBEM",
         .Caption = "Configuração Créditos",
@@ -42,8 +43,11 @@ kestro::TnFormDefinition Def() {
         .PodeAlterarChave = false,
         .Fields =
             {
-                {.Name = "CODIGOBEM", .Type = TnDataType::Integer64, .Required = true,
-                 .Caption = "Chave do Lançamento", .Visible = false},
+                {.Name = "CODIGOBEM",
+                 .Type = TnDataType::Integer64,
+                 .Required = true,
+                 .Caption = "Chave do Lançamento",
+                 .Visible = false},
                 {.Name = "TIPODACONCREDITO",
                  .Type = TnDataType::Integer16,
                  .Required = true,
@@ -53,9 +57,13 @@ kestro::TnFormDefinition Def() {
                  .ComboItems = "Não utiliza=1;6 meses (Embalagens de bebidas frias)=8;12 meses=2;24 meses=3;"
                                "48 meses=4;Lei 11.529/2007 - Integral=5;Depreciação=6;Amortização=7;"
                                "Outra periodicidade definida em Lei=9"},
-                {.Name = "DATAINICIAL", .Type = TnDataType::Date, .Caption = "Data Inicial Crédito",
+                {.Name = "DATAINICIAL",
+                 .Type = TnDataType::Date,
+                 .Caption = "Data Inicial Crédito",
                  .Dictionary = "DICDATA"},
-                {.Name = "DATAFINAL", .Type = TnDataType::Date, .Caption = "Data Final Crédito",
+                {.Name = "DATAFINAL",
+                 .Type = TnDataType::Date,
+                 .Caption = "Data Final Crédito",
                  .Dictionary = "DICDATA"},
                 {.Name = "BASECALCULO",
                  .Type = TnDataType::Float,
@@ -70,9 +78,10 @@ kestro::TnFormDefinition Def() {
                  .Default = Value(1),
                  .Caption = "Identificação",
                  .Hint = "Informe a Identificação do Bem Incorporado ao Ativo Imobilizado",
-                 .ComboItems = "Edificações e Benfeitorias em Imóveis Próprios=1;Edificações e Benfeitorias em "
-                               "Imóveis de Terceiros=2;Instalações=3;Máquinas=4;Equipamentos=5;Veículos=6;"
-                               "Outras Situações=99"},
+                 .ComboItems =
+                     "Edificações e Benfeitorias em Imóveis Próprios=1;Edificações e Benfeitorias em "
+                     "Imóveis de Terceiros=2;Instalações=3;Máquinas=4;Equipamentos=5;Veículos=6;"
+                     "Outras Situações=99"},
                 {.Name = "ORIGEMBEM",
                  .Type = TnDataType::Integer16,
                  .Default = Value(0),
@@ -86,24 +95,33 @@ kestro::TnFormDefinition Def() {
                  .Hint = "Informe qual a Utilização do Bem Incorporado ao Ativo Imobilizado",
                  .ComboItems = "Produção de Bens Destinados a Venda=1;Prestação de Serviços=2;Locação a "
                                "Terceiros=3;Outros=9"},
-                {.Name = "CDSITUATRIBUTPIS", .Type = TnDataType::Integer32, .Caption = "CST PIS",
+                {.Name = "CDSITUATRIBUTPIS",
+                 .Type = TnDataType::Integer32,
+                 .Caption = "CST PIS",
                  .Dictionary = "CSTPISCOFINSENT"},
-                {.Name = "CDSITUATRIBUTCOFINS", .Type = TnDataType::Integer32, .Caption = "CST COFINS",
+                {.Name = "CDSITUATRIBUTCOFINS",
+                 .Type = TnDataType::Integer32,
+                 .Caption = "CST COFINS",
                  .Dictionary = "CSTPISCOFINSENT"},
             },
     };
 }
 
-Date DataDe(const TnField& f) { return f.IsNull() ? Date() : f.AsDate(); }
+Date DataDe(const TnField& f) {
+    return f.IsNull() ? Date() : f.AsDate();
+}
 
-bool Mudou(const TnField& f) { return !kestro::SameFieldValue(f.OldValue(), f.Value()); }
+bool Mudou(const TnField& f) {
+    return !kestro::SameFieldValue(f.OldValue(), f.Value());
+}
 
 } // namespace
 
-TOvexDMPATCFGDACON::TOvexDMPATCFGDACON(kestro::app::Context& context) : TOvexDMPatBemDetalhe(context, Def()) {}
+TOvexDMPATCFGDACON::TOvexDMPATCFGDACON(kestro::app::Context& context)
+    : TOvexDMPatBemDetalhe(context, Def()) {}
 
-void TOvexDMPATCFGDACON::GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,
-                                          kestro::app::Context&) {
+void TOvexDMPATCFGDACON::GerarPrincAction(kestro::app::ActionList& list,
+                                          const kestro::app::ModuleSet& modules, kestro::app::Context&) {
     for (int modulo : {kestro::app::ModuloPatrimonio, kestro::app::ModuloFiscal}) {
         if (!modules.Contains(modulo)) continue;
         kestro::app::TnAction& a = list.Add("TOvexDMPATCFGDACON");
@@ -258,7 +276,8 @@ void TOvexDMPATCFGDACON::ValidarContabilizacao() {
     if (Mudou(fim) && (apurado(fim.OldValue()) || apurado(fim.Value())))
         throw EnField("DATAFINAL", "Já existem períodos apurados após a data final, impossível alterar!");
     const char* mensagem = "Já existem períodos apurados após a data inicial, impossível alterar valor!";
-    if (Mudou(ds.FieldByName("BASECALCULO")) && apurado(inicio.Value())) throw EnField("BASECALCULO", mensagem);
+    if (Mudou(ds.FieldByName("BASECALCULO")) && apurado(inicio.Value()))
+        throw EnField("BASECALCULO", mensagem);
     if (Mudou(ds.FieldByName("TIPODACONCREDITO")) && apurado(inicio.Value()))
         throw EnField("TIPODACONCREDITO", mensagem);
 }
@@ -266,7 +285,8 @@ void TOvexDMPATCFGDACON::ValidarContabilizacao() {
 void TOvexDMPATCFGDACON::ValidarValores() {
     TnClientDataSet& ds = nClientDataSet();
     const int regra = Regra();
-    if (regra < 1 || regra > 9) throw EnField("TIPODACONCREDITO", "Informe uma forma de aproveitamento válida!");
+    if (regra < 1 || regra > 9)
+        throw EnField("TIPODACONCREDITO", "Informe uma forma de aproveitamento válida!");
     const TnField& base = ds.FieldByName("BASECALCULO");
     if (regra != 1 && !base.IsNull() && kestro::EmCentavos(base.AsFloat()) <= 0)
         throw EnField("BASECALCULO", "O valor da base de cálculo deve ser maior que zero!");
@@ -303,8 +323,9 @@ void TOvexDMPATCFGDACON::nClientDataSetBeforePost(TnClientDataSet& ds) {
         if (ds.State() == TnDataSetState::Edit && VerificaRecalcular()) {
             kestro::ui::UserInterface* ui = GetContext().UI();
             const int resposta =
-                ui ? ui->nMessageDlg("A configuração foi alterada, os créditos serão recalculados, confirma alteração?",
-                                     kestro::ui::TipoDlg::Confirmacao, {kestro::ui::Botao::Sim, kestro::ui::Botao::Nao})
+                ui ? ui->nMessageDlg(
+                         "A configuração foi alterada, os créditos serão recalculados, confirma alteração?",
+                         kestro::ui::TipoDlg::Confirmacao, {kestro::ui::Botao::Sim, kestro::ui::Botao::Nao})
                    : 0;
             if (resposta == 1) throw kestro::Exception("Cancelado pelo usuário!");
             FAlterarCreditos = true;
@@ -317,15 +338,15 @@ void TOvexDMPATCFGDACON::nClientDataSetBeforePost(TnClientDataSet& ds) {
 void TOvexDMPATCFGDACON::nDataSetProviderAfterUpdateRecord(kestro::TnDelta& delta) {
     TOvexDMPatBemDetalhe::nDataSetProviderAfterUpdateRecord(delta);
     if (delta.UpdateKind() == kestro::TnUpdateKind::Delete) {
-        pack::TOvexServicosDACON::LimparCreditosDaconBem(GetContext(), delta.FieldValue("CODIGOBEM").AsInteger(),
-                                                         Date());
+        pack::TOvexServicosDACON::LimparCreditosDaconBem(GetContext(),
+                                                         delta.FieldValue("CODIGOBEM").AsInteger(), Date());
         return;
     }
     const std::int64_t bem = delta.FieldValue("CODIGOBEM").AsInteger();
     // A new configuration always gets its instalments (also where no credit grid is shown).
-    const bool gerar = Importacao() || delta.UpdateKind() == kestro::TnUpdateKind::Insert ||
-                       !GetContext().Db().PegarTemRegistro("PATCREDITODACON", "CODIGOBEM", "CODIGOBEM = :B",
-                                                           {{"B", bem}});
+    const bool gerar =
+        Importacao() || delta.UpdateKind() == kestro::TnUpdateKind::Insert ||
+        !GetContext().Db().PegarTemRegistro("PATCREDITODACON", "CODIGOBEM", "CODIGOBEM = :B", {{"B", bem}});
     if (!gerar && !FAlterarCreditos) return;
     if (!gerar) pack::TOvexServicosDACON::LimparCreditosDaconBem(GetContext(), bem, Date());
     pack::TOvexServicosDACON::GerarCreditosDaconBem(GetContext(), bem, Date());

@@ -29,9 +29,10 @@ kestro::TnFormDefinition Def() {
         return f;
     };
     return {
-        .CommandText = "Select t_t.CODIGOBEM,t_t.CODIGOESTAB, t_t.PARCELA,t_t.PERIODO,t_t.QUOTAMENSAL,t_t.VALORPIS,"
-                       "t_t.VALORCOFINS,t_t.CDSITUATRIBUTPIS,t_t.CDSITUATRIBUTCOFINS from PATCREDITODACON t_t ORDER "
-                       "BY t_t.CODIGOBEM,t_t.PARCELA",
+        .CommandText =
+            "Select t_t.CODIGOBEM,t_t.CODIGOESTAB, t_t.PARCELA,t_t.PERIODO,t_t.QUOTAMENSAL,t_t.VALORPIS,"
+            "t_t.VALORCOFINS,t_t.CDSITUATRIBUTPIS,t_t.CDSITUATRIBUTCOFINS from PATCREDITODACON t_t ORDER "
+            "BY t_t.CODIGOBEM,t_t.PARCELA",
         .TableName = "PATCREDITODACON",
         .KeyFields = "CODIGOBEM;PARCELA;CODIGOESTAB",
         .Caption = "Créditos Dacon",
@@ -43,24 +44,46 @@ kestro::TnFormDefinition Def() {
         .PodeAlterarChave = false,
         .Fields =
             {
-                fixo({.Name = "CODIGOBEM", .Type = TnDataType::Integer64, .Caption = "Chave do Lançamento",
+                fixo({.Name = "CODIGOBEM",
+                      .Type = TnDataType::Integer64,
+                      .Caption = "Chave do Lançamento",
                       .Visible = false}),
                 fixo({.Name = "CODIGOESTAB", .Type = TnDataType::Integer16, .Size = 8, .Caption = "Filial"}),
-                fixo({.Name = "PARCELA", .Type = TnDataType::Integer16, .Caption = "Número Parcela",
+                fixo({.Name = "PARCELA",
+                      .Type = TnDataType::Integer16,
+                      .Caption = "Número Parcela",
                       .Hint = "Número da parcela dos créditos"}),
-                fixo({.Name = "PERIODO", .Type = TnDataType::Date, .Caption = "Período",
-                      .Hint = "Período ao qual a parcela dos créditos refere-se", .Dictionary = "DICDATAMESANO"}),
-                fixo({.Name = "QUOTAMENSAL", .Type = TnDataType::Float, .Caption = "Base Cálculo",
+                fixo({.Name = "PERIODO",
+                      .Type = TnDataType::Date,
+                      .Caption = "Período",
+                      .Hint = "Período ao qual a parcela dos créditos refere-se",
+                      .Dictionary = "DICDATAMESANO"}),
+                fixo({.Name = "QUOTAMENSAL",
+                      .Type = TnDataType::Float,
+                      .Caption = "Base Cálculo",
                       .Hint = "Quota mensal do valor usado para cálculo dos créditos PIS e COFNS",
                       .Dictionary = "DICVALOR"}),
-                fixo({.Name = "VALORPIS", .Type = TnDataType::Float, .Caption = "Crédito PIS",
-                      .Hint = "Valor do crédito relativo ao imposto PIS", .Dictionary = "DICVALOR"}),
-                fixo({.Name = "VALORCOFINS", .Type = TnDataType::Float, .Caption = "Crédito COFINS",
-                      .Hint = "Valor do crédito relativo ao imposto COFINS", .Dictionary = "DICVALOR"}),
-                {.Name = "CDSITUATRIBUTPIS", .Type = TnDataType::Integer16, .Required = true, .Caption = "CST PIS",
-                 .Hint = "Informe o código da situação tributária do bem para PIS", .Dictionary = "CSTPISCOFINSENT"},
-                {.Name = "CDSITUATRIBUTCOFINS", .Type = TnDataType::Integer16, .Required = true,
-                 .Caption = "CST COFINS", .Hint = "Informe o código da situação tributária do bem para COFINS",
+                fixo({.Name = "VALORPIS",
+                      .Type = TnDataType::Float,
+                      .Caption = "Crédito PIS",
+                      .Hint = "Valor do crédito relativo ao imposto PIS",
+                      .Dictionary = "DICVALOR"}),
+                fixo({.Name = "VALORCOFINS",
+                      .Type = TnDataType::Float,
+                      .Caption = "Crédito COFINS",
+                      .Hint = "Valor do crédito relativo ao imposto COFINS",
+                      .Dictionary = "DICVALOR"}),
+                {.Name = "CDSITUATRIBUTPIS",
+                 .Type = TnDataType::Integer16,
+                 .Required = true,
+                 .Caption = "CST PIS",
+                 .Hint = "Informe o código da situação tributária do bem para PIS",
+                 .Dictionary = "CSTPISCOFINSENT"},
+                {.Name = "CDSITUATRIBUTCOFINS",
+                 .Type = TnDataType::Integer16,
+                 .Required = true,
+                 .Caption = "CST COFINS",
+                 .Hint = "Informe o código da situação tributária do bem para COFINS",
                  .Dictionary = "CSTPISCOFINSENT"},
             },
     };
@@ -68,10 +91,11 @@ kestro::TnFormDefinition Def() {
 
 } // namespace
 
-TOvexDMPATCREDITODACON::TOvexDMPATCREDITODACON(kestro::app::Context& context) : TnDMClientDataSet(context, Def()) {}
+TOvexDMPATCREDITODACON::TOvexDMPATCREDITODACON(kestro::app::Context& context)
+    : TnDMClientDataSet(context, Def()) {}
 
-void TOvexDMPATCREDITODACON::GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,
-                                              kestro::app::Context&) {
+void TOvexDMPATCREDITODACON::GerarPrincAction(kestro::app::ActionList& list,
+                                              const kestro::app::ModuleSet& modules, kestro::app::Context&) {
     for (int modulo : {kestro::app::ModuloPatrimonio, kestro::app::ModuloFiscal}) {
         if (!modules.Contains(modulo)) continue;
         kestro::app::TnAction& a = list.Add("TOvexDMPATCREDITODACON");
@@ -84,7 +108,9 @@ void TOvexDMPATCREDITODACON::GerarPrincAction(kestro::app::ActionList& list, con
     }
 }
 
-void TOvexDMPATCREDITODACON::DataModuleCreate() { SetAutoInsert(false); }
+void TOvexDMPATCREDITODACON::DataModuleCreate() {
+    SetAutoInsert(false);
+}
 
 void TOvexDMPATCREDITODACON::DepoisConfigurar(kestro::TnFrmCadastro& form) {
     TnDMClientDataSet::DepoisConfigurar(form);
@@ -121,7 +147,8 @@ void TOvexDMPATCREDITODACON::ValidarDado() {
 std::optional<Date> TOvexDMPATCREDITODACON::nInputQueryData() {
     kestro::ui::UserInterface* ui = GetContext().UI();
     if (!ui) return std::nullopt;
-    const auto texto = ui->InputBox("Informe a data inicial para recálculo", "Período Inicial para Recálculo");
+    const auto texto =
+        ui->InputBox("Informe a data inicial para recálculo", "Período Inicial para Recálculo");
     if (!texto) return std::nullopt;
     const std::string t = kestro::Trim(*texto);
     Date data;

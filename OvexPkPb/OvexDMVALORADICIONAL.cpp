@@ -27,9 +27,14 @@ kestro::TnFormDefinition DefValor(int tipo) {
         .LogChanges = tipo == 1,
         .Fields =
             {
-                {.Name = "CODIGOVALORADICIONAL", .Type = TnDataType::Integer16, .Required = true,
+                {.Name = "CODIGOVALORADICIONAL",
+                 .Type = TnDataType::Integer16,
+                 .Required = true,
                  .Caption = "Código"},
-                {.Name = "DESCRICAO", .Type = TnDataType::Text, .Size = 100, .Required = true,
+                {.Name = "DESCRICAO",
+                 .Type = TnDataType::Text,
+                 .Size = 100,
+                 .Required = true,
                  .Caption = "Descrição"},
             },
     };
@@ -37,8 +42,9 @@ kestro::TnFormDefinition DefValor(int tipo) {
 
 kestro::TnFormDefinition DefDocumento() {
     return {
-        .CommandText = "Select t_t.CODIGODOCUMENTOFISCAL,t_t.CODIGOVALORADICIONAL,t_t.VALOR from "
-                       "DOCUMENTOVALORADICIONAL t_t ORDER BY t_t.CODIGODOCUMENTOFISCAL,t_t.CODIGOVALORADICIONAL",
+        .CommandText =
+            "Select t_t.CODIGODOCUMENTOFISCAL,t_t.CODIGOVALORADICIONAL,t_t.VALOR from "
+            "DOCUMENTOVALORADICIONAL t_t ORDER BY t_t.CODIGODOCUMENTOFISCAL,t_t.CODIGOVALORADICIONAL",
         .TableName = "DOCUMENTOVALORADICIONAL",
         .KeyFields = "CODIGODOCUMENTOFISCAL;CODIGOVALORADICIONAL",
         .Caption = "Valores Adicionais",
@@ -48,13 +54,22 @@ kestro::TnFormDefinition DefDocumento() {
         .PodeAlterarChave = false,
         .Fields =
             {
-                {.Name = "CODIGODOCUMENTOFISCAL", .Type = TnDataType::Integer64, .Required = true,
-                 .Caption = "Código do Documento", .Visible = false},
+                {.Name = "CODIGODOCUMENTOFISCAL",
+                 .Type = TnDataType::Integer64,
+                 .Required = true,
+                 .Caption = "Código do Documento",
+                 .Visible = false},
                 // A kind must be chosen; it is never numbered here.
-                {.Name = "CODIGOVALORADICIONAL", .Type = TnDataType::Integer16, .Required = true,
-                 .Caption = "Valor Adicional", .LookupClass = "TOvexDCVALORADICIONAL",
+                {.Name = "CODIGOVALORADICIONAL",
+                 .Type = TnDataType::Integer16,
+                 .Required = true,
+                 .Caption = "Valor Adicional",
+                 .LookupClass = "TOvexDCVALORADICIONAL",
                  .LookupLink = "CODIGOVALORADICIONAL"},
-                {.Name = "VALOR", .Type = TnDataType::Float, .Required = true, .Caption = "Valor ",
+                {.Name = "VALOR",
+                 .Type = TnDataType::Float,
+                 .Required = true,
+                 .Caption = "Valor ",
                  .Dictionary = "DICVALOR"},
             },
     };
@@ -62,10 +77,11 @@ kestro::TnFormDefinition DefDocumento() {
 
 } // namespace
 
-TOvexDMVALORADICIONAL::TOvexDMVALORADICIONAL(kestro::app::Context& context) : TnDMClientDataSet(context, DefValor(1)) {}
+TOvexDMVALORADICIONAL::TOvexDMVALORADICIONAL(kestro::app::Context& context)
+    : TnDMClientDataSet(context, DefValor(1)) {}
 
-void TOvexDMVALORADICIONAL::GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,
-                                             kestro::app::Context&) {
+void TOvexDMVALORADICIONAL::GerarPrincAction(kestro::app::ActionList& list,
+                                             const kestro::app::ModuleSet& modules, kestro::app::Context&) {
     if (!modules.Contains(kestro::app::ModuloPatrimonio)) return;
     kestro::app::TnAction& a = list.Add("TOvexDMVALORADICIONAL");
     a.Category = "01 Cadastros\\50 Documento Fiscal";
@@ -78,14 +94,17 @@ void TOvexDMVALORADICIONAL::nClientDataSetBeforeDelete(kestro::TnClientDataSet& 
     if (GetContext().Db().PegarTemRegistro("DOCUMENTOVALORADICIONAL", "CODIGOVALORADICIONAL",
                                            "CODIGOVALORADICIONAL = :C",
                                            {{"C", ds.FieldByName("CODIGOVALORADICIONAL").Value()}}))
-        throw kestro::Exception("Este valor adicional é utilizado em documentos fiscais e não pode ser excluído!");
+        throw kestro::Exception(
+            "Este valor adicional é utilizado em documentos fiscais e não pode ser excluído!");
 }
 
-TOvexDCVALORADICIONAL::TOvexDCVALORADICIONAL(kestro::app::Context& context) : TnDMClientDataSet(context, DefValor(2)) {}
+TOvexDCVALORADICIONAL::TOvexDCVALORADICIONAL(kestro::app::Context& context)
+    : TnDMClientDataSet(context, DefValor(2)) {}
 
-void TOvexDCVALORADICIONAL::GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,
-                                             kestro::app::Context&) {
-    if (!modules.Contains(kestro::app::ModuloPatrimonio) && !modules.Contains(kestro::app::ModuloFiscal)) return;
+void TOvexDCVALORADICIONAL::GerarPrincAction(kestro::app::ActionList& list,
+                                             const kestro::app::ModuleSet& modules, kestro::app::Context&) {
+    if (!modules.Contains(kestro::app::ModuloPatrimonio) && !modules.Contains(kestro::app::ModuloFiscal))
+        return;
     kestro::app::TnAction& a = list.Add("TOvexDCVALORADICIONAL");
     a.Category = "01 Cadastros";
     a.Caption = "Tabela Valores Adicionais";
@@ -97,8 +116,10 @@ TOvexDMDOCUMENTOVALORADICIONAL::TOvexDMDOCUMENTOVALORADICIONAL(kestro::app::Cont
     : TnDMClientDataSet(context, DefDocumento()) {}
 
 void TOvexDMDOCUMENTOVALORADICIONAL::GerarPrincAction(kestro::app::ActionList& list,
-                                                      const kestro::app::ModuleSet& modules, kestro::app::Context&) {
-    if (!modules.Contains(kestro::app::ModuloPatrimonio) && !modules.Contains(kestro::app::ModuloFiscal)) return;
+                                                      const kestro::app::ModuleSet& modules,
+                                                      kestro::app::Context&) {
+    if (!modules.Contains(kestro::app::ModuloPatrimonio) && !modules.Contains(kestro::app::ModuloFiscal))
+        return;
     kestro::app::TnAction& a = list.Add("TOvexDMDOCUMENTOVALORADICIONAL");
     a.Category = "01 Cadastros\\50 DocumentoFiscal";
     a.Caption = "Valores Adicionais";
@@ -115,7 +136,8 @@ void TOvexDMDOCUMENTOVALORADICIONAL::DepoisConfigurar(kestro::TnFrmCadastro& for
 void TOvexDMDOCUMENTOVALORADICIONAL::ValidarDado() {
     TnDMClientDataSet::ValidarDado();
     kestro::TnClientDataSet& ds = nClientDataSet();
-    if (!GetContext().Db().PegarTemRegistro("VALORADICIONAL", "CODIGOVALORADICIONAL", "CODIGOVALORADICIONAL = :C",
+    if (!GetContext().Db().PegarTemRegistro("VALORADICIONAL", "CODIGOVALORADICIONAL",
+                                            "CODIGOVALORADICIONAL = :C",
                                             {{"C", ds.FieldByName("CODIGOVALORADICIONAL").Value()}}))
         throw kestro::EnField("CODIGOVALORADICIONAL", "Valor adicional não cadastrado!");
 }

@@ -24,7 +24,9 @@ using kestro::TnParamKind;
 
 namespace {
 
-int Inteiro(const std::string& texto) { return int(kestro::StrToIntDef(kestro::Trim(texto), 0)); }
+int Inteiro(const std::string& texto) {
+    return int(kestro::StrToIntDef(kestro::Trim(texto), 0));
+}
 
 void RecusarContabilizado(kestro::app::Context& context, int empresa, Date desde) {
     pack::TnControleContabilizacaoPat& periodos = pack::ControleContabilizacaoPat(context);
@@ -38,7 +40,8 @@ void RecusarContabilizado(kestro::app::Context& context, int empresa, Date desde
 // --- Alterar CST Pis e Cofins
 
 void TOvexDPAlterarCstPisCofins::GerarPrincAction(kestro::app::ActionList& list,
-                                                  const kestro::app::ModuleSet& modules, kestro::app::Context&) {
+                                                  const kestro::app::ModuleSet& modules,
+                                                  kestro::app::Context&) {
     if (!modules.Contains(kestro::app::ModuloPatrimonio)) return;
     kestro::app::TnAction& a = list.Add("TOvexDPAlterarCstPisCofins");
     a.Category = "Utilitários\\100 Dacon";
@@ -50,23 +53,53 @@ void TOvexDPAlterarCstPisCofins::GerarPrincAction(kestro::app::ActionList& list,
 void TOvexDPAlterarCstPisCofins::CriarParametros() {
     kestro::TnpqPowerParam& p = npqPowerParam();
     p.SetCaption("Alterar CST Pis e Cofins");
-    p.AddParam({.Alias = "pCodigoEmpresa", .Kind = TnParamKind::Empresa, .Dictionary = "CODIGOEMPRESA",
-                .Required = true, .Hidden = true, .Order = 0});
-    p.AddParam({.Alias = "pPeriodoInicial", .Caption = "Período Inicial", .Kind = TnParamKind::MesAno,
-                .Dictionary = "dicdatamesano", .Required = true, .Order = 1});
-    p.AddParam({.Alias = "pPeriodoFinal", .Caption = "Período Final", .Kind = TnParamKind::MesAno,
-                .Dictionary = "dicdatamesano", .Required = true, .Order = 2});
-    p.AddParam({.Alias = "pCodigoBem", .Kind = TnParamKind::Inteiro, .Dictionary = "CODIGOBEM", .Multiple = true,
+    p.AddParam({.Alias = "pCodigoEmpresa",
+                .Kind = TnParamKind::Empresa,
+                .Dictionary = "CODIGOEMPRESA",
+                .Required = true,
+                .Hidden = true,
+                .Order = 0});
+    p.AddParam({.Alias = "pPeriodoInicial",
+                .Caption = "Período Inicial",
+                .Kind = TnParamKind::MesAno,
+                .Dictionary = "dicdatamesano",
+                .Required = true,
+                .Order = 1});
+    p.AddParam({.Alias = "pPeriodoFinal",
+                .Caption = "Período Final",
+                .Kind = TnParamKind::MesAno,
+                .Dictionary = "dicdatamesano",
+                .Required = true,
+                .Order = 2});
+    p.AddParam({.Alias = "pCodigoBem",
+                .Kind = TnParamKind::Inteiro,
+                .Dictionary = "CODIGOBEM",
+                .Multiple = true,
                 .Order = 3});
-    p.AddParam({.Alias = "pAlterar", .Caption = "Alterar", .Kind = TnParamKind::Combo,
-                .Items = "CST Pis=1;CST Cofins=2;Ambos=3", .Default = "1", .Required = true, .Order = 4});
-    p.AddParam({.Alias = "pCstAtual", .Caption = "Valor Atual", .Kind = TnParamKind::Inteiro,
-                .Dictionary = "CSTPISCOFINS", .Required = true, .Order = 5});
-    p.AddParam({.Alias = "pCstNova", .Caption = "Valor Novo", .Kind = TnParamKind::Inteiro,
-                .Dictionary = "CSTPISCOFINS", .Required = true, .Order = 6});
+    p.AddParam({.Alias = "pAlterar",
+                .Caption = "Alterar",
+                .Kind = TnParamKind::Combo,
+                .Items = "CST Pis=1;CST Cofins=2;Ambos=3",
+                .Default = "1",
+                .Required = true,
+                .Order = 4});
+    p.AddParam({.Alias = "pCstAtual",
+                .Caption = "Valor Atual",
+                .Kind = TnParamKind::Inteiro,
+                .Dictionary = "CSTPISCOFINS",
+                .Required = true,
+                .Order = 5});
+    p.AddParam({.Alias = "pCstNova",
+                .Caption = "Valor Novo",
+                .Kind = TnParamKind::Inteiro,
+                .Dictionary = "CSTPISCOFINS",
+                .Required = true,
+                .Order = 6});
 }
 
-void TOvexDPAlterarCstPisCofins::DataModuleCreate() { SetMsgTreeExibir(true); }
+void TOvexDPAlterarCstPisCofins::DataModuleCreate() {
+    SetMsgTreeExibir(true);
+}
 
 pack::TRecAtualizacaoCST TOvexDPAlterarCstPisCofins::Registro() {
     pack::TRecAtualizacaoCST r;
@@ -84,7 +117,8 @@ pack::TRecAtualizacaoCST TOvexDPAlterarCstPisCofins::Registro() {
 void TOvexDPAlterarCstPisCofins::ValidarDado() {
     TnDMPowerParam::ValidarDado();
     const pack::TRecAtualizacaoCST r = Registro();
-    if (r.DataInicial > r.DataFinal) throw kestro::Exception("Período inicial não pode ser maior que o período final!");
+    if (r.DataInicial > r.DataFinal)
+        throw kestro::Exception("Período inicial não pode ser maior que o período final!");
     for (const char* alias : {"pCstAtual", "pCstNova"})
         if (!pack::CstPisCofinsValido(Inteiro(Param(alias))))
             throw kestro::EnParam(alias, "Informe um código de situação tributária de PIS/COFINS válido!");
@@ -96,9 +130,10 @@ void TOvexDPAlterarCstPisCofins::Executar() {
     TnDMPowerParam::Executar();
     kestro::ui::UserInterface* ui = GetContext().UI();
     const int resposta =
-        ui ? ui->nMessageDlg("Você está prestes a alterar as informações dos créditos DACON. Lembre-se que não há como "
-                             "desfazer as alterações sem um Backup do banco de dados. Deseja realmente continuar?",
-                             kestro::ui::TipoDlg::Confirmacao, {kestro::ui::Botao::Sim, kestro::ui::Botao::Nao})
+        ui ? ui->nMessageDlg(
+                 "Você está prestes a alterar as informações dos créditos DACON. Lembre-se que não há como "
+                 "desfazer as alterações sem um Backup do banco de dados. Deseja realmente continuar?",
+                 kestro::ui::TipoDlg::Confirmacao, {kestro::ui::Botao::Sim, kestro::ui::Botao::Nao})
            : 0;
     if (resposta != 0) {
         Msg(kestro::ntMsgErro, "Cancelado pelo usuário");
@@ -118,7 +153,8 @@ void TOvexDPAlterarCstPisCofins::Executar() {
 // --- Recálculo Créditos
 
 void TOvexDPRegerarCreditosDACON::GerarPrincAction(kestro::app::ActionList& list,
-                                                   const kestro::app::ModuleSet& modules, kestro::app::Context&) {
+                                                   const kestro::app::ModuleSet& modules,
+                                                   kestro::app::Context&) {
     if (!modules.Contains(kestro::app::ModuloPatrimonio)) return;
     kestro::app::TnAction& a = list.Add("TOvexDPRegerarCreditosDACON");
     a.Category = "Utilitários\\Dacon";
@@ -131,12 +167,24 @@ void TOvexDPRegerarCreditosDACON::GerarPrincAction(kestro::app::ActionList& list
 void TOvexDPRegerarCreditosDACON::CriarParametros() {
     kestro::TnpqPowerParam& p = npqPowerParam();
     p.SetCaption("Recálculo Créditos");
-    p.AddParam({.Alias = "pCodigoEmpresa", .Kind = TnParamKind::Empresa, .Dictionary = "CodigoEmpresa",
-                .Required = true, .Hidden = true, .Order = 0});
-    p.AddParam({.Alias = "pCodigoBem", .Kind = TnParamKind::Inteiro, .Dictionary = "CODIGOBEM", .Multiple = true,
-                .Required = true, .Order = 1});
-    p.AddParam({.Alias = "pPeriodo", .Caption = "Período Inicial", .Kind = TnParamKind::MesAno,
-                .Dictionary = "DICDATAMESANO", .Required = true, .Order = 2});
+    p.AddParam({.Alias = "pCodigoEmpresa",
+                .Kind = TnParamKind::Empresa,
+                .Dictionary = "CodigoEmpresa",
+                .Required = true,
+                .Hidden = true,
+                .Order = 0});
+    p.AddParam({.Alias = "pCodigoBem",
+                .Kind = TnParamKind::Inteiro,
+                .Dictionary = "CODIGOBEM",
+                .Multiple = true,
+                .Required = true,
+                .Order = 1});
+    p.AddParam({.Alias = "pPeriodo",
+                .Caption = "Período Inicial",
+                .Kind = TnParamKind::MesAno,
+                .Dictionary = "DICDATAMESANO",
+                .Required = true,
+                .Order = 2});
 }
 
 void TOvexDPRegerarCreditosDACON::DataModuleCreate() {
@@ -162,7 +210,8 @@ void TOvexDPRegerarCreditosDACON::Executar() {
     std::unique_ptr<kestro::db::SQLDataSet> bens = db.ExecutarSQL(
         "select C.CODIGOBEM from PATCFGDACON C join PATBEM B on B.CODIGOBEM = C.CODIGOBEM where "
         "C.TIPODACONCREDITO <> 1 and B.CODIGOEMPRESA = :CODIGOEMPRESA and C.DATAFINAL > :PERIODO" +
-            kestro::db::FilterInterval("C.CODIGOBEM", kestro::Trim(Param("pCodigoBem"))) + " order by C.CODIGOBEM",
+            kestro::db::FilterInterval("C.CODIGOBEM", kestro::Trim(Param("pCodigoBem"))) +
+            " order by C.CODIGOBEM",
         {{"CODIGOEMPRESA", FCodigoEmpresa}, {"PERIODO", FPeriodo}});
     kestro::TnFraProgresso& progresso = GetProgresso();
     progresso.MostrarSimples();
@@ -191,8 +240,8 @@ void TOvexDPRegerarCreditosDACON::Executar() {
 
 // --- Atualização Referência Bens no CIAP
 
-void TOvexDPAtualizarCIAP::GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,
-                                            kestro::app::Context&) {
+void TOvexDPAtualizarCIAP::GerarPrincAction(kestro::app::ActionList& list,
+                                            const kestro::app::ModuleSet& modules, kestro::app::Context&) {
     for (int modulo : {kestro::app::ModuloPatrimonio, kestro::app::ModuloFiscal}) {
         if (!modules.Contains(modulo)) continue;
         kestro::app::TnAction& a = list.Add("TOvexDPAtualizarCIAP");
@@ -206,12 +255,17 @@ void TOvexDPAtualizarCIAP::GerarPrincAction(kestro::app::ActionList& list, const
 void TOvexDPAtualizarCIAP::CriarParametros() {
     kestro::TnpqPowerParam& p = npqPowerParam();
     p.SetCaption("Atualização da Referência dos Bens no CIAP - Fiscal - Patrimonial");
-    p.AddParam({.Alias = "pCodigoEmpresa", .Kind = TnParamKind::Empresa, .Dictionary = "CODIGOEMPRESA",
-                .Required = true, .Hint = "Informe a empresa a atualizar, a mesma já deve estar convertida",
+    p.AddParam({.Alias = "pCodigoEmpresa",
+                .Kind = TnParamKind::Empresa,
+                .Dictionary = "CODIGOEMPRESA",
+                .Required = true,
+                .Hint = "Informe a empresa a atualizar, a mesma já deve estar convertida",
                 .Order = 0});
 }
 
-void TOvexDPAtualizarCIAP::DataModuleCreate() { SetMsgTreeExibir(true); }
+void TOvexDPAtualizarCIAP::DataModuleCreate() {
+    SetMsgTreeExibir(true);
+}
 
 void TOvexDPAtualizarCIAP::ValidarDado() {
     TnDMPowerParam::ValidarDado();

@@ -4,5 +4,6 @@
 #include "kestro/app/PluginUnit.h"
 
 KESTRO_PLUGIN_HOOK(
-    DicionarioCreditosOperacoes, [](kestro::app::Context& context) { pack::RegistrarDicionarioCreditos(context); },
+    DicionarioCreditosOperacoes,
+    [](kestro::app::Context& context) { pack::RegistrarDicionarioCreditos(context); },
     [](kestro::app::Context&) {})

@@ -62,18 +62,24 @@ template <std::size_t N> bool Contem(const Cst (&tabela)[N], long long codigo) {
 
 template <std::size_t N> std::string Itens(const Cst (&tabela)[N]) {
     std::string out;
-    for (const Cst& c : tabela) out += fmt::format("{:02} - {}={};", c.Codigo, c.Descricao, c.Codigo);
+    for (const Cst& c : tabela)
+        out += fmt::format("{:02} - {}={};", c.Codigo, c.Descricao, c.Codigo);
     return out;
 }
 
 } // namespace
 
-bool CstPisCofinsEntradaValido(long long codigo) { return Contem(Entradas, codigo); }
+bool CstPisCofinsEntradaValido(long long codigo) {
+    return Contem(Entradas, codigo);
+}
 
-bool CstPisCofinsValido(long long codigo) { return Contem(Entradas, codigo) || Contem(Saidas, codigo); }
+bool CstPisCofinsValido(long long codigo) {
+    return Contem(Entradas, codigo) || Contem(Saidas, codigo);
+}
 
 std::string ProblemaChaveAcesso(std::string_view chave) {
-    if (chave.size() != 44) return fmt::format("A chave de acesso deve ter 44 dígitos (informados: {})!", chave.size());
+    if (chave.size() != 44)
+        return fmt::format("A chave de acesso deve ter 44 dígitos (informados: {})!", chave.size());
     for (char c : chave)
         if (c < '0' || c > '9') return "A chave de acesso deve conter apenas dígitos!";
     int soma = 0, peso = 2;
@@ -114,12 +120,13 @@ void RegistrarDicionarioCreditos(kestro::app::Context& context) {
                            .Type = TnDataType::Text,
                            .Size = 2,
                            .Caption = "Modelo",
-                           .ComboItems = "01 - Nota Fiscal=01;1B - Nota Fiscal Avulsa=1B;04 - Nota Fiscal de "
-                                         "Produtor=04;06 - Nota Fiscal/Conta de Energia Elétrica=06;21 - Nota "
-                                         "Fiscal de Serviço de Comunicação=21;22 - Nota Fiscal de Serviço de "
-                                         "Telecomunicação=22;55 - Nota Fiscal Eletrônica=55;57 - Conhecimento de "
-                                         "Transporte Eletrônico=57;65 - Nota Fiscal de Consumidor Eletrônica=65;"
-                                         "67 - Conhecimento de Transporte Eletrônico para Outros Serviços=67"},
+                           .ComboItems =
+                               "01 - Nota Fiscal=01;1B - Nota Fiscal Avulsa=1B;04 - Nota Fiscal de "
+                               "Produtor=04;06 - Nota Fiscal/Conta de Energia Elétrica=06;21 - Nota "
+                               "Fiscal de Serviço de Comunicação=21;22 - Nota Fiscal de Serviço de "
+                               "Telecomunicação=22;55 - Nota Fiscal Eletrônica=55;57 - Conhecimento de "
+                               "Transporte Eletrônico=57;65 - Nota Fiscal de Consumidor Eletrônica=65;"
+                               "67 - Conhecimento de Transporte Eletrônico para Outros Serviços=67"},
                           DonoDicionarioCreditos);
     d.RegistrarDicionario({.Name = "CODIGOVALORADICIONAL",
                            .Type = TnDataType::Integer16,

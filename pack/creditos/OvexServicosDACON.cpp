@@ -34,9 +34,10 @@ struct CfgDacon {
 };
 
 std::optional<CfgDacon> LerConfiguracao(kestro::db::Database& db, std::int64_t codigoBem) {
-    auto ds = db.ExecutarSQL("select TIPODACONCREDITO, DATAINICIAL, DATAFINAL, BASECALCULO, CDSITUATRIBUTPIS, "
-                             "CDSITUATRIBUTCOFINS from PATCFGDACON where CODIGOBEM = :CODIGOBEM",
-                             {{"CODIGOBEM", codigoBem}});
+    auto ds =
+        db.ExecutarSQL("select TIPODACONCREDITO, DATAINICIAL, DATAFINAL, BASECALCULO, CDSITUATRIBUTPIS, "
+                       "CDSITUATRIBUTCOFINS from PATCFGDACON where CODIGOBEM = :CODIGOBEM",
+                       {{"CODIGOBEM", codigoBem}});
     if (ds->RecordCount() == 0) return std::nullopt;
     CfgDacon c;
     c.Regra = ds->Field(0).IsNull() ? 1 : int(ds->Field(0).AsInteger());
@@ -51,17 +52,26 @@ std::optional<CfgDacon> LerConfiguracao(kestro::db::Database& db, std::int64_t c
 // Instalments of the fixed rules; 0 for the rules that follow the depreciation.
 int ParcelasDaRegra(int regra, const CfgDacon& c) {
     switch (regra) {
-    case 2: return 12;
-    case 3: return 24;
-    case 4: return 48;
-    case 5: return 1;
-    case 8: return 6;
-    case 9: return kestro::MonthIndexDiff(c.Inicio, c.Fim) + 1;
-    default: return 0;
+    case 2:
+        return 12;
+    case 3:
+        return 24;
+    case 4:
+        return 48;
+    case 5:
+        return 1;
+    case 8:
+        return 6;
+    case 9:
+        return kestro::MonthIndexDiff(c.Inicio, c.Fim) + 1;
+    default:
+        return 0;
     }
 }
 
-bool PorDepreciacao(int regra) { return regra == 6 || regra == 7; }
+bool PorDepreciacao(int regra) {
+    return regra == 6 || regra == 7;
+}
 
 // The value the asset holds in each branch on the day (a merged asset holds nothing after the
 // merge), by branch code.
@@ -77,7 +87,8 @@ std::map<int, std::int64_t> ValorPorFilial(const DadosBem& dados, Date dia) {
 std::map<int, std::int64_t> Repartir(std::int64_t quota, const std::map<int, std::int64_t>& valores) {
     std::map<int, std::int64_t> out;
     std::int64_t total = 0;
-    for (const auto& [filial, valor] : valores) total += valor;
+    for (const auto& [filial, valor] : valores)
+        total += valor;
     if (total <= 0) return out;
     std::int64_t resto = quota;
     for (auto it = valores.begin(); it != valores.end(); ++it) {
@@ -97,15 +108,18 @@ using Csts = std::pair<Value, Value>;
 
 std::map<ChaveParcela, Csts> LerCsts(kestro::db::Database& db, std::int64_t codigoBem, Date desde) {
     std::map<ChaveParcela, Csts> out;
-    auto ds = db.ExecutarSQL("select PARCELA, CODIGOESTAB, CDSITUATRIBUTPIS, CDSITUATRIBUTCOFINS from PATCREDITODACON "
-                             "where CODIGOBEM = :CODIGOBEM and PERIODO >= :PERIODO",
-                             {{"CODIGOBEM", codigoBem}, {"PERIODO", desde}});
+    auto ds = db.ExecutarSQL(
+        "select PARCELA, CODIGOESTAB, CDSITUATRIBUTPIS, CDSITUATRIBUTCOFINS from PATCREDITODACON "
+        "where CODIGOBEM = :CODIGOBEM and PERIODO >= :PERIODO",
+        {{"CODIGOBEM", codigoBem}, {"PERIODO", desde}});
     for (ds->First(); !ds->Eof(); ds->Next())
         out[{int(ds->Field(0).AsInteger()), int(ds->Field(1).AsInteger())}] = {ds->Field(2), ds->Field(3)};
     return out;
 }
 
-Date PrimeiroDia(Date data) { return data == Date() ? Date() : kestro::StartOfTheMonth(data); }
+Date PrimeiroDia(Date data) {
+    return data == Date() ? Date() : kestro::StartOfTheMonth(data);
+}
 
 IDACONList Gerar(kestro::app::Context& context, std::int64_t codigoBem, Date data, bool manterCsts) {
     kestro::db::Database& db = context.Db();
@@ -138,9 +152,10 @@ IDACONList Gerar(kestro::app::Context& context, std::int64_t codigoBem, Date dat
     std::map<std::pair<Date, int>, std::int64_t> encargos;
     std::int64_t apropriado = 0;
     if (depreciacao) {
-        auto ds = db.ExecutarSQL("select CODIGOESTAB, DATAFINAL, VALOR from PATENCCONTACONTABIL where CODIGOBEM = "
-                                 ":CODIGOBEM and TIPOENCARGO = 1 and TIPODEPRECIACAO = 1 and DATAFINAL >= :INICIO",
-                                 {{"CODIGOBEM", codigoBem}, {"INICIO", mes}});
+        auto ds =
+            db.ExecutarSQL("select CODIGOESTAB, DATAFINAL, VALOR from PATENCCONTACONTABIL where CODIGOBEM = "
+                           ":CODIGOBEM and TIPOENCARGO = 1 and TIPODEPRECIACAO = 1 and DATAFINAL >= :INICIO",
+                           {{"CODIGOBEM", codigoBem}, {"INICIO", mes}});
         for (ds->First(); !ds->Eof(); ds->Next())
             encargos[{kestro::StartOfTheMonth(ds->Field(1).AsDate()), int(ds->Field(0).AsInteger())}] +=
                 Centavos(ds->Field(2).AsFloat());
@@ -151,10 +166,11 @@ IDACONList Gerar(kestro::app::Context& context, std::int64_t codigoBem, Date dat
     }
     const std::int64_t quotaFixa = n > 0 ? DividirArredondado(cfg->Base, n) : 0;
 
-    kestro::db::Statement insert(db, "insert into PATCREDITODACON (CODIGOBEM, CODIGOESTAB, PARCELA, PERIODO, "
-                                     "QUOTAMENSAL, VALORPIS, VALORCOFINS, CDSITUATRIBUTPIS, CDSITUATRIBUTCOFINS) "
-                                     "values (:CODIGOBEM, :CODIGOESTAB, :PARCELA, :PERIODO, :QUOTAMENSAL, :VALORPIS, "
-                                     ":VALORCOFINS, :CDSITUATRIBUTPIS, :CDSITUATRIBUTCOFINS)");
+    kestro::db::Statement insert(
+        db, "insert into PATCREDITODACON (CODIGOBEM, CODIGOESTAB, PARCELA, PERIODO, "
+            "QUOTAMENSAL, VALORPIS, VALORCOFINS, CDSITUATRIBUTPIS, CDSITUATRIBUTCOFINS) "
+            "values (:CODIGOBEM, :CODIGOESTAB, :PARCELA, :PERIODO, :QUOTAMENSAL, :VALORPIS, "
+            ":VALORCOFINS, :CDSITUATRIBUTPIS, :CDSITUATRIBUTCOFINS)");
     insert.SetParam("CODIGOBEM", codigoBem);
     for (; mes <= ultimoMes; mes = kestro::IncMonth(mes, 1)) {
         const int k = kestro::MonthIndexDiff(primeiroMes, mes) + 1;
@@ -219,12 +235,13 @@ IDACONList TOvexServicosDACON::RegerarCreditosDaconBem(kestro::app::Context& con
     return Gerar(context, codigoBem, data, true);
 }
 
-int TOvexServicosDACON::LimparCreditosDaconBem(kestro::app::Context& context, std::int64_t codigoBem, Date data) {
+int TOvexServicosDACON::LimparCreditosDaconBem(kestro::app::Context& context, std::int64_t codigoBem,
+                                               Date data) {
     kestro::db::Database& db = context.Db();
     kestro::db::Savepoint savepoint(db);
-    const long long n =
-        db.ExecutarSQLDireto("delete from PATCREDITODACON where CODIGOBEM = :CODIGOBEM and PERIODO >= :PERIODO",
-                             {{"CODIGOBEM", codigoBem}, {"PERIODO", PrimeiroDia(data)}});
+    const long long n = db.ExecutarSQLDireto(
+        "delete from PATCREDITODACON where CODIGOBEM = :CODIGOBEM and PERIODO >= :PERIODO",
+        {{"CODIGOBEM", codigoBem}, {"PERIODO", PrimeiroDia(data)}});
     savepoint.Release();
     return int(n);
 }
@@ -240,9 +257,12 @@ int TOvexServicosDACON::AtualizarCSTPisCofins(kestro::app::Context& context, con
                                                 : "case when CDSITUATRIBUTCOFINS = :ATUAL2 then :NOVA2 else "
                                                   "CDSITUATRIBUTCOFINS end";
     std::string onde;
-    if (rec.Alterar == 0) onde = "CDSITUATRIBUTPIS = :ATUAL3";
-    else if (rec.Alterar == 1) onde = "CDSITUATRIBUTCOFINS = :ATUAL3";
-    else onde = "(CDSITUATRIBUTPIS = :ATUAL3 or CDSITUATRIBUTCOFINS = :ATUAL4)";
+    if (rec.Alterar == 0)
+        onde = "CDSITUATRIBUTPIS = :ATUAL3";
+    else if (rec.Alterar == 1)
+        onde = "CDSITUATRIBUTCOFINS = :ATUAL3";
+    else
+        onde = "(CDSITUATRIBUTPIS = :ATUAL3 or CDSITUATRIBUTCOFINS = :ATUAL4)";
     kestro::db::NamedParams params = {{"ATUAL3", rec.CstAtual},
                                       {"EMPRESA", rec.CodigoEmpresa},
                                       {"INICIO", PrimeiroDia(rec.DataInicial)},
@@ -257,8 +277,8 @@ int TOvexServicosDACON::AtualizarCSTPisCofins(kestro::app::Context& context, con
     }
     if (rec.Alterar == 2) params.push_back({"ATUAL4", rec.CstAtual});
     const long long n = db.ExecutarSQLDireto(
-        "update PATCREDITODACON C set CDSITUATRIBUTPIS = " + pis + ", CDSITUATRIBUTCOFINS = " + cofins + " where " +
-            onde +
+        "update PATCREDITODACON C set CDSITUATRIBUTPIS = " + pis + ", CDSITUATRIBUTCOFINS = " + cofins +
+            " where " + onde +
             " and C.PERIODO between :INICIO and :FIM and exists (select 1 from PATBEM B where B.CODIGOBEM = "
             "C.CODIGOBEM and B.CODIGOEMPRESA = :EMPRESA)" +
             filtro,
@@ -289,13 +309,19 @@ IDACONList TOvexServicosDACON::CreditosDaconBem(kestro::app::Context& context, s
     return out;
 }
 
-int TOvexServicosDACON::IncrementoMesesDataFinal(kestro::app::Context& context, int regra, std::int64_t codigoBem) {
+int TOvexServicosDACON::IncrementoMesesDataFinal(kestro::app::Context& context, int regra,
+                                                 std::int64_t codigoBem) {
     switch (regra) {
-    case 9: return -1;
-    case 2: return 11;
-    case 3: return 23;
-    case 4: return 47;
-    case 8: return 5;
+    case 9:
+        return -1;
+    case 2:
+        return 11;
+    case 3:
+        return 23;
+    case 4:
+        return 47;
+    case 8:
+        return 5;
     case 6:
     case 7: {
         const auto fiscais = TOvexRepositorioConfiguracao(context).ConfiguracoesFiscaisBem(codigoBem);
@@ -303,7 +329,8 @@ int TOvexServicosDACON::IncrementoMesesDataFinal(kestro::app::Context& context, 
         // A half goes to the even integer (12.5 gives 12).
         return 12 * int(std::nearbyint(100.0 / fiscais.front()->PercentualEncargo()));
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 

@@ -53,7 +53,8 @@ public:
     static IDACONList GerarCreditosDaconBem(kestro::app::Context& context, std::int64_t codigoBem,
                                             kestro::Date data);
     // Deletes the instalments from the month of `data` (zero: all); gives how many.
-    static int LimparCreditosDaconBem(kestro::app::Context& context, std::int64_t codigoBem, kestro::Date data);
+    static int LimparCreditosDaconBem(kestro::app::Context& context, std::int64_t codigoBem,
+                                      kestro::Date data);
     // Generates again from the month of `data`, keeping the codes that the instalments being
     // replaced carried (a person may have corrected them), by instalment and branch.
     static IDACONList RegerarCreditosDaconBem(kestro::app::Context& context, std::int64_t codigoBem,

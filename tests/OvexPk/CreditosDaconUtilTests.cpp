@@ -83,9 +83,12 @@ TEST_F(UtilCreditos, RegeneraOsBensComCreditoNoPeriodoMantendoOsCst) {
         << Saida();
     EXPECT_THAT(Saida(), HasSubstr("Bens Recalculados: 2"));
     EXPECT_THAT(Saida(), HasSubstr("Operação concluída!"));
-    for (auto bem : {a, b}) EXPECT_EQ(Contar(fmt::format("CODIGOBEM = {}", bem)), 12);
-    EXPECT_EQ(Contar(fmt::format("CODIGOBEM = {} and PARCELA = 6 and CDSITUATRIBUTPIS = 73", a)), 1); // typed, kept
-    EXPECT_EQ(Contar(fmt::format("CODIGOBEM = {} and PARCELA = 8 and CDSITUATRIBUTPIS = 50", a)), 1); // lost before
+    for (auto bem : {a, b})
+        EXPECT_EQ(Contar(fmt::format("CODIGOBEM = {}", bem)), 12);
+    EXPECT_EQ(Contar(fmt::format("CODIGOBEM = {} and PARCELA = 6 and CDSITUATRIBUTPIS = 73", a)),
+              1); // typed, kept
+    EXPECT_EQ(Contar(fmt::format("CODIGOBEM = {} and PARCELA = 8 and CDSITUATRIBUTPIS = 50", a)),
+              1); // lost before
     EXPECT_EQ(Contar(fmt::format("CODIGOBEM = {}", naoUtiliza)), 0);
     EXPECT_EQ(Contar(fmt::format("CODIGOBEM = {}", encerrado)), 5);
 }
@@ -94,17 +97,20 @@ TEST_F(UtilCreditos, RegeneracaoRecusaPeriodoContabilizadoEDesfazTudoNumaFalha) 
     const auto a = BemComCreditos();
     const auto b = BemComCreditos();
     pack::ControleContabilizacaoPat(Ctx()).InserirContabilizacaoPeriodo(1, 3, D(1, 8, 2024), D(1, 8, 2024));
-    EXPECT_EQ(Job("TOvexDPRegerarCreditosDACON",
-                  {{"pCodigoEmpresa", "1"}, {"pCodigoBem", fmt::format("{};{}", a, b)}, {"pPeriodo", "07/2024"}}),
-              1);
+    EXPECT_EQ(
+        Job("TOvexDPRegerarCreditosDACON",
+            {{"pCodigoEmpresa", "1"}, {"pCodigoBem", fmt::format("{};{}", a, b)}, {"pPeriodo", "07/2024"}}),
+        1);
     EXPECT_THAT(Saida(), HasSubstr("Já existem períodos contabilizados após o período informado!"));
-    pack::ControleContabilizacaoPat(Ctx()).ExcluirContabilizacoesPeriodo(1, 0, D(1, 1, 2024), D(31, 12, 2024));
+    pack::ControleContabilizacaoPat(Ctx()).ExcluirContabilizacoesPeriodo(1, 0, D(1, 1, 2024),
+                                                                         D(31, 12, 2024));
 
     Db().ExecutarSQLDireto("update PATCREDITODACON set CDSITUATRIBUTPIS = 73");
     Falhar("PATCREDITODACON", "BEFORE INSERT", fmt::format("NEW.CODIGOBEM = {}", b));
-    EXPECT_EQ(Job("TOvexDPRegerarCreditosDACON",
-                  {{"pCodigoEmpresa", "1"}, {"pCodigoBem", fmt::format("{};{}", a, b)}, {"pPeriodo", "03/2024"}}),
-              1);
+    EXPECT_EQ(
+        Job("TOvexDPRegerarCreditosDACON",
+            {{"pCodigoEmpresa", "1"}, {"pCodigoBem", fmt::format("{};{}", a, b)}, {"pPeriodo", "03/2024"}}),
+        1);
     EXPECT_THAT(Saida(), HasSubstr(fmt::format("Erro ao regerar créditos para o bem {}:", b)));
     EXPECT_EQ(Contar("CDSITUATRIBUTPIS = 73"), 24); // both assets as they were
 }
@@ -116,8 +122,9 @@ TEST_F(UtilCreditos, TrocaDeCstNoPeriodoEFalhaNoMeioNaoMudaNada) {
     Ctx().SetUI(&ui);
     ui.AnswerButton(kestro::ui::Botao::Nao);
     const std::vector<std::pair<std::string, std::string>> params = {
-        {"pCodigoEmpresa", "1"}, {"pPeriodoInicial", "03/2024"}, {"pPeriodoFinal", "05/2024"},
-        {"pAlterar", "3"},       {"pCstAtual", "50"},            {"pCstNova", "53"}};
+        {"pCodigoEmpresa", "1"},      {"pPeriodoInicial", "03/2024"},
+        {"pPeriodoFinal", "05/2024"}, {"pAlterar", "3"},
+        {"pCstAtual", "50"},          {"pCstNova", "53"}};
     EXPECT_EQ(Job("TOvexDPAlterarCstPisCofins", params), 1);
     EXPECT_THAT(Saida(), HasSubstr("Cancelado pelo usuário"));
     EXPECT_EQ(Contar("CDSITUATRIBUTPIS = 53"), 0);
@@ -125,9 +132,10 @@ TEST_F(UtilCreditos, TrocaDeCstNoPeriodoEFalhaNoMeioNaoMudaNada) {
     ui.AnswerButton(kestro::ui::Botao::Sim);
     ASSERT_EQ(Job("TOvexDPAlterarCstPisCofins", params), 0) << Saida();
     EXPECT_THAT(Saida(), HasSubstr("Número de registros alterados: 6"));
-    EXPECT_EQ(Contar("CDSITUATRIBUTPIS = 53 and CDSITUATRIBUTCOFINS = 53 and PERIODO between '2024-03-01' and "
-                     "'2024-05-01'"),
-              6);
+    EXPECT_EQ(
+        Contar("CDSITUATRIBUTPIS = 53 and CDSITUATRIBUTCOFINS = 53 and PERIODO between '2024-03-01' and "
+               "'2024-05-01'"),
+        6);
 
     Falhar("PATCREDITODACON", "BEFORE UPDATE", fmt::format("NEW.CODIGOBEM = {}", b));
     ui.AnswerButton(kestro::ui::Botao::Sim);
@@ -159,14 +167,17 @@ TEST_F(UtilCreditos, CiapRecusaEmpresaNaoConvertidaEApontaParaOsBens) {
     EXPECT_EQ(Job("TOvexDPAtualizarCIAP", {{"pCodigoEmpresa", "1"}}), 1);
     EXPECT_THAT(Saida(), HasSubstr("A empresa selecionada não foi convertida!"));
 
-    Inserir("PATHISTORICOCONVERSAO",
-            {{"CODIGOHISTORICOCONVERSAO", 1}, {"CODIGOEMPRESA", 1}, {"CODIGOPATRIMONIOOBJCTB", 501}, {"CODIGOBEM", 7001}});
+    Inserir("PATHISTORICOCONVERSAO", {{"CODIGOHISTORICOCONVERSAO", 1},
+                                      {"CODIGOEMPRESA", 1},
+                                      {"CODIGOPATRIMONIOOBJCTB", 501},
+                                      {"CODIGOBEM", 7001}});
     for (int vez = 0; vez < 2; ++vez) {
         ASSERT_EQ(Job("TOvexDPAtualizarCIAP", {{"pCodigoEmpresa", "1"}}), 0) << Saida();
         EXPECT_THAT(Saida(), HasSubstr("Atualização efetuada com sucesso!"));
         EXPECT_EQ(Db().PegarValorCampo("LCTOBEM", "CODIGOBEM", "CHAVELCTOBEM = 1").AsInteger(), 7001);
         EXPECT_TRUE(Db().PegarValorCampo("LCTOBEM", "CODIGOBEM", "CHAVELCTOBEM = 2").IsNull());
-        EXPECT_EQ(Db().PegarValorCampo("LCTOBEM", "CODIGOPATRIMONIOOBJCTB", "CHAVELCTOBEM = 1").AsInteger(), 501);
+        EXPECT_EQ(Db().PegarValorCampo("LCTOBEM", "CODIGOPATRIMONIOOBJCTB", "CHAVELCTOBEM = 1").AsInteger(),
+                  501);
     }
 }
 

@@ -136,16 +136,18 @@ TEST_F(CfgDacon, PrimeiraGravacaoGeraAsParcelasEMudarABasePerguntaERecalcula) {
     ASSERT_EQ(Salvar(p), "");
     EXPECT_THAT(Ui.Texts().back(), testing::HasSubstr("os créditos serão recalculados"));
     EXPECT_DOUBLE_EQ(SomaQuotas(), 2400);
-    EXPECT_DOUBLE_EQ(Ler("PATCREDITODACON", "QUOTAMENSAL", "CODIGOBEM = 101 and PARCELA = 1 and CODIGOESTAB = 1")
-                         .AsFloat(),
-                     120);
+    EXPECT_DOUBLE_EQ(
+        Ler("PATCREDITODACON", "QUOTAMENSAL", "CODIGOBEM = 101 and PARCELA = 1 and CODIGOESTAB = 1")
+            .AsFloat(),
+        120);
 }
 
 // The row and its instalments are one write: a failure of the instalments leaves neither.
 TEST_F(CfgDacon, FalhaNasParcelasDesfazAConfiguracao) {
     Db().ExecutarDDL("CREATE EXCEPTION E_TESTE_DACON 'falha forçada'");
-    Db().ExecutarDDL("CREATE TRIGGER TG_TESTE_DACON FOR PATCREDITODACON BEFORE INSERT AS BEGIN IF (NEW.PARCELA = 7) "
-                     "THEN EXCEPTION E_TESTE_DACON; END");
+    Db().ExecutarDDL(
+        "CREATE TRIGGER TG_TESTE_DACON FOR PATCREDITODACON BEFORE INSERT AS BEGIN IF (NEW.PARCELA = 7) "
+        "THEN EXCEPTION E_TESTE_DACON; END");
     TnDMClientDataSet& p = Pagina();
     Nova(p, 2);
     EXPECT_THAT(Salvar(p), testing::HasSubstr("falha forçada"));
@@ -164,7 +166,8 @@ TEST_F(CfgDacon, PeriodoApuradoRecusaAntesDeGravar) {
     p.nClientDataSet().FieldByName("DATAFINAL").SetValue(Value(D(2028, 4, 30)));
     ASSERT_EQ(Salvar(p), "");
 
-    Db().ExecutarSQLDireto("update PATCFGDACON set DATAINICIAL = :D where CODIGOBEM = 101", {{"D", D(2024, 3, 10)}});
+    Db().ExecutarSQLDireto("update PATCFGDACON set DATAINICIAL = :D where CODIGOBEM = 101",
+                           {{"D", D(2024, 3, 10)}});
     p.Refresh(0);
     TnClientDataSet& ds = p.nClientDataSet();
     ds.Edit();
@@ -203,8 +206,10 @@ TEST_F(CfgDacon, GradeDeCreditosCorrigeCstERecalculaDeUmMes) {
     Ui.AnswerText("04/2024");
     form.Executar("actRecalcularCreditos");
     EXPECT_EQ(Ui.Texts().back(), "Recálculo concluído");
-    EXPECT_EQ(Ler("PATCREDITODACON", "CDSITUATRIBUTPIS", "CODIGOBEM = 101 and PARCELA = 5 and CODIGOESTAB = 1").AsInteger(),
-              99);
+    EXPECT_EQ(
+        Ler("PATCREDITODACON", "CDSITUATRIBUTPIS", "CODIGOBEM = 101 and PARCELA = 5 and CODIGOESTAB = 1")
+            .AsInteger(),
+        99);
 
     Contabilizar(1, 2, D(2024, 5, 1));
     Ui.AnswerText("04/2024");

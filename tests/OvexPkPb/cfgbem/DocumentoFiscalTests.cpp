@@ -37,7 +37,8 @@ protected:
                                         {"EMITENTENF", "T"},
                                         {"CDMODELO", "55"},
                                         {"CHAVENFE", ChaveValida}});
-        Inserir("PATBEMDOCUMENTOFISCAL", {{"CODIGOBEM", 102}, {"CODIGODOCUMENTOFISCAL", 900}, {"TIPODOCUMENTO", 0}});
+        Inserir("PATBEMDOCUMENTOFISCAL",
+                {{"CODIGOBEM", 102}, {"CODIGODOCUMENTOFISCAL", 900}, {"TIPODOCUMENTO", 0}});
     }
 
     TnDMClientDataSet& Pagina(long long bem = 101) {
@@ -50,7 +51,8 @@ protected:
             }
         throw std::logic_error("no document page");
     }
-    static void Digitar(TnDMClientDataSet& p, int pessoa, int numero, const char* especie, const char* serie) {
+    static void Digitar(TnDMClientDataSet& p, int pessoa, int numero, const char* especie,
+                        const char* serie) {
         TnClientDataSet& ds = p.nClientDataSet();
         ds.Append();
         ds.FieldByName("CODIGOPESSOA").SetValue(pessoa);
@@ -95,7 +97,8 @@ TEST_F(DocumentoFiscal, DocumentoNovoECriadoEAlterarValeParaTodosOsBens) {
     ds.Edit();
     ds.FieldByName("VALORCONTABIL").SetValue(1750.0);
     ASSERT_EQ(Salvar(p), "");
-    EXPECT_DOUBLE_EQ(Ler("LCTODOCUMENTOFISCAL", "VALORCONTABIL", "CODIGODOCUMENTOFISCAL = 900").AsFloat(), 1750);
+    EXPECT_DOUBLE_EQ(Ler("LCTODOCUMENTOFISCAL", "VALORCONTABIL", "CODIGODOCUMENTOFISCAL = 900").AsFloat(),
+                     1750);
 
     Digitar(p, 17, 555, "NF", "");
     ds.FieldByName("DATALCTO").SetValue(Value(D(2024, 3, 12)));
@@ -108,7 +111,8 @@ TEST_F(DocumentoFiscal, DocumentoNovoECriadoEAlterarValeParaTodosOsBens) {
 }
 
 TEST_F(DocumentoFiscal, ExcluirLigacaoDeixaODocumentoEMovimentacaoNaoSeExclui) {
-    Inserir("PATBEMDOCUMENTOFISCAL", {{"CODIGOBEM", 101}, {"CODIGODOCUMENTOFISCAL", 900}, {"TIPODOCUMENTO", 0}});
+    Inserir("PATBEMDOCUMENTOFISCAL",
+            {{"CODIGOBEM", 101}, {"CODIGODOCUMENTOFISCAL", 900}, {"TIPODOCUMENTO", 0}});
     TnDMClientDataSet& p = Pagina();
     ASSERT_EQ(p.nClientDataSet().RecordCount(), 1);
     p.nClientDataSet().Delete();
@@ -130,12 +134,15 @@ TEST_F(DocumentoFiscal, ChaveDeAcessoNumeroEPeriodoApurado) {
         const char* Chave;
         const char* Mensagem;
     } casos[] = {
-        {"3524031234567800019955001000001234100012345", "A chave de acesso deve ter 44 dígitos (informados: 43)!"},
+        {"3524031234567800019955001000001234100012345",
+         "A chave de acesso deve ter 44 dígitos (informados: 43)!"},
         {"3524031234567800019955001000001234100012345X", "A chave de acesso deve conter apenas dígitos!"},
-        {"35240312345678000199550010000012341000123457", "O dígito verificador da chave de acesso não confere!"},
+        {"35240312345678000199550010000012341000123457",
+         "O dígito verificador da chave de acesso não confere!"},
         {ChaveValida, ""},
     };
-    for (const Caso& c : casos) EXPECT_EQ(pack::ProblemaChaveAcesso(c.Chave), c.Mensagem) << c.Chave;
+    for (const Caso& c : casos)
+        EXPECT_EQ(pack::ProblemaChaveAcesso(c.Chave), c.Mensagem) << c.Chave;
 
     TnDMClientDataSet& p = Pagina();
     Digitar(p, 20, 0, "NFE", "1");
@@ -156,7 +163,8 @@ TEST_F(DocumentoFiscal, ChaveDeAcessoNumeroEPeriodoApurado) {
     q.nClientDataSet().FieldByName("VALORCONTABIL").SetValue(1.0);
     EXPECT_EQ(Salvar(q), "Não é possível alterar documentos de períodos já contabilizados!");
     q.nClientDataSet().Cancel();
-    EXPECT_DOUBLE_EQ(Ler("LCTODOCUMENTOFISCAL", "VALORCONTABIL", "CODIGODOCUMENTOFISCAL = 900").AsFloat(), 1500);
+    EXPECT_DOUBLE_EQ(Ler("LCTODOCUMENTOFISCAL", "VALORCONTABIL", "CODIGODOCUMENTOFISCAL = 900").AsFloat(),
+                     1500);
 }
 
 TEST_F(DocumentoFiscal, ValoresAdicionaisDoDocumentoSelecionado) {

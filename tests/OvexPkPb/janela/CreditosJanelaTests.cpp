@@ -15,12 +15,12 @@
 #include "../../kestro-qt/QtTestApp.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFocusEvent>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QDir>
-#include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -41,7 +41,8 @@ protected:
         InserirAlocacao(2, 101, 2, 4, 400);
     }
     void TearDown() override {
-        for (auto& j : FJanelas) j->Encerrar();
+        for (auto& j : FJanelas)
+            j->Encerrar();
         FJanelas.clear();
         BemFixture::TearDown();
     }
@@ -82,7 +83,8 @@ protected:
 TEST_F(CreditosJanela, ConfigurarCreditosDoBemGravaAsParcelas) {
     kestro::qt::JanelaRegistro& bem = Abrir(Cadastro());
     QStringList abas;
-    for (int i = 0; i < bem.Paginas()->count(); ++i) abas << bem.Paginas()->tabText(i);
+    for (int i = 0; i < bem.Paginas()->count(); ++i)
+        abas << bem.Paginas()->tabText(i);
     EXPECT_TRUE(abas.contains(QString::fromUtf8("Crédito Pis/Cofins (&4)"))) << Texto(abas.join(","));
     EXPECT_TRUE(abas.contains(QString::fromUtf8("Documentos Fiscais (&5)")));
 
@@ -99,15 +101,17 @@ TEST_F(CreditosJanela, ConfigurarCreditosDoBemGravaAsParcelas) {
     EXPECT_EQ(Texto(Controle<QLineEdit>(w, "DATAFINAL").text()), "29/02/2028");
     Digitar(w, "BASECALCULO", "48.000,00");
     Escolher(w, "CDSITUATRIBUTPIS", QString::fromUtf8("50 - Crédito - Receita Tributada no Mercado Interno"));
-    Escolher(w, "CDSITUATRIBUTCOFINS", QString::fromUtf8("50 - Crédito - Receita Tributada no Mercado Interno"));
+    Escolher(w, "CDSITUATRIBUTCOFINS",
+             QString::fromUtf8("50 - Crédito - Receita Tributada no Mercado Interno"));
     ASSERT_TRUE(w.Executar(TnAcaoCadastro::Gravar)) << Texto(w.Erro("DATAFINAL"));
 
     EXPECT_EQ(Db().PegarValorCampo("PATCREDITODACON", "count(*)", "CODIGOBEM = 101").AsInteger(), 96);
-    EXPECT_DOUBLE_EQ(Db().PegarValorCampo("PATCREDITODACON", "sum(QUOTAMENSAL)", "CODIGOBEM = 101").AsFloat(), 48000);
-    EXPECT_DOUBLE_EQ(
-        Db().PegarValorCampo("PATCREDITODACON", "VALORPIS", "CODIGOBEM = 101 and PARCELA = 1 and CODIGOESTAB = 1")
-            .AsFloat(),
-        9.9);
+    EXPECT_DOUBLE_EQ(Db().PegarValorCampo("PATCREDITODACON", "sum(QUOTAMENSAL)", "CODIGOBEM = 101").AsFloat(),
+                     48000);
+    EXPECT_DOUBLE_EQ(Db().PegarValorCampo("PATCREDITODACON", "VALORPIS",
+                                          "CODIGOBEM = 101 and PARCELA = 1 and CODIGOESTAB = 1")
+                         .AsFloat(),
+                     9.9);
     EXPECT_FALSE(w.Botao(TnAcaoCadastro::Inserir)->isEnabled()); // one configuration per asset
 
     QTableView* parcelas = nullptr;
@@ -160,13 +164,17 @@ TEST_F(CreditosJanela, RecalcularCreditosDeUmMesPelaJanelaDasParcelas) {
     Ctx().SetUI(&Ui);
     EXPECT_EQ(vistos, (std::vector<std::string>{"Período Inicial para Recálculo", "Recálculo concluído"}));
     // March kept as it was, April on at the new base; the typed code stays.
-    EXPECT_DOUBLE_EQ(Db().PegarValorCampo("PATCREDITODACON", "sum(QUOTAMENSAL)", "CODIGOBEM = 101 and PARCELA = 1")
-                         .AsFloat(),
-                     100);
-    EXPECT_DOUBLE_EQ(Db().PegarValorCampo("PATCREDITODACON", "sum(QUOTAMENSAL)", "CODIGOBEM = 101 and PARCELA = 2")
-                         .AsFloat(),
-                     200);
-    EXPECT_EQ(Db().PegarValorCampo("PATCREDITODACON", "count(*)", "PARCELA = 5 and CDSITUATRIBUTPIS = 73").AsInteger(), 2);
+    EXPECT_DOUBLE_EQ(
+        Db().PegarValorCampo("PATCREDITODACON", "sum(QUOTAMENSAL)", "CODIGOBEM = 101 and PARCELA = 1")
+            .AsFloat(),
+        100);
+    EXPECT_DOUBLE_EQ(
+        Db().PegarValorCampo("PATCREDITODACON", "sum(QUOTAMENSAL)", "CODIGOBEM = 101 and PARCELA = 2")
+            .AsFloat(),
+        200);
+    EXPECT_EQ(Db().PegarValorCampo("PATCREDITODACON", "count(*)", "PARCELA = 5 and CDSITUATRIBUTPIS = 73")
+                  .AsInteger(),
+              2);
 }
 
 TEST_F(CreditosJanela, DocumentoFiscalDigitadoEAchadoEValoresAdicionais) {

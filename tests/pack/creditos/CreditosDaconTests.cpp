@@ -55,7 +55,9 @@ std::int64_t Fixa(Base& f, int regra, double base, Date inicio, Date fim) {
     return bem;
 }
 
-std::int64_t D1(Base& f) { return Fixa(f, 4, 48000, D(15, 3, 2024), D(29, 2, 2028)); }
+std::int64_t D1(Base& f) {
+    return Fixa(f, 4, 48000, D(15, 3, 2024), D(29, 2, 2028));
+}
 
 class Exemplos : public Base, public ::testing::WithParamInterface<Exemplo> {};
 
@@ -65,7 +67,8 @@ TEST_P(Exemplos, GeraAsParcelasDoExemplo) {
     const auto linhas = TOvexServicosDACON::CreditosDaconBem(Ctx(), bem);
     ASSERT_EQ(int(linhas.size()), e.Linhas);
     double total = 0;
-    for (const auto& l : linhas) total += l.QuotaMensal;
+    for (const auto& l : linhas)
+        total += l.QuotaMensal;
     EXPECT_NEAR(total, e.Total, 0.001);
     for (const Linha& esperada : e.Esperadas) {
         const pack::TCreditoDacon* achada = nullptr;
@@ -84,11 +87,16 @@ TEST_P(Exemplos, GeraAsParcelasDoExemplo) {
 INSTANTIATE_TEST_SUITE_P(
     Dacon, Exemplos,
     ::testing::Values(
-        Exemplo{"D1_48Meses", D1, 48,
-                {{1, 1, D(1, 3, 2024), 1000, 16.5, 76}, {48, 1, D(1, 2, 2028), 1000, 16.5, 76}}, 48000},
+        Exemplo{"D1_48Meses",
+                D1,
+                48,
+                {{1, 1, D(1, 3, 2024), 1000, 16.5, 76}, {48, 1, D(1, 2, 2028), 1000, 16.5, 76}},
+                48000},
         Exemplo{"D2_12MesesComResto",
-                [](Base& f) { return Fixa(f, 2, 1000, D(1, 1, 2024), D(31, 12, 2024)); }, 12,
-                {{1, 1, D(1, 1, 2024), 83.33, 1.37, 6.33}, {12, 1, D(1, 12, 2024), 83.37, 1.38, 6.34}}, 1000},
+                [](Base& f) { return Fixa(f, 2, 1000, D(1, 1, 2024), D(31, 12, 2024)); },
+                12,
+                {{1, 1, D(1, 1, 2024), 83.33, 1.37, 6.33}, {12, 1, D(1, 12, 2024), 83.37, 1.38, 6.34}},
+                1000},
         Exemplo{"D3_Depreciacao",
                 [](Base& f) {
                     const auto bem = f.NovoBem(1200, D(5, 1, 2024));
@@ -99,7 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TOvexServicosDACON::GerarCreditosDaconBem(f.Ctx(), bem, Date());
                     return bem;
                 },
-                120, {{1, 1, D(1, 1, 2024), 10, 0.17, 0.76}, {120, 1, D(1, 12, 2033), 10, 0.17, 0.76}}, 1200},
+                120,
+                {{1, 1, D(1, 1, 2024), 10, 0.17, 0.76}, {120, 1, D(1, 12, 2033), 10, 0.17, 0.76}},
+                1200},
         Exemplo{"D4_DuasFiliais",
                 [](Base& f) {
                     const auto bem = f.NovoBem(48000, D(15, 3, 2024));
@@ -109,16 +119,21 @@ INSTANTIATE_TEST_SUITE_P(
                     TOvexServicosDACON::GerarCreditosDaconBem(f.Ctx(), bem, Date());
                     return bem;
                 },
-                96, {{1, 1, D(1, 3, 2024), 600, 9.9, 45.6}, {1, 2, D(1, 3, 2024), 400, 6.6, 30.4}}, 48000},
+                96,
+                {{1, 1, D(1, 3, 2024), 600, 9.9, 45.6}, {1, 2, D(1, 3, 2024), 400, 6.6, 30.4}},
+                48000},
         Exemplo{"D5_VendidoEmJunho",
                 [](Base& f) {
                     const auto bem = D1(f);
-                    f.Db().ExecutarSQLDireto("update PATBEMCONTACONTABIL set DATAFINAL = :D where CODIGOBEM = :B",
-                                                   {{"D", D(20, 6, 2024)}, {"B", bem}});
+                    f.Db().ExecutarSQLDireto(
+                        "update PATBEMCONTACONTABIL set DATAFINAL = :D where CODIGOBEM = :B",
+                        {{"D", D(20, 6, 2024)}, {"B", bem}});
                     TOvexServicosDACON::RegerarCreditosDaconBem(f.Ctx(), bem, D(20, 6, 2024));
                     return bem;
                 },
-                3, {{3, 1, D(1, 5, 2024), 1000, 16.5, 76}}, 3000},
+                3,
+                {{3, 1, D(1, 5, 2024), 1000, 16.5, 76}},
+                3000},
         Exemplo{"D6_AglutinadoEmMarco",
                 [](Base& f) {
                     const auto bem = D1(f);
@@ -127,14 +142,18 @@ INSTANTIATE_TEST_SUITE_P(
                                                       {"CODIGOBEMAGLUTINADO", bem + 100},
                                                       {"DATAAGLUTINACAO", D(15, 3, 2025)}});
                     f.Db().ExecutarSQLDireto("update PATCFGDACON set DATAFINAL = :D where CODIGOBEM = :B",
-                                                   {{"D", D(28, 2, 2025)}, {"B", bem}});
+                                             {{"D", D(28, 2, 2025)}, {"B", bem}});
                     TOvexServicosDACON::RegerarCreditosDaconBem(f.Ctx(), bem, Date());
                     return bem;
                 },
-                12, {{12, 1, D(1, 2, 2025), 1000, 16.5, 76}}, 12000},
+                12,
+                {{12, 1, D(1, 2, 2025), 1000, 16.5, 76}},
+                12000},
         Exemplo{"D7_MeioCentavo",
-                [](Base& f) { return Fixa(f, 2, 6120, D(1, 1, 2024), D(31, 12, 2024)); }, 12,
-                {{1, 1, D(1, 1, 2024), 510, 8.42, 38.76}, {12, 1, D(1, 12, 2024), 510, 8.42, 38.76}}, 6120}),
+                [](Base& f) { return Fixa(f, 2, 6120, D(1, 1, 2024), D(31, 12, 2024)); },
+                12,
+                {{1, 1, D(1, 1, 2024), 510, 8.42, 38.76}, {12, 1, D(1, 12, 2024), 510, 8.42, 38.76}},
+                6120}),
     [](const ::testing::TestParamInfo<Exemplo>& info) { return std::string(info.param.Nome); });
 
 class CreditosDacon : public Base {};
@@ -153,8 +172,9 @@ TEST_F(CreditosDacon, RegraNaoUtilizaOuPeriodoVazioNaoGeraNadaEApagaOQueHavia) {
 
 TEST_F(CreditosDacon, RegerarMantemOsCstDigitadosLimparEGerarVoltaAosDaConfiguracao) {
     const auto bem = D1(*this);
-    Db().ExecutarSQLDireto("update PATCREDITODACON set CDSITUATRIBUTPIS = 73 where CODIGOBEM = :B and PARCELA in (2, 10)",
-                           {{"B", bem}});
+    Db().ExecutarSQLDireto(
+        "update PATCREDITODACON set CDSITUATRIBUTPIS = 73 where CODIGOBEM = :B and PARCELA in (2, 10)",
+        {{"B", bem}});
     TOvexServicosDACON::RegerarCreditosDaconBem(Ctx(), bem, D(1, 4, 2024));
     auto linhas = TOvexServicosDACON::CreditosDaconBem(Ctx(), bem);
     ASSERT_EQ(linhas.size(), 48u);
@@ -212,7 +232,8 @@ TEST_F(CreditosDacon, DataFinalPorRegra) {
 TEST_F(CreditosDacon, TrocaDeCstNoPeriodoContaCadaLinhaUmaVez) {
     const auto a = D1(*this);
     const auto b = D1(*this);
-    Db().ExecutarSQLDireto("update PATCREDITODACON set CDSITUATRIBUTCOFINS = 50 where CODIGOBEM = :B", {{"B", a}});
+    Db().ExecutarSQLDireto("update PATCREDITODACON set CDSITUATRIBUTCOFINS = 50 where CODIGOBEM = :B",
+                           {{"B", a}});
     pack::TRecAtualizacaoCST rec;
     rec.CodigoEmpresa = 1;
     rec.DataInicial = D(1, 4, 2024);
