@@ -90,6 +90,7 @@ JanelaPrincipal::JanelaPrincipal(app::Context& context, app::MenuModel& menu, Qt
     AtualizarStatus();
     FUI.SetParent(this);
     FContext.SetApresentador([this](TnDataModule& dm, bool modal) { return Apresentar(dm, modal); });
+    FUI.SetContext(&FContext);
     resize(1024, 700);
 }
 
