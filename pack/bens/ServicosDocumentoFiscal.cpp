@@ -71,12 +71,12 @@ namespace {
 // The document of a fiscal entry (purchases in LCTOFISENT, exits in LCTOFISSAI): the entry's own,
 // else an equal one already stored, else a new one made from the entry's data.
 std::int64_t DocumentoDoLancamento(TOvexServicosDocumentoFiscal& servicos, kestro::db::Database& db,
-                                   const std::string& tabela, const std::string& colunaChave, int codigoEmpresa,
-                                   std::int64_t chave, const char* naoEncontrado) {
+                                   const std::string& tabela, const std::string& colunaChave,
+                                   int codigoEmpresa, std::int64_t chave, const char* naoEncontrado) {
     auto entrada = db.ExecutarSQL(
         "select CODIGODOCUMENTOFISCAL, CODIGOPESSOA, NUMERONF, ESPECIENF, SERIENF, SUBSERIENF, DATALCTOFIS, "
-        "VALORCONTABIL, EMITENTENF, CDMODELO, CHAVENFE from " + tabela +
-            " where CODIGOEMPRESA = :CODIGOEMPRESA and " + colunaChave + " = :CHAVE",
+        "VALORCONTABIL, EMITENTENF, CDMODELO, CHAVENFE from " +
+            tabela + " where CODIGOEMPRESA = :CODIGOEMPRESA and " + colunaChave + " = :CHAVE",
         {{"CODIGOEMPRESA", codigoEmpresa}, {"CHAVE", Value(static_cast<long long>(chave))}});
     if (entrada->RecordCount() == 0) throw kestro::Exception(naoEncontrado);
     const kestro::Values& e = entrada->Row(0);
@@ -93,8 +93,9 @@ std::int64_t DocumentoDoLancamento(TOvexServicosDocumentoFiscal& servicos, kestr
         d.EmitenteNF = e[8].AsString();
         d.CdModelo = e[9].AsString();
         d.ChaveNFe = e[10].AsString();
-        documento = servicos.EncontrarDocumento(d.CodigoPessoa, d.NumeroNF, d.EspecieNF, d.SerieNF, d.SubSerieNF)
-                        .CodigoDocumentoFiscal;
+        documento =
+            servicos.EncontrarDocumento(d.CodigoPessoa, d.NumeroNF, d.EspecieNF, d.SerieNF, d.SubSerieNF)
+                .CodigoDocumentoFiscal;
         if (documento == 0) documento = servicos.SalvarDocumentoFiscal(d);
     }
     return documento;
@@ -106,8 +107,9 @@ void TOvexServicosDocumentoFiscal::CadastrarDocumentoFiscalPelaChave(int codigoE
                                                                      std::int64_t codigoBem,
                                                                      std::int64_t chaveLctoFisEnt) {
     kestro::db::Database& db = FContext.Db();
-    const std::int64_t documento = DocumentoDoLancamento(*this, db, "LCTOFISENT", "CHAVELCTOFISENT", codigoEmpresa,
-                                                         chaveLctoFisEnt, "Lançamento fiscal não encontrado!");
+    const std::int64_t documento =
+        DocumentoDoLancamento(*this, db, "LCTOFISENT", "CHAVELCTOFISENT", codigoEmpresa, chaveLctoFisEnt,
+                              "Lançamento fiscal não encontrado!");
     const Value bem(static_cast<long long>(codigoBem));
     const Value doc(static_cast<long long>(documento));
     if (db.PegarTemRegistro("PATBEMDOCUMENTOFISCAL", "CODIGOBEM",
@@ -134,11 +136,13 @@ void TOvexServicosDocumentoFiscal::VincularDocumentoSaida(int codigoEmpresa, std
                             "CODIGOBEM = :CODIGOBEM and CODIGODOCUMENTOFISCAL = :DOC",
                             {{"CODIGOBEM", bem}, {"DOC", doc}}))
         return;
-    db.ExecutarSQLDireto(
-        "insert into PATBEMDOCUMENTOFISCAL (CODIGOBEM, CODIGODOCUMENTOFISCAL, TIPODOCUMENTO, CODIGOCONTROLEOPERACAO) "
-        "values (:CODIGOBEM, :DOC, :TIPO, :OP)",
-        {{"CODIGOBEM", bem}, {"DOC", doc}, {"TIPO", tipoDocumento},
-         {"OP", Value(static_cast<long long>(codigoControleOperacao))}});
+    db.ExecutarSQLDireto("insert into PATBEMDOCUMENTOFISCAL (CODIGOBEM, CODIGODOCUMENTOFISCAL, "
+                         "TIPODOCUMENTO, CODIGOCONTROLEOPERACAO) "
+                         "values (:CODIGOBEM, :DOC, :TIPO, :OP)",
+                         {{"CODIGOBEM", bem},
+                          {"DOC", doc},
+                          {"TIPO", tipoDocumento},
+                          {"OP", Value(static_cast<long long>(codigoControleOperacao))}});
 }
 
 } // namespace pack

@@ -44,7 +44,8 @@ class PACK_API TTransferenciaFactory {
 public:
     // "pDataTransferencia", "pCodigoEstab", "pContaCTB", "pCodigoCentroCusto",
     // "pCodigoLocalFisico", "pRelacionarDoc", read the same way.
-    static std::shared_ptr<ITransferenciaInfo> npqPowerParamToTransferenciaInfo(const kestro::TnpqPowerParam& params);
+    static std::shared_ptr<ITransferenciaInfo>
+    npqPowerParamToTransferenciaInfo(const kestro::TnpqPowerParam& params);
 };
 
 } // namespace pack

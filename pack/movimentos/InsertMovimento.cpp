@@ -10,8 +10,8 @@ TnInsertPatControleOperacao::TnInsertPatControleOperacao(kestro::app::Context& c
 TnInsertPatBaixaBemContaContabil::TnInsertPatBaixaBemContaContabil(kestro::app::Context& context)
     : TnInsertLinha(context, "PATBAIXABEMCONTACONTABIL", "CODIGOBAIXABEMCONTACONTABIL",
                     "GEN_CODIGOBAIXABEMCONTACONTABIL",
-                    {"CODIGOBAIXABEMCONTACONTABIL", "CODIGOCONTROLEBAIXA", "CODIGOBEMCONTACONTABIL", "DATABAIXA",
-                     "QUANTIDADE", "VALOR", "TIPOBAIXA", "SUMARIABAIXA"}) {}
+                    {"CODIGOBAIXABEMCONTACONTABIL", "CODIGOCONTROLEBAIXA", "CODIGOBEMCONTACONTABIL",
+                     "DATABAIXA", "QUANTIDADE", "VALOR", "TIPOBAIXA", "SUMARIABAIXA"}) {}
 
 // The generator's full name would pass the engine's 31-character limit on names.
 TnInsertPatTransfBemContaContabil::TnInsertPatTransfBemContaContabil(kestro::app::Context& context)

@@ -20,15 +20,17 @@ using kestro::Value;
 
 namespace {
 
-Value Chave(std::int64_t v) { return Value(static_cast<long long>(v)); }
+Value Chave(std::int64_t v) {
+    return Value(static_cast<long long>(v));
+}
 
 } // namespace
 
 Bem TravarBem(kestro::app::Context& context, std::int64_t codigoBem) {
-    auto row = context.Db().ExecutarSQL(
-        "select CODIGOEMPRESA, DATAAQUISICAO, SITUACAO, DATASITUACAO from PATBEM where CODIGOBEM = :CODIGOBEM "
-        "with lock",
-        {{"CODIGOBEM", Chave(codigoBem)}});
+    auto row = context.Db().ExecutarSQL("select CODIGOEMPRESA, DATAAQUISICAO, SITUACAO, DATASITUACAO from "
+                                        "PATBEM where CODIGOBEM = :CODIGOBEM "
+                                        "with lock",
+                                        {{"CODIGOBEM", Chave(codigoBem)}});
     if (row->IsEmpty()) throw kestro::Exception(MsgBemNaoPertenceEmpresa);
     Bem bem;
     bem.Codigo = codigoBem;
@@ -42,12 +44,13 @@ Bem TravarBem(kestro::app::Context& context, std::int64_t codigoBem) {
 }
 
 std::vector<Alocacao> AlocacoesAbertas(kestro::app::Context& context, std::int64_t codigoBem) {
-    auto rows = context.Db().ExecutarSQL(
-        "select CODIGOBEMCONTACONTABIL, CODIGOORIGEM, CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, CODIGOLOCALFISICO, "
-        "DATAINICIAL, QUANTIDADE, VALOR, VALORSOCIETARIO from PATBEMCONTACONTABIL "
-        "where CODIGOBEM = :CODIGOBEM and (DATAFINAL is null or DATAFINAL = :ZERO) "
-        "order by CODIGOBEMCONTACONTABIL",
-        {{"CODIGOBEM", Chave(codigoBem)}, {"ZERO", Value(Date())}});
+    auto rows =
+        context.Db().ExecutarSQL("select CODIGOBEMCONTACONTABIL, CODIGOORIGEM, CODIGOESTAB, CONTACTB, "
+                                 "CODIGOCENTROCUSTO, CODIGOLOCALFISICO, "
+                                 "DATAINICIAL, QUANTIDADE, VALOR, VALORSOCIETARIO from PATBEMCONTACONTABIL "
+                                 "where CODIGOBEM = :CODIGOBEM and (DATAFINAL is null or DATAFINAL = :ZERO) "
+                                 "order by CODIGOBEMCONTACONTABIL",
+                                 {{"CODIGOBEM", Chave(codigoBem)}, {"ZERO", Value(Date())}});
     std::vector<Alocacao> lista;
     for (int i = 0; i < rows->RecordCount(); ++i) {
         const kestro::Values& r = rows->Row(std::size_t(i));
@@ -71,7 +74,8 @@ std::vector<Alocacao> AlocacoesAbertas(kestro::app::Context& context, std::int64
 void ValidarData(kestro::app::Context& context, Date data, const Bem& bem, const std::string& nome) {
     if (data == Date()) throw kestro::Exception(fmt::format("Informe a data {}!", nome));
     if (bem.Aquisicao != Date() && data < bem.Aquisicao)
-        throw kestro::Exception(fmt::format("A data {} não pode ser anterior à data de aquisição do bem!", nome));
+        throw kestro::Exception(
+            fmt::format("A data {} não pode ser anterior à data de aquisição do bem!", nome));
     // The current month is the last one open to movements: a later date would be charged ahead.
     if (data > kestro::EndOfTheMonth(context.GetClock().Today()))
         throw kestro::Exception(fmt::format("A data {} não pode ser posterior ao mês atual!", nome));
@@ -85,7 +89,8 @@ bool PossuiCustoAtribuidoApos(kestro::app::Context& context, std::int64_t codigo
     return !rows->IsEmpty();
 }
 
-bool PossuiContabilizacao(kestro::app::Context& context, int empresa, const std::vector<int>& estabs, Date data) {
+bool PossuiContabilizacao(kestro::app::Context& context, int empresa, const std::vector<int>& estabs,
+                          Date data) {
     const TnControleContabilizacaoPat& periodos = ControleContabilizacaoPat(context);
     std::vector<int> vistos;
     for (int estab : estabs) {

@@ -63,6 +63,8 @@ std::int64_t InserirOperacao(kestro::app::Context& context, const Bem& bem, kest
 void Regerar(kestro::app::Context& context, std::int64_t codigoBem, kestro::Date data);
 
 // The zero date as the allocation tables store an open end besides NULL.
-inline bool Aberta(const kestro::Date& d) { return d == kestro::Date(); }
+inline bool Aberta(const kestro::Date& d) {
+    return d == kestro::Date();
+}
 
 } // namespace pack::movimento

@@ -24,17 +24,24 @@ namespace {
 
 constexpr std::size_t TamanhoSumaria = 100;
 
-Value Chave(std::int64_t v) { return Value(static_cast<long long>(v)); }
+Value Chave(std::int64_t v) {
+    return Value(static_cast<long long>(v));
+}
 
 int SituacaoDaBaixa(int tipoBaixa) {
     switch (tipoBaixa) {
-    case 2: return 1; // lost
-    case 3: return 2; // sold
-    default: return 7; // returned
+    case 2:
+        return 1; // lost
+    case 3:
+        return 2; // sold
+    default:
+        return 7; // returned
     }
 }
 
-double Centavos(double valor) { return kestro::RoundValor(valor, 2); }
+double Centavos(double valor) {
+    return kestro::RoundValor(valor, 2);
+}
 
 struct LinhaBaixa {
     std::int64_t Codigo = 0;
@@ -46,7 +53,7 @@ struct LinhaBaixa {
 } // namespace
 
 std::int64_t TOvexServicosBaixa::EfetuarBaixa(std::int64_t codigoBem, const IBaixaInfo& info,
-                                             std::int64_t chaveLctoFisSai) {
+                                              std::int64_t chaveLctoFisSai) {
     kestro::db::Database& db = FContext.Db();
     kestro::db::Savepoint escrita(db);
 
@@ -76,10 +83,11 @@ std::int64_t TOvexServicosBaixa::EfetuarBaixa(std::int64_t codigoBem, const IBai
     if (baixadas.empty() || (info.FormaBaixa == 1 && baixadas.size() != abertas.size()))
         throw kestro::Exception("O bem não possui alocação em aberto na data da baixa!");
     if (PossuiCustoAtribuidoApos(FContext, codigoBem, info.DataBaixa))
-        throw kestro::Exception(
-            "Não é possível realizar a baixa pois existem custos atribuídos em datas posteriores a informada!");
+        throw kestro::Exception("Não é possível realizar a baixa pois existem custos atribuídos em datas "
+                                "posteriores a informada!");
     std::vector<int> estabs;
-    for (const Alocacao& a : baixadas) estabs.push_back(a.Estab);
+    for (const Alocacao& a : baixadas)
+        estabs.push_back(a.Estab);
     if (PossuiContabilizacao(FContext, bem.Empresa, estabs, info.DataBaixa))
         throw kestro::Exception(
             "Não é possível baixar o bem pois existem períodos contabilizados após a data da baixa!");
@@ -87,9 +95,11 @@ std::int64_t TOvexServicosBaixa::EfetuarBaixa(std::int64_t codigoBem, const IBai
     bool parcial = info.FormaBaixa == 2;
     if (parcial) {
         if (abertas.size() != 1)
-            throw kestro::Exception("Baixa parcial só é permitida para bens com uma única alocação em aberto!");
+            throw kestro::Exception(
+                "Baixa parcial só é permitida para bens com uma única alocação em aberto!");
         const Alocacao& a = abertas.front();
-        if (info.Quantidade <= 0 || info.Quantidade > a.Quantidade || info.Quantidade != std::trunc(info.Quantidade))
+        if (info.Quantidade <= 0 || info.Quantidade > a.Quantidade ||
+            info.Quantidade != std::trunc(info.Quantidade))
             throw kestro::Exception("Quantidade inválida para baixa parcial!");
         if (info.Valor > 0 && kestro::EmCentavos(info.Valor) > kestro::EmCentavos(a.Valor))
             throw kestro::Exception("O valor da baixa não pode ser maior que o valor da alocação!");
@@ -110,8 +120,9 @@ std::int64_t TOvexServicosBaixa::EfetuarBaixa(std::int64_t codigoBem, const IBai
         if (!kestro::Trim(info.Sumaria).empty()) linha.Set("SUMARIABAIXA", info.Sumaria);
         linha.ExecSQL();
         // The allocation is held on the day of the write-off.
-        db.ExecutarSQLDireto("update PATBEMCONTACONTABIL set DATAFINAL = :DATA where CODIGOBEMCONTACONTABIL = :C",
-                             {{"DATA", Value(info.DataBaixa)}, {"C", Chave(a.Codigo)}});
+        db.ExecutarSQLDireto(
+            "update PATBEMCONTACONTABIL set DATAFINAL = :DATA where CODIGOBEMCONTACONTABIL = :C",
+            {{"DATA", Value(info.DataBaixa)}, {"C", Chave(a.Codigo)}});
         if (parcial) {
             const double restante = Centavos(a.Valor - valor);
             TnInsertPatBemContaContabil resto(FContext);
@@ -125,17 +136,18 @@ std::int64_t TOvexServicosBaixa::EfetuarBaixa(std::int64_t codigoBem, const IBai
             resto.Set("DATAINICIAL", Value(info.DataBaixa.AddDays(1)));
             resto.Set("QUANTIDADE", a.Quantidade - quantidade);
             resto.Set("VALOR", restante);
-            if (a.TemValorSocietario) resto.Set("VALORSOCIETARIO", Centavos(a.ValorSocietario * restante / a.Valor));
+            if (a.TemValorSocietario)
+                resto.Set("VALORSOCIETARIO", Centavos(a.ValorSocietario * restante / a.Valor));
             resto.ExecSQL();
         }
     }
     if (!parcial)
-        db.ExecutarSQLDireto("update PATBEM set SITUACAO = :S, DATASITUACAO = :D where CODIGOBEM = :B",
-                             {{"S", SituacaoDaBaixa(info.TipoBaixa)}, {"D", Value(info.DataBaixa)},
-                              {"B", Chave(codigoBem)}});
+        db.ExecutarSQLDireto(
+            "update PATBEM set SITUACAO = :S, DATASITUACAO = :D where CODIGOBEM = :B",
+            {{"S", SituacaoDaBaixa(info.TipoBaixa)}, {"D", Value(info.DataBaixa)}, {"B", Chave(codigoBem)}});
     if (chaveLctoFisSai > 0)
-        TOvexServicosDocumentoFiscal(FContext).VincularDocumentoSaida(
-            bem.Empresa, codigoBem, chaveLctoFisSai, info.TipoBaixa == 2 ? 2 : 1, operacao);
+        TOvexServicosDocumentoFiscal(FContext).VincularDocumentoSaida(bem.Empresa, codigoBem, chaveLctoFisSai,
+                                                                      info.TipoBaixa == 2 ? 2 : 1, operacao);
     Regerar(FContext, codigoBem, info.DataBaixa);
     escrita.Release();
     return operacao;
@@ -153,7 +165,8 @@ void TOvexServicosBaixa::CancelarBaixa(std::int64_t codigoBem, std::int64_t codi
         "where P.CODIGOBEM = :B and B.CODIGOCONTROLEBAIXA = :OP order by B.CODIGOBAIXABEMCONTACONTABIL",
         {{"B", Chave(codigoBem)}, {"OP", Chave(codigoControleOperacao)}});
     if (rows->IsEmpty())
-        throw kestro::Exception("O código da baixa selecionado não corresponde a uma baixa do Bem Selecionado!");
+        throw kestro::Exception(
+            "O código da baixa selecionado não corresponde a uma baixa do Bem Selecionado!");
     std::vector<LinhaBaixa> linhas;
     std::vector<int> estabs;
     for (int i = 0; i < rows->RecordCount(); ++i) {
@@ -172,46 +185,48 @@ void TOvexServicosBaixa::CancelarBaixa(std::int64_t codigoBem, std::int64_t codi
         "A.CODIGOBEMCONTACONTABIL = B.CODIGOBEMCONTACONTABIL where A.CODIGOBEM = :B1 and "
         "(B.DATABAIXA > :D1 or (B.DATABAIXA = :D2 and B.CODIGOCONTROLEBAIXA > :OP1))) or "
         "exists (select 1 from PATTRANSFBEMCONTACONTABIL T join PATBEMCONTACONTABIL A on "
-        "A.CODIGOBEMCONTACONTABIL = T.CODIGOBEMCONTACONTABIL where A.CODIGOBEM = :B2 and T.DATATRANSF > :D3) or "
+        "A.CODIGOBEMCONTACONTABIL = T.CODIGOBEMCONTACONTABIL where A.CODIGOBEM = :B2 and T.DATATRANSF > :D3) "
+        "or "
         "exists (select 1 from PATAGLUTINACAO G where G.CODIGOBEM = :B3 and G.DATAAGLUTINACAO >= :D4) or "
         "exists (select 1 from PATBAIXABEMCONTACONTABIL X join PATBEMCONTACONTABIL R on "
         "R.CODIGOORIGEM = X.CODIGOBEMCONTACONTABIL where X.CODIGOCONTROLEBAIXA = :OP2 and "
         "R.DATAFINAL is not null and R.DATAFINAL <> :ZERO)";
     if (!db.ExecutarSQL(dependente, {{"B1", Chave(codigoBem)},
-                                      {"D1", Value(data)},
-                                      {"D2", Value(data)},
-                                      {"OP1", Chave(codigoControleOperacao)},
-                                      {"B2", Chave(codigoBem)},
-                                      {"D3", Value(data)},
-                                      {"B3", Chave(codigoBem)},
-                                      {"D4", Value(data)},
-                                      {"OP2", Chave(codigoControleOperacao)},
-                                      {"ZERO", Value(Date())}})
+                                     {"D1", Value(data)},
+                                     {"D2", Value(data)},
+                                     {"OP1", Chave(codigoControleOperacao)},
+                                     {"B2", Chave(codigoBem)},
+                                     {"D3", Value(data)},
+                                     {"B3", Chave(codigoBem)},
+                                     {"D4", Value(data)},
+                                     {"OP2", Chave(codigoControleOperacao)},
+                                     {"ZERO", Value(Date())}})
              ->IsEmpty())
-        throw kestro::Exception("Não é possivel cancelar a baixa pois o bem possui movimentação após a mesma.");
-    if (PossuiContabilizacao(FContext, bem.Empresa, estabs, data))
         throw kestro::Exception(
-            "Não é possível cancelar baixar o bem pois existem períodos contabilizados após a data da baixa!");
+            "Não é possivel cancelar a baixa pois o bem possui movimentação após a mesma.");
+    if (PossuiContabilizacao(FContext, bem.Empresa, estabs, data))
+        throw kestro::Exception("Não é possível cancelar baixar o bem pois existem períodos contabilizados "
+                                "após a data da baixa!");
 
     for (const LinhaBaixa& l : linhas) {
+        db.ExecutarSQLDireto("delete from PATBEMCONTACONTABIL where CODIGOORIGEM = :C and DATAINICIAL = :D",
+                             {{"C", Chave(l.Alocacao)}, {"D", Value(l.Data.AddDays(1))}});
         db.ExecutarSQLDireto(
-            "delete from PATBEMCONTACONTABIL where CODIGOORIGEM = :C and DATAINICIAL = :D",
-            {{"C", Chave(l.Alocacao)}, {"D", Value(l.Data.AddDays(1))}});
-        db.ExecutarSQLDireto("update PATBEMCONTACONTABIL set DATAFINAL = null where CODIGOBEMCONTACONTABIL = :C",
-                             {{"C", Chave(l.Alocacao)}});
+            "update PATBEMCONTACONTABIL set DATAFINAL = null where CODIGOBEMCONTACONTABIL = :C",
+            {{"C", Chave(l.Alocacao)}});
         db.ExecutarSQLDireto("delete from PATBAIXABEMCONTACONTABIL where CODIGOBAIXABEMCONTACONTABIL = :C",
                              {{"C", Chave(l.Codigo)}});
     }
-    auto operacao = db.ExecutarSQL(
-        "select SITUACAOANTERIOR, DATASITUACAOANTERIOR from PATCONTROLEOPERACAO "
-        "where CODIGOCONTROLEOPERACAO = :OP",
-        {{"OP", Chave(codigoControleOperacao)}});
-    const bool baixouBem = (bem.Situacao == 1 || bem.Situacao == 2 || bem.Situacao == 7) && bem.TemDataSituacao &&
-                           bem.DataSituacao == data;
+    auto operacao = db.ExecutarSQL("select SITUACAOANTERIOR, DATASITUACAOANTERIOR from PATCONTROLEOPERACAO "
+                                   "where CODIGOCONTROLEOPERACAO = :OP",
+                                   {{"OP", Chave(codigoControleOperacao)}});
+    const bool baixouBem = (bem.Situacao == 1 || bem.Situacao == 2 || bem.Situacao == 7) &&
+                           bem.TemDataSituacao && bem.DataSituacao == data;
     if (baixouBem) {
         // The situation before the write-off when the operation kept it, else active.
         const Value anterior = operacao->IsEmpty() ? Value() : operacao->FieldByName("SITUACAOANTERIOR");
-        const Value dataAnterior = operacao->IsEmpty() ? Value() : operacao->FieldByName("DATASITUACAOANTERIOR");
+        const Value dataAnterior =
+            operacao->IsEmpty() ? Value() : operacao->FieldByName("DATASITUACAOANTERIOR");
         db.ExecutarSQLDireto("update PATBEM set SITUACAO = :S, DATASITUACAO = :D where CODIGOBEM = :B",
                              {{"S", anterior.IsNull() ? Value(0) : anterior},
                               {"D", anterior.IsNull() ? Value() : dataAnterior},
@@ -228,16 +243,18 @@ void TOvexServicosBaixa::CancelarBaixa(std::int64_t codigoBem, std::int64_t codi
 bool TOvexServicosBaixa::EhUltimaBaixaDoDia(std::int64_t codigoControleOperacao) const {
     kestro::db::Database& db = FContext.Db();
     auto rows = db.ExecutarSQL(
-        "select first 1 A.CODIGOBEM, B.DATABAIXA from PATBAIXABEMCONTACONTABIL B join PATBEMCONTACONTABIL A on "
+        "select first 1 A.CODIGOBEM, B.DATABAIXA from PATBAIXABEMCONTACONTABIL B join PATBEMCONTACONTABIL A "
+        "on "
         "A.CODIGOBEMCONTACONTABIL = B.CODIGOBEMCONTACONTABIL where B.CODIGOCONTROLEBAIXA = :OP",
         {{"OP", Chave(codigoControleOperacao)}});
     if (rows->IsEmpty()) return false;
-    return db.ExecutarSQL("select first 1 1 from PATBAIXABEMCONTACONTABIL B join PATBEMCONTACONTABIL A on "
-                          "A.CODIGOBEMCONTACONTABIL = B.CODIGOBEMCONTACONTABIL where A.CODIGOBEM = :B and "
-                          "B.DATABAIXA = :D and B.CODIGOCONTROLEBAIXA > :OP",
-                          {{"B", rows->FieldByName("CODIGOBEM")},
-                           {"D", rows->FieldByName("DATABAIXA")},
-                           {"OP", Chave(codigoControleOperacao)}})
+    return db
+        .ExecutarSQL("select first 1 1 from PATBAIXABEMCONTACONTABIL B join PATBEMCONTACONTABIL A on "
+                     "A.CODIGOBEMCONTACONTABIL = B.CODIGOBEMCONTACONTABIL where A.CODIGOBEM = :B and "
+                     "B.DATABAIXA = :D and B.CODIGOCONTROLEBAIXA > :OP",
+                     {{"B", rows->FieldByName("CODIGOBEM")},
+                      {"D", rows->FieldByName("DATABAIXA")},
+                      {"OP", Chave(codigoControleOperacao)}})
         ->IsEmpty();
 }
 

@@ -22,8 +22,12 @@ using namespace movimento;
 
 namespace {
 
-Value Chave(std::int64_t v) { return Value(static_cast<long long>(v)); }
-Value ChaveOuNulo(std::int64_t v) { return v == 0 ? Value() : Chave(v); }
+Value Chave(std::int64_t v) {
+    return Value(static_cast<long long>(v));
+}
+Value ChaveOuNulo(std::int64_t v) {
+    return v == 0 ? Value() : Chave(v);
+}
 
 struct Lugar {
     int Estab = 0;
@@ -34,7 +38,8 @@ struct Lugar {
 // The type column of the code in the suite's table; Null when there is no such row.
 Value Tipo(kestro::db::Database& db, const std::string& tabela, const std::string& coluna,
            const std::string& campo, int empresa, std::int64_t codigo) {
-    return db.PegarValorCampo(tabela, coluna, fmt::format("CODIGOEMPRESA = :CODIGOEMPRESA and {} = :CODIGO", campo),
+    return db.PegarValorCampo(tabela, coluna,
+                              fmt::format("CODIGOEMPRESA = :CODIGOEMPRESA and {} = :CODIGO", campo),
                               {{"CODIGOEMPRESA", empresa}, {"CODIGO", Chave(codigo)}});
 }
 
@@ -54,7 +59,8 @@ struct LinhaTransf {
 
 } // namespace
 
-std::int64_t TOvexServicosTransferencia::EFetuarTranferencia(std::int64_t codigoBem, const ITransferenciaInfo& info) {
+std::int64_t TOvexServicosTransferencia::EFetuarTranferencia(std::int64_t codigoBem,
+                                                             const ITransferenciaInfo& info) {
     kestro::db::Database& db = FContext.Db();
     kestro::db::Savepoint escrita(db);
 
@@ -65,25 +71,27 @@ std::int64_t TOvexServicosTransferencia::EFetuarTranferencia(std::int64_t codigo
     ValidarData(FContext, data, bem, "da transferência");
     // A movement on the day itself counts: the allocation it moved would be moved again.
     if (TOvexServicosBem(FContext).PossuiMovimentoAposData(codigoBem, data.AddDays(-1)))
-        throw kestro::Exception(
-            "Não é possível transferir o bem pois o mesmo possui movimentação na data ou após a data informada!");
+        throw kestro::Exception("Não é possível transferir o bem pois o mesmo possui movimentação na data ou "
+                                "após a data informada!");
     const std::vector<Alocacao> abertas = AlocacoesAbertas(FContext, codigoBem);
     if (abertas.empty())
         throw kestro::Exception("O bem não possui alocação em aberto na data da transferência!");
 
     if (info.CodigoEstab <= 0 ||
-        !db.PegarTemRegistro("ESTAB", "CODIGOESTAB", "CODIGOEMPRESA = :CODIGOEMPRESA and CODIGOESTAB = :CODIGOESTAB",
+        !db.PegarTemRegistro("ESTAB", "CODIGOESTAB",
+                             "CODIGOEMPRESA = :CODIGOEMPRESA and CODIGOESTAB = :CODIGOESTAB",
                              {{"CODIGOEMPRESA", bem.Empresa}, {"CODIGOESTAB", info.CodigoEstab}}))
         throw kestro::Exception("Filial destino inválida!");
     if (info.ContaCtb < 0 || info.CodigoCentroCusto < 0 || info.CodigoLocalFisico < 0)
         throw kestro::Exception("Os códigos do destino não podem ser negativos!");
     if (info.CodigoCentroCusto != 0)
-        ValidarAnalitico(db, "CENTROCUSTO", "TIPOCENTROCUSTO", "CODIGOCENTROCUSTO", bem.Empresa,
-                         info.CodigoCentroCusto,
-                         "Centro de custo inválido!\n\rO centro de custo informado deve ser do tipo analítico!");
+        ValidarAnalitico(
+            db, "CENTROCUSTO", "TIPOCENTROCUSTO", "CODIGOCENTROCUSTO", bem.Empresa, info.CodigoCentroCusto,
+            "Centro de custo inválido!\n\rO centro de custo informado deve ser do tipo analítico!");
     if (info.CodigoLocalFisico != 0)
         ValidarAnalitico(db, "LOCALFISICO", "TIPOLOCALFISICO", "CODIGOLOCALFISICO", bem.Empresa,
-                         info.CodigoLocalFisico, "Local inválido!\n\rO local informado deve ser do tipo analítico!");
+                         info.CodigoLocalFisico,
+                         "Local inválido!\n\rO local informado deve ser do tipo analítico!");
 
     const TnDMControleEstab& estab = ControleEstab(FContext);
     const bool usaCentro = estab.AsBoolean(bem.Empresa, info.CodigoEstab, "UTILCENTROCUSTO");
@@ -94,10 +102,12 @@ std::int64_t TOvexServicosTransferencia::EFetuarTranferencia(std::int64_t codigo
                       info.CodigoCentroCusto != 0 ? info.CodigoCentroCusto : (usaCentro ? a.CentroCusto : 0),
                       info.CodigoLocalFisico != 0 ? info.CodigoLocalFisico : (usaLocal ? a.LocalFisico : 0)};
         if (destino == Lugar{a.Estab, a.Conta, a.CentroCusto, a.LocalFisico}) continue;
-        ValidarAnalitico(db, "PLANOESPEC", "TIPOCONTA", "CONTACTB", bem.Empresa, destino.Conta,
-                         "Conta contábil inválida!\n\rA conta contábil informada deve ser do tipo analítica!");
+        ValidarAnalitico(
+            db, "PLANOESPEC", "TIPOCONTA", "CONTACTB", bem.Empresa, destino.Conta,
+            "Conta contábil inválida!\n\rA conta contábil informada deve ser do tipo analítica!");
         if (a.Inicio >= data)
-            throw kestro::Exception("A data da transferência deve ser posterior à data inicial da alocação do bem!");
+            throw kestro::Exception(
+                "A data da transferência deve ser posterior à data inicial da alocação do bem!");
         movidas.push_back({a, destino});
     }
     if (movidas.empty())
@@ -106,17 +116,19 @@ std::int64_t TOvexServicosTransferencia::EFetuarTranferencia(std::int64_t codigo
         throw kestro::Exception(
             "Não é possível realizar a baixa pois existem reavaliações em datas posteriores a informada!");
     std::vector<int> estabs{info.CodigoEstab};
-    for (const auto& m : movidas) estabs.push_back(m.first.Estab);
+    for (const auto& m : movidas)
+        estabs.push_back(m.first.Estab);
     if (PossuiContabilizacao(FContext, bem.Empresa, estabs, data))
-        throw kestro::Exception(
-            "Não é possível transferir o bem pois existem períodos contabilizados após a data da transferência!");
+        throw kestro::Exception("Não é possível transferir o bem pois existem períodos contabilizados após a "
+                                "data da transferência!");
 
     const std::int64_t operacao = InserirOperacao(FContext, bem, data, 2, false);
     TnInsertPatBemContaContabil alocacao(FContext);
     TnInsertPatTransfBemContaContabil transf(FContext);
     for (const auto& [a, destino] : movidas) {
-        db.ExecutarSQLDireto("update PATBEMCONTACONTABIL set DATAFINAL = :DATA where CODIGOBEMCONTACONTABIL = :C",
-                             {{"DATA", Value(data.AddDays(-1))}, {"C", Chave(a.Codigo)}});
+        db.ExecutarSQLDireto(
+            "update PATBEMCONTACONTABIL set DATAFINAL = :DATA where CODIGOBEMCONTACONTABIL = :C",
+            {{"DATA", Value(data.AddDays(-1))}, {"C", Chave(a.Codigo)}});
         alocacao.Set("CODIGOORIGEM", Chave(a.Codigo));
         alocacao.Set("CODIGOEMPRESA", bem.Empresa);
         alocacao.Set("CODIGOBEM", Chave(codigoBem));
@@ -148,18 +160,21 @@ std::int64_t TOvexServicosTransferencia::EFetuarTranferencia(std::int64_t codigo
     return operacao;
 }
 
-void TOvexServicosTransferencia::CancelarTransferencia(std::int64_t codigoBem, std::int64_t codigoControleOperacao) {
+void TOvexServicosTransferencia::CancelarTransferencia(std::int64_t codigoBem,
+                                                       std::int64_t codigoControleOperacao) {
     kestro::db::Database& db = FContext.Db();
     kestro::db::Savepoint escrita(db);
 
     const Bem bem = TravarBem(FContext, codigoBem);
     auto rows = db.ExecutarSQL(
-        "select T.CODIGOTRANSFBEMCONTACONTABIL, T.CODIGOBEMCONTACONTABIL, P.CODIGOESTAB, T.CODIGOESTAB, T.DATATRANSF "
+        "select T.CODIGOTRANSFBEMCONTACONTABIL, T.CODIGOBEMCONTACONTABIL, P.CODIGOESTAB, T.CODIGOESTAB, "
+        "T.DATATRANSF "
         "from PATTRANSFBEMCONTACONTABIL T join PATBEMCONTACONTABIL P on "
         "P.CODIGOBEMCONTACONTABIL = T.CODIGOBEMCONTACONTABIL "
         "where P.CODIGOBEM = :B and T.CODIGOCONTROLETRANSF = :OP order by T.CODIGOTRANSFBEMCONTACONTABIL",
         {{"B", Chave(codigoBem)}, {"OP", Chave(codigoControleOperacao)}});
-    if (rows->IsEmpty()) throw kestro::Exception("A transferência selecionada não pertence ao bem informado!");
+    if (rows->IsEmpty())
+        throw kestro::Exception("A transferência selecionada não pertence ao bem informado!");
     std::vector<LinhaTransf> linhas;
     std::vector<int> estabs;
     for (int i = 0; i < rows->RecordCount(); ++i) {
@@ -170,19 +185,23 @@ void TOvexServicosTransferencia::CancelarTransferencia(std::int64_t codigoBem, s
     }
     const Date data = linhas.front().Data;
 
-    const char* const movimento = "Não é possivel cancelar a transferência pois o bem possui movimentação após a mesma.";
-    if (TOvexServicosBem(FContext).PossuiMovimentoAposData(codigoBem, data)) throw kestro::Exception(movimento);
+    const char* const movimento =
+        "Não é possivel cancelar a transferência pois o bem possui movimentação após a mesma.";
+    if (TOvexServicosBem(FContext).PossuiMovimentoAposData(codigoBem, data))
+        throw kestro::Exception(movimento);
     // A destination moved since (written off, transferred again, merged) depends on this one.
     for (const LinhaTransf& l : linhas) {
         const std::string dependente =
-            "select first 1 1 from PATBEMCONTACONTABIL D where D.CODIGOORIGEM = :ORIGEM and D.DATAINICIAL = :DATA "
+            "select first 1 1 from PATBEMCONTACONTABIL D where D.CODIGOORIGEM = :ORIGEM and D.DATAINICIAL = "
+            ":DATA "
             "and ((D.DATAFINAL is not null and D.DATAFINAL <> :ZERO) or "
             "exists (select 1 from PATBAIXABEMCONTACONTABIL B where B.CODIGOBEMCONTACONTABIL = "
             "D.CODIGOBEMCONTACONTABIL) or "
             "exists (select 1 from PATTRANSFBEMCONTACONTABIL T where T.CODIGOBEMCONTACONTABIL = "
             "D.CODIGOBEMCONTACONTABIL) or "
             "exists (select 1 from PATBEMCONTACONTABIL N where N.CODIGOORIGEM = D.CODIGOBEMCONTACONTABIL))";
-        if (!db.ExecutarSQL(dependente, {{"ORIGEM", Chave(l.Origem)}, {"DATA", Value(l.Data)}, {"ZERO", Value(Date())}})
+        if (!db.ExecutarSQL(dependente,
+                            {{"ORIGEM", Chave(l.Origem)}, {"DATA", Value(l.Data)}, {"ZERO", Value(Date())}})
                  ->IsEmpty())
             throw kestro::Exception(movimento);
     }
@@ -193,8 +212,9 @@ void TOvexServicosTransferencia::CancelarTransferencia(std::int64_t codigoBem, s
     for (const LinhaTransf& l : linhas) {
         db.ExecutarSQLDireto("delete from PATBEMCONTACONTABIL where CODIGOORIGEM = :C and DATAINICIAL = :D",
                              {{"C", Chave(l.Origem)}, {"D", Value(l.Data)}});
-        db.ExecutarSQLDireto("update PATBEMCONTACONTABIL set DATAFINAL = null where CODIGOBEMCONTACONTABIL = :C",
-                             {{"C", Chave(l.Origem)}});
+        db.ExecutarSQLDireto(
+            "update PATBEMCONTACONTABIL set DATAFINAL = null where CODIGOBEMCONTACONTABIL = :C",
+            {{"C", Chave(l.Origem)}});
         db.ExecutarSQLDireto("delete from PATTRANSFBEMCONTACONTABIL where CODIGOTRANSFBEMCONTACONTABIL = :C",
                              {{"C", Chave(l.Codigo)}});
     }

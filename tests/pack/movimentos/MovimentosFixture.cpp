@@ -11,11 +11,13 @@ void MovimentosFixture::SetUp() {
     EncargosFixture::SetUp();
     Ctx().SetClock(FRelogio);
     Inserir("EMPRESA", {{"CODIGOEMPRESA", 1}, {"NOMEEMPRESA", "Kalvara Indústria"}});
-    for (int estab : {1, 2, 3}) Inserir("ESTAB", {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", estab}});
+    for (int estab : {1, 2, 3})
+        Inserir("ESTAB", {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", estab}});
     for (auto [conta, tipo] : {std::pair{1000, 1}, std::pair{1010, 2}, std::pair{1020, 2}})
         Inserir("PLANOESPEC", {{"CODIGOEMPRESA", 1}, {"CONTACTB", conta}, {"TIPOCONTA", tipo}});
     for (auto [centro, tipo] : {std::pair{50, 2}, std::pair{51, 2}, std::pair{59, 1}})
-        Inserir("CENTROCUSTO", {{"CODIGOEMPRESA", 1}, {"CODIGOCENTROCUSTO", centro}, {"TIPOCENTROCUSTO", tipo}});
+        Inserir("CENTROCUSTO",
+                {{"CODIGOEMPRESA", 1}, {"CODIGOCENTROCUSTO", centro}, {"TIPOCENTROCUSTO", tipo}});
     for (auto [local, tipo] : {std::pair{70, 2}, std::pair{79, 1}})
         Inserir("LOCALFISICO", {{"CODIGOEMPRESA", 1},
                                 {"CODIGOLOCALFISICO", local},
@@ -57,7 +59,8 @@ std::string Linhas(kestro::db::Database& db, const std::string& sql, std::int64_
     for (ds->First(); !ds->Eof(); ds->Next()) {
         for (std::size_t c = 0; c < ds->ColumnCount(); ++c) {
             if (kestro::SameText(ds->ColumnName(c), semColuna)) continue;
-            texto += ds->ColumnName(c) + "=" + (ds->Field(c).IsNull() ? "null" : ds->Field(c).AsString()) + " ";
+            texto +=
+                ds->ColumnName(c) + "=" + (ds->Field(c).IsNull() ? "null" : ds->Field(c).AsString()) + " ";
         }
         texto += "\n";
     }
@@ -68,14 +71,17 @@ std::string Linhas(kestro::db::Database& db, const std::string& sql, std::int64_
 
 std::string MovimentosFixture::Foto(std::int64_t bem) {
     kestro::db::Database& db = Db();
-    std::string foto = Linhas(db, "select SITUACAO, DATASITUACAO, VALOR from PATBEM where CODIGOBEM = :B", bem);
-    foto += Linhas(db, "select * from PATBEMCONTACONTABIL where CODIGOBEM = :B order by CODIGOBEMCONTACONTABIL", bem);
+    std::string foto =
+        Linhas(db, "select SITUACAO, DATASITUACAO, VALOR from PATBEM where CODIGOBEM = :B", bem);
+    foto += Linhas(
+        db, "select * from PATBEMCONTACONTABIL where CODIGOBEM = :B order by CODIGOBEMCONTACONTABIL", bem);
     foto += Linhas(db,
                    "select * from PATENCCONTACONTABIL where CODIGOBEM = :B order by DATAFINAL, CODIGOESTAB, "
                    "TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO, DATAINICIAL",
                    bem, "CODIGOENCCONTACONTABIL");
     // The credits' table comes with the credit service; compare it wherever it exists.
-    if (db.PegarTemRegistro("RDB$RELATIONS", "RDB$RELATION_NAME", "RDB$RELATION_NAME = 'PATCREDITODACON'", {}))
+    if (db.PegarTemRegistro("RDB$RELATIONS", "RDB$RELATION_NAME", "RDB$RELATION_NAME = 'PATCREDITODACON'",
+                            {}))
         foto += Linhas(db, "select * from PATCREDITODACON where CODIGOBEM = :B order by 1, 2, 3", bem);
     foto += Linhas(db, "select * from PATBEMDOCUMENTOFISCAL where CODIGOBEM = :B order by 2", bem);
     foto += Linhas(db, "select count(*) from PATCONTROLEOPERACAO where CODIGOBEM = :B", bem);

@@ -13,14 +13,14 @@
 #include <string>
 
 // The statement raises an exception whose message is exactly `mensagem`.
-#define EXPECT_THROW_MSG(statement, mensagem)                                                                 \
-    do {                                                                                                      \
-        try {                                                                                                 \
-            statement;                                                                                        \
-            ADD_FAILURE() << "nada foi recusado";                                                             \
-        } catch (const std::exception& e_) {                                                                  \
-            EXPECT_EQ(std::string(e_.what()), std::string(mensagem));                                         \
-        }                                                                                                     \
+#define EXPECT_THROW_MSG(statement, mensagem)                                                                \
+    do {                                                                                                     \
+        try {                                                                                                \
+            statement;                                                                                       \
+            ADD_FAILURE() << "nada foi recusado";                                                            \
+        } catch (const std::exception& e_) {                                                                 \
+            EXPECT_EQ(std::string(e_.what()), std::string(mensagem));                                        \
+        }                                                                                                    \
     } while (0)
 
 namespace ovex::test {
