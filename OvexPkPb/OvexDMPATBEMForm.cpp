@@ -250,11 +250,10 @@ void TOvexDMPATBEM::AbrirMovimento(const std::string& className) {
     TnClientDataSet& ds = nClientDataSet();
     if (!ds.Active() || ds.IsEmpty()) throw kestro::Exception("Selecione o bem a movimentar.");
     kestro::TnPtr<kestro::TnDMPowerParam> processo = kestro::CriarProcessoNovo(GetContext(), className);
-    kestro::ui::FormModel& form = processo->CriarForm();
     processo->SetParam("pCodigoEmpresa", std::to_string(Empresa()));
     processo->SetParam("pCodigoBem", ds.FieldByName("CODIGOBEM").AsString());
-    if (kestro::ui::UserInterface* ui = GetContext().UI()) ui->ShowModal(form);
-    processo->DestruirForm();
+    // The process's own window, modal: the person fills the rest and runs it, maybe more than once.
+    if (!GetContext().Apresentar(*processo, true)) return;
     Refresh(Empresa());
     ConfigurarStatusIten();
 }

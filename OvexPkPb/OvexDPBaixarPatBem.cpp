@@ -40,8 +40,9 @@ void TOvexDPBaixarPatBem::GerarPrincAction(kestro::app::ActionList& list,
 void TOvexDPBaixarPatBem::CriarParametros() {
     kestro::TnpqPowerParam& p = npqPowerParam();
     p.SetCaption("Baixar Bem");
-    p.AddParam({.Alias = "pCodigoEmpresa", .Kind = TnParamKind::Empresa, .Order = 0});
+    p.AddParam({.Alias = "pCodigoEmpresa", .Caption = "Empresa", .Kind = TnParamKind::Empresa, .Order = 0});
     p.AddParam({.Alias = "pCodigoBem",
+                .Caption = "Bem",
                 .Kind = TnParamKind::Inteiro,
                 .Dictionary = "CODIGOBEM",
                 .LookupFilter = "SITUACAO not in (1, 2, 3, 7)",

@@ -57,9 +57,14 @@ void TOvexDPCancelarTransferenciaPatBem::GerarPrincAction(kestro::app::ActionLis
 void TOvexDPCancelarTransferenciaPatBem::CriarParametros() {
     kestro::TnpqPowerParam& p = npqPowerParam();
     p.SetCaption("Cancelar Tranferência de Bem");
-    p.AddParam({.Alias = "pCodigoEmpresa", .Kind = TnParamKind::Empresa, .Order = 0});
-    p.AddParam({.Alias = "pCodigoBem", .Kind = TnParamKind::Inteiro, .Dictionary = "CODIGOBEM", .Order = 1});
+    p.AddParam({.Alias = "pCodigoEmpresa", .Caption = "Empresa", .Kind = TnParamKind::Empresa, .Order = 0});
+    p.AddParam({.Alias = "pCodigoBem",
+                .Caption = "Bem",
+                .Kind = TnParamKind::Inteiro,
+                .Dictionary = "CODIGOBEM",
+                .Order = 1});
     p.AddParam({.Alias = "pCodigoControleBaixa",
+                .Caption = "Transferência",
                 .Kind = TnParamKind::Inteiro,
                 .Dictionary = "CODIGOCONTROLETRANSF",
                 .Required = true,
@@ -125,7 +130,7 @@ void TOvexDPCancelarBaixaPatBem::GerarPrincAction(kestro::app::ActionList& list,
 void TOvexDPCancelarBaixaPatBem::CriarParametros() {
     kestro::TnpqPowerParam& p = npqPowerParam();
     p.SetCaption("Cancelar Baixa Bem");
-    p.AddParam({.Alias = "pCodigoEmpresa", .Kind = TnParamKind::Empresa, .Order = 0});
+    p.AddParam({.Alias = "pCodigoEmpresa", .Caption = "Empresa", .Kind = TnParamKind::Empresa, .Order = 0});
     p.AddParam({.Alias = "pCodigoBem",
                 .Caption = "Chave do Laçamento",
                 .Kind = TnParamKind::Inteiro,

@@ -32,8 +32,13 @@ void TOvexDPTransferirPatBem::GerarPrincAction(kestro::app::ActionList& list,
 void TOvexDPTransferirPatBem::CriarParametros() {
     kestro::TnpqPowerParam& p = npqPowerParam();
     p.SetCaption("Transferir Bem");
-    p.AddParam({.Alias = "pCodigoEmpresa", .Kind = TnParamKind::Empresa, .Required = true, .Order = 0});
+    p.AddParam({.Alias = "pCodigoEmpresa",
+                .Caption = "Empresa",
+                .Kind = TnParamKind::Empresa,
+                .Required = true,
+                .Order = 0});
     p.AddParam({.Alias = "pCodigoBem",
+                .Caption = "Bem",
                 .Kind = TnParamKind::Inteiro,
                 .Dictionary = "CODIGOBEM",
                 .LookupFilter = "SITUACAO not in (1, 2, 3, 7)",

@@ -30,7 +30,11 @@ void TOvexDPTransferirPatBemLote::GerarPrincAction(kestro::app::ActionList& list
 void TOvexDPTransferirPatBemLote::CriarParametros() {
     kestro::TnpqPowerParam& p = npqPowerParam();
     p.SetCaption("Transferências e Baixas do Patrimonial");
-    p.AddParam({.Alias = "pCodigoEmpresa", .Kind = TnParamKind::Empresa, .Required = true, .Order = 0});
+    p.AddParam({.Alias = "pCodigoEmpresa",
+                .Caption = "Empresa",
+                .Kind = TnParamKind::Empresa,
+                .Required = true,
+                .Order = 0});
     p.AddParam({.Alias = "pCodigoEstab",
                 .Caption = "Filial Destino",
                 .Kind = TnParamKind::Estab,
@@ -43,6 +47,7 @@ void TOvexDPTransferirPatBemLote::CriarParametros() {
                 .Required = true,
                 .Order = 2});
     p.AddParam({.Alias = "pCodigoBem",
+                .Caption = "Bens",
                 .Kind = TnParamKind::Inteiro,
                 .Dictionary = "CODIGOBEM",
                 .LookupFilter = "SITUACAO not in (1, 2, 3, 7)",
