@@ -112,6 +112,7 @@ JanelaPrincipal::JanelaPrincipal(app::Context& context, app::MenuModel& menu, Qt
     AtualizarStatus();
     FUI.SetParent(this);
     FContext.SetApresentador([this](TnDataModule& dm, bool modal) { return Apresentar(dm, modal); });
+    FUI.SetContext(&FContext);
     FMenu.SetEscolhaEmpresa([this] { return EscolherEmpresa(); });
     resize(1024, 700);
     if (!restoreGeometry(Configuracoes().value(QStringLiteral("janela/geometria")).toByteArray())) resize(1024, 700);

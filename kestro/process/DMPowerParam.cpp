@@ -6,6 +6,7 @@
 #include "kestro/core/Text.h"
 #include "kestro/data/DataDictionary.h"
 #include "kestro/db/Database.h"
+#include "kestro/process/Existencia.h"
 
 #include <fmt/format.h>
 
@@ -30,7 +31,12 @@ void TnDMPowerParam::SugerirEmpresaEstab() {
                                                                  : nullptr;
         if (!var) continue;
         const std::int64_t codigo = StrToIntDef(globals.ExternalVar(var), 0);
-        if (codigo > 0) item->SetValue(std::to_string(codigo));
+        if (codigo <= 0) continue;
+        try {
+            item->SetValue(std::to_string(codigo));
+        } catch (const EnParam&) {
+            // A current code the item cannot hold is no suggestion; the person fills it in.
+        }
     }
 }
 
@@ -59,6 +65,7 @@ void TnDMPowerParam::Inicializar() {
     try {
         FPanel.SetFunctions(GetContext().Expressoes());
         CriarParametros();
+        AplicarFaixasDicionario(GetContext(), FPanel);
         NomearParametros();
         SugerirEmpresaEstab();
         FPanel.Concluir();
@@ -89,7 +96,11 @@ void TnDMPowerParam::SetParam(std::string_view alias, std::string_view text) {
 
 void TnDMPowerParam::LimparParamsINI() { npqPowerParam().LimparValores(); }
 
-void TnDMPowerParam::ValidarDado() { npqPowerParam().Validar(); }
+void TnDMPowerParam::ValidarDado() {
+    npqPowerParam().Validar();
+    // Here, so that every process, present and later, refuses a code that names nothing.
+    VerificarExistencia(GetContext(), FPanel);
+}
 
 void TnDMPowerParam::Executar() {
     Inicializar();
@@ -160,6 +171,20 @@ ui::FormModel& TnDMPowerParam::CriarForm() {
         AntesConfigurar(*FForm);
         ConfigurarForm(*FForm);
         DepoisConfigurar(*FForm);
+        // Actions the form did not place get their button at the end.
+        for (const TnProcessAction& action : FActions) {
+            if (!action.Botao) continue;
+            bool placed = false;
+            for (const ui::FormControl& c : FForm->Controls())
+                placed = placed || (c.FKind == ui::ControlKind::Button && SameText(c.FBinding, action.Name));
+            if (!placed)
+                FForm->Add({.FKind = ui::ControlKind::Button,
+                            .FName = "btn" + (action.Name.size() > 3 && SameText(action.Name.substr(0, 3), "act")
+                                                  ? action.Name.substr(3)
+                                                  : action.Name),
+                            .FCaption = action.Caption,
+                            .FBinding = action.Name});
+        }
     } catch (...) {
         FForm.reset();
         throw;
@@ -180,8 +205,16 @@ void TnDMPowerParam::ConfigurarForm(ui::FormModel& form) {
 TnProcessAction& TnDMPowerParam::AddAction(std::string name, std::string caption, std::function<void()> onExecute) {
     if (Trim(name).empty()) throw Exception("Nome de ação vazio");
     if (FindAction(name)) throw Exception(fmt::format("A ação {} já existe no processo", name));
-    FActions.push_back({std::move(name), std::move(caption), true, std::move(onExecute)});
+    FActions.push_back({.Name = std::move(name), .Caption = std::move(caption), .OnExecute = std::move(onExecute)});
     return FActions.back();
+}
+
+TnProcessAction& TnDMPowerParam::AddAction(std::string name, std::string caption, std::string hint,
+                                           std::string shortCut, std::function<void()> onExecute) {
+    TnProcessAction& action = AddAction(std::move(name), std::move(caption), std::move(onExecute));
+    action.Hint = std::move(hint);
+    action.ShortCut = std::move(shortCut);
+    return action;
 }
 
 TnProcessAction* TnDMPowerParam::FindAction(std::string_view name) {

@@ -3,13 +3,25 @@
 namespace kestro {
 
 TnDMPowerParamGrid::TnDMPowerParamGrid(app::Context& context) : TnDMPowerParam(context) {
-    AddAction("actPesquisar", "Pesquisar", [this] { ExecutarProtegido([this] { actPesquisarExecute(); }); })
-        .Enabled = false;
+    TnProcessAction& pesquisar =
+        AddAction("actPesquisar", "Pesquisar", [this] { ExecutarProtegido([this] { actPesquisarExecute(); }); });
+    pesquisar.Enabled = false;
+    pesquisar.Botao = false; // its button comes with SetPesquisa
 }
 
 void TnDMPowerParamGrid::SetPesquisa(bool on) {
     FOpcoes.Pesquisa = on;
     FindAction("actPesquisar")->Enabled = on;
+}
+
+void TnDMPowerParamGrid::SetDBGridReadOnly(bool on) {
+    FOpcoes.ReadOnly = on;
+    FGerente.SetReadOnly(on);
+}
+
+void TnDMPowerParamGrid::SetColunasTotal(std::vector<std::string> fields) {
+    FGerente.SetTotais(fields);
+    FOpcoes.Totais = std::move(fields);
 }
 
 double TnDMPowerParamGrid::Total(std::string_view field) {

@@ -9,6 +9,7 @@
 #include "kestro/process/ParamDef.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,11 +80,18 @@ public:
     // The item's own check beyond "required" (ValidarDado): a file to open must exist.
     void Validar() const;
 
+    // Company, branch and integer items: the values the column behind them holds (its type);
+    // anything outside is refused. A value already set is checked again (and dropped if refused).
+    void SetFaixa(std::int64_t minimo, std::int64_t maximo);
+    std::int64_t Minimo() const { return FMinimo; }
+    std::int64_t Maximo() const { return FMaximo; }
+
 private:
     friend class TnpqPowerParam;
     Value Converter(const Value& value) const;
     Value ConverterTexto(const std::string& text) const;
     [[noreturn]] void Recusar(const std::string& text) const;
+    void VerificarFaixa(std::int64_t value) const;
     void SetEnabledByExpr(bool enabled) { FEnabledByExpr = enabled; }
 
     TnpqPowerParam& FPanel;
@@ -96,6 +104,8 @@ private:
     bool FEnabledByExpr = true;
     bool FRequired;
     bool FVisible;
+    std::int64_t FMinimo = std::numeric_limits<std::int64_t>::min();
+    std::int64_t FMaximo = std::numeric_limits<std::int64_t>::max();
 };
 
 } // namespace kestro

@@ -4,6 +4,8 @@ kestro_add_library(kestro_process
     process/DMPowerParamGrid.cpp
     process/DMPowerParamInterno.cpp
     process/DMPowerParamTab.cpp
+    process/FrmDlgScrollBox.cpp
+    process/Existencia.cpp
     process/JobRunner.cpp
     process/ListaEmpresaEstab.cpp
     process/ListaEstabAtiva.cpp

@@ -15,7 +15,9 @@ void RegistrarDicionarioBens(kestro::app::Context& context) {
                                     .Type = TnDataType::Integer64,
                                     .Caption = "Bem",
                                     .Numeracao = TnNumeracao::Generator,
-                                    .Generator = "GEN_CODIGOBEM"},
+                                    .Generator = "GEN_CODIGOBEM",
+                                    .TabelaCadastro = "PATBEM",
+                                    .PorEmpresa = true},
                                    DonoDicionarioBens);
     dictionary.RegistrarDicionario({.Name = "CODIGOBEMCONTACONTABIL",
                                     .Type = TnDataType::Integer64,
