@@ -79,7 +79,8 @@ int TnDMPlanoClassificacao::Empresa() const {
 
 const std::optional<MascarasGrupo>& TnDMPlanoClassificacao::GetMascGrupos() {
     const int empresa = Empresa();
-    if (FEmpresaMascaras != empresa) {
+    // A company without masks is asked again: they may have been configured meanwhile.
+    if (FEmpresaMascaras != empresa || !FMascGrupos) {
         FMascGrupos = LerMascarasGrupo(GetContext().Db(), FCampos.TabelaMascaras, empresa);
         FEmpresaMascaras = empresa;
     }
