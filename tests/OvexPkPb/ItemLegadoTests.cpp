@@ -60,19 +60,25 @@ TEST_F(ItemLegado, ASavedItemGetsAHeaderOfItsOwnFromTheGenerator) {
     EXPECT_DOUBLE_EQ(i[5].AsFloat(), 95.16) << "the accumulated charge of the worked example";
 }
 
-TEST_F(ItemLegado, AHeaderThatCannotBeWrittenLeavesNoItemEither) {
-    // Someone else's header already holds the generator's next code: the item's write fails whole.
+TEST_F(ItemLegado, HeaderCodesSkipHeadersWrittenBeforeAndAFailedHeaderLeavesNoItem) {
+    // A header converted from elsewhere already holds the generator's next codes.
     Inserir("PATRIMONIOOBJ", {{"CODIGOEMPRESA", 1},
-                              {"CODIGOPATRIMONIOOBJ", Value(1LL)},
+                              {"CODIGOPATRIMONIOOBJ", Value(3LL)},
                               {"DATALCTOPAT", D(2023, 1, 1)},
                               {"QUANTIDADE", 1},
                               {"VALORPATRIMONIO", 1.0},
                               {"DESCRPATRIMONIO", "outro"}});
+    NovoItem();
+    EXPECT_EQ(Ler("PATRIMONIOOBJCTB", "CODIGOPATRIMONIOOBJ", "").AsInteger(), 4);
+    // A header the database refuses fails the item's write as a whole.
     kestro::TnDMClientDataSet& cad = Itens();
-    DigitarItem(cad);
+    DigitarItem(cad, [](TnClientDataSet& ds) {
+        ds.FieldByName("NUMEROITEM").SetValue(Value(2LL));
+        ds.FieldByName("TIPOPATRIMONIO").SetValue(3);
+    });
     EXPECT_ANY_THROW(cad.nClientDataSet().Post());
-    EXPECT_EQ(Contar("PATRIMONIOOBJCTB"), 0);
-    EXPECT_EQ(Contar("PATRIMONIOOBJ"), 1);
+    EXPECT_EQ(Contar("PATRIMONIOOBJCTB"), 1);
+    EXPECT_EQ(Contar("PATRIMONIOOBJ"), 2);
     EXPECT_EQ(cad.nClientDataSet().State(), kestro::TnDataSetState::Insert) << "the row stays for the person";
 }
 
