@@ -188,6 +188,7 @@ TEST_F(RegistrosLegado, EveryLegacyClassOpensAndTheRegistersSitUnderTheLegacyMen
     }
     EXPECT_EQ(Cadastro("TOvexDCPatrimonioObjCtb").nClientDataSet().RecordCount(), 2);
     EXPECT_EQ(Cadastro("TOvexDCPatrimonioObjCtb").nClientDataSet().FieldByName("DESCRPATRIMONIO").AsString(), "Objeto 1");
+    EXPECT_TRUE(Cadastro("TOvexDCPatrimonioObjCtb").CriarForm().GridInativo().Ativo()) << "written-off items set apart";
     Ctx().GerarActions();
     struct Entrada {
         const char* acao;
