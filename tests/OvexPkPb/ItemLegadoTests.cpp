@@ -192,7 +192,8 @@ TEST_F(ItemLegado, BadInputIsRefusedAtItsFieldAndNothingIsWritten) {
 TEST_F(ItemLegado, EditingOneOfTwoItemsOfAHeaderKeepsTheObjectsAmountsAndDate) {
     InserirItem(1, 40, D(2023, 1, 10), 10, 1000);
     // The part of the object that a movement made of item 1.
-    InserirItem(2, 40, D(2023, 5, 2), 4, 400, {{"CODIGOPATRIMONIOOBJCTBORI", Value(1LL)}, {"NUMEROADICAO", 1}});
+    InserirItem(2, 40, D(2023, 5, 2), 4, 400,
+                {{"CODIGOPATRIMONIOOBJCTBORI", Value(1LL)}, {"NUMEROADICAO", 1}, {"TIPOENTRADA", 2}, {"ORIGEMDADO", 1}});
     kestro::TnDMClientDataSet& cad = Itens();
     TnClientDataSet& ds = cad.nClientDataSet();
     ASSERT_TRUE(ds.Locate("CODIGOPATRIMONIOOBJCTB", Value(2LL)));
@@ -209,6 +210,9 @@ TEST_F(ItemLegado, EditingOneOfTwoItemsOfAHeaderKeepsTheObjectsAmountsAndDate) {
     EXPECT_EQ(h[2].AsInteger(), 10) << "the object's quantity is not the part's";
     EXPECT_DOUBLE_EQ(h[3].AsFloat(), 1000);
     EXPECT_EQ(h[4].AsDate(), D(2023, 1, 10));
+    // An edit keeps how the item came to be.
+    EXPECT_EQ(Ler("PATRIMONIOOBJCTB", "TIPOENTRADA", "CODIGOPATRIMONIOOBJCTB = 2").AsInteger(), 2);
+    EXPECT_EQ(Ler("PATRIMONIOOBJCTB", "ORIGEMDADO", "CODIGOPATRIMONIOOBJCTB = 2").AsInteger(), 1);
     // The object's own item carries its date to the header even while the header is shared.
     ASSERT_TRUE(ds.Locate("CODIGOPATRIMONIOOBJCTB", Value(1LL)));
     ds.Edit();
