@@ -30,8 +30,8 @@
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QToolBar>
 #include <QTableView>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace kestro::qt {
@@ -47,8 +47,10 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
     if (!selecao) {
         // A tool bar: buttons that do not fit the width go behind its extension arrow.
         auto* navigator = new QToolBar(this);
-        navigator->setObjectName("tbrCadastro");
+        navigator->setObjectName("barraCadastro");
         navigator->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        navigator->setFloatable(false);
+        navigator->setMovable(false);
         for (std::size_t i = 0; i < kAcoesCadastro; ++i) {
             const auto action = TnAcaoCadastro(i);
             auto* button = new QPushButton(ToQ(FForm.Acao(action).Caption), this);
@@ -151,11 +153,12 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
     }
 
     FPaginas = new QTabWidget(splitter);
-    bool temDados = false;
+    // The first page holds the fields: a register whose fields all sit on pages of their own gets
+    // no empty "Dados" page in front of them.
+    bool camposSemPagina = false;
     for (const ui::FormControl* c : FForm.ControlsOn(""))
-        temDados = temDados || c->FKind == ui::ControlKind::Field;
-    // The main area's page only when some field sits there.
-    if (temDados) FPaginas->addTab(MontarPagina(""), ToQ("Dados"));
+        camposSemPagina = camposSemPagina || c->FKind == ui::ControlKind::Field;
+    if (camposSemPagina || FForm.Pages().empty()) FPaginas->addTab(MontarPagina(""), ToQ("Dados"));
     for (const ui::FormControl* page : FForm.Pages()) {
         const TnDetalhe* detalhe = nullptr;
         for (std::size_t i = 0; i < cadastro.DetalheCount(); ++i)
