@@ -291,6 +291,11 @@ void TOvexDMPatrimonioObjCtb::DepoisConfigurar(kestro::TnFrmCadastro& form) {
                          "Ctrl+F8");
 }
 
+std::string TOvexDMPatrimonioObjCtb::DepoisCriarFiltro(std::string_view field, const std::string& filtro) {
+    const std::string base = TnDMClientDataSet::DepoisCriarFiltro(field, filtro);
+    return kestro::SameText(field, "CONTACTB") ? base + " and coalesce(CONTAIMOB, 0) <> 0" : base;
+}
+
 void TOvexDMPatrimonioObjCtb::actRecalcularCampo() {
     TnClientDataSet& ds = nClientDataSet();
     if (FUltimoCampo.empty() || !Editando(ds)) return;

@@ -43,6 +43,8 @@ public:
     void LimparChaveConfig();
 
 protected:
+    // The item's account is chosen among the fixed-asset accounts of the chart.
+    std::string DepoisCriarFiltro(std::string_view field, const std::string& filtro) override;
     void DataModuleCreate() override;
     void DepoisConfigurar(kestro::TnFrmCadastro& form) override;
     void ConfigurarCampo(kestro::TnField* sender) override;

@@ -102,6 +102,8 @@ TEST_F(ItemLegado, SuggestsNumbersRateAndAccumulatedCharge) {
     EXPECT_EQ(ds.FieldByName("NUMEROADICAO").AsInteger(), 3);
     cad.CampoEnter("PERCENTENCARGO");
     EXPECT_DOUBLE_EQ(ds.FieldByName("PERCENTENCARGO").AsFloat(), 10);
+    EXPECT_EQ(cad.CriarFiltroLookup("CONTACTB"), "CODIGOEMPRESA = 1 and coalesce(CONTAIMOB, 0) <> 0")
+        << "only fixed-asset accounts are offered";
     ds.FieldByName("DATALCTOPAT").SetValue(D(2023, 12, 1));
     ds.FieldByName("VALORPATRIMONIO").SetValue(1200.0);
     EXPECT_TRUE(cad.EstadoCampo("VALORENCARGOACUM").Enabled);
