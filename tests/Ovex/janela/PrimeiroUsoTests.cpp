@@ -78,14 +78,13 @@ TEST_F(PrimeiroUso, FromAnEmptyDatabaseToTheAssetRegisterOfTheChosenCompanyAndBr
     EXPECT_EQ(Db().PegarValorCampo("EMPRESA", "NOMEEMPRESA", "CODIGOEMPRESA = 1").AsString(), "Indústria Exemplo");
 
     // Its branch, on the register's branch page.
-    kestro::TnDetalhe* filiais = dynamic_cast<kestro::TnDMClientDataSet&>(empresas.Modulo()).FindDetalhe("Filiais");
+    JanelaRegistro* filiais = empresas.Detalhe("Filiais");
     ASSERT_NE(filiais, nullptr);
-    ASSERT_TRUE(filiais->Disponivel());
-    kestro::TnClientDataSet& estab = filiais->Cadastro()->nClientDataSet();
-    estab.Append();
-    estab.FieldByName("CODIGOESTAB").SetValue(1);
-    estab.FieldByName("APELIDOESTAB").SetValue("Matriz");
-    estab.Post();
+    empresas.Paginas()->setCurrentWidget(filiais);
+    ASSERT_TRUE(filiais->Executar(TnAcaoCadastro::Inserir));
+    Digitar(*filiais, "CODIGOESTAB", "1");
+    Digitar(*filiais, "APELIDOESTAB", "Matriz");
+    ASSERT_TRUE(filiais->Executar(TnAcaoCadastro::Gravar)) << Texto(filiais->Erro("CODIGOESTAB"));
     EXPECT_EQ(Db().PegarValorCampo("ESTAB", "APELIDOESTAB", "CODIGOEMPRESA = 1 and CODIGOESTAB = 1").AsString(),
               "Matriz");
 
