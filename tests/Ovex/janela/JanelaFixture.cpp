@@ -24,6 +24,8 @@ namespace ovex::test {
 
 namespace {
 
+QString PastaConfiguracoes() { return QDir::tempPath() + QStringLiteral("/ovex-janela-%1").arg(getpid()); }
+
 QApplication& AppQt() {
     static int argc = 1;
     static char name[] = "ovex_window_tests";
@@ -32,8 +34,7 @@ QApplication& AppQt() {
         auto* a = new QApplication(argc, argv); // lives until the binary ends, like a program's
         kestro::qt::AplicarEstilo(*a);
         // Sizes the windows keep go to a folder of this process, never the person's own.
-        const QString dir = QDir::tempPath() + QStringLiteral("/ovex-janela-%1").arg(getpid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, PastaConfiguracoes());
         return a;
     }();
     return *app;
@@ -74,6 +75,7 @@ void JanelaFixture::TearDown() {
     Ctx().SetUI(nullptr);
     Ctx().Classes().DestroyAllOwned();
     Ctx().Plugins().DescarregarTodos(); // before the function registry goes
+    QDir(PastaConfiguracoes()).removeRecursively();
     PackFixture::TearDown();
 }
 

@@ -12,6 +12,7 @@
 #include "kestro/db/Database.h"
 #include "kestro/process/DMPowerParam.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QMdiArea>
@@ -142,6 +143,14 @@ TEST_F(TrocaEmpresa, SairAsksAboutUnsavedWorkAndStaysWhenCancelled) {
     EXPECT_FALSE(Janela().isVisible());
     EXPECT_EQ(Db().PegarValorCampo("PLANOESPEC", "DESCRCONTA", "CODIGOEMPRESA = 1 and CONTACTB = 12").AsString(),
               "Imobilizado");
+}
+
+TEST_F(TrocaEmpresa, TheWindowOpensAtTheSizeItWasLeftAt) {
+    Janela().resize(900, 640);
+    QApplication::processEvents();
+    Acionar("actSair");
+    kestro::qt::JanelaPrincipal outra(Ctx(), Menu(), Ui, "PAT - Dravik");
+    EXPECT_EQ(outra.size(), QSize(900, 640));
 }
 
 TEST_F(TrocaEmpresa, AToolbarButtonOfAFunctionNotBuiltSaysSoInPortuguese) {
