@@ -46,6 +46,12 @@ std::unique_ptr<QWidget> CriarSplash(program::SplashModel* splash, const std::st
 
 } // namespace
 
+bool IniciarSessao(app::Context& context, app::MenuModel& menu, QtUserInterface& ui, const std::string& titulo) {
+    if (!Entrar(context, ui, titulo) || !EscolherEmpresa(context, ui)) return false;
+    menu.ConfigurarVisualMenu();
+    return true;
+}
+
 bool TemTela() {
     return Definida("QT_QPA_PLATFORM") || Definida("DISPLAY") || Definida("WAYLAND_DISPLAY");
 }
@@ -76,10 +82,7 @@ int IniciarJanelaQt(app::Context& context, app::MenuModel& menu, program::Splash
     } restaurar{context, previous};
 
     try {
-        if (!Entrar(context, ui, titulo)) return 2;
-        if (!EscolherEmpresa(context, ui)) return 2;
-        // The menu was built before anyone logged in: it adapts to the company chosen now.
-        menu.ConfigurarVisualMenu();
+        if (!IniciarSessao(context, menu, ui, titulo)) return 2;
     } catch (const std::exception& e) {
         std::cerr << fmt::format("{}: {}\n", titulo, e.what());
         return 2;

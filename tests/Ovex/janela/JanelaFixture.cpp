@@ -80,7 +80,7 @@ void JanelaFixture::TearDown() {
 }
 
 void JanelaFixture::AbrirJanelaPrincipal() {
-    FMenu->Montar();
+    if (Ctx().Actions().Count() == 0) FMenu->Montar();
     FMenu->ConfigurarVisualMenu();
     FJanela = std::make_unique<kestro::qt::JanelaPrincipal>(Ctx(), *FMenu, Ui, "PAT - Dravik");
     FJanela->resize(1024, 700);

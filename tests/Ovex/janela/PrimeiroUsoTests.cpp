@@ -4,7 +4,10 @@
 #include "janela/JanelaFixture.h"
 
 #include "kestro-qt/Entrada.h"
+#include "kestro-qt/IniciarJanelaQt.h"
+#include "kestro/program/ControleSenha.h"
 #include "kestro/app/Context.h"
+#include "kestro/core/Date.h"
 #include "kestro/core/Text.h"
 #include "kestro/data/DMClientDataSet.h"
 #include "kestro/db/Database.h"
@@ -62,8 +65,8 @@ TEST_F(PrimeiroUso, FromAnEmptyDatabaseToTheAssetRegisterOfTheChosenCompanyAndBr
         Preencher(d, "confirmacao", "segredo123");
         Clicar(d, "OK");
     });
-    ASSERT_TRUE(kestro::qt::Entrar(Ctx(), Ui, "PAT - Dravik"));
-    ASSERT_TRUE(kestro::qt::EscolherEmpresa(Ctx(), Ui)); // nothing to choose yet
+    Menu().Montar();
+    ASSERT_TRUE(kestro::qt::IniciarSessao(Ctx(), Menu(), Ui, "PAT - Dravik")); // no company to choose yet
     AbrirJanelaPrincipal();
     EXPECT_EQ(Texto(Janela().windowTitle()), "Kalvara - Dravik");
     EXPECT_EQ(Texto(Status(Janela(), "Empresa:")), "Empresa: -");
@@ -136,6 +139,22 @@ TEST_F(PrimeiroUso, FromAnEmptyDatabaseToTheAssetRegisterOfTheChosenCompanyAndBr
     EXPECT_EQ(Texto(Status(Janela(), "Empresa:")), "Empresa: 1 - Indústria Exemplo");
     EXPECT_EQ(Texto(Status(Janela(), "Estabelecimento:")), "Estabelecimento: 1 - Matriz");
     EXPECT_TRUE(Mensagens().empty()) << Mensagens().front();
+}
+
+TEST_F(PrimeiroUso, TheMenuFollowsTheCompanyChosenAtLogin) {
+    Db().ExecutarSQLDireto("insert into EMPRESA values (2, 'Segunda')");
+    InserirCfgEmpresaPat(2, {{"UTILCENTROCUSTO", "1"}, {"INICIOUTILCENTROCUSTO", kestro::Date::FromYMD(2024, 1, 1)}});
+    kestro::program::ControleSenha(Db()).CriarOuAlterarUsuario("ana", "segredo123");
+    Menu().Montar(); // before anyone logged in: no company, no cost centres
+    ASSERT_FALSE(Ctx().Actions().FindByClass("TRuloDMCentroCusto")->Enabled);
+    Responder([](QDialog& d) {
+        Preencher(d, "usuario", "ana");
+        Preencher(d, "senha", "segredo123");
+        Clicar(d, "OK");
+    });
+    ASSERT_TRUE(kestro::qt::IniciarSessao(Ctx(), Menu(), Ui, "PAT - Dravik")); // the only company
+    EXPECT_EQ(Ctx().GetGlobals().ExternalVar("gCodigoEmpresaAtiva"), "2");
+    EXPECT_TRUE(Ctx().Actions().FindByClass("TRuloDMCentroCusto")->Enabled);
 }
 
 } // namespace

@@ -153,13 +153,12 @@ TEST_F(TrocaEmpresa, TheWindowOpensAtTheSizeItWasLeftAt) {
     EXPECT_EQ(outra.size(), QSize(900, 640));
 }
 
-TEST_F(TrocaEmpresa, AToolbarButtonOfAFunctionNotBuiltSaysSoInPortuguese) {
-    // The posting run's button is there before the run itself is.
-    if (Ctx().Classes().Find("TOvexDPContabilizarBem")) GTEST_SKIP() << "the posting run is built";
+TEST_F(TrocaEmpresa, AToolbarButtonOfAFunctionNotInstalledSaysSoInPortuguese) {
+    Menu().CriarToolButtonMain("TOvexDPNaoInstalado", "Outro Módulo", true, "Outro Módulo");
+    Janela().MontarMenu();
     QAction* botao = nullptr;
     for (QAction* a : Janela().findChildren<QAction*>())
-        if (a->parent() && a->parent()->objectName() == "ToolBarPrincipal" && a->text() == "Contabilização")
-            botao = a;
+        if (a->parent() && a->parent()->objectName() == "ToolBarPrincipal" && a->text() == "Outro Módulo") botao = a;
     ASSERT_NE(botao, nullptr);
     Responder([](QDialog& d) { d.accept(); });
     botao->trigger();
