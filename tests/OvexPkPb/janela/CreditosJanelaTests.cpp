@@ -11,7 +11,7 @@
 #include "kestro/data/RegisterForm.h"
 #include "kestro/db/Database.h"
 
-#include "QtTestApp.h"
+#include "../../kestro-qt/QtTestApp.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
