@@ -1,8 +1,10 @@
 #include "kestro/process/DMPowerParam.h"
 
 #include "kestro/app/Context.h"
+#include "kestro/app/Textos.h"
 #include "kestro/core/Exception.h"
 #include "kestro/core/Text.h"
+#include "kestro/data/DataDictionary.h"
 #include "kestro/db/Database.h"
 #include "kestro/process/Existencia.h"
 
@@ -38,6 +40,25 @@ void TnDMPowerParam::SugerirEmpresaEstab() {
     }
 }
 
+// A parameter declared without a caption is shown and named in messages by its dictionary entry's
+// caption (the entry it names, else the one of its alias without the "p": "pCodigoBem" ->
+// "CODIGOBEM"), else by what its kind is; never by its alias.
+void TnDMPowerParam::NomearParametros() {
+    const TnDataDictionary& dicionario = GetContext().Singleton<TnDataDictionary>();
+    for (TnpqParamItem* item : FPanel.Items()) {
+        if (!Trim(item->Caption()).empty()) continue;
+        const TnParamDef& def = item->Def();
+        const TnDictionaryEntry* entry = !Trim(def.Dictionary).empty() ? dicionario.Find(Trim(def.Dictionary)) : nullptr;
+        if (!entry && def.Alias.size() > 1 && (def.Alias[0] == 'p' || def.Alias[0] == 'P'))
+            entry = dicionario.Find(def.Alias.substr(1));
+        std::string titulo = entry ? entry->Caption : std::string();
+        if (titulo.empty() && def.Kind == TnParamKind::Empresa) titulo = def.Multiple ? "Empresas" : "Empresa";
+        if (titulo.empty() && def.Kind == TnParamKind::Estab)
+            titulo = def.Multiple ? "Estabelecimentos" : "Estabelecimento";
+        if (!titulo.empty()) item->SetTitulo(std::move(titulo));
+    }
+}
+
 void TnDMPowerParam::Inicializar() {
     if (FInicializado) return;
     FInicializado = true; // the steps below reach the panel through the public entries
@@ -45,6 +66,7 @@ void TnDMPowerParam::Inicializar() {
         FPanel.SetFunctions(GetContext().Expressoes());
         CriarParametros();
         AplicarFaixasDicionario(GetContext(), FPanel);
+        NomearParametros();
         SugerirEmpresaEstab();
         FPanel.Concluir();
         DataModuleCreate();
@@ -131,8 +153,12 @@ bool TnDMPowerParam::ExecutarPeloFramework() {
     FCancelar = false;
     FMsgTree.Clear(); // a caller's tree keeps its lines: the caller owns them
     FMsgLista.Clear();
-    return ExecutarProtegido([this] { Executar(); });
+    if (!ExecutarProtegido([this] { Executar(); })) return false;
+    if (SemResultado()) GetMsgTree().Add(ntMsgInformacao, OvexSNenhumRegistro);
+    return true;
 }
+
+
 
 ui::FormModel& TnDMPowerParam::CriarForm() {
     Inicializar();

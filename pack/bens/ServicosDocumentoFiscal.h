@@ -37,6 +37,12 @@ public:
     void CadastrarDocumentoFiscalPelaChave(int codigoEmpresa, std::int64_t codigoBem,
                                            std::int64_t chaveLctoFisEnt);
 
+    // Links the document of the outgoing entry to the asset in the role given (1 sale, 2 loss)
+    // for the movement operation, making the document as above. Raises "Lançamento fiscal de
+    // saída não encontrado!" for an entry that does not exist.
+    void VincularDocumentoSaida(int codigoEmpresa, std::int64_t codigoBem, std::int64_t chaveLctoFisSai,
+                                int tipoDocumento, std::int64_t codigoControleOperacao);
+
     // The document with these identifying values (series and subseries trimmed, upper case, empty
     // equal to none); code 0 when there is none.
     TDocumentoFiscal EncontrarDocumento(int codigoPessoa, int numeroNF, const std::string& especieNF,

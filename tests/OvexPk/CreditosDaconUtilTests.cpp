@@ -26,6 +26,9 @@ class UtilCreditos : public EncargosFixture {
 protected:
     void SetUp() override {
         EncargosFixture::SetUp();
+        // Processes look their company up before they run.
+        if (!Db().PegarTemRegistro("EMPRESA", "CODIGOEMPRESA", "CODIGOEMPRESA = 1"))
+            Inserir("EMPRESA", {{"CODIGOEMPRESA", 1}, {"NOMEEMPRESA", "Empresa"}});
         ASSERT_TRUE(Ctx().Plugins().CarregarArquivo(OVEX_PK_PLUGIN))
             << testing::PrintToString(Ctx().Plugins().Falhas());
         pack::RegistrarDicionarioBens(Ctx()); // as the asset register's plug-in does in the program

@@ -151,6 +151,12 @@ TEST_F(FormBem, FormListsTheToolbarButtonsInOrderWithHintImageAndShortcut) {
         {"actExibirConsultaTransferencias", "Transferências do Bem", "Consulta das Transferências do bem", 21,
          "Ctrl+R"},
         {"actDuplicarAdicao", "Duplicar Adição", "Criar adições baseadas na adição atual", 10, "Ctrl+A"},
+        {"actBaixarBem", "Baixar Bem", "Baixa do bem por perda, venda ou devolução", 72, "Ctrl+Shift+B"},
+        {"actCancelarBaixa", "Cancelar Baixa", "Cancela uma baixa do bem", 73, "Ctrl+Shift+X"},
+        {"actTransferirBem", "Transferir Bem",
+         "Transferência do bem de filial, conta, centro de custo ou local", 22, "Ctrl+Shift+T"},
+        {"actCancelarTransferencia", "Cancelar Transferência", "Cancela uma transferência do bem", 23,
+         "Ctrl+Shift+Y"},
     };
     ASSERT_EQ(form.ToolButtons().Count(), std::size(esperados));
     for (std::size_t i = 0; i < std::size(esperados); ++i) {
