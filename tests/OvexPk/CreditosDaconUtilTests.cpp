@@ -32,7 +32,6 @@ protected:
         ASSERT_TRUE(Ctx().Plugins().CarregarArquivo(OVEX_PK_PLUGIN))
             << testing::PrintToString(Ctx().Plugins().Falhas());
         pack::RegistrarDicionarioBens(Ctx()); // as the asset register's plug-in does in the program
-        Inserir("EMPRESA", {{"CODIGOEMPRESA", 1}, {"NOMEEMPRESA", "Empresa 1"}});
     }
     void TearDown() override {
         Ctx().SetUI(nullptr);
