@@ -107,13 +107,14 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
     FGrade->setObjectName("dbgCadastro");
     FModelo = &FGrade->Modelo();
     {
-        // The grid shows what the page shows, combos by their captions.
+        // The grid shows what the page shows, combos by their captions; a hidden field is no column.
         std::vector<std::string> fields;
         std::map<std::string, ModeloDataSet::Legendas> captions;
         for (const ui::FormControl& c : FForm.Controls()) {
             if (c.FKind != ui::ControlKind::Field) continue;
-            fields.push_back(c.FBinding);
             const TnFieldControl control = FForm.Campo(c.FBinding);
+            if (!control.Visible) continue;
+            fields.push_back(c.FBinding);
             for (const TnComboItem& item : control.ComboItems) captions[c.FBinding][item.Value] = item.Caption;
         }
         FModelo->SetColunas(std::move(fields), std::move(captions));

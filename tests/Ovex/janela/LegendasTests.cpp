@@ -6,6 +6,7 @@
 
 #include "kestro/app/Context.h"
 #include "kestro/core/Date.h"
+#include "kestro/data/RegisterForm.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -22,6 +23,7 @@
 #include <QScrollArea>
 #include <QSizeGrip>
 #include <QTabBar>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +171,19 @@ TEST_F(Legendas, EveryMenuActionsWindowShowsCaptionsAndFitsTheWindow) {
             if (QWidget* w = sub->widget())
                 for (const QString& p : Problemas(*w, Janela().Area().viewport()->size()))
                     problems << nome + " " + p;
+            // A field the register hides is no column of its grid either.
+            if (auto* registro = dynamic_cast<kestro::qt::JanelaRegistro*>(sub->widget())) {
+                QStringList colunas;
+                const QAbstractItemModel* modelo = registro->findChild<QTableView*>("dbgCadastro")->model();
+                for (int i = 0; i < modelo->columnCount(); ++i)
+                    colunas << modelo->headerData(i, Qt::Horizontal).toString();
+                for (const kestro::ui::FormControl& c : registro->Form().Controls()) {
+                    if (c.FKind != kestro::ui::ControlKind::Field) continue;
+                    const kestro::TnFieldControl campo = registro->Form().Campo(c.FBinding);
+                    if (!campo.Visible && colunas.contains(QString::fromStdString(campo.Caption)))
+                        problems << nome + " coluna de campo oculto: " + QString::fromStdString(campo.Caption);
+                }
+            }
         }
         // Each window closes before the next opens; any question on the way is answered "Não".
         for (QMdiSubWindow* sub : Janela().Area().subWindowList()) {
