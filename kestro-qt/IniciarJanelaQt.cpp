@@ -91,6 +91,7 @@ int IniciarJanelaQt(app::Context& context, app::MenuModel& menu, program::Splash
     std::unique_ptr<QWidget> splashWidget = CriarSplash(splash, titulo);
     splashWidget->show();
     QApplication::processEvents();
+    JanelaPrincipal::SetLembrarTamanhos(true);
     JanelaPrincipal window(context, menu, ui, titulo);
     window.show();
     splashWidget.reset();

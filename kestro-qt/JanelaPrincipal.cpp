@@ -57,6 +57,8 @@ protected:
 
 QSettings Configuracoes() { return QSettings(QStringLiteral("Kalvara"), QCoreApplication::applicationName()); }
 
+bool FLembrarTamanhos = false;
+
 // A modal module window, at the size the person left it the last time, never beyond its parent.
 class DialogoModulo : public QDialog {
 public:
@@ -66,14 +68,14 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(&janela);
         FChave = QStringLiteral("dialogos/") + janela.objectName() + QStringLiteral("/tamanho");
-        QSize size = Configuracoes().value(FChave).toSize();
+        QSize size = FLembrarTamanhos ? Configuracoes().value(FChave).toSize() : QSize();
         if (!size.isValid()) size = janela.sizeHint().expandedTo(QSize(640, 480));
         if (parent) size = size.boundedTo(parent->size());
         resize(size);
     }
     void done(int r) override {
         if (!FJanela.PodeFechar()) return;
-        Configuracoes().setValue(FChave, size());
+        if (FLembrarTamanhos) Configuracoes().setValue(FChave, size());
         QDialog::done(r);
     }
 
@@ -115,8 +117,11 @@ JanelaPrincipal::JanelaPrincipal(app::Context& context, app::MenuModel& menu, Qt
     FUI.SetContext(&FContext);
     FMenu.SetEscolhaEmpresa([this] { return EscolherEmpresa(); });
     resize(1024, 700);
-    if (!restoreGeometry(Configuracoes().value(QStringLiteral("janela/geometria")).toByteArray())) resize(1024, 700);
+    if (FLembrarTamanhos) restoreGeometry(Configuracoes().value(QStringLiteral("janela/geometria")).toByteArray());
 }
+
+void JanelaPrincipal::SetLembrarTamanhos(bool on) { FLembrarTamanhos = on; }
+bool JanelaPrincipal::LembrarTamanhos() { return FLembrarTamanhos; }
 
 JanelaPrincipal::~JanelaPrincipal() {
     FContext.SetApresentador({});
@@ -412,7 +417,7 @@ void JanelaPrincipal::closeEvent(QCloseEvent* event) {
         event->ignore(); // a window refused to close
         return;
     }
-    Configuracoes().setValue(QStringLiteral("janela/geometria"), saveGeometry());
+    if (FLembrarTamanhos) Configuracoes().setValue(QStringLiteral("janela/geometria"), saveGeometry());
     QMainWindow::closeEvent(event);
 }
 

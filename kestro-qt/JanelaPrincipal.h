@@ -53,6 +53,11 @@ public:
     // enabling and the status bar follow the new ones. False when nothing changed.
     bool TrocarEmpresa();
 
+    // Whether windows keep their sizes for the next start (the program's windows do; a window
+    // made for a test by default does not, so no run leaves sizes to the next).
+    static void SetLembrarTamanhos(bool on);
+    static bool LembrarTamanhos();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

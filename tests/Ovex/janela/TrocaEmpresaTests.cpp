@@ -146,10 +146,12 @@ TEST_F(TrocaEmpresa, SairAsksAboutUnsavedWorkAndStaysWhenCancelled) {
 }
 
 TEST_F(TrocaEmpresa, TheWindowOpensAtTheSizeItWasLeftAt) {
+    kestro::qt::JanelaPrincipal::SetLembrarTamanhos(true); // as the program's windows do
     Janela().resize(900, 640);
     QApplication::processEvents();
     Acionar("actSair");
     kestro::qt::JanelaPrincipal outra(Ctx(), Menu(), Ui, "PAT - Dravik");
+    kestro::qt::JanelaPrincipal::SetLembrarTamanhos(false);
     EXPECT_EQ(outra.size(), QSize(900, 640));
 }
 
