@@ -47,7 +47,7 @@ void AplicarMascara(QLineEdit& edit, Mascara mascara) {
     switch (mascara) {
     case Mascara::Data: edit.setInputMask(QStringLiteral("00/00/0000;_")); break;
     case Mascara::MesAno: edit.setInputMask(QStringLiteral("00/0000;_")); break;
-    case Mascara::DataHora: edit.setInputMask(QStringLiteral("00/00/0000 00:00;_")); break;
+    case Mascara::DataHora: edit.setInputMask(QStringLiteral("00/00/0000 00:00:00;_")); break;
     }
     edit.installEventFilter(new SelecionarAoEntrar(&edit));
 }

@@ -14,7 +14,7 @@ namespace kestro::qt {
 
 enum class Mascara { Data, MesAno, DataHora };
 
-// "00/00/0000", "00/0000", "00/00/0000 00:00": typed digits only, the separators in place; the
+// "00/00/0000", "00/0000", "00/00/0000 00:00:00": typed digits only, the separators in place; the
 // whole text is selected when the editor gets the focus, so typing replaces it.
 void AplicarMascara(QLineEdit& edit, Mascara mascara);
 // The text as the person typed it, trimmed; empty when a masked editor holds no digit ("__/__/____").
