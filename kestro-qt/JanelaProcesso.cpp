@@ -143,11 +143,17 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter);
+    if (FGrid)
+        // Typing into the result grid changes what "Gravar" and "Cancelar" may do.
+        FLink = FGrid->nClientDataSet().AddDataLink([this](TnDataEvent) {
+            if (!FExecutando) AtualizarBotoes();
+        });
     AtualizarBotoes();
 }
 
 JanelaProcesso::~JanelaProcesso() {
     if (!FEncerrado) FProcesso.SetProgressoObserver({});
+    if (!FEncerrado && FGrid) FGrid->nClientDataSet().RemoveDataLink(FLink);
 }
 
 QPushButton* JanelaProcesso::Botao(const std::string& action) const {
@@ -225,6 +231,7 @@ void JanelaProcesso::Encerrar() {
     if (FEncerrado) return;
     FEncerrado = true;
     FProcesso.SetProgressoObserver({});
+    if (FGrid) FGrid->nClientDataSet().RemoveDataLink(FLink);
     FProcesso.Finalizar();
 }
 

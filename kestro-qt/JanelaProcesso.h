@@ -60,6 +60,7 @@ private:
     ModeloDataSet* FModelo = nullptr;
     QLabel* FTotais = nullptr;
     std::map<std::string, QPushButton*> FBotoes;
+    int FLink = 0;
     bool FExecutando = false;
     bool FUltimoOk = false;
     bool FEncerrado = false;

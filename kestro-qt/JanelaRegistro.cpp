@@ -109,6 +109,12 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
             const TnFieldControl control = FForm.Campo(c.FBinding);
             for (const TnComboItem& item : control.ComboItems) captions[c.FBinding][item.Value] = item.Caption;
         }
+        // The status columns that set inactive rows apart are shown too.
+        for (const std::string& status : FForm.GridInativo().Campos()) {
+            bool shown = false;
+            for (const std::string& f : fields) shown = shown || SameText(f, status);
+            if (!shown && cadastro.nClientDataSet().FindField(status)) fields.push_back(status);
+        }
         FModelo->SetColunas(std::move(fields), std::move(captions));
     }
     TnFrmConGridInativo& inativos = FForm.GridInativo();

@@ -160,7 +160,9 @@ bool ModeloDataSet::setData(const QModelIndex& index, const QVariant& value, int
         if (AoRecusar) AoRecusar(e.Message());
         return false;
     }
-    Recarregar();
+    // The typed value shows at once; the whole grid is read again when the data set tells.
+    FLinhas.at(std::size_t(index.row())).at(std::size_t(index.column())) = field.Value();
+    emit dataChanged(index, index);
     return true;
 }
 
