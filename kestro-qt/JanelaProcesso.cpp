@@ -119,9 +119,16 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
                                             FAbas);
                 grid->setObjectName(ToQ(c->FName));
                 grid->setSortingEnabled(FGrid->GridOpcoes().Ordenar);
-                // The result tab takes the place of the plain result page, which it repeats.
+                // The result tab takes the place of the plain result page, which it would repeat.
                 FAbas->addTab(grid, ToQ(page->FCaption));
                 FAbas->setCurrentWidget(grid);
+                if (FGrade && FGrade != grid) {
+                    const int plain = FAbas->indexOf(FGrade->parentWidget());
+                    if (plain >= 0) FAbas->removeTab(plain);
+                    FGrade->parentWidget()->hide();
+                }
+                FGrade = grid;
+                FModelo = &grid->Modelo();
                 drawn = true;
             }
         if (!drawn) {

@@ -403,6 +403,7 @@ TEST_F(JanelaBem, UnitsProducedAreTypedDownTheColumnAndSaved) {
     EXPECT_DOUBLE_EQ(Ler("PATCFGBEMUNIDADEPRODUZIDA", "UNIDADESPRODUZIDAS", "CODIGOCFGBEM = 102").AsFloat(), 120);
     const QString dir = QStringLiteral(OVEX_SCREENSHOT_DIR);
     QDir().mkpath(dir);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
     EXPECT_TRUE(janela.grab().save(dir + "/unidades_produzidas.png"));
 }
 
