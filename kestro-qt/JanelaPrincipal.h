@@ -47,8 +47,13 @@ public:
     // Runs a menu action, showing its error instead of letting it escape the event loop.
     void Executar(app::TnAction& action);
 
+    // The status bar's panels sized again: their natural widths, as the menu's nStatusBarResize
+    // changes them for the bar's width.
+    void AjustarStatus();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void MontarNo(QMenu& target, const app::MenuNode& node, const std::vector<std::string>& path);
