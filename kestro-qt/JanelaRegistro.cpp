@@ -29,6 +29,8 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -130,8 +132,28 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
         });
     }
     FGrade->AoMudarLinha = [this](int row) { SelecionarLinha(row); };
-    connect(FModelo, &QAbstractItemModel::modelReset, this, [this] { Posicionar(); });
-    splitter->addWidget(FGrade);
+    connect(FModelo, &QAbstractItemModel::modelReset, this, [this] {
+        MontarArvore();
+        Posicionar();
+    });
+    if (FForm.TemArvore()) {
+        // A classification register: its tree beside the grid, both on the same row.
+        auto* lado = new QSplitter(Qt::Horizontal, splitter);
+        FArvore = new QTreeWidget(lado);
+        FArvore->setObjectName("trvClassificacao");
+        FArvore->setHeaderHidden(true);
+        connect(FArvore, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+            if (!item || FMontandoArvore) return;
+            SelecionarLinha(item->data(0, Qt::UserRole).toInt() - 1);
+        });
+        lado->addWidget(FArvore);
+        lado->addWidget(FGrade);
+        lado->setStretchFactor(0, 1);
+        lado->setStretchFactor(1, 2);
+        splitter->addWidget(lado);
+        MontarArvore();
+    } else
+        splitter->addWidget(FGrade);
 
     if (selecao) {
         MontarSelecao(layout);
@@ -381,8 +403,34 @@ void JanelaRegistro::Redesenhar() {
     FRedesenhando = false;
 }
 
+void JanelaRegistro::MontarArvore() {
+    if (!FArvore) return;
+    FMontandoArvore = true;
+    FArvore->clear();
+    std::vector<QTreeWidgetItem*> itens;
+    try {
+        for (const TnNoArvore& no : kestro::MontarArvore(FCadastro.nClientDataSet(), FForm.Arvore())) {
+            QTreeWidgetItem* item = no.Pai < 0 ? new QTreeWidgetItem(FArvore)
+                                               : new QTreeWidgetItem(itens.at(std::size_t(no.Pai)));
+            item->setText(0, ToQ(no.Texto));
+            item->setData(0, Qt::UserRole, no.RecNo);
+            itens.push_back(item);
+        }
+    } catch (const kestro::Exception& e) {
+        FUI.nMessageDlg(e.Message(), ui::TipoDlg::Erro, {ui::Botao::OK});
+    }
+    FArvore->expandAll();
+    FMontandoArvore = false;
+}
+
 void JanelaRegistro::Posicionar() {
     const int recNo = FCadastro.nClientDataSet().Active() ? FCadastro.nClientDataSet().RecNo() : 0;
+    if (FArvore) {
+        FMontandoArvore = true;
+        for (QTreeWidgetItemIterator it(FArvore); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toInt() == recNo) FArvore->setCurrentItem(*it);
+        FMontandoArvore = false;
+    }
     if (recNo <= 0 || recNo > FModelo->rowCount()) {
         FGrade->Posicionar(-1);
         return;
@@ -398,6 +446,7 @@ void JanelaRegistro::SelecionarLinha(int dataRow) {
     } catch (const kestro::Exception& e) {
         FUI.nMessageDlg(e.Message(), ui::TipoDlg::Erro, {ui::Botao::OK});
     }
+    Posicionar(); // the grid and the tree on the same row
 }
 
 void JanelaRegistro::MostrarErro(std::string_view field, const std::string& message) {

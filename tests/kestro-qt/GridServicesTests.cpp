@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -92,6 +93,15 @@ protected:
     }
 };
 
+// Items whose descriptions are classifications, drawn as a tree.
+class TCadArvore : public TItemTeste {
+public:
+    using TItemTeste::TItemTeste;
+
+protected:
+    void DepoisConfigurar(TnFrmCadastro& form) override { form.SetArvore({.CampoClassificacao = "DESCRICAO"}); }
+};
+
 class GridServicesTest : public RegisterTest {
 protected:
     void SetUp() override {
@@ -100,6 +110,7 @@ protected:
         Ctx.Classes().nRegisterClass(app::MakeClassInfo<TConsultaItens>("TConsultaItens", app::ClassKind::Process));
         Ctx.Classes().nRegisterClass(app::MakeClassInfo<TCadFechamento>("TCadFechamento", app::ClassKind::Register));
         Ctx.Classes().nRegisterClass(app::MakeClassInfo<TCadComPagina>("TCadComPagina", app::ClassKind::Register));
+        Ctx.Classes().nRegisterClass(app::MakeClassInfo<TCadArvore>("TCadArvore", app::ClassKind::Register));
         Ctx.SetUI(&qui);
         qui.SetContext(&Ctx);
         Ctx.SetApresentador([this](TnDataModule& dm, bool) {
@@ -206,6 +217,31 @@ TEST_F(GridServicesTest, APageThatMayNotBeLeftAsksAndKeepsTheWindowOpen) {
     regra.Soma = true;
     EXPECT_TRUE(janela.PodeFechar());
     EXPECT_EQ(regra.Perguntas, 1);
+    janela.Encerrar();
+}
+
+TEST_F(GridServicesTest, ClassificationRegisterShowsItsTreeAndANodeMovesToItsRow) {
+    int codigo = 0;
+    for (const char* classif : {"2", "1.10", "1", "1.2", "1.2.1", "3.1"})
+        Db().ExecutarSQLDireto("INSERT INTO ITEMTESTE VALUES (1, :C, :D)", {{"C", ++codigo}, {"D", classif}});
+    auto& cadastro = dynamic_cast<TnDMClientDataSet&>(Ctx.CriarDM("TCadArvore"));
+    qt::JanelaRegistro janela(cadastro, qui);
+    QTreeWidget* arvore = janela.Arvore();
+    ASSERT_NE(arvore, nullptr);
+    QStringList raizes;
+    for (int i = 0; i < arvore->topLevelItemCount(); ++i) raizes << arvore->topLevelItem(i)->text(0);
+    // "3.1" has no "3": it stands at the top.
+    EXPECT_EQ(raizes, (QStringList{"1", "2", "3.1"}));
+    QTreeWidgetItem* um = arvore->topLevelItem(0);
+    ASSERT_EQ(um->childCount(), 2);
+    EXPECT_EQ(Texto(um->child(0)->text(0)), "1.2"); // levels compare as numbers
+    EXPECT_EQ(Texto(um->child(1)->text(0)), "1.10");
+    EXPECT_EQ(Texto(um->child(0)->child(0)->text(0)), "1.2.1");
+
+    arvore->setCurrentItem(um->child(1));
+    EXPECT_EQ(cadastro.nClientDataSet().FieldByName("DESCRICAO").AsString(), "1.10");
+    const QModelIndex atual = janela.Grade()->currentIndex();
+    EXPECT_EQ(janela.Grade()->LinhaDados(atual.row()) + 1, cadastro.nClientDataSet().RecNo());
     janela.Encerrar();
 }
 
