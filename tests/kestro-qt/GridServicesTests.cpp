@@ -12,6 +12,7 @@
 #include "kestro/data/GerenteDBGrid.h"
 #include "kestro/data/RegisterFixture.h"
 #include "kestro/data/RegisterForm.h"
+#include "kestro/process/DMPowerParamConsulta.h"
 #include "kestro/process/DMPowerParamGrid.h"
 #include "kestro/process/FrmDlgScrollBox.h"
 
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -64,6 +66,34 @@ protected:
             ds.Post();
         }
         ConfigurarGridFields(Gerente());
+    }
+};
+
+// A consultation of two tabs; the write-offs tab stays empty.
+class TConsultaBem : public TnDMPowerParamConsulta {
+public:
+    using TnDMPowerParamConsulta::TnDMPowerParamConsulta;
+
+protected:
+    void CriarParametros() override { npqPowerParam().SetCaption("Consulta do Bem"); }
+    void DataModuleCreate() override {
+        for (const char* caption : {"Encargos", "Baixas"}) {
+            TnAbaConsulta& aba = CriarAbaConsulta(caption);
+            aba.DataSet().CreateDataSet({{.Name = "MES", .Type = TnFieldType::Text, .DisplayLabel = "Mês"},
+                                         {.Name = "VALOR", .Type = TnFieldType::Float, .DisplayLabel = "Valor"}});
+            aba.Gerente().SetTotais({"VALOR"});
+        }
+    }
+    void Executar() override {
+        TnDMPowerParamConsulta::Executar();
+        TnClientDataSet& ds = Aba("Encargos")->DataSet();
+        ds.EmptyDataSet();
+        for (auto [mes, valor] : {std::pair{"03/2024", 100.5}, std::pair{"04/2024", 1000.0}}) {
+            ds.Append();
+            ds.FieldByName("MES").SetAsString(mes);
+            ds.FieldByName("VALOR").SetAsFloat(valor);
+            ds.Post();
+        }
     }
 };
 
@@ -111,6 +141,7 @@ protected:
         Ctx.Classes().nRegisterClass(app::MakeClassInfo<TCadFechamento>("TCadFechamento", app::ClassKind::Register));
         Ctx.Classes().nRegisterClass(app::MakeClassInfo<TCadComPagina>("TCadComPagina", app::ClassKind::Register));
         Ctx.Classes().nRegisterClass(app::MakeClassInfo<TCadArvore>("TCadArvore", app::ClassKind::Register));
+        Ctx.Classes().nRegisterClass(app::MakeClassInfo<TConsultaBem>("TConsultaBem", app::ClassKind::Process));
         Ctx.SetUI(&qui);
         qui.SetContext(&Ctx);
         Ctx.SetApresentador([this](TnDataModule& dm, bool) {
@@ -149,6 +180,30 @@ TEST_F(GridServicesTest, ManagerColoursCellsAndARowOpensItsRegisterOnIt) {
     ASSERT_NE(itens, nullptr);
     EXPECT_EQ(itens->ClassName(), "TItemTeste");
     EXPECT_EQ(itens->nClientDataSet().FieldByName("CODIGOITEM").AsInteger(), 2);
+    janela.Encerrar();
+}
+
+TEST_F(GridServicesTest, ConsultationShowsItsTabsWithTotalsAndHidesEmptyOnes) {
+    auto& processo = dynamic_cast<TnDMPowerParam&>(Ctx.CriarDM("TConsultaBem"));
+    qt::JanelaProcesso janela(processo, qui);
+    auto* abas = janela.findChild<QTabWidget*>();
+    ASSERT_NE(abas, nullptr);
+    auto visiveis = [&] {
+        QStringList out;
+        for (int i = 0; i < abas->count(); ++i)
+            if (abas->isTabVisible(i)) out << abas->tabText(i);
+        return out;
+    };
+    EXPECT_EQ(visiveis(), (QStringList{"Mensagens"})); // nothing found yet
+    janela.Botao("actExecutar")->click();
+    EXPECT_EQ(visiveis(), (QStringList{"Mensagens", "Encargos"}));
+    auto* totais = janela.findChild<QLabel*>("Totaisaba1");
+    ASSERT_NE(totais, nullptr);
+    EXPECT_EQ(Texto(totais->text()), "Valor: 1.100,50");
+    auto* grade = dynamic_cast<qt::GradeDados*>(janela.findChild<QWidget*>("dbgaba1"));
+    ASSERT_NE(grade, nullptr);
+    EXPECT_EQ(abas->currentWidget(), grade->parentWidget());
+    EXPECT_EQ(grade->model()->rowCount(), 2);
     janela.Encerrar();
 }
 
