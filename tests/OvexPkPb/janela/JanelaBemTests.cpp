@@ -245,6 +245,9 @@ TEST_F(JanelaBem, AssetAllocationConfigurationAndRevaluationThroughTheWindow) {
         auto* painel = dynamic_cast<kqt::PainelParametros*>(d.findChild<QWidget*>("pnlParametros"));
         ASSERT_NE(painel, nullptr);
         EXPECT_EQ(Texto(painel->Rotulo("pValor")), "Valor Reavaliação *");
+        const QString dir = QStringLiteral(OVEX_SCREENSHOT_DIR);
+        QDir().mkpath(dir);
+        EXPECT_TRUE(d.grab().save(dir + "/dialogo_reavaliacao.png"));
         d.findChild<QLineEdit*>("pData")->setText("01/2025");
         d.findChild<QLineEdit*>("pVidaUtil")->setText("12");
         d.findChild<QPushButton*>("btnOK")->click(); // the value is missing
@@ -269,6 +272,19 @@ TEST_F(JanelaBem, AssetAllocationConfigurationAndRevaluationThroughTheWindow) {
         QApplication::processEvents(); // the grids read their rows
         EXPECT_TRUE(w.grab().save(dir + QStringLiteral("/bem_pagina%1.png").arg(i)));
     }
+}
+
+TEST_F(JanelaBem, StatusLineBesideTheAssetCodeFollowsTheRow) {
+    InserirBem(101, 1, 15, 0);
+    InserirBem(102, 1, 16, 0, {{"SITUACAO", 2}, {"DATASITUACAO", D(2024, 6, 5)}});
+    auto& w = Abrir<kqt::JanelaRegistro>("TOvexDMPATBEM");
+    QLabel* status = w.Informacao("CODIGOBEM");
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->text().isEmpty());
+    w.Grade()->selectRow(1);
+    EXPECT_EQ(Texto(status->text()), "Vendido Totalmente em 05/06/2024");
+    w.Grade()->selectRow(0);
+    EXPECT_TRUE(status->text().isEmpty());
 }
 
 TEST_F(JanelaBem, RecalculationPicksItsAssetsInTheLookupAndRebuildsTheirCharges) {
