@@ -44,6 +44,8 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
     auto* layout = new QVBoxLayout(this);
     const bool selecao = cadastro.ModoSelecao();
 
+    std::vector<std::pair<std::string, std::string>> atalhos; // shortcut, action
+    std::vector<QWidget*> proprios;                           // where this register's shortcuts work
     if (!selecao) {
         // A tool bar: buttons that do not fit the width go behind its extension arrow.
         auto* navigator = new QToolBar(this);
@@ -63,10 +65,7 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
             button->setObjectName(ToQ(action.Name));
             QString hint = ToQ(FForm.ToolButtonHint(i));
             if (!action.ShortCut.empty()) {
-                // The shortcut works anywhere in this register's window, not in its neighbours'.
-                auto* shortcut = new QShortcut(QKeySequence(TextoAtalho(action.ShortCut)), this);
-                shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-                connect(shortcut, &QShortcut::activated, this, [this, name = action.Name] { ExecutarBotao(name); });
+                atalhos.emplace_back(action.ShortCut, action.Name);
                 hint += (hint.isEmpty() ? "(" : " (") + TextoAtalho(action.ShortCut) + ")";
             }
             if (!hint.isEmpty()) button->setToolTip(hint);
@@ -75,6 +74,7 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
             FExtras.push_back(button);
         }
         layout->addWidget(navigator);
+        proprios.push_back(navigator);
     } else {
         auto* search = new QHBoxLayout;
         auto* label = new QLabel(ToQ("Pesquisar:"), this);
@@ -181,7 +181,10 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
     for (const ui::FormControl* c : FForm.ControlsOn(""))
         temDados = temDados || c->FKind == ui::ControlKind::Field;
     // The main area's page only when some field sits there.
-    if (temDados) FPaginas->addTab(MontarPagina(""), ToQ("Dados"));
+    if (temDados) {
+        FPaginas->addTab(MontarPagina(""), ToQ("Dados"));
+        proprios.push_back(FPaginas->widget(FPaginas->count() - 1));
+    }
     for (const ui::FormControl* page : FForm.Pages()) {
         const TnDetalhe* detalhe = nullptr;
         for (std::size_t i = 0; i < cadastro.DetalheCount(); ++i)
@@ -189,6 +192,7 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
                 detalhe = &cadastro.Detalhe(i);
         if (!detalhe) {
             FPaginas->addTab(MontarPagina(page->FName), ToQ(page->FCaption));
+            proprios.push_back(FPaginas->widget(FPaginas->count() - 1));
             continue;
         }
         if (!detalhe->Disponivel()) {
@@ -207,6 +211,16 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 2);
     layout->addWidget(splitter);
+
+    // A shortcut works where this register's own controls are, not inside its pages, which have
+    // their own (the configuration page's Ctrl+R beside the register's).
+    proprios.push_back(FGrade);
+    for (const auto& [tecla, nome] : atalhos)
+        for (QWidget* w : proprios) {
+            auto* shortcut = new QShortcut(QKeySequence(TextoAtalho(tecla)), w);
+            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            connect(shortcut, &QShortcut::activated, this, [this, name = nome] { ExecutarBotao(name); });
+        }
 
     // Redrawn after the data set's own notices, which come after the register's rules ran.
     FLink = cadastro.nClientDataSet().AddDataLink([this](TnDataEvent) { Redesenhar(); });

@@ -36,6 +36,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -258,7 +259,11 @@ TEST_F(JanelaBem, AssetAllocationConfigurationAndRevaluationThroughTheWindow) {
         EXPECT_FALSE(d.isVisible()) << Texto(painel->Erro("pData")) << Texto(painel->Erro("pValor"))
                                     << Texto(painel->Erro("pVidaUtil"));
     });
-    reavaliar->click();
+    // Ctrl+R inside the page is the page's "Reavaliar", not the register's "Transferências do Bem".
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    cfg->Grade()->setFocus();
+    QTest::keyClick(cfg->Grade(), Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(vezes, 1);
     EXPECT_FALSE(recusa.isEmpty());
     EXPECT_EQ(Contar("PATCFGBEM", doBem + " and TIPOCONFIGURACAO = 2"), 2) << Texto(Mensagens.join("\n"));
