@@ -59,6 +59,9 @@ public:
     std::string DoDepoisCriarFiltro(const std::string& filtro) override;
     // Opens a per-asset consultation (a process created by name) on the current asset.
     void ExibirConsulta(const std::string& className);
+    // Opens a movement process (write-off, transfer, their cancellations) on the current asset and,
+    // when it closes, shows the asset again as the movement left it.
+    void AbrirMovimento(const std::string& className);
 
 protected:
     void DataModuleCreate() override;

@@ -11,10 +11,12 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QShortcut>
+#include <QTimer>
 
 #include <algorithm>
 #include <map>
@@ -28,10 +30,10 @@
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace kestro::qt {
@@ -49,8 +51,10 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
     if (!selecao) {
         // A tool bar: buttons that do not fit the width go behind its extension arrow.
         auto* navigator = new QToolBar(this);
-        navigator->setObjectName("tbrCadastro");
+        navigator->setObjectName("barraCadastro");
         navigator->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        navigator->setFloatable(false);
+        navigator->setMovable(false);
         for (std::size_t i = 0; i < kAcoesCadastro; ++i) {
             const auto action = TnAcaoCadastro(i);
             auto* button = new QPushButton(ToQ(FForm.Acao(action).Caption), this);
@@ -177,11 +181,12 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
     }
 
     FPaginas = new QTabWidget(splitter);
-    bool temDados = false;
+    // The first page holds the fields: a register whose fields all sit on pages of their own gets
+    // no empty "Dados" page in front of them.
+    bool camposSemPagina = false;
     for (const ui::FormControl* c : FForm.ControlsOn(""))
-        temDados = temDados || c->FKind == ui::ControlKind::Field;
-    // The main area's page only when some field sits there.
-    if (temDados) {
+        camposSemPagina = camposSemPagina || c->FKind == ui::ControlKind::Field;
+    if (camposSemPagina || FForm.Pages().empty()) {
         FPaginas->addTab(MontarPagina(""), ToQ("Dados"));
         proprios.push_back(FPaginas->widget(FPaginas->count() - 1));
     }
@@ -224,6 +229,13 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
 
     // Redrawn after the data set's own notices, which come after the register's rules ran.
     FLink = cadastro.nClientDataSet().AddDataLink([this](TnDataEvent) { Redesenhar(); });
+    // A register that finished its work closes the window it is shown in, once the click that
+    // saved is over.
+    FForm.SetOnFechar([this] {
+        QTimer::singleShot(0, this, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(window())) dialog->accept();
+        });
+    });
     Posicionar();
     Redesenhar();
 }
@@ -341,6 +353,13 @@ QWidget* JanelaRegistro::MontarPagina(std::string_view page) {
         label->setBuddy(editor->Controle());
         const TnFieldControl control = FForm.Campo(c->FBinding);
         if (!control.Hint.empty()) editor->Controle()->setToolTip(ToQ(control.Hint));
+        {
+            // A field may become required while the row is typed: its label has room for the mark.
+            QFont bold = label->font();
+            bold.setBold(true);
+            const std::string caption = control.Caption.empty() ? control.Name : control.Caption;
+            label->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(ToQ(caption + " *")) + 4);
+        }
         grid->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignTop);
         grid->addWidget(editor, row, 1);
         for (const auto& [campo, info] : FInformacoes)
@@ -591,6 +610,7 @@ bool JanelaRegistro::PodeFechar() {
 void JanelaRegistro::Encerrar() {
     if (FEncerrado) return;
     FEncerrado = true;
+    FForm.SetOnFechar({});
     for (JanelaRegistro* page : FDetalhes) page->Encerrar();
     if (!FCadastro.ModoSelecao()) FCadastro.nClientDataSet().RemoveDataLink(FLink);
 }

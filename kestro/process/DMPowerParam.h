@@ -84,7 +84,8 @@ public:
     // The registered class of the process's own form; "" for the default form.
     virtual std::string GetFormClass() const { return ""; }
     bool TemForm() const { return FForm != nullptr; }
-    // The front end, when the process is opened from the menu: AntesConfigurar, the controls, DepoisConfigurar.
+    // The front end, when the process is opened from the menu: AntesConfigurar, the controls,
+    // DepoisConfigurar.
     ui::FormModel& CriarForm();
     ui::FormModel* Form() const { return FForm.get(); }
     void DestruirForm() { FForm.reset(); }
@@ -110,6 +111,8 @@ public:
     void SetMsgTreeLista(TnMsgTree* tree) { FMsgTreeExterna = tree; }
     // The tree lines go to now.
     TnMsgTree& GetMsgTree() { return FMsgTreeExterna ? *FMsgTreeExterna : FMsgTree; }
+    // The lines go to a caller's tree: the process runs as one step of the caller's work.
+    bool TemMsgTreeExterna() const { return FMsgTreeExterna != nullptr; }
     TnMsgLista& GetMsgLista() { return FMsgLista; }
     void SetarIconErro(TnMsgNode* node);
     void SetMsgTreeExibir(bool show) { FMsgTreeExibir = show; }
@@ -137,6 +140,10 @@ protected:
     virtual void DepoisConfigurar(ui::FormModel&) {}
     // The default controls: the parameters, the message tree and list, the run button. Variants add theirs.
     virtual void ConfigurarForm(ui::FormModel& form);
+    // After a run that ended well: whether it left nothing to show, so the framework says so
+    // ("Nenhum registro encontrado") instead of an empty window. A plain process's work is its
+    // result, whatever it wrote: never here.
+    virtual bool SemResultado() { return false; }
     // The panel's events.
     virtual void npqPowerParamParamChange(TnpqParamItem&) {}
     virtual void npqPowerParamParamExit(TnpqParamItem&) {}
@@ -155,6 +162,7 @@ protected:
 
 private:
     void SugerirEmpresaEstab();
+    void NomearParametros();
     TnpqPowerParam FPanel;
     TnMsgTree FMsgTree;
     TnMsgTree* FMsgTreeExterna = nullptr;

@@ -50,6 +50,8 @@ public:
 
 protected:
     void ConfigurarForm(ui::FormModel& form) override;
+    // No row in the grid and nothing that went wrong: titles alone are no result.
+    bool SemResultado() override;
     virtual void actPesquisarExecute() {}
 
 private:

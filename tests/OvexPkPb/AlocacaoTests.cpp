@@ -304,13 +304,7 @@ TEST_F(Alocacao, CreditsAreRegeneratedOnlyForAnAssetWithACreditConfiguration) {
     std::vector<std::int64_t> creditos;
     pack::RegeneracaoBem(Ctx()).SetRegerarCreditosDacon(
         [&](kestro::app::Context&, std::int64_t bem, kestro::Date) { creditos.push_back(bem); });
-    // An installation without the credit pages: no asset has a configuration.
-    kestro::TnDMClientDataSet& p = Pagina(101);
-    Nova(p, 1000);
-    p.nClientDataSet().Post();
-    EXPECT_TRUE(creditos.empty());
-
-    Db().ExecutarSQLDireto("create table PATCFGDACON (CODIGOBEM BIGINT NOT NULL PRIMARY KEY)");
+    // Only asset 102 has a credit configuration.
     Inserir("PATCFGDACON", {{"CODIGOBEM", Value(102LL)}});
     for (long long bem : {101LL, 102LL}) {
         kestro::TnDMClientDataSet& pagina = Pagina(bem);

@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QShortcut>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace kestro::test {
@@ -220,7 +221,8 @@ TEST_F(RegisterWindowTest, OwnButtonsFollowTheNavigatorAndAClickRunsThem) {
     EXPECT_TRUE(atalho);
     // After the navigator's last button, in the order created.
     QList<QPushButton*> order;
-    for (QPushButton* b : w.findChildren<QPushButton*>()) order << b;
+    for (QPushButton* b : w.findChild<QToolBar*>("barraCadastro")->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        order << b;
     const auto at = [&](QPushButton* b) { return order.indexOf(b); };
     EXPECT_GT(at(contar), at(w.Botao(TnAcaoCadastro::Pesquisar)));
     EXPECT_GT(at(w.BotaoExtra("actFalhar")), at(contar));
