@@ -208,6 +208,7 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
         }
         // The page is a register of its own, drawn whole inside its tab.
         auto* sub = new JanelaRegistro(*detalhe->Cadastro(), ui, FPaginas);
+        sub->FPai = this;
         sub->layout()->setContentsMargins(2, 2, 2, 2);
         FDetalhes.push_back(sub);
         FPaginas->addTab(sub, ToQ(detalhe->Caption()));
@@ -426,14 +427,21 @@ void JanelaRegistro::Redesenhar() {
     FForm.AtualizarAcoes();
     for (std::size_t i = 0; i < kAcoesCadastro; ++i) FBotoes[i]->setEnabled(FForm.Acao(TnAcaoCadastro(i)).Enabled);
     for (std::size_t i = 0; i < FExtras.size(); ++i) FExtras[i]->setEnabled(FForm.ToolButtons()[i].Enabled);
-    // Moving to another row while one is edited would save it unasked.
-    FGrade->setEnabled(!editing);
+    // Moving to another row while one is edited would save it unasked; nor may the asset change
+    // under a page that is typing one of its rows.
+    bool paginaEditando = false;
+    for (const JanelaRegistro* page : FDetalhes) {
+        const TnClientDataSet& p = page->FCadastro.nClientDataSet();
+        paginaEditando = paginaEditando || p.State() == TnDataSetState::Insert || p.State() == TnDataSetState::Edit;
+    }
+    FGrade->setEnabled(!editing && !paginaEditando);
     for (const auto& [campo, label] : FInformacoes) {
         const std::string text = FForm.Informacao(campo);
         label->setText(ToQ(text));
         label->setVisible(!text.empty());
     }
     FRedesenhando = false;
+    if (FPai) FPai->Redesenhar(); // its grid follows the page's edit
 }
 
 void JanelaRegistro::MontarArvore() {

@@ -110,6 +110,7 @@ private:
     ModeloDataSet* FModelo = nullptr;
     QTabWidget* FPaginas = nullptr;
     std::vector<JanelaRegistro*> FDetalhes;
+    JanelaRegistro* FPai = nullptr; // the register this window is a page of
     std::vector<std::pair<std::string, QLabel*>> FInformacoes;
     QLineEdit* FPesquisa = nullptr;
     QCheckBox* FOcultarInativos = nullptr;

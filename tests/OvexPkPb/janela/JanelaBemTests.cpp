@@ -221,11 +221,13 @@ TEST_F(JanelaBem, AssetAllocationConfigurationAndRevaluationThroughTheWindow) {
     ASSERT_NE(cfg, nullptr);
     w.Paginas()->setCurrentWidget(cfg);
     ASSERT_TRUE(cfg->Executar(kestro::TnAcaoCadastro::Inserir));
+    EXPECT_FALSE(w.Grade()->isEnabled()); // the asset stays while its page types a row
     Digitar(*cfg, "TIPODEPRECIACAO", "Linha reta");
     Digitar(*cfg, "TIPOCONFIGURACAO", "Valor Justo");
     Digitar(*cfg, "DATAINICIAL", "10/03/2024");
     Digitar(*cfg, "VIDAUTIL", "10");
     ASSERT_TRUE(cfg->Executar(kestro::TnAcaoCadastro::Gravar)) << Erros(*cfg) << Texto(Mensagens.join("\n"));
+    EXPECT_TRUE(w.Grade()->isEnabled());
     const std::string doBem = "CODIGOBEM = " + std::to_string(bem);
     EXPECT_EQ(Contar("PATCFGBEM", doBem + " and TIPOCONFIGURACAO = 2"), 1);
     EXPECT_DOUBLE_EQ(Ler("PATENCCONTACONTABIL", "sum(VALOR)", doBem + " and TIPOENCARGO = 1").AsFloat(), 1000);
