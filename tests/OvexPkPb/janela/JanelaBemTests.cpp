@@ -294,6 +294,22 @@ TEST_F(JanelaBem, StatusLineBesideTheAssetCodeFollowsTheRow) {
     EXPECT_TRUE(status->text().isEmpty());
 }
 
+TEST_F(JanelaBem, ConfigurationPageTellsWhenItsResidualValueWasChanged) {
+    BemLinhaReta(101, 15);
+    BemLinhaReta(102, 16);
+    Inserir("PATREAVALIACAO", {{"CODIGOREAVALIACAO", Value(1LL)}, {"CODIGOCFGBEM", Value(102LL)},
+                               {"DATA", D(2024, 8, 1)}, {"VALORANTIGO", 0.0}, {"VALORNOVO", 50.0},
+                               {"VALORRESIDUALENCARGO", 0.0}});
+    auto& w = Abrir<kqt::JanelaRegistro>("TOvexDMPATBEM");
+    kqt::JanelaRegistro* cfg = w.Detalhe("TOvexDMPATCFGBEM");
+    ASSERT_NE(cfg, nullptr);
+    QLabel* info = cfg->Informacao();
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->text().isEmpty());
+    w.Grade()->selectRow(1); // the page follows the asset
+    EXPECT_EQ(Texto(info->text()), "Novo Valor Residual em 01/08/2024");
+}
+
 TEST_F(JanelaBem, RecalculationPicksItsAssetsInTheLookupAndRebuildsTheirCharges) {
     BemLinhaReta(101, 15);
     BemLinhaReta(102, 16);
