@@ -229,7 +229,11 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
         }
 
     // Redrawn after the data set's own notices, which come after the register's rules ran.
-    FLink = cadastro.nClientDataSet().AddDataLink([this](TnDataEvent) { Redesenhar(); });
+    FLink = cadastro.nClientDataSet().AddDataLink([this](TnDataEvent event) {
+        Redesenhar();
+        // The register moved by itself (a search, a save returning to its row): the grid follows.
+        if (event == TnDataEvent::Scrolled && !FEncerrado) Posicionar();
+    });
     // A register that finished its work closes the window it is shown in, once the click that
     // saved is over.
     FForm.SetOnFechar([this] {

@@ -67,6 +67,8 @@ public:
     void AtualizarAcoes();
     // Runs an action as its button would; throws kestro::Exception when it is disabled.
     void Executar(TnAcaoCadastro action);
+    // "Pesquisar": the register's paired lookup picks a row and the register moves to it.
+    void Pesquisar();
 
     // A button of the register's own, drawn after the navigator's: an action with the caption,
     // image and shortcut given, enabled until its owner says otherwise, and a control "btn" + the

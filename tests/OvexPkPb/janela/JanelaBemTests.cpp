@@ -285,6 +285,19 @@ TEST_F(JanelaBem, StatusLineBesideTheAssetCodeFollowsTheRow) {
     InserirBem(101, 1, 15, 0);
     InserirBem(102, 1, 16, 0, {{"SITUACAO", 2}, {"DATASITUACAO", D(2024, 6, 5)}});
     auto& w = Abrir<kqt::JanelaRegistro>("TOvexDMPATBEM");
+    // "Pesquisar" picks the asset in the asset lookup; the register moves to it.
+    Qui.SetResponder([](QDialog& d) {
+        kqt::JanelaRegistro* lookup = Lookup(d);
+        ASSERT_NE(lookup, nullptr);
+        lookup->Pesquisa()->setText("16");
+        ASSERT_EQ(lookup->Grade()->model()->rowCount(), 1);
+        lookup->Grade()->selectRow(0);
+        d.findChild<QPushButton*>("btnSelecionar")->click();
+    });
+    ASSERT_TRUE(w.Botao(kestro::TnAcaoCadastro::Pesquisar)->isEnabled());
+    w.Botao(kestro::TnAcaoCadastro::Pesquisar)->click();
+    EXPECT_EQ(w.Form().Cadastro().nClientDataSet().FieldByName("CODIGOBEM").AsInteger(), 102);
+    w.Grade()->selectRow(0);
     QLabel* status = w.Informacao("CODIGOBEM");
     ASSERT_NE(status, nullptr);
     EXPECT_TRUE(status->text().isEmpty());
