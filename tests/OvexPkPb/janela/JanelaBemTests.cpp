@@ -453,6 +453,18 @@ TEST_F(JanelaBem, UnitsProducedAreTypedDownTheColumnAndSaved) {
     janela.Botao("actGravar")->click();
     EXPECT_DOUBLE_EQ(Ler("PATCFGBEMUNIDADEPRODUZIDA", "UNIDADESPRODUZIDAS", "CODIGOCFGBEM = 101").AsFloat(), 150);
     EXPECT_DOUBLE_EQ(Ler("PATCFGBEMUNIDADEPRODUZIDA", "UNIDADESPRODUZIDAS", "CODIGOCFGBEM = 102").AsFloat(), 120);
+
+    // Shift+Del in the grid: "Limpar valor" on the row; saving deletes the stored figure.
+    janela.activateWindow();
+    QApplication::setActiveWindow(&janela);
+    grade->setFocus();
+    grade->setCurrentIndex(grade->model()->index(0, coluna));
+    QTest::keyClick(grade, Qt::Key_Delete, Qt::ShiftModifier);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    ASSERT_TRUE(janela.Botao("actGravar")->isEnabled());
+    janela.Botao("actGravar")->click();
+    EXPECT_EQ(Contar("PATCFGBEMUNIDADEPRODUZIDA", "CODIGOCFGBEM = 101"), 0);
+    EXPECT_EQ(Contar("PATCFGBEMUNIDADEPRODUZIDA", "CODIGOCFGBEM = 102"), 1);
     const QString dir = QStringLiteral(OVEX_SCREENSHOT_DIR);
     QDir().mkpath(dir);
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
