@@ -513,6 +513,9 @@ void JanelaRegistro::LimparErros() {
 }
 
 void JanelaRegistro::Confirmado(EditorCampo& editor) {
+    // Passing through a field of a row that is only being looked at runs no rule.
+    const TnClientDataSet& ds = FCadastro.nClientDataSet();
+    if (!editor.Alterado() && (!ds.Active() || ds.State() == TnDataSetState::Browse)) return;
     const std::string error = editor.Confirmar();
     if (!error.empty()) {
         MostrarErro(editor.Campo(), error);
