@@ -57,9 +57,13 @@ public:
     // made for a test by default does not, so no run leaves sizes to the next).
     static void SetLembrarTamanhos(bool on);
     static bool LembrarTamanhos();
+    // The status bar's panels sized again: their natural widths, as the menu's nStatusBarResize
+    // changes them for the bar's width.
+    void AjustarStatus();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void MontarNo(QMenu& target, const app::MenuNode& node, const std::vector<std::string>& path);
