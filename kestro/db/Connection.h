@@ -49,6 +49,9 @@ std::string EngineText(std::string text);
 // Creates an empty UTF8 database: a file of the embedded engine, or "host:/path" on a server
 // with the server's credentials.
 void CreateDatabaseFile(const std::string& path, const std::optional<Credentials>& credentials = std::nullopt);
+// A backup of the server's database "host[/port]:path" into `file`, a path on the server.
+void BackupServidor(const std::string& service, const Credentials& credentials, const std::string& file);
+
 // Refuses a name that is not UTF-8, and makes sure the engine can read an accented one.
 void PrepararNomeArquivo(const std::string& path);
 

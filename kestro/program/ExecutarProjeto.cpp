@@ -44,9 +44,9 @@ int Executar(const Projeto& projeto, const OpcoesPrograma& opcoes, std::ostream&
     Sessao s{projeto, opcoes, ctx, db, out, err};
     try {
         AplicarInicializacoesUnidades(ctx);
-        // Without a window there is nothing to open for the window mode.
-        if (opcoes.Modo != ModoPrograma::Janela || projeto.Janela)
-            AbrirBanco(db, BancoPrograma(opcoes), opcoes.Modo != ModoPrograma::Converter);
+        // Without a window there is nothing to open for the window mode; the conversion opens its own.
+        if (opcoes.Modo != ModoPrograma::Converter && (opcoes.Modo != ModoPrograma::Janela || projeto.Janela))
+            AbrirBanco(db, BancoPrograma(opcoes), true);
         return Despachar(s);
     } catch (const EInterrompido&) {
         err << MensagemInterrompida << '\n';

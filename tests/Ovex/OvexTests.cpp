@@ -107,7 +107,8 @@ TEST_F(OvexTest, RefusesADatabaseNotConvertedForThisProgram) {
         full.insert(full.end(), args.begin(), args.end());
         Resultado r = Ovex(full, {{"OVEX_PASSWORD_FILE", FSenhaMaria}, {"OVEX_USER", "maria"}}, false);
         EXPECT_EQ(r.Codigo, 2) << args[0];
-        EXPECT_TRUE(Has(r.Err, "não está convertido")) << r.Err;
+        EXPECT_TRUE(Has(r.Err, "não existe")) << r.Err; // never "not converted": there is nothing
+        EXPECT_FALSE(Has(r.Err, "não está convertido")) << r.Err;
         EXPECT_TRUE(Has(r.Err, "--convert")) << r.Err;
         EXPECT_EQ(r.Out, "");
     }
