@@ -272,3 +272,52 @@ TEST(DatabasePaths, AccentedAndQuotedPathsOpenAndBadOnesAreRefusedFirst) {
 
 } // namespace
 } // namespace kestro::db::testing
+
+namespace kestro::db::testing {
+namespace {
+
+// Selections of single codes past the engine's 1,500 values of one list reach it in pieces and
+// select exactly what was asked; one too long for any statement is refused with what to do.
+TEST_F(DatabaseSql, LongSelectionsOfSingleCodesSelectExactlyThem) {
+    Db().ExecutarSQLDireto("insert into ITEM (CODIGO) select first 12000 row_number() over () from RDB$TYPES A "
+                           "cross join RDB$TYPES B");
+    for (int quantos : {1500, 1501, 5000}) {
+        SCOPED_TRACE(quantos);
+        std::string texto;
+        for (int i = 1; i <= quantos; ++i) texto += std::to_string(2 * i) + ";";
+        texto += "3;4;5;6;7"; // consecutive codes go as a range
+        const std::string sql = "select count(*), min(CODIGO), max(CODIGO) from ITEM where 1=1" +
+                                FilterInterval("CODIGO", texto);
+        auto ds = Db().ExecutarSQL(sql);
+        EXPECT_EQ(ds->Field(0).AsInteger(), quantos + 3); // 3, 5 and 7 are new
+        EXPECT_EQ(ds->Field(2).AsInteger(), 2 * quantos);
+    }
+    std::string enorme;
+    for (long long i = 1; i <= 20000; ++i) enorme += std::to_string(1000000000LL + 3 * i) + ";";
+    try {
+        FilterInterval("CODIGO", enorme);
+        ADD_FAILURE() << "accepted";
+    } catch (const Exception& e) {
+        EXPECT_NE(e.Message().find("informe faixas"), std::string::npos) << e.Message();
+    }
+}
+
+// What a person reads of a failure names what happened, never the statement or its values.
+TEST_F(DatabaseSql, EngineTextsCarryNoSqlAndNoValues) {
+    for (const char* sql : {"select NAOEXISTE from ITEM where NOME = :NOME", "insert into ITEM (CODIGO, QTD) values (1, -5)"}) {
+        SCOPED_TRACE(sql);
+        try {
+            Db().ExecutarSQLDireto(sql, {{"NOME", "segredo-do-cliente"}});
+            ADD_FAILURE() << "ran";
+        } catch (const EDatabaseError& e) {
+            for (const char* marca : {"while preparing", "while executing", "while fetching", "with :", "segredo",
+                                      "select NAOEXISTE", "insert into"})
+                EXPECT_EQ(e.Message().find(marca), std::string::npos) << marca << "\n" << e.Message();
+        } catch (const Exception& e) {
+            EXPECT_EQ(std::string(e.what()).find("segredo"), std::string::npos) << e.what();
+        }
+    }
+}
+
+} // namespace
+} // namespace kestro::db::testing
