@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <langinfo.h>
 #include <list>
@@ -51,7 +52,14 @@ std::string TextoStatus(const ISC_STATUS* status) {
 
 constexpr std::size_t CacheCapacity = 256;
 
+} // namespace
+
 TipoErroBanco Classify(const std::vector<ISC_STATUS>& status) {
+    // The system's own error beneath the engine's says the disk is full, whatever the engine calls it.
+    for (std::size_t i = 0; i + 1 < status.size() && status[i] != isc_arg_end;) {
+        if (status[i] == isc_arg_unix && status[i + 1] == ENOSPC) return TipoErroBanco::DiscoCheio;
+        i += status[i] == isc_arg_cstring ? 3 : 2;
+    }
     // The vector is a run of (kind, argument...) clusters; gds codes follow isc_arg_gds.
     for (std::size_t i = 0; i + 1 < status.size() && status[i] != isc_arg_end;) {
         ISC_STATUS kind = status[i];
@@ -82,8 +90,6 @@ TipoErroBanco Classify(const std::vector<ISC_STATUS>& status) {
     }
     return TipoErroBanco::Outro;
 }
-
-} // namespace
 
 // SOCI appends the statement and the bound values to the engine's text; a person sees neither.
 std::string EngineText(std::string text) {

@@ -2,11 +2,14 @@
 // One SOCI session over Firebird with its cache of prepared statements. Internal to kestro/db:
 // the rest of the system reaches the database through Database.
 #include "kestro/db/ConnectionString.h"
+#include "kestro/db/DatabaseError.h"
 #include "kestro/db/Params.h"
 #include "kestro/db/SQLDataSet.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 #include <string>
 
 namespace kestro::db::detail {
@@ -39,6 +42,9 @@ private:
     struct Impl;
     std::unique_ptr<Impl> FImpl;
 };
+
+// The kind of failure an engine status vector (ISC_STATUS values up to isc_arg_end) tells.
+TipoErroBanco Classify(const std::vector<std::intptr_t>& status);
 
 // The engine's text without the statement and the values SOCI appends to it.
 std::string EngineText(std::string text);

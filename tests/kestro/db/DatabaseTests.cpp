@@ -321,3 +321,30 @@ TEST_F(DatabaseSql, EngineTextsCarryNoSqlAndNoValues) {
 
 } // namespace
 } // namespace kestro::db::testing
+
+#include "kestro/core/Interrupcao.h"
+#include "kestro/db/Connection.h"
+
+#include <cerrno>
+#include <ibase.h>
+
+namespace kestro::db::testing {
+namespace {
+
+// A write the system refused for lack of space is told as a full disk, and is a failure of the
+// whole run, as a lock, a lost connection and an interruption are; a key violation is the row's.
+TEST(DatabaseErrors, AFullDiskIsToldAsSuchAndIsNoFaultOfTheRow) {
+    const std::vector<std::intptr_t> cheio{isc_arg_gds, isc_io_error, isc_arg_string, 0, isc_arg_gds, isc_io_write_err,
+                                           isc_arg_unix, ENOSPC, isc_arg_end};
+    EXPECT_EQ(detail::Classify(cheio), TipoErroBanco::DiscoCheio);
+    const EDatabaseError erro(detail::Classify(cheio), "I/O error during write", "");
+    EXPECT_EQ(erro.Message().rfind("O disco do banco de dados está cheio", 0), 0u) << erro.Message();
+    EXPECT_TRUE(ErroGeral(erro));
+    EXPECT_TRUE(ErroGeral(EDatabaseError(TipoErroBanco::Bloqueio, "lock", "")));
+    EXPECT_TRUE(ErroGeral(EInterrompido()));
+    EXPECT_FALSE(ErroGeral(EDatabaseError(TipoErroBanco::ChaveDuplicada, "dup", "")));
+    EXPECT_FALSE(ErroGeral(Exception("outra")));
+}
+
+} // namespace
+} // namespace kestro::db::testing
