@@ -277,3 +277,24 @@ TEST_F(OvexTest, EndlessPasswordFileIsRefusedAtTheLimit) {
 }
 
 } // namespace
+
+namespace {
+
+// A job's parameters are told before it runs, without a login: alias, caption, kind, required.
+TEST_F(OvexTest, JobHelpListsTheParameters) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--job", "TTesteJobLento", "--help"},
+                                                 std::vector<std::string>{"--help", "--job", "TTesteJobLento"}}) {
+        Resultado r = Ovex(args);
+        EXPECT_EQ(r.Codigo, 0) << r.Err;
+        EXPECT_TRUE(Has(r.Out, "Parâmetros de TTesteJobLento:\n  pMarca=VALOR\n    pMarca: texto; obrigatório\n"
+                               "  pModo=VALOR\n    pModo: número inteiro; opcional\n"))
+            << r.Out;
+    }
+    Resultado ok = Ovex({"--job", "TTesteJobOk", "--help"});
+    EXPECT_TRUE(Has(ok.Out, "    Número: número inteiro; opcional\n")) << ok.Out;
+    Resultado desconhecido = Ovex({"--job", "TNaoExiste", "--help"});
+    EXPECT_EQ(desconhecido.Codigo, 2);
+    EXPECT_TRUE(Has(desconhecido.Err, "TNaoExiste")) << desconhecido.Err;
+}
+
+} // namespace
