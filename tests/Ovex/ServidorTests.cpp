@@ -109,9 +109,18 @@ protected:
     }
     void TearDown() override {
         if (FPid > 0) {
+            // Asked to stop first; one that does not within a few seconds is ended.
             ::kill(FPid, SIGTERM);
             int status = 0;
-            ::waitpid(FPid, &status, 0);
+            const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (::waitpid(FPid, &status, WNOHANG) == 0) {
+                if (std::chrono::steady_clock::now() > limite) {
+                    ::kill(FPid, SIGKILL);
+                    ::waitpid(FPid, &status, 0);
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
         }
         std::error_code ec;
         if (!FPasta.empty()) fs::remove_all(FPasta, ec);
