@@ -11,11 +11,13 @@
 int main(int argc, char** argv) {
     void* mainForm = nullptr; // the framework may keep the main form here; never read
     kestro::program::IniciarJanela janela; // a build without Qt runs jobs and listings only
+    kestro::program::MostrarErroInicio mostrarErro;
 #ifdef OVEX_COM_JANELA
     janela = kestro::qt::IniciarJanelaQt;
+    mostrarErro = kestro::qt::MostrarErroInicioQt;
 #endif
     return kestro::program::ExecutarProjeto(
         "PAT - Dravik", [](kestro::app::Context&) { return std::make_unique<ovex::TOvexSSplash>(); },
         [](kestro::app::Context& c) { return std::make_unique<ovex::TOvexSMenu>(c); }, &mainForm, nullptr, argc,
-        argv, janela);
+        argv, janela, mostrarErro);
 }

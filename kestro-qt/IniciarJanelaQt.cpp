@@ -10,11 +10,13 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QVBoxLayout>
 
 #include <cstdlib>
 #include <fmt/format.h>
 #include <iostream>
+#include <memory>
 
 namespace kestro::qt {
 
@@ -50,6 +52,25 @@ bool IniciarSessao(app::Context& context, app::MenuModel& menu, QtUserInterface&
     if (!Entrar(context, ui, titulo) || !EscolherEmpresa(context, ui)) return false;
     menu.ConfigurarVisualMenu();
     return true;
+}
+
+void MostrarErroInicioQt(const std::string& titulo, const std::string& texto) {
+    if (!TemTela()) return;
+    static int argc = 1;
+    static char name[] = "Ovex";
+    static char* argv[] = {name, nullptr};
+    std::unique_ptr<QApplication> app;
+    if (!QApplication::instance()) app = std::make_unique<QApplication>(argc, argv);
+    std::unique_ptr<QMessageBox> caixa = CriarCaixaErroInicio(titulo, texto);
+    caixa->exec();
+}
+
+std::unique_ptr<QMessageBox> CriarCaixaErroInicio(const std::string& titulo, const std::string& texto) {
+    const std::size_t detalhe = texto.find("\nDetalhe: ");
+    auto caixa = std::make_unique<QMessageBox>(QMessageBox::Critical, ToQ(titulo),
+                                               ToQ(texto.substr(0, detalhe)), QMessageBox::Ok);
+    if (detalhe != std::string::npos) caixa->setDetailedText(ToQ(texto.substr(detalhe + 10)));
+    return caixa;
 }
 
 bool TemTela() {

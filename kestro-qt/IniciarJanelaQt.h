@@ -3,7 +3,10 @@
 // shows the splash while the main window is built, and runs until the person closes it.
 #include "kestro/program/ExecutarProjeto.h"
 
+#include <memory>
 #include <string>
+
+class QMessageBox;
 
 namespace kestro::qt {
 
@@ -21,5 +24,11 @@ bool IniciarSessao(app::Context& context, app::MenuModel& menu, QtUserInterface&
 // (no screen, login given up).
 int IniciarJanelaQt(app::Context& context, app::MenuModel& menu, program::SplashModel* splash,
                     const std::string& titulo);
+
+// Why the window could not start, in a message box: the sentence that says what happened and what
+// to do, the engine's own text ("Detalhe: ...") behind the box's details. Nothing without a screen.
+void MostrarErroInicioQt(const std::string& titulo, const std::string& texto);
+// The box itself, not yet shown.
+std::unique_ptr<QMessageBox> CriarCaixaErroInicio(const std::string& titulo, const std::string& texto);
 
 } // namespace kestro::qt

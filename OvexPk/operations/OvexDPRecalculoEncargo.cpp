@@ -111,6 +111,8 @@ void TOvexDPRecalculoEncargo::Executar() {
         }
         escrita.Release();
     } catch (const std::exception& e) {
+        // A full disk, a lost connection, a lock or an interruption is no fault of this asset.
+        if (kestro::db::ErroGeral(e)) throw;
         throw kestro::Exception(fmt::format("Erro ao regerar encargos para o bem {}:{}", bemAtual, e.what()));
     }
     Msg(kestro::ntMsgConfirmacao, fmt::format("Bens recalculados: {}", bens->RecordCount()));

@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <langinfo.h>
 #include <list>
@@ -51,7 +52,14 @@ std::string TextoStatus(const ISC_STATUS* status) {
 
 constexpr std::size_t CacheCapacity = 256;
 
+} // namespace
+
 TipoErroBanco Classify(const std::vector<ISC_STATUS>& status) {
+    // The system's own error beneath the engine's says the disk is full, whatever the engine calls it.
+    for (std::size_t i = 0; i + 1 < status.size() && status[i] != isc_arg_end;) {
+        if (status[i] == isc_arg_unix && status[i + 1] == ENOSPC) return TipoErroBanco::DiscoCheio;
+        i += status[i] == isc_arg_cstring ? 3 : 2;
+    }
     // The vector is a run of (kind, argument...) clusters; gds codes follow isc_arg_gds.
     for (std::size_t i = 0; i + 1 < status.size() && status[i] != isc_arg_end;) {
         ISC_STATUS kind = status[i];
@@ -82,8 +90,6 @@ TipoErroBanco Classify(const std::vector<ISC_STATUS>& status) {
     }
     return TipoErroBanco::Outro;
 }
-
-} // namespace
 
 // SOCI appends the statement and the bound values to the engine's text; a person sees neither.
 std::string EngineText(std::string text) {
@@ -407,6 +413,59 @@ void CreateDatabaseFile(const std::string& path, const std::optional<Credentials
         throw EDatabaseError(Classify(copy), fmt::format("Não foi possível criar o banco de dados {}.", path), text, "");
     }
     isc_detach_database(status, &db);
+}
+
+void BackupServidor(const std::string& service, const Credentials& credentials, const std::string& file) {
+    // "host[/port]:path": the server's service manager, and the database as the server names it.
+    const std::size_t colon = service.find(':');
+    if (colon == std::string::npos) throw Exception("Banco de dados sem servidor: não há cópia pelo servidor a fazer");
+    const std::string manager = service.substr(0, colon) + ":service_mgr";
+    const std::string banco = service.substr(colon + 1);
+    auto curto = [](std::vector<char>& out, char tag, const std::string& text) {
+        out.push_back(tag);
+        out.push_back(char(std::min<std::size_t>(text.size(), 255)));
+        out.insert(out.end(), text.begin(), text.begin() + std::ptrdiff_t(std::min<std::size_t>(text.size(), 255)));
+    };
+    auto longo = [](std::vector<char>& out, char tag, const std::string& text) {
+        out.push_back(tag);
+        out.push_back(char(text.size() & 0xff));
+        out.push_back(char((text.size() >> 8) & 0xff));
+        out.insert(out.end(), text.begin(), text.end());
+    };
+    std::vector<char> spb{isc_spb_version, isc_spb_current_version};
+    curto(spb, isc_spb_user_name, credentials.User);
+    if (!credentials.Password.empty()) curto(spb, isc_spb_password, credentials.Password);
+    ISC_STATUS_ARRAY status{};
+    isc_svc_handle svc = 0;
+    auto falha = [&](const std::string& what) {
+        std::vector<ISC_STATUS> copy(status, status + ISC_STATUS_LENGTH);
+        const std::string text = TextoStatus(status);
+        if (svc) {
+            ISC_STATUS_ARRAY ignored{};
+            isc_service_detach(ignored, &svc);
+        }
+        throw EDatabaseError(Classify(copy), what, text, "");
+    };
+    const bool attached = isc_service_attach(status, 0, manager.c_str(), &svc, static_cast<unsigned short>(spb.size()),
+                                             spb.data()) == 0;
+    std::fill(spb.begin(), spb.end(), '\0'); // held the password
+    if (!attached) falha("Não foi possível pedir ao servidor a cópia de segurança do banco de dados.");
+    std::vector<char> request{isc_action_svc_backup};
+    longo(request, isc_spb_dbname, banco);
+    longo(request, isc_spb_bkp_file, file);
+    if (isc_service_start(status, &svc, nullptr, static_cast<unsigned short>(request.size()), request.data()))
+        falha("O servidor não fez a cópia de segurança do banco de dados.");
+    // The backup runs on the server; its lines are read until it says it is done.
+    char pedido = isc_info_svc_line;
+    for (;;) {
+        char buffer[1024];
+        if (isc_service_query(status, &svc, nullptr, 0, nullptr, 1, &pedido, sizeof buffer, buffer))
+            falha("O servidor não terminou a cópia de segurança do banco de dados.");
+        if (buffer[0] != isc_info_svc_line) break;
+        const unsigned length = static_cast<unsigned char>(buffer[1]) | (static_cast<unsigned char>(buffer[2]) << 8);
+        if (length == 0) break;
+    }
+    isc_service_detach(status, &svc);
 }
 
 } // namespace kestro::db::detail

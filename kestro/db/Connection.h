@@ -2,11 +2,14 @@
 // One SOCI session over Firebird with its cache of prepared statements. Internal to kestro/db:
 // the rest of the system reaches the database through Database.
 #include "kestro/db/ConnectionString.h"
+#include "kestro/db/DatabaseError.h"
 #include "kestro/db/Params.h"
 #include "kestro/db/SQLDataSet.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 #include <string>
 
 namespace kestro::db::detail {
@@ -40,6 +43,9 @@ private:
     std::unique_ptr<Impl> FImpl;
 };
 
+// The kind of failure an engine status vector (ISC_STATUS values up to isc_arg_end) tells.
+TipoErroBanco Classify(const std::vector<std::intptr_t>& status);
+
 // The engine's text without the statement and the values SOCI appends to it.
 std::string EngineText(std::string text);
 
@@ -49,6 +55,9 @@ std::string EngineText(std::string text);
 // Creates an empty UTF8 database: a file of the embedded engine, or "host:/path" on a server
 // with the server's credentials.
 void CreateDatabaseFile(const std::string& path, const std::optional<Credentials>& credentials = std::nullopt);
+// A backup of the server's database "host[/port]:path" into `file`, a path on the server.
+void BackupServidor(const std::string& service, const Credentials& credentials, const std::string& file);
+
 // Refuses a name that is not UTF-8, and makes sure the engine can read an accented one.
 void PrepararNomeArquivo(const std::string& path);
 

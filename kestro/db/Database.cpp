@@ -47,7 +47,21 @@ Database::~Database() {
 
 void Database::CreateDatabase(const std::string& path) { detail::CreateDatabaseFile(path); }
 
+void Database::VerificarCaminho(const std::string& connection) {
+    const ConnectionTarget target = ParseConnectionText(connection);
+    detail::PrepararNomeArquivo(target.Service);
+    (void)SociConnectString(target, std::nullopt);
+}
+
 void Database::Open(const std::string& connection, CredentialsPrompt prompt) {
+    Abrir(connection, std::move(prompt), false);
+}
+
+void Database::OpenCriando(const std::string& connection, CredentialsPrompt prompt) {
+    Abrir(connection, std::move(prompt), true);
+}
+
+void Database::Abrir(const std::string& connection, CredentialsPrompt prompt, bool criarNoServidor) {
     Close();
     ConnectionTarget target = ParseConnectionText(connection);
     std::optional<Credentials> credentials;
@@ -61,9 +75,18 @@ void Database::Open(const std::string& connection, CredentialsPrompt prompt) {
         CreateDatabase(target.Service);
     }
     if (FLockTimeout < 0) FLockTimeout = LockTimeoutPadrao();
-    FMain = std::make_unique<detail::Connection>(connect, FLockTimeout);
+    try {
+        FMain = std::make_unique<detail::Connection>(connect, FLockTimeout);
+    } catch (const EDatabaseError& e) {
+        // The server says so in the system's words: its file is not there.
+        if (!criarNoServidor || !target.Remote || e.EngineText().find("No such file or directory") == std::string::npos)
+            throw;
+        detail::CreateDatabaseFile(target.Service, credentials);
+        FMain = std::make_unique<detail::Connection>(connect, FLockTimeout);
+    }
     FConnect = std::move(connect);
     FDisplay = target.Service;
+    FCredentials = std::move(credentials);
 }
 
 void Database::Close() {
@@ -74,6 +97,13 @@ void Database::Close() {
     FMain.reset();
     FConnect.clear();
     FDisplay.clear();
+    FCredentials.reset();
+}
+
+void Database::BackupPeloServidor(const std::string& arquivoNoServidor) {
+    Main();
+    if (!FCredentials) throw Exception("A cópia de segurança pelo servidor só existe para um banco num servidor");
+    detail::BackupServidor(FDisplay, *FCredentials, arquivoNoServidor);
 }
 
 detail::Connection& Database::Main() {

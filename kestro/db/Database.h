@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kestro::db {
@@ -30,11 +31,19 @@ public:
     // A local path opens the embedded engine and creates the file when missing; "host:/path" or
     // "host/port:alias" reaches a server with credentials from the environment or `prompt`.
     void Open(const std::string& connection, CredentialsPrompt prompt = {});
+    // Open, and on a server a database that does not exist yet is created first (a local file
+    // is always created when missing).
+    void OpenCriando(const std::string& connection, CredentialsPrompt prompt = {});
+    bool Remote() const { return FCredentials.has_value(); }
+    // A backup made by the server of the open database (its services), into a file on the server.
+    void BackupPeloServidor(const std::string& arquivoNoServidor);
     void Close();
     bool Connected() const { return FMain != nullptr; }
     // What was opened, without credentials (for messages and the title bar).
     const std::string& ConnectionText() const { return FDisplay; }
     static void CreateDatabase(const std::string& path);
+    // Throws kestro::Exception, before anything is created, for a path the engine cannot take.
+    static void VerificarCaminho(const std::string& connection);
 
     // How long a statement waits on a row another connection has changed and not committed, in
     // seconds, before it fails with "Registro bloqueado..." (0: at once). From OVEX_LOCK_TIMEOUT
@@ -106,6 +115,7 @@ private:
     friend class Statement;
     friend class Savepoint;
 
+    void Abrir(const std::string& connection, CredentialsPrompt prompt, bool criarNoServidor);
     detail::Connection& Main();
     long long Run(const std::string& sql, const Params& params, SQLDataSet* out);
     long long RunPrepared(const ParsedSql& sql, std::weak_ptr<detail::PreparedStatement>& prepared,
@@ -121,6 +131,7 @@ private:
     std::unique_ptr<detail::Connection> FSnapshot;
     std::string FConnect; // holds the credentials: kept to open the snapshot, never shown
     std::string FDisplay;
+    std::optional<Credentials> FCredentials; // a server's; never shown
     int FDepth = 0;
     bool FRollbackOnly = false;
     int FSnapshotDepth = 0;

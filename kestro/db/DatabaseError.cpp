@@ -12,9 +12,23 @@ const char* DescreverErroBanco(TipoErroBanco kind) {
     case TipoErroBanco::CampoObrigatorio: return "Campo obrigatório não preenchido.";
     case TipoErroBanco::Validacao: return "Valor não permitido pelas regras da tabela.";
     case TipoErroBanco::ConexaoPerdida: return "A conexão com o banco de dados foi perdida.";
+    case TipoErroBanco::DiscoCheio:
+        return "O disco do banco de dados está cheio: libere espaço e tente de novo. Nada foi gravado.";
     case TipoErroBanco::Outro: break;
     }
     return "Erro no banco de dados.";
+}
+
+bool ErroGeral(const std::exception& e) {
+    if (dynamic_cast<const EAbort*>(&e)) return true; // an interruption or an abort
+    const auto* db = dynamic_cast<const EDatabaseError*>(&e);
+    if (!db) return false;
+    switch (db->ErroBanco()) {
+    case TipoErroBanco::Bloqueio:
+    case TipoErroBanco::ConexaoPerdida:
+    case TipoErroBanco::DiscoCheio: return true;
+    default: return false;
+    }
 }
 
 namespace {

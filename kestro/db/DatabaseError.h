@@ -3,6 +3,7 @@
 // business code can react to a duplicate key or a lock without reading the engine's text.
 #include "kestro/core/Exception.h"
 
+#include <exception>
 #include <string>
 
 namespace kestro::db {
@@ -15,6 +16,7 @@ enum class TipoErroBanco {
     CampoObrigatorio = 4, // null in a required column
     Validacao = 5,        // check constraint
     ConexaoPerdida = 6,
+    DiscoCheio = 7, // the engine could not write: no space left
 };
 
 class EDatabaseError : public kestro::Exception {
@@ -37,5 +39,9 @@ private:
 
 // The Portuguese explanation of a kind of failure.
 const char* DescreverErroBanco(TipoErroBanco kind);
+
+// A failure of the whole run rather than of the row being worked on: an interruption, a full
+// disk, a lost connection, a lock. A process that reports errors per row lets these go as they are.
+bool ErroGeral(const std::exception& e);
 
 } // namespace kestro::db

@@ -1,19 +1,33 @@
 #include "kestro/db/Schema.h"
 
 #include "kestro/core/Exception.h"
+#include "kestro/core/Interrupcao.h"
 #include "kestro/db/Database.h"
 #include "kestro/db/SqlKind.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 
 namespace kestro::db {
 
 namespace {
 
+bool TemTabelaVersoes(Database& db) {
+    return db.PegarTemRegistro("RDB$RELATIONS", "1", "RDB$RELATION_NAME = 'OVEXVERSAOSCHEMA'");
+}
+
 void EnsureVersionTable(Database& db) {
-    if (db.PegarTemRegistro("RDB$RELATIONS", "1", "RDB$RELATION_NAME = 'OVEXVERSAOSCHEMA'")) return;
+    if (TemTabelaVersoes(db)) return;
+    // Tables without the record of the steps that made them: converting from the first step
+    // would fail half-way or, worse, succeed over someone else's tables.
+    if (db.PegarTemRegistro("RDB$RELATIONS", "1", "coalesce(RDB$SYSTEM_FLAG, 0) = 0"))
+        throw Exception(fmt::format("O banco de dados {} tem tabelas, mas não tem o registro das etapas de conversão "
+                                    "(tabela OVEXVERSAOSCHEMA): ele não é deste programa, ou o registro foi apagado. "
+                                    "Nada foi convertido; restaure uma cópia de segurança do banco.",
+                                    db.ConnectionText()));
     db.ExecutarDDL("CREATE TABLE OVEXVERSAOSCHEMA (NUMERO INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(100) NOT NULL, "
                    "DATAHORAAPLICADO TIMESTAMP NOT NULL)");
 }
@@ -47,17 +61,50 @@ void ApplyStep(Database& db, const SchemaStep& step) {
                              "VALUES (:NUMERO, :NOME, CURRENT_TIMESTAMP)",
                              {{"NUMERO", step.Number}, {"NOME", step.Name}});
         db.Commit(1);
+    } catch (const EInterrompido&) {
+        db.RollBack(1);
+        throw;
     } catch (const std::exception& e) {
         db.RollBack(1);
         throw Exception(fmt::format("Falha na conversão do banco de dados, etapa {}: {}{}", step.Name, e.what(),
-                                    partWritten ? "\nParte da etapa já foi gravada: restaure a cópia de segurança do "
-                                                  "banco antes de tentar de novo."
-                                                : ""));
+                                    partWritten ? " (parte da etapa já tinha sido gravada)" : ""));
     }
     db.ClearStatementCache();
+#ifdef OVEX_TESTES
+    // The tests kill a conversion at a step boundary to see what the next one makes of it.
+    if (const char* etapa = std::getenv("OVEX_TESTE_MATAR_APOS_ETAPA"); etapa && std::atoi(etapa) == step.Number)
+        std::raise(SIGKILL);
+#endif
 }
 
 } // namespace
+
+void VerificarConvertivel(Database& db, const std::vector<SchemaStep>& steps) {
+    const std::vector<int> recorded = RecordedSchemaSteps(db);
+    const int programLast = steps.empty() ? 0 : steps.back().Number;
+    const int databaseLast = recorded.empty() ? 0 : recorded.back();
+    if (databaseLast > programLast)
+        throw Exception(fmt::format("O banco de dados {} é mais novo que o programa: o banco está na etapa {} da "
+                                    "estrutura e o programa conhece até a etapa {}. Atualize o programa antes de usar "
+                                    "este banco.",
+                                    db.ConnectionText(), databaseLast, programLast));
+    for (int number : recorded) {
+        const bool known = std::any_of(steps.begin(), steps.end(), [&](const SchemaStep& s) { return s.Number == number; });
+        if (!known)
+            throw Exception(fmt::format("O banco de dados {} registra a etapa {} da estrutura, que este programa não "
+                                        "conhece: ele foi convertido por outra versão do programa. Use a versão que o "
+                                        "converteu, ou restaure uma cópia de segurança do banco.",
+                                        db.ConnectionText(), number));
+    }
+}
+
+int EtapasPendentes(Database& db, const std::vector<SchemaStep>& steps) {
+    const std::vector<int> recorded = RecordedSchemaSteps(db);
+    int pending = 0;
+    for (const auto& step : steps)
+        if (!std::binary_search(recorded.begin(), recorded.end(), step.Number)) ++pending;
+    return pending;
+}
 
 std::vector<int> RecordedSchemaSteps(Database& db) {
     std::vector<int> out;
@@ -75,13 +122,8 @@ int Converter(Database& db, const std::vector<SchemaStep>& steps, std::function<
     if (db.InTransaction(1)) throw Exception("A conversão do banco de dados não pode rodar dentro de uma transação aberta");
     CheckSteps(steps);
     EnsureVersionTable(db);
+    VerificarConvertivel(db, steps);
     std::vector<int> recorded = RecordedSchemaSteps(db);
-    int programLast = steps.empty() ? 0 : steps.back().Number;
-    int databaseLast = recorded.empty() ? 0 : recorded.back();
-    if (databaseLast > programLast)
-        throw Exception(fmt::format("O banco de dados é mais novo que o programa: o banco está na etapa {} da estrutura "
-                                    "e o programa conhece até a etapa {}. Atualize o programa antes de usar este banco.",
-                                    databaseLast, programLast));
     int ran = 0;
     for (const auto& step : steps) {
         if (std::binary_search(recorded.begin(), recorded.end(), step.Number)) continue;

@@ -25,10 +25,16 @@ std::vector<std::string> SplitSchemaScript(const std::string& script);
 
 // Applies the steps the database has not recorded, each in its own transaction, and calls
 // `afterConversion` once when any ran; returns how many ran. A database that recorded a step
-// beyond the program's is refused. Within a step, DDL is committed before a following data
+// beyond the program's or one it does not know, or that has tables but no record of its steps,
+// is refused. Within a step, DDL is committed before a following data
 // statement (the engine creates tables at commit), and the step is recorded last.
 int Converter(Database& db, std::function<void()> afterConversion = {});
 int Converter(Database& db, const std::vector<SchemaStep>& steps, std::function<void()> afterConversion = {});
+
+// Refuses a database that is newer than the program or records a step the program does not know.
+void VerificarConvertivel(Database& db, const std::vector<SchemaStep>& steps);
+// How many of the steps the database has not recorded.
+int EtapasPendentes(Database& db, const std::vector<SchemaStep>& steps);
 
 // Numbers of the steps recorded in the database (empty when it was never converted).
 std::vector<int> RecordedSchemaSteps(Database& db);

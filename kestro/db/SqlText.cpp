@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -144,12 +145,45 @@ std::string FilterInterval(std::string_view column, std::string_view text, Filte
     auto literal = [kind](const std::string& s) { return kind == FilterKind::Numerico ? s : Quote(s); };
     std::vector<std::string> parts, singles;
     for (const auto& item : items) {
-        if (item.To.empty()) singles.push_back(literal(item.From));
+        if (item.To.empty()) singles.push_back(item.From);
         else parts.push_back(fmt::format("{} between {} and {}", column, literal(item.From), literal(item.To)));
     }
-    if (singles.size() == 1) parts.push_back(fmt::format("{} = {}", column, singles[0]));
-    else if (!singles.empty()) parts.push_back(fmt::format("{} in ({})", column, Join(singles, ", ")));
+    // The engine takes at most 1,500 values in one list, and a statement of limited length: the
+    // codes go sorted and once each, runs of consecutive numbers as ranges, the rest in lists of
+    // 1,000.
+    if (kind == FilterKind::Numerico) {
+        std::vector<long long> numbers;
+        for (const std::string& single : singles) numbers.push_back(std::stoll(single));
+        std::sort(numbers.begin(), numbers.end());
+        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+        singles.clear();
+        for (std::size_t i = 0; i < numbers.size();) {
+            std::size_t j = i;
+            while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+            if (j - i >= 2) parts.push_back(fmt::format("{} between {} and {}", column, numbers[i], numbers[j]));
+            else
+                for (std::size_t k = i; k <= j; ++k) singles.push_back(std::to_string(numbers[k]));
+            i = j + 1;
+        }
+    } else {
+        std::sort(singles.begin(), singles.end());
+        singles.erase(std::unique(singles.begin(), singles.end()), singles.end());
+    }
+    constexpr std::size_t Lote = 1000;
+    if (singles.size() == 1) parts.push_back(fmt::format("{} = {}", column, literal(singles[0])));
+    else
+        for (std::size_t i = 0; i < singles.size(); i += Lote) {
+            std::vector<std::string> lote;
+            for (std::size_t k = i; k < std::min(singles.size(), i + Lote); ++k) lote.push_back(literal(singles[k]));
+            parts.push_back(fmt::format("{} in ({})", column, Join(lote, ", ")));
+        }
     std::string condition = "(" + Join(parts, " or ") + ")";
+    // What still would not fit in a statement is refused with what to do, never sent to fail there.
+    constexpr std::size_t TextoMaximo = 48 * 1024;
+    if (condition.size() > TextoMaximo)
+        throw Exception(fmt::format("A seleção tem códigos avulsos demais para uma consulta ({} códigos); informe "
+                                    "faixas (\"1-500\") em vez de códigos um a um.",
+                                    singles.size()));
     return mode == FilterMode::Conjuncao ? " and " + condition : condition;
 }
 

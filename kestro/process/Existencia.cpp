@@ -61,11 +61,12 @@ std::optional<std::int64_t> EmpresaDoPainel(app::Context& context, const TnpqPow
 
 constexpr std::size_t TamanhoLote = 1000; // the engine takes at most 1,500 values in one list
 
-[[noreturn]] void NaoCadastrado(const TnpqParamItem& item, const std::string& codigo) {
-    throw EnParam(item.Alias(), fmt::format("Campo \"{}\": o código {} não está cadastrado.", item.Titulo(), codigo));
+[[noreturn]] void NaoCadastrado(app::Context& context, const TnpqParamItem& item, const std::string& codigo) {
+    throw EnParam(item.Alias(), fmt::format("Campo \"{}\": o código {} não está cadastrado.",
+                                            TituloParametro(context, item), codigo));
 }
 
-void VerificarItem(db::Database& db, const TnpqParamItem& item, const Cadastro& cadastro,
+void VerificarItem(app::Context& context, db::Database& db, const TnpqParamItem& item, const Cadastro& cadastro,
                    const std::optional<std::int64_t>& empresa) {
     db::ValidarIdentificador(cadastro.Tabela);
     db::ValidarIdentificador(cadastro.Coluna);
@@ -79,7 +80,7 @@ void VerificarItem(db::Database& db, const TnpqParamItem& item, const Cadastro& 
         db::NamedParams um = params;
         um.push_back({"OVEX$CODIGO", Value(static_cast<long long>(item.AsInteger()))});
         if (!db.PegarTemRegistro(cadastro.Tabela, "1", where + " and " + cadastro.Coluna + " = :OVEX$CODIGO", um))
-            NaoCadastrado(item, std::to_string(item.AsInteger()));
+            NaoCadastrado(context, item, std::to_string(item.AsInteger()));
         return;
     }
     // The selection's items are digits only (the item checked them): safe as literals.
@@ -101,7 +102,7 @@ void VerificarItem(db::Database& db, const TnpqParamItem& item, const Cadastro& 
         for (ds->First(); !ds->Eof(); ds->Next()) achados.insert(std::to_string(ds->Field(0).AsInteger()));
     }
     for (const std::string& codigo : unicos) {
-        if (!achados.count(codigo)) NaoCadastrado(item, codigo);
+        if (!achados.count(codigo)) NaoCadastrado(context, item, codigo);
         algum = true;
     }
     for (std::size_t inicio = 0; inicio < faixas.size() && !algum; inicio += TamanhoLote) {
@@ -111,10 +112,17 @@ void VerificarItem(db::Database& db, const TnpqParamItem& item, const Cadastro& 
     }
     if (!algum)
         throw EnParam(item.Alias(), fmt::format("Campo \"{}\": nenhum código da seleção \"{}\" está cadastrado.",
-                                                item.Titulo(), item.AsString()));
+                                                TituloParametro(context, item), item.AsString()));
 }
 
 } // namespace
+
+std::string TituloParametro(app::Context& context, const TnpqParamItem& item) {
+    if (!Trim(item.Caption()).empty()) return item.Caption();
+    if (const TnDictionaryEntry* entry = EntryOf(context, item); entry && !Trim(entry->Caption).empty())
+        return entry->Caption;
+    return item.Titulo();
+}
 
 void AplicarFaixasDicionario(app::Context& context, TnpqPowerParam& panel) {
     for (TnpqParamItem* item : panel.Items()) {
@@ -147,7 +155,7 @@ void VerificarExistencia(app::Context& context, const TnpqPowerParam& panel) {
         if (item->Kind() != TnParamKind::Empresa) itens.push_back(item);
     for (const TnpqParamItem* item : itens) {
         if (item->IsEmpty() || !item->Enabled()) continue;
-        if (const auto cadastro = CadastroOf(context, *item)) VerificarItem(*db, *item, *cadastro, empresa);
+        if (const auto cadastro = CadastroOf(context, *item)) VerificarItem(context, *db, *item, *cadastro, empresa);
     }
 }
 

@@ -4,6 +4,8 @@
 // code that names a register's row (company, branch, asset...) names one that exists.
 #include "kestro/app/Export.h"
 
+#include <string>
+
 namespace kestro::app {
 class Context;
 }
@@ -11,6 +13,11 @@ class Context;
 namespace kestro {
 
 class TnpqPowerParam;
+class TnpqParamItem;
+
+// What a message calls the item: its caption, else its dictionary entry's caption (a company item
+// reads "Empresa"), else what the item itself says.
+KESTRO_APP_API std::string TituloParametro(app::Context& context, const TnpqParamItem& item);
 
 // Narrows each integer item to its entry's type: SMALLINT, INTEGER or BIGINT.
 KESTRO_APP_API void AplicarFaixasDicionario(app::Context& context, TnpqPowerParam& panel);

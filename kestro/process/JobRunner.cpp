@@ -2,9 +2,13 @@
 
 #include "kestro/app/Context.h"
 #include "kestro/core/Exception.h"
+#include "kestro/core/Text.h"
 #include "kestro/core/Interrupcao.h"
 #include "kestro/process/DMPowerParam.h"
+#include "kestro/process/Existencia.h"
 #include "kestro/ui/JobUserInterface.h"
+
+#include <fmt/format.h>
 
 #include <memory>
 
@@ -40,6 +44,68 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+std::string DescreverTipo(const TnpqParamItem& item) {
+    const TnParamDef& def = item.Def();
+    auto opcoes = [&] {
+        std::vector<std::string> textos;
+        for (const TnParamOpcao& o : item.Opcoes())
+            textos.push_back(o.Caption == o.Code ? o.Code : o.Code + " (" + o.Caption + ")");
+        return Join(textos, ", ");
+    };
+    if (def.Multiple) {
+        const char* quais = def.Kind == TnParamKind::Empresa ? "empresas" : def.Kind == TnParamKind::Estab ? "filiais"
+                                                                                                           : "códigos";
+        return fmt::format("{} (lista e faixas: 1-5;8)", quais);
+    }
+    switch (def.Kind) {
+    case TnParamKind::Empresa: return "empresa (código)";
+    case TnParamKind::Estab: return "filial (código)";
+    case TnParamKind::Inteiro: return "número inteiro";
+    case TnParamKind::Float: return "número (1.234,56)";
+    case TnParamKind::Data: return "data (dd/mm/aaaa)";
+    case TnParamKind::MesAno: return "mês (mm/aaaa)";
+    case TnParamKind::Combo: return "uma opção: " + opcoes();
+    case TnParamKind::CheckList: return "opções separadas por \";\": " + opcoes();
+    case TnParamKind::SimNao: return "Sim ou Não";
+    case TnParamKind::ArquivoAbrir: return "arquivo existente";
+    case TnParamKind::ArquivoSalvar: return "arquivo a gravar";
+    case TnParamKind::Diretorio: return "pasta";
+    case TnParamKind::Texto:
+    case TnParamKind::Memo:
+        return def.MaxLength > 0 ? fmt::format("texto (até {} caracteres)", def.MaxLength) : std::string("texto");
+    }
+    return "texto";
+}
+
+} // namespace
+
+int ImprimirParametrosJob(app::Context& ctx, const std::string& className, std::ostream& out, std::ostream& err) {
+    TnPtr<TnDMPowerParam> process;
+    try {
+        process = CriarProcessoNovo(ctx, className);
+        TnpqPowerParam& panel = process->npqPowerParam();
+        out << fmt::format("Parâmetros de {}{}:\n", className,
+                           panel.Caption().empty() ? std::string() : " (" + panel.Caption() + ")");
+        std::size_t visiveis = 0;
+        for (const TnpqParamItem* item : panel.Items()) {
+            if (!item->Visible()) continue;
+            ++visiveis;
+            out << fmt::format("  {}=VALOR\n    {}: {}{}{}\n", item->Alias(), TituloParametro(ctx, *item), DescreverTipo(*item),
+                               item->Required() ? "; obrigatório" : "; opcional",
+                               item->IsEmpty() ? std::string() : "; padrão: " + item->AsString());
+            if (!Trim(item->Def().Hint).empty()) out << "    " << Trim(item->Def().Hint) << '\n';
+        }
+        if (visiveis == 0) out << "  (nenhum)\n";
+        process->Finalizar();
+    } catch (const std::exception& e) {
+        err << e.what() << '\n';
+        return 2;
+    }
+    return 0;
+}
 
 void ImprimirMsgTree(const TnMsgTree& tree, std::ostream& out) {
     tree.Walk([&](const TnMsgNode& node, int depth) { Linha(out, depth, node.Tipo(), node.Texto()); });

@@ -29,6 +29,11 @@ KESTRO_APP_API int ExecutarJob(app::Context& ctx, const std::string& className,
                                const std::vector<std::pair<std::string, std::string>>& params, std::ostream& out,
                                std::ostream& err);
 
+// "Ovex --job CLASS --help": one line per visible parameter with its alias, caption, kind (with
+// the form its value takes), whether it is required, and its default. 0, or 2 for an unknown class.
+KESTRO_APP_API int ImprimirParametrosJob(app::Context& ctx, const std::string& className, std::ostream& out,
+                                         std::ostream& err);
+
 // The lines as ExecutarJob prints them.
 KESTRO_APP_API void ImprimirMsgTree(const TnMsgTree& tree, std::ostream& out);
 KESTRO_APP_API void ImprimirMsgLista(const TnMsgLista& lista, std::ostream& out);

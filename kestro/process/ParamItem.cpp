@@ -94,6 +94,16 @@ void TnpqParamItem::VerificarFaixa(std::int64_t value) const {
                                               Titulo(), FMinimo, FMaximo));
 }
 
+Value TnpqParamItem::VerificarAno(Date d) const {
+    // The work adds years and months to what it is given: a year past these is no period of
+    // anyone's books and would only fail later, far from here.
+    if (d.Year() < AnoMinimo || d.Year() > AnoMaximo)
+        throw EnParam(FDef.Alias, fmt::format("O ano de \"{}\" deve estar entre {} e {}: {}", Titulo(), AnoMinimo,
+                                              AnoMaximo, FDef.Kind == TnParamKind::MesAno ? d.FormatMesAno()
+                                                                                           : d.FormatBr()));
+    return Value(d);
+}
+
 void TnpqParamItem::SetFaixa(std::int64_t minimo, std::int64_t maximo) {
     FMinimo = minimo;
     FMaximo = maximo;
@@ -144,21 +154,22 @@ Value TnpqParamItem::ConverterTexto(const std::string& raw) const {
     }
     case TnParamKind::Data: {
         Date d;
-        if (Date::TryParse(text, d)) return Value(d);
+        if (Date::TryParse(text, d)) return VerificarAno(d);
         try {
-            return Value(DateTime::Parse(text).DateOf());
+            d = DateTime::Parse(text).DateOf();
         } catch (const Exception&) {
             Recusar(raw);
         }
+        return VerificarAno(d);
     }
     case TnParamKind::MesAno: {
         std::vector<std::string> parts = Split(text, '/');
         std::int64_t month = 0, year = 0;
         if (parts.size() == 2 && TryStrToInt(Trim(parts[0]), month) && TryStrToInt(Trim(parts[1]), year) &&
             Trim(parts[1]).size() == 4 && Date::IsValidYMD(int(year), int(month), 1))
-            return Value(Date::FromYMD(int(year), int(month), 1));
+            return VerificarAno(Date::FromYMD(int(year), int(month), 1));
         Date d;
-        if (Date::TryParse(text, d)) return Value(StartOfTheMonth(d));
+        if (Date::TryParse(text, d)) return VerificarAno(StartOfTheMonth(d));
         Recusar(raw);
     }
     case TnParamKind::Combo:
@@ -235,7 +246,7 @@ Value TnpqParamItem::Converter(const Value& value) const {
     case TnParamKind::MesAno:
         if (value.Type() == ValueType::Date || value.Type() == ValueType::DateTime) {
             Date d = value.AsDate();
-            return Value(FDef.Kind == TnParamKind::MesAno ? StartOfTheMonth(d) : d);
+            return VerificarAno(FDef.Kind == TnParamKind::MesAno ? StartOfTheMonth(d) : d);
         }
         if (value.Type() != ValueType::Text) Recusar(value.AsString());
         break;

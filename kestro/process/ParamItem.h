@@ -80,6 +80,10 @@ public:
     // The item's own check beyond "required" (ValidarDado): a file to open must exist.
     void Validar() const;
 
+    // Dates and months: the years a parameter accepts.
+    static constexpr int AnoMinimo = 1900;
+    static constexpr int AnoMaximo = 2100;
+
     // Company, branch and integer items: the values the column behind them holds (its type);
     // anything outside is refused. A value already set is checked again (and dropped if refused).
     void SetFaixa(std::int64_t minimo, std::int64_t maximo);
@@ -92,6 +96,7 @@ private:
     Value ConverterTexto(const std::string& text) const;
     [[noreturn]] void Recusar(const std::string& text) const;
     void VerificarFaixa(std::int64_t value) const;
+    Value VerificarAno(Date d) const;
     void SetEnabledByExpr(bool enabled) { FEnabledByExpr = enabled; }
 
     TnpqPowerParam& FPanel;

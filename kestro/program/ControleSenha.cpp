@@ -9,7 +9,9 @@
 #include <fmt/format.h>
 #include <sodium.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <thread>
 
 namespace kestro::program {
 
@@ -47,16 +49,51 @@ bool Confere(const std::string& resumo, std::string_view senha) {
     return crypto_pwhash_str_verify(resumo.c_str(), senha.data(), senha.size()) == 0;
 }
 
-// Trimmed and checked; the messages never carry the password.
+// Characters that show nothing (or look like a blank): two names that differ only by one would
+// look the same to every person who reads them.
+bool Invisivel(std::uint32_t cp) {
+    return cp < 0x20 || (cp >= 0x7f && cp <= 0xa0) || cp == 0xad || cp == 0x34f || cp == 0x61c || cp == 0x115f ||
+           cp == 0x1160 || cp == 0x17b4 || cp == 0x17b5 || cp == 0x180e || (cp >= 0x2000 && cp <= 0x200f) ||
+           (cp >= 0x2028 && cp <= 0x202f) || (cp >= 0x205f && cp <= 0x206f) || cp == 0x3000 || cp == 0x3164 ||
+           (cp >= 0xfe00 && cp <= 0xfe0f) || cp == 0xfeff || cp == 0xffa0 || (cp >= 0xfff0 && cp <= 0xfffb) ||
+           (cp >= 0x1d173 && cp <= 0x1d17a) || (cp >= 0xe0000 && cp <= 0xe0fff);
+}
+
+// Valid UTF-8 without invisible characters (the blank between words excepted).
+bool NomeLegivel(std::string_view nome) {
+    if (!IsValidUtf8(nome)) return false;
+    for (std::size_t i = 0; i < nome.size();) {
+        const unsigned char c = static_cast<unsigned char>(nome[i]);
+        const std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
+        std::uint32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+        for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(nome[i + k]) & 0x3F);
+        if (cp != ' ' && Invisivel(cp)) return false;
+        i += n;
+    }
+    return true;
+}
+
+// Trimmed and checked; the messages never carry the password, nor the name refused.
 std::string ValidarNome(std::string_view nome) {
     std::string limpo = Trim(nome);
     if (limpo.empty()) throw Exception("Informe o nome do usuário");
+    if (!NomeLegivel(limpo))
+        throw Exception("O nome do usuário só pode ter letras, números e sinais visíveis (nada de caracteres de "
+                        "controle ou invisíveis)");
     if (Utf8Length(limpo) > ControleSenha::TamanhoMaximoNome)
         throw Exception(fmt::format("O nome do usuário tem no máximo {} caracteres", ControleSenha::TamanhoMaximoNome));
-    for (unsigned char c : limpo)
-        if (c < 0x20 || c == 0x7f) throw Exception("O nome do usuário não pode conter caracteres de controle");
     return limpo;
 }
+
+// How long a login waits after `falhas` failures in a row for the name: half a second, doubling
+// with every failure, at most half a minute.
+std::chrono::milliseconds AtrasoPorFalhas(std::int64_t falhas) {
+    if (falhas <= 0) return std::chrono::milliseconds(0);
+    const std::int64_t ms = falhas >= 7 ? 30000 : std::min<std::int64_t>(30000, 500LL << (falhas - 1));
+    return std::chrono::milliseconds(ms);
+}
+
+const char* const FalhaPorNome = "NOMEUSUARIO = UPPER(CAST(:NOME AS VARCHAR(20)))";
 
 void ValidarSenha(std::string_view senha) {
     if (senha.size() > TextoSecreto::Capacidade) throw Exception("Senha longa demais");
@@ -66,11 +103,48 @@ void ValidarSenha(std::string_view senha) {
 
 } // namespace
 
-ControleSenha::ControleSenha(db::Database& db) : FDb(db) { IniciarSodium(); }
+ControleSenha::ControleSenha(db::Database& db)
+    : FDb(db), FEsperar([](std::chrono::milliseconds tempo) { std::this_thread::sleep_for(tempo); }) {
+    IniciarSodium();
+}
 
 bool ControleSenha::HashRapido() {
+#ifdef OVEX_TESTES
     const char* fast = std::getenv("OVEX_PWHASH_FAST");
     return fast && std::string_view(fast) == "1";
+#else
+    return false; // a shipped program always makes the full hash
+#endif
+}
+
+std::chrono::milliseconds ControleSenha::EsperaAntesDoLogin(std::string_view nome) {
+    const std::string limpo = Trim(nome);
+    if (limpo.empty() || !NomeLegivel(limpo) || Utf8Length(limpo) > TamanhoMaximoNome)
+        return std::chrono::milliseconds(0);
+    const Values linha = FDb.PegarValoresCampo(
+        "USUARIOFALHALOGIN", "FALHAS, DATEDIFF(MILLISECOND FROM DATAHORAULTIMAFALHA TO CURRENT_TIMESTAMP)",
+        FalhaPorNome, {{"NOME", limpo}});
+    if (linha.empty() || linha[0].IsNull()) return std::chrono::milliseconds(0);
+    const auto atraso = AtrasoPorFalhas(linha[0].AsInteger());
+    // Time already passed since the last failure counts.
+    const auto ja = std::chrono::milliseconds(linha[1].IsNull() ? 0 : std::max<std::int64_t>(0, linha[1].AsInteger()));
+    return ja >= atraso ? std::chrono::milliseconds(0) : atraso - ja;
+}
+
+void ControleSenha::RegistrarResultado(std::string_view nome, bool certo) {
+    const std::string limpo = Trim(nome);
+    if (limpo.empty() || !NomeLegivel(limpo) || Utf8Length(limpo) > TamanhoMaximoNome) return;
+    db::TransactionGuard guard(FDb);
+    if (certo) {
+        FDb.ExecutarSQLDireto(fmt::format("DELETE FROM USUARIOFALHALOGIN WHERE {}", FalhaPorNome), {{"NOME", limpo}});
+    } else {
+        FDb.ExecutarSQLDireto("UPDATE OR INSERT INTO USUARIOFALHALOGIN (NOMEUSUARIO, FALHAS, DATAHORAULTIMAFALHA) "
+                              "VALUES (UPPER(CAST(:NOME AS VARCHAR(20))), COALESCE((SELECT FALHAS FROM USUARIOFALHALOGIN "
+                              "WHERE NOMEUSUARIO = UPPER(CAST(:NOME AS VARCHAR(20)))), 0) + 1, CURRENT_TIMESTAMP) "
+                              "MATCHING (NOMEUSUARIO)",
+                              {{"NOME", limpo}});
+    }
+    guard.Commit();
 }
 
 ResultadoUsuario ControleSenha::CriarOuAlterarUsuario(std::string_view nome, std::string_view senha) {
@@ -97,9 +171,19 @@ ResultadoUsuario ControleSenha::CriarOuAlterarUsuario(std::string_view nome, std
 }
 
 std::optional<UsuarioLogado> ControleSenha::Autenticar(std::string_view nome, std::string_view senha) {
+    // Repeated failures for a name slow every further try of it, known user or not.
+    if (const auto espera = EsperaAntesDoLogin(nome); espera.count() > 0) FEsperar(espera);
+    std::optional<UsuarioLogado> user = Conferir(nome, senha);
+    RegistrarResultado(nome, user.has_value());
+    return user;
+}
+
+std::optional<UsuarioLogado> ControleSenha::Conferir(std::string_view nome, std::string_view senha) {
     std::string limpo = Trim(nome);
     std::unique_ptr<db::SQLDataSet> ds;
-    if (!limpo.empty() && Utf8Length(limpo) <= TamanhoMaximoNome && senha.size() <= TextoSecreto::Capacidade)
+    // A name that is not readable text never reaches the engine (its error would echo the name).
+    if (!limpo.empty() && NomeLegivel(limpo) && Utf8Length(limpo) <= TamanhoMaximoNome &&
+        senha.size() <= TextoSecreto::Capacidade)
         ds = FDb.ExecutarSQL(fmt::format("SELECT U.CODIGOUSUARIO, U.NOMEUSUARIO, S.RESUMOSENHA FROM USUARIO U "
                                          "LEFT JOIN USUARIOSENHA S ON S.CODIGOUSUARIO = U.CODIGOUSUARIO WHERE {}",
                                          PorNome),

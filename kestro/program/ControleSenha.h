@@ -2,7 +2,9 @@
 // Users of the program and their passwords. USUARIO holds the suite's users; USUARIOSENHA holds,
 // per user, only a salted slow hash (Argon2id). The command line uses it now, the login window
 // later. No password is built in: a database starts with no user who can log in.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,16 +39,27 @@ public:
     ResultadoUsuario CriarOuAlterarUsuario(std::string_view nome, std::string_view senha);
     // The user when the name (case ignored) and the password match; nullopt for an unknown user, a
     // user without password and a wrong password alike, taking about the same time for each.
+    // After failures in a row for the name it first waits, longer with each (EsperaAntesDoLogin);
+    // every failure is recorded with its time (USUARIOFALHALOGIN), a success clears them.
     std::optional<UsuarioLogado> Autenticar(std::string_view nome, std::string_view senha);
+    // What the next login with this name waits now: 0 without failures, then from half a second,
+    // doubling with every failure, up to half a minute, less the time passed since the last one.
+    std::chrono::milliseconds EsperaAntesDoLogin(std::string_view nome);
+    // How the wait is done; the tests record it instead of sleeping.
+    void SetEspera(std::function<void(std::chrono::milliseconds)> esperar) { FEsperar = std::move(esperar); }
     // Whether any user can log in.
     bool ExisteUsuario();
 
-    // The work of one hash: Argon2id with libsodium's interactive limits; OVEX_PWHASH_FAST=1 (for
-    // tests only) lowers them to the minimum.
+    // The work of one hash: Argon2id with libsodium's interactive limits; OVEX_PWHASH_FAST=1 lowers
+    // them to the minimum in a test build only (a shipped program has no such switch).
     static bool HashRapido();
 
 private:
+    std::optional<UsuarioLogado> Conferir(std::string_view nome, std::string_view senha);
+    void RegistrarResultado(std::string_view nome, bool certo);
+
     db::Database& FDb;
+    std::function<void(std::chrono::milliseconds)> FEsperar;
 };
 
 } // namespace kestro::program

@@ -44,15 +44,23 @@ int Executar(const Projeto& projeto, const OpcoesPrograma& opcoes, std::ostream&
     Sessao s{projeto, opcoes, ctx, db, out, err};
     try {
         AplicarInicializacoesUnidades(ctx);
-        // Without a window there is nothing to open for the window mode.
-        if (opcoes.Modo != ModoPrograma::Janela || projeto.Janela)
-            AbrirBanco(db, BancoPrograma(opcoes), opcoes.Modo != ModoPrograma::Converter);
+        // Without a window there is nothing to open for the window mode; the conversion opens its own.
+        if (opcoes.Modo != ModoPrograma::Converter && (opcoes.Modo != ModoPrograma::Janela || projeto.Janela))
+            AbrirBanco(db, BancoPrograma(opcoes), true);
         return Despachar(s);
     } catch (const EInterrompido&) {
         err << MensagemInterrompida << '\n';
         return CodigoInterrupcao();
     } catch (const std::exception& e) {
         err << e.what() << '\n';
+        // A window start that fails before any window says so where the person is looking.
+        if (opcoes.Modo == ModoPrograma::Janela && projeto.MostrarErro) {
+            try {
+                projeto.MostrarErro(projeto.Titulo, e.what());
+            } catch (...) {
+                // The terminal has the message already.
+            }
+        }
         return NaoExecutou;
     }
 }
@@ -77,9 +85,9 @@ int ExecutarProjeto(const Projeto& projeto, const std::vector<std::string>& args
 }
 
 int ExecutarProjeto(const std::string& titulo, FabricaSplash splash, FabricaMenu menu, void** mainForm,
-                    std::nullptr_t, int argc, char** argv, IniciarJanela janela) {
+                    std::nullptr_t, int argc, char** argv, IniciarJanela janela, MostrarErroInicio mostrarErro) {
     InstalarSinais(); // before the engine or the front end starts a thread
-    Projeto projeto{titulo, std::move(splash), std::move(menu), std::move(janela), mainForm};
+    Projeto projeto{titulo, std::move(splash), std::move(menu), std::move(janela), mainForm, std::move(mostrarErro)};
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     const int code = ExecutarProjeto(projeto, args, std::cout, std::cerr);

@@ -31,6 +31,11 @@ using FabricaMenu = std::function<std::unique_ptr<app::MenuModel>(app::Context&)
 // code. The splash may be null.
 using IniciarJanela = std::function<int(app::Context&, app::MenuModel&, SplashModel*, const std::string& titulo)>;
 
+// Shows a person, in a message box, why the window could not start (a database locked by another
+// program, missing, not a database, newer than the program...): the message's first line says
+// what happened and what to do; what follows "Detalhe:" is the engine's own text.
+using MostrarErroInicio = std::function<void(const std::string& titulo, const std::string& texto)>;
+
 struct Projeto {
     std::string Titulo;
     FabricaSplash Splash;
@@ -38,6 +43,8 @@ struct Projeto {
     IniciarJanela Janela; // empty until the program has a window
     // Receives the main menu while the window is up, and null again before the start returns.
     void** MainForm = nullptr;
+    // Window mode only; the terminal gets the same text in every mode.
+    MostrarErroInicio MostrarErro{};
 };
 
 // `args` without the program's name.
@@ -47,6 +54,7 @@ int ExecutarProjeto(const Projeto& projeto, const std::vector<std::string>& args
 // The call the program's entry makes. The nullptr stands for the class the entry passes as nil;
 // `janela` is where the front end plugs in.
 int ExecutarProjeto(const std::string& titulo, FabricaSplash splash, FabricaMenu menu, void** mainForm,
-                    std::nullptr_t, int argc, char** argv, IniciarJanela janela = {});
+                    std::nullptr_t, int argc, char** argv, IniciarJanela janela = {},
+                    MostrarErroInicio mostrarErro = {});
 
 } // namespace kestro::program

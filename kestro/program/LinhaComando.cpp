@@ -41,11 +41,17 @@ private:
         if (nome == "-h") nome = "--help";
         if (!FVistas.insert(nome).second) throw Exception(fmt::format("A opção {} aparece mais de uma vez", nome));
 
-        if (nome == "--help") Modo(ModoPrograma::Ajuda, nome, valor);
+        if (nome == "--help" && FOpcoes.Modo == ModoPrograma::Job && !valor) FOpcoes.AjudaJob = true;
+        else if (nome == "--help" && FVistas.count("--job")) throw Exception("A opção --help não leva valor");
+        else if (nome == "--help") Modo(ModoPrograma::Ajuda, nome, valor);
         else if (nome == "--convert") Modo(ModoPrograma::Converter, nome, valor);
         else if (nome == "--list") Modo(ModoPrograma::Listar, nome, valor);
         else if (nome == "--job") {
+            // "--help --job CLASS" asks the same as "--job CLASS --help".
+            const bool ajuda = FOpcoes.Modo == ModoPrograma::Ajuda;
+            if (ajuda) FOpcoes.Modo = ModoPrograma::Janela;
             Modo(ModoPrograma::Job, nome, std::nullopt);
+            FOpcoes.AjudaJob = ajuda;
             FOpcoes.Classe = Valor(nome, valor);
         } else if (nome == "--create-user") {
             Modo(ModoPrograma::CriarUsuario, nome, std::nullopt);
@@ -115,6 +121,7 @@ std::string TextoUso(std::string_view programa) {
         "  --list                      mostra as classes registradas, as ações do menu e os botões\n"
         "  --job CLASSE [pNome=valor ...] [--company N] [--branch N] [--user NOME]\n"
         "                              executa um processo sem janela e mostra as suas mensagens\n"
+        "  --job CLASSE --help         mostra os parâmetros do processo\n"
         "  --create-user NOME          cria o usuário ou troca a sua senha\n"
         "  --help                      mostra este texto\n"
         "O banco padrão é o de OVEX_DATABASE, ou data/ovex.fdb no projeto. O usuário vem de --user ou\n"

@@ -4,6 +4,7 @@
 //   Ovex [--database DB] --convert            converts the database
 //   Ovex [--database DB] --list               classes, menu actions and toolbar buttons
 //   Ovex [--database DB] --job CLASS [pName=value ...] [--company N] [--branch N] [--user NAME]
+//   Ovex [--database DB] --job CLASS --help   the process's parameters
 //   Ovex [--database DB] --create-user NAME   adds a user or sets its password
 // Options also take the form --option=value. Never a password: that comes from the terminal or
 // from the file named by OVEX_PASSWORD_FILE.
@@ -26,6 +27,7 @@ struct OpcoesPrograma {
     std::optional<std::int64_t> Empresa;
     std::optional<std::int64_t> Estab;
     std::optional<std::string> Usuario; // --user, or the name of --create-user
+    bool AjudaJob = false;              // --job CLASS --help: the process's parameters
 };
 
 // `args` without the program's name. Throws kestro::Exception with the reason for anything it

@@ -23,6 +23,11 @@ std::optional<std::string> UsuarioJob(const OpcoesPrograma& opcoes) {
 } // namespace
 
 int ModoJob(Sessao& s) {
+    if (s.Opcoes.AjudaJob) {
+        // What a process asks for is no secret of any user: no login for it.
+        CarregarPlugins(s);
+        return ImprimirParametrosJob(s.Ctx, s.Opcoes.Classe, s.Out, s.Err);
+    }
     const std::optional<std::string> nome = UsuarioJob(s.Opcoes);
     if (!nome) {
         s.Err << "Usuário não informado: use --user NOME ou a variável OVEX_USER\n";

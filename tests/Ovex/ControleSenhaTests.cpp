@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 using kestro::program::ControleSenha;
@@ -53,6 +54,7 @@ TEST_F(ControleSenhaTest, CreatedUserLogsInByNameIgnoringCase) {
 
 TEST_F(ControleSenhaTest, EveryFailedLoginIsTheSameNothing) {
     ControleSenha controle(Db());
+    controle.SetEspera([](std::chrono::milliseconds) {}); // the growing delay has its own test
     controle.CriarOuAlterarUsuario("maria", "senha-da-maria");
     // A user of the suite who never got a password here.
     Db().ExecutarSQLDireto("INSERT INTO USUARIO (CODIGOUSUARIO, NOMEUSUARIO) VALUES (50, 'semsenha')");
@@ -116,4 +118,43 @@ TEST_F(ControleSenhaTest, LoginRenewsAHashMadeWithTheTestSetting) {
     EXPECT_NE(renovado.find("m=65536,t=2"), std::string::npos) << renovado; // libsodium's interactive limits
     EXPECT_TRUE(controle.Autenticar("rita", "senha-da-rita"));
     EXPECT_EQ(Resumo(r.Codigo), renovado); // already strong: left alone
+}
+
+// Failed logins for a name, known user or not, are recorded with their time and make every next
+// try of that name wait longer; a right login clears them.
+TEST_F(ControleSenhaTest, RepeatedFailuresMeetAGrowingDelayRecordedWithTheTime) {
+    ControleSenha controle(Db());
+    controle.CriarOuAlterarUsuario("maria", "senha-da-maria");
+    std::vector<long long> esperas;
+    controle.SetEspera([&](std::chrono::milliseconds t) { esperas.push_back(t.count()); });
+    for (const char* nome : {"maria", "ninguem"}) {
+        SCOPED_TRACE(nome);
+        esperas.clear();
+        for (int i = 0; i < 4; ++i) EXPECT_FALSE(controle.Autenticar(nome, "errada-errada"));
+        ASSERT_EQ(esperas.size(), 3u); // the first failure had nothing to wait for
+        for (std::size_t i = 1; i < esperas.size(); ++i) EXPECT_GT(esperas[i], esperas[i - 1]);
+        EXPECT_GE(esperas[2], 1500); // 2 s after three failures, less the moment passed
+        const kestro::Values linha =
+            Db().PegarValoresCampo("USUARIOFALHALOGIN", "FALHAS, DATAHORAULTIMAFALHA", "NOMEUSUARIO = UPPER(:N)",
+                                   {{"N", std::string(nome)}});
+        EXPECT_EQ(linha[0].AsInteger(), 4);
+        EXPECT_FALSE(linha[1].IsNull());
+    }
+    EXPECT_TRUE(controle.Autenticar("MARIA", "senha-da-maria"));
+    EXPECT_FALSE(Db().PegarTemRegistro("USUARIOFALHALOGIN", "1", "NOMEUSUARIO = 'MARIA'"));
+    EXPECT_EQ(controle.EsperaAntesDoLogin("maria").count(), 0);
+}
+
+// A name must be readable text: invalid UTF-8 and invisible characters are refused without the
+// engine ever seeing (or echoing) them.
+TEST_F(ControleSenhaTest, UserNamesAreValidUtf8WithoutInvisibleCharacters) {
+    ControleSenha controle(Db());
+    controle.CriarOuAlterarUsuario("ana", "senha-da-ana-1");
+    for (const std::string& nome : {std::string("an\xff"), std::string("a\xc3"), std::string("an\xe2\x80\x8b" "a"),
+                                   std::string("\xef\xbb\xbf" "ana"), std::string("an\ta"), std::string("a\xc2\xa0na")}) {
+        EXPECT_THROW(controle.CriarOuAlterarUsuario(nome, "senha-boa-123"), kestro::Exception);
+        EXPECT_NO_THROW(EXPECT_FALSE(controle.Autenticar(nome, "senha-da-ana-1")));
+    }
+    EXPECT_NO_THROW(controle.CriarOuAlterarUsuario("José da Silva", "senha-boa-123"));
+    EXPECT_EQ(Db().PegarValorCampo("USUARIO", "count(*)", "").AsInteger(), 2);
 }

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -107,7 +108,8 @@ TEST_F(OvexTest, RefusesADatabaseNotConvertedForThisProgram) {
         full.insert(full.end(), args.begin(), args.end());
         Resultado r = Ovex(full, {{"OVEX_PASSWORD_FILE", FSenhaMaria}, {"OVEX_USER", "maria"}}, false);
         EXPECT_EQ(r.Codigo, 2) << args[0];
-        EXPECT_TRUE(Has(r.Err, "não está convertido")) << r.Err;
+        EXPECT_TRUE(Has(r.Err, "não existe")) << r.Err; // never "not converted": there is nothing
+        EXPECT_FALSE(Has(r.Err, "não está convertido")) << r.Err;
         EXPECT_TRUE(Has(r.Err, "--convert")) << r.Err;
         EXPECT_EQ(r.Out, "");
     }
@@ -273,6 +275,87 @@ TEST_F(OvexTest, EndlessPasswordFileIsRefusedAtTheLimit) {
     Resultado r = Job({"TTesteJobOk", "--user", "maria"}, {{"OVEX_PASSWORD_FILE", "/dev/zero"}});
     EXPECT_EQ(r.Codigo, 2);
     EXPECT_TRUE(Has(r.Err, "Senha longa demais")) << r.Err;
+}
+
+} // namespace
+
+namespace {
+
+// A job's parameters are told before it runs, without a login: alias, caption, kind, required.
+TEST_F(OvexTest, JobHelpListsTheParameters) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--job", "TTesteJobLento", "--help"},
+                                                 std::vector<std::string>{"--help", "--job", "TTesteJobLento"}}) {
+        Resultado r = Ovex(args);
+        EXPECT_EQ(r.Codigo, 0) << r.Err;
+        EXPECT_TRUE(Has(r.Out, "Parâmetros de TTesteJobLento:\n  pMarca=VALOR\n    pMarca: texto; obrigatório\n"
+                               "  pModo=VALOR\n    pModo: número inteiro; opcional\n"))
+            << r.Out;
+    }
+    Resultado ok = Ovex({"--job", "TTesteJobOk", "--help"});
+    EXPECT_TRUE(Has(ok.Out, "    Número: número inteiro; opcional\n")) << ok.Out;
+    Resultado desconhecido = Ovex({"--job", "TNaoExiste", "--help"});
+    EXPECT_EQ(desconhecido.Codigo, 2);
+    EXPECT_TRUE(Has(desconhecido.Err, "TNaoExiste")) << desconhecido.Err;
+}
+
+} // namespace
+
+#include "kestro/program/ExecutarProjeto.h"
+
+namespace {
+
+// A database another program holds, one that does not exist and one newer than the program: one
+// sentence saying what happened and what to do, the engine's text only as the detail, on the
+// terminal in job mode and in the message box of a window start.
+TEST_F(OvexTest, OpeningFailuresAreToldInBothModes) {
+    const std::string ausente = (FPasta / "ausente.fdb").string();
+    struct Caso {
+        std::string Banco;
+        const char* Frase;
+    };
+    auto janela = [](const std::string& banco, std::string& caixa, std::string& terminal) {
+        kestro::program::Projeto projeto;
+        projeto.Titulo = "Teste";
+        projeto.Janela = [](kestro::app::Context&, kestro::app::MenuModel&, kestro::program::SplashModel*,
+                            const std::string&) { return 0; };
+        projeto.MostrarErro = [&](const std::string&, const std::string& texto) { caixa = texto; };
+        std::ostringstream out, err;
+        const int codigo = kestro::program::ExecutarProjeto(projeto, {"--database", banco}, out, err);
+        terminal = err.str();
+        return codigo;
+    };
+    const fs::path marca = FPasta / "marca";
+    // Held by a job of another program for the time of the checks.
+    Resultado segurando = Job({"TTesteJobLento", "pMarca=" + marca.string(), "--user", "maria"}, {}, [&](int pid) {
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!fs::exists(marca) && std::chrono::steady_clock::now() < limite)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (const Caso& c : {Caso{FBanco, "está aberto por outro programa"}, Caso{ausente, "não existe"}}) {
+            SCOPED_TRACE(c.Banco);
+            Resultado job = Ovex({"--database", c.Banco, "--job", "TTesteJobOk"},
+                                 {{"OVEX_PASSWORD_FILE", FSenhaMaria}, {"OVEX_USER", "maria"}}, false);
+            EXPECT_EQ(job.Codigo, 2);
+            EXPECT_EQ(job.Err.rfind(std::string("O banco de dados ") + c.Banco + " " + c.Frase, 0), 0u) << job.Err;
+            std::string caixa, terminal;
+            EXPECT_EQ(janela(c.Banco, caixa, terminal), 2);
+            EXPECT_EQ(caixa.rfind(std::string("O banco de dados ") + c.Banco + " " + c.Frase, 0), 0u) << caixa;
+            EXPECT_TRUE(Has(terminal, c.Frase)) << terminal;
+        }
+        ::kill(pid, SIGTERM);
+    });
+    EXPECT_EQ(segurando.Codigo, 143) << segurando.Err;
+    EXPECT_FALSE(fs::exists(ausente));
+
+    {
+        kestro::db::Database db;
+        db.Open(FBanco);
+        db.ExecutarSQLDireto("INSERT INTO OVEXVERSAOSCHEMA (NUMERO, NOME, DATAHORAAPLICADO) "
+                             "VALUES (999, '999_futuro', CURRENT_TIMESTAMP)");
+    }
+    std::string caixa, terminal;
+    EXPECT_EQ(janela(FBanco, caixa, terminal), 2);
+    EXPECT_TRUE(Has(caixa, "é mais novo que o programa")) << caixa;
+    EXPECT_TRUE(Has(caixa, "Atualize o programa")) << caixa;
 }
 
 } // namespace

@@ -95,3 +95,22 @@ TEST_F(DialogTest, ModalFormStaysOpenWhileItsCloseCheckRefuses) {
 }
 
 } // namespace kestro::test
+
+#include "kestro-qt/IniciarJanelaQt.h"
+
+namespace kestro::test {
+
+// A window start that cannot open its database says why in a box: the sentence in front, the
+// engine's text only behind the details.
+TEST(ErroInicioTest, BoxShowsTheSentenceAndKeepsTheEngineTextAsDetail) {
+    AppQt();
+    auto caixa = kestro::qt::CriarCaixaErroInicio(
+        "PAT - Dravik", "O banco de dados /x.fdb está aberto por outro programa: feche-o.\nDetalhe: Database already "
+                        "opened with engine instance");
+    EXPECT_EQ(caixa->windowTitle(), QString::fromUtf8("PAT - Dravik"));
+    EXPECT_EQ(caixa->text(), QString::fromUtf8("O banco de dados /x.fdb está aberto por outro programa: feche-o."));
+    EXPECT_EQ(caixa->detailedText(), QString::fromUtf8("Database already opened with engine instance"));
+    EXPECT_EQ(caixa->icon(), QMessageBox::Critical);
+}
+
+} // namespace kestro::test

@@ -88,7 +88,26 @@ protected:
     }
 };
 
+// Renames a company: what another workstation may be changing at the same time.
+class TTesteJobAltera : public kestro::TnDMPowerParam {
+public:
+    using TnDMPowerParam::TnDMPowerParam;
+    void Executar() override {
+        TnDMPowerParam::Executar();
+        GetContext().Db().ExecutarSQLDireto("update EMPRESA set NOMEEMPRESA = 'Alterada' where CODIGOEMPRESA = :C",
+                                            {{"C", npqPowerParam().Param("pCodigoEmpresa").AsInteger()}});
+        MsgTree(kestro::ntMsgConfirmacao, "Empresa alterada");
+    }
+
+protected:
+    void CriarParametros() override {
+        npqPowerParam().AddParam({.Alias = "pCodigoEmpresa", .Caption = "Empresa", .Kind = kestro::TnParamKind::Empresa,
+                                  .Required = true});
+    }
+};
+
 KESTRO_REGISTER_CLASS(TTesteJobOk, Process)
+KESTRO_REGISTER_CLASS(TTesteJobAltera, Process)
 KESTRO_REGISTER_CLASS(TTesteJobLento, Process)
 KESTRO_REGISTER_CLASS(TTesteJobErro, Process)
 KESTRO_REGISTER_CLASS(TTesteJobExcecao, Process)

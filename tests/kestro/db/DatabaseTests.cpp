@@ -272,3 +272,79 @@ TEST(DatabasePaths, AccentedAndQuotedPathsOpenAndBadOnesAreRefusedFirst) {
 
 } // namespace
 } // namespace kestro::db::testing
+
+namespace kestro::db::testing {
+namespace {
+
+// Selections of single codes past the engine's 1,500 values of one list reach it in pieces and
+// select exactly what was asked; one too long for any statement is refused with what to do.
+TEST_F(DatabaseSql, LongSelectionsOfSingleCodesSelectExactlyThem) {
+    Db().ExecutarSQLDireto("insert into ITEM (CODIGO) select first 12000 row_number() over () from RDB$TYPES A "
+                           "cross join RDB$TYPES B");
+    for (int quantos : {1500, 1501, 5000}) {
+        SCOPED_TRACE(quantos);
+        std::string texto;
+        for (int i = 1; i <= quantos; ++i) texto += std::to_string(2 * i) + ";";
+        texto += "3;4;5;6;7"; // consecutive codes go as a range
+        const std::string sql = "select count(*), min(CODIGO), max(CODIGO) from ITEM where 1=1" +
+                                FilterInterval("CODIGO", texto);
+        auto ds = Db().ExecutarSQL(sql);
+        EXPECT_EQ(ds->Field(0).AsInteger(), quantos + 3); // 3, 5 and 7 are new
+        EXPECT_EQ(ds->Field(2).AsInteger(), 2 * quantos);
+    }
+    std::string enorme;
+    for (long long i = 1; i <= 20000; ++i) enorme += std::to_string(1000000000LL + 3 * i) + ";";
+    try {
+        FilterInterval("CODIGO", enorme);
+        ADD_FAILURE() << "accepted";
+    } catch (const Exception& e) {
+        EXPECT_NE(e.Message().find("informe faixas"), std::string::npos) << e.Message();
+    }
+}
+
+// What a person reads of a failure names what happened, never the statement or its values.
+TEST_F(DatabaseSql, EngineTextsCarryNoSqlAndNoValues) {
+    for (const char* sql : {"select NAOEXISTE from ITEM where NOME = :NOME", "insert into ITEM (CODIGO, QTD) values (1, -5)"}) {
+        SCOPED_TRACE(sql);
+        try {
+            Db().ExecutarSQLDireto(sql, {{"NOME", "segredo-do-cliente"}});
+            ADD_FAILURE() << "ran";
+        } catch (const EDatabaseError& e) {
+            for (const char* marca : {"while preparing", "while executing", "while fetching", "with :", "segredo",
+                                      "select NAOEXISTE", "insert into"})
+                EXPECT_EQ(e.Message().find(marca), std::string::npos) << marca << "\n" << e.Message();
+        } catch (const Exception& e) {
+            EXPECT_EQ(std::string(e.what()).find("segredo"), std::string::npos) << e.what();
+        }
+    }
+}
+
+} // namespace
+} // namespace kestro::db::testing
+
+#include "kestro/core/Interrupcao.h"
+#include "kestro/db/Connection.h"
+
+#include <cerrno>
+#include <ibase.h>
+
+namespace kestro::db::testing {
+namespace {
+
+// A write the system refused for lack of space is told as a full disk, and is a failure of the
+// whole run, as a lock, a lost connection and an interruption are; a key violation is the row's.
+TEST(DatabaseErrors, AFullDiskIsToldAsSuchAndIsNoFaultOfTheRow) {
+    const std::vector<std::intptr_t> cheio{isc_arg_gds, isc_io_error, isc_arg_string, 0, isc_arg_gds, isc_io_write_err,
+                                           isc_arg_unix, ENOSPC, isc_arg_end};
+    EXPECT_EQ(detail::Classify(cheio), TipoErroBanco::DiscoCheio);
+    const EDatabaseError erro(detail::Classify(cheio), "I/O error during write", "");
+    EXPECT_EQ(erro.Message().rfind("O disco do banco de dados está cheio", 0), 0u) << erro.Message();
+    EXPECT_TRUE(ErroGeral(erro));
+    EXPECT_TRUE(ErroGeral(EDatabaseError(TipoErroBanco::Bloqueio, "lock", "")));
+    EXPECT_TRUE(ErroGeral(EInterrompido()));
+    EXPECT_FALSE(ErroGeral(EDatabaseError(TipoErroBanco::ChaveDuplicada, "dup", "")));
+    EXPECT_FALSE(ErroGeral(Exception("outra")));
+}
+
+} // namespace
+} // namespace kestro::db::testing

@@ -50,7 +50,7 @@ TEST_F(Conversion, ANewerDatabaseIsRefused) {
         Converter(Db()); // the program of before, without 901 and 902
         ADD_FAILURE() << "a newer database was accepted";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message().rfind("O banco de dados é mais novo que o programa", 0), 0u) << e.Message();
+        EXPECT_NE(e.Message().find("é mais novo que o programa"), std::string::npos) << e.Message();
     }
 }
 

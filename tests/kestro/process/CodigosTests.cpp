@@ -47,6 +47,8 @@ protected:
         npqPowerParam().AddParam({.Alias = "pBens", .Caption = "Bens", .Kind = TnParamKind::Inteiro,
                                   .Dictionary = "TESTEBEM", .Multiple = true});
         npqPowerParam().AddParam({.Alias = "pQuantidade", .Kind = TnParamKind::Inteiro, .Dictionary = "DICINTEIRO6"});
+        npqPowerParam().AddParam({.Alias = "pPeriodo", .Caption = "Período", .Kind = TnParamKind::MesAno});
+        npqPowerParam().AddParam({.Alias = "pData", .Caption = "Data", .Kind = TnParamKind::Data});
     }
     void Executar() override {
         TnDMPowerParam::Executar();
@@ -96,6 +98,10 @@ TEST_F(Codigos, TabelaDeCodigosDeEmpresaFilialEBem) {
         {{{"pCodigoEmpresa", "1"}, {"pBens", "1-99999999999"}}, "não cabe no campo \"Bens\""},
         {{{"pQuantidade", "1.000"}}, nullptr},
         {{{"pQuantidade", "3000000000"}}, "não cabe no campo"},
+        {{{"pPeriodo", "12/9999"}}, "O ano de \"Período\" deve estar entre 1900 e 2100: 12/9999"},
+        {{{"pPeriodo", "01/1899"}}, "deve estar entre 1900 e 2100"},
+        {{{"pData", "31/12/2101"}}, "O ano de \"Data\" deve estar entre 1900 e 2100"},
+        {{{"pPeriodo", "12/2100"}, {"pData", "01/01/1900"}}, nullptr},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.Valores.front().first) + "=" + c.Valores.front().second);

@@ -1,0 +1,153 @@
+// The conversion as the real program runs it, killed at every step boundary, refused where it
+// cannot work, and on accented paths: the database is always whole, old or new, never half.
+#include "RunProgram.h"
+#include "kestro/db/Database.h"
+#include "kestro/db/Schema.h"
+#include "support/DatabaseFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using ovex::test::Resultado;
+
+namespace {
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class Conversao : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FPasta = fs::path(ovex::test::UniqueDatabasePath("conversao"));
+        fs::create_directories(FPasta);
+    }
+    void TearDown() override { fs::remove_all(FPasta); }
+
+    Resultado Converter(const fs::path& banco, int matarAposEtapa = 0) {
+        std::map<std::string, std::string> env{{"OVEX_PLUGIN_DIR", OVEX_TEST_PLUGINS}, {"OVEX_DATABASE", ""}};
+        if (matarAposEtapa) env["OVEX_TESTE_MATAR_APOS_ETAPA"] = std::to_string(matarAposEtapa);
+        return ovex::test::RunProgram(OVEX_BINARY, {"--database", banco.string(), "--convert"}, env);
+    }
+    static std::vector<int> Etapas(const fs::path& banco) {
+        kestro::db::Database db;
+        db.Open(banco.string());
+        return kestro::db::RecordedSchemaSteps(db);
+    }
+    static std::vector<int> TodasAsEtapas() {
+        std::vector<int> out;
+        for (const auto& s : kestro::db::EmbeddedSchemaSteps()) out.push_back(s.Number);
+        return out;
+    }
+    // A database at the first `n` steps, with a company in it.
+    fs::path BancoAntigo(std::size_t n) {
+        const fs::path banco = FPasta / "antigo.fdb";
+        kestro::db::Database db;
+        db.Open(banco.string());
+        const auto& todas = kestro::db::EmbeddedSchemaSteps();
+        kestro::db::Converter(db, std::vector<kestro::db::SchemaStep>(todas.begin(), todas.begin() + std::ptrdiff_t(n)));
+        db.ExecutarSQLDireto("insert into EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) values (1, 'Matriz')");
+        return banco;
+    }
+
+    fs::path FPasta;
+};
+
+TEST_F(Conversao, NewDatabaseKilledAtEveryStepBoundaryNeverLeavesAHalfFile) {
+    const fs::path banco = FPasta / "novo.fdb";
+    const std::vector<int> todas = TodasAsEtapas();
+    for (std::size_t i = 0; i < todas.size(); ++i) {
+        SCOPED_TRACE(todas[i]);
+        Resultado morto = Converter(banco, todas[i]);
+        EXPECT_EQ(morto.Codigo, -1) << morto.Out << morto.Err; // killed, never exited
+        EXPECT_FALSE(fs::exists(banco)); // only a complete database takes the name
+        if (i % 7 != 0 && i + 1 != todas.size()) continue;
+        Resultado r = Converter(banco);
+        ASSERT_EQ(r.Codigo, 0) << r.Err;
+        EXPECT_EQ(Etapas(banco), todas);
+        EXPECT_FALSE(fs::exists(banco.string() + ".convertendo"));
+        fs::remove(banco);
+    }
+}
+
+TEST_F(Conversao, UpgradeKilledLeavesTheOldDatabaseAndThenKeepsItAsTheBackup) {
+    const std::vector<int> todas = TodasAsEtapas();
+    const fs::path banco = BancoAntigo(todas.size() - 3);
+    const std::vector<int> antes = Etapas(banco);
+    for (std::size_t i = todas.size() - 3; i < todas.size(); ++i) {
+        Resultado morto = Converter(banco, todas[i]);
+        EXPECT_EQ(morto.Codigo, -1);
+        EXPECT_EQ(Etapas(banco), antes); // untouched
+    }
+    Resultado r = Converter(banco);
+    ASSERT_EQ(r.Codigo, 0) << r.Err;
+    EXPECT_EQ(Etapas(banco), todas);
+    EXPECT_TRUE(Has(r.Out, "3 etapas aplicadas")) << r.Out;
+    // The backup is named, holds the database as it was, and a person is told how to go back.
+    fs::path copia;
+    for (const auto& e : fs::directory_iterator(FPasta))
+        if (Has(e.path().filename().string(), "antigo.antes-da-conversao-")) copia = e.path();
+    ASSERT_FALSE(copia.empty()) << r.Out;
+    EXPECT_TRUE(Has(r.Out, copia.string())) << r.Out;
+    EXPECT_TRUE(Has(r.Out, "copie esse arquivo sobre " + banco.string())) << r.Out;
+    EXPECT_EQ(Etapas(copia), antes);
+    kestro::db::Database db;
+    db.Open(banco.string());
+    EXPECT_EQ(db.PegarValorCampo("EMPRESA", "NOMEEMPRESA", "CODIGOEMPRESA = 1").AsString(), "Matriz");
+}
+
+TEST_F(Conversao, RefusedOrFailedConversionLeavesTheDatabaseAsItWas) {
+    const std::vector<int> todas = TodasAsEtapas();
+    struct Caso {
+        const char* Nome;
+        std::string Estrago; // done to a database at every step but the last
+        const char* Mensagem;
+    };
+    const kestro::db::SchemaStep& ultima = kestro::db::EmbeddedSchemaSteps().back();
+    // The last step's first table, made by hand: the step then fails half-way.
+    std::string tabela = ultima.Sql.substr(ultima.Sql.find("CREATE TABLE ") + 13);
+    tabela = tabela.substr(0, tabela.find_first_of(" (\n"));
+    const Caso casos[] = {
+        {"etapa desconhecida", "insert into OVEXVERSAOSCHEMA values (3, '003_outra', CURRENT_TIMESTAMP)",
+         "registra a etapa 3 da estrutura, que este programa não conhece"},
+        {"registro apagado", "drop table OVEXVERSAOSCHEMA", "não tem o registro das etapas de conversão"},
+        {"etapa que falha", "create table " + tabela + " (X integer)", "não foi alterado"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        const fs::path banco = BancoAntigo(todas.size() - 1);
+        {
+            kestro::db::Database db;
+            db.Open(banco.string());
+            db.ExecutarSQLDireto(c.Estrago);
+        }
+        const auto tamanho = fs::file_size(banco);
+        Resultado r = Converter(banco);
+        EXPECT_EQ(r.Codigo, 1) << r.Out;
+        EXPECT_TRUE(Has(r.Err, c.Mensagem)) << r.Err;
+        EXPECT_EQ(fs::file_size(banco), tamanho);
+        kestro::db::Database db;
+        db.Open(banco.string());
+        EXPECT_EQ(db.PegarValorCampo("EMPRESA", "NOMEEMPRESA", "CODIGOEMPRESA = 1").AsString(), "Matriz");
+        db.Close();
+        fs::remove_all(FPasta);
+        fs::create_directories(FPasta);
+    }
+}
+
+TEST_F(Conversao, AccentedPathConvertsAndRuns) {
+    for (const fs::path& banco : {FPasta / "joão" / "patrimônio\"2024\".fdb", FPasta / "d'ávila" / "cópia 1.fdb"}) {
+        SCOPED_TRACE(banco.string());
+        Resultado r = Converter(banco);
+        ASSERT_EQ(r.Codigo, 0) << r.Err;
+        EXPECT_EQ(Etapas(banco), TodasAsEtapas());
+    }
+    const fs::path ruim = FPasta / "espaço e \"aspas\"" / "banco.fdb";
+    Resultado recusado = Converter(ruim);
+    EXPECT_NE(recusado.Codigo, 0);
+    EXPECT_TRUE(Has(recusado.Err, "espaços e aspas duplas")) << recusado.Err;
+    EXPECT_FALSE(fs::exists(ruim.parent_path()));
+}
+
+} // namespace
