@@ -115,9 +115,24 @@ double TOvexServicos::PegarEncargoAcumuladoParaConfiguracao(kestro::app::Context
 void TOvexServicos::AtualizarTotalmenteDepreciados(kestro::app::Context& context, int codigoEmpresa, Date data) {
     kestro::db::Database& db = context.Db();
     kestro::db::Savepoint savepoint(db);
-    auto bens = db.ExecutarSQL("select CODIGOBEM from PATBEM where CODIGOEMPRESA = :CODIGOEMPRESA and "
-                               "(SITUACAO is null or SITUACAO in (0, 4, 5, 6)) order by CODIGOBEM",
-                               {{"CODIGOEMPRESA", codigoEmpresa}});
+    const kestro::db::NamedParams empresa{{"CODIGOEMPRESA", codigoEmpresa}};
+    // A book is complete on the day of its last monthly charge, and only when that day is not
+    // after `data`. An asset whose fiscal and corporate books all charge later (or not at all)
+    // therefore ends as not depreciated: one statement does all of those at once, touching only
+    // the rows that differ. Only the few assets with a book that stopped charging by `data` need
+    // the engine's full check of what was left to charge.
+    db.ExecutarSQLDireto("update PATBEM set SITUACAO = 0, DATASITUACAO = null, DATAFINALDEPRFISCAL = null, "
+                         "DATAFINALDEPRSOCIETARIA = null where CODIGOEMPRESA = :CODIGOEMPRESA and "
+                         "(SITUACAO is null or SITUACAO in (4, 5, 6) or (SITUACAO = 0 and (DATASITUACAO is not null "
+                         "or DATAFINALDEPRFISCAL is not null or DATAFINALDEPRSOCIETARIA is not null)))",
+                         empresa);
+    auto bens = db.ExecutarSQL(
+        "select distinct E.CODIGOBEM from PATENCCONTACONTABIL E join PATBEM P on P.CODIGOBEM = E.CODIGOBEM "
+        "where E.CODIGOEMPRESA = :CODIGOEMPRESA and E.TIPOENCARGO = 1 and (E.TIPODEPRECIACAO = 1 or "
+        "E.TIPOCONFIGURACAO <> 2) and P.CODIGOEMPRESA = :CODIGOEMPRESA2 and (P.SITUACAO is null or "
+        "P.SITUACAO in (0, 4, 5, 6)) group by E.CODIGOBEM, case when E.TIPODEPRECIACAO = 1 then 1 else 2 end "
+        "having max(E.DATAFINAL) <= :DATA order by 1",
+        {{"CODIGOEMPRESA", codigoEmpresa}, {"CODIGOEMPRESA2", codigoEmpresa}, {"DATA", data}});
     kestro::db::Statement update(db, "update PATBEM set SITUACAO = :SITUACAO, DATASITUACAO = :DATASITUACAO, "
                                      "DATAFINALDEPRFISCAL = :FISCAL, DATAFINALDEPRSOCIETARIA = :SOCIETARIA "
                                      "where CODIGOBEM = :CODIGOBEM");
@@ -154,6 +169,7 @@ void TOvexServicos::AtualizarTotalmenteDepreciados(kestro::app::Context& context
             situacao = 5;
             dataSituacao = *societaria;
         }
+        if (situacao == 0) continue; // already reset above
         update.SetParam("SITUACAO", situacao);
         update.SetParam("DATASITUACAO", dataSituacao);
         update.SetParam("FISCAL", fiscal ? Value(*fiscal) : Value());
