@@ -119,6 +119,9 @@ TEST_F(ContabilizarJanela, UmMesPelaJanelaEDeNovoComAPerguntaRespondida) {
         Clicar(d, "Sim");
     });
     Abrir();
+    // The new window starts from the choices of the last one.
+    EXPECT_EQ(FProcesso->Param("pDataInicial"), "03/2024");
+    EXPECT_EQ(FProcesso->Param("pTipoContabilizar"), "0");
     Preencher();
     FJanela->Botao("actExecutar")->click();
     EXPECT_THAT(pergunta, testing::HasSubstr("Já existem lançamentos integrados com o módulo Contabilidade"));
