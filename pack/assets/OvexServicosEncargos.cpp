@@ -126,20 +126,38 @@ void TOvexServicos::AtualizarTotalmenteDepreciados(kestro::app::Context& context
                          "(SITUACAO is null or SITUACAO in (4, 5, 6) or (SITUACAO = 0 and (DATASITUACAO is not null "
                          "or DATAFINALDEPRFISCAL is not null or DATAFINALDEPRSOCIETARIA is not null)))",
                          empresa);
-    auto bens = db.ExecutarSQL(
-        "select distinct E.CODIGOBEM from PATENCCONTACONTABIL E join PATBEM P on P.CODIGOBEM = E.CODIGOBEM "
-        "where E.CODIGOEMPRESA = :CODIGOEMPRESA and E.TIPOENCARGO = 1 and (E.TIPODEPRECIACAO = 1 or "
-        "E.TIPOCONFIGURACAO <> 2) and P.CODIGOEMPRESA = :CODIGOEMPRESA2 and (P.SITUACAO is null or "
-        "P.SITUACAO in (0, 4, 5, 6)) group by E.CODIGOBEM, case when E.TIPODEPRECIACAO = 1 then 1 else 2 end "
-        "having max(E.DATAFINAL) <= :DATA order by 1",
-        {{"CODIGOEMPRESA", codigoEmpresa}, {"CODIGOEMPRESA2", codigoEmpresa}, {"DATA", data}});
+    // The last monthly charge of each asset's fiscal and corporate book, in one read of the rows.
+    std::map<std::int64_t, std::pair<Date, Date>> ultimas;
+    {
+        auto linhas = db.ExecutarSQL("select CODIGOBEM, TIPODEPRECIACAO, DATAFINAL from PATENCCONTACONTABIL where "
+                                     "CODIGOEMPRESA = :CODIGOEMPRESA and TIPOENCARGO = 1 and (TIPODEPRECIACAO = 1 or "
+                                     "TIPOCONFIGURACAO <> 2)",
+                                     empresa);
+        for (int i = 0; i < linhas->RecordCount(); ++i) {
+            const kestro::Values& r = linhas->Row(std::size_t(i));
+            auto& [fiscal, societaria] = ultimas[r[0].AsInteger()];
+            Date& d = r[1].AsInteger() == 1 ? fiscal : societaria;
+            const Date dia = r[2].AsDate();
+            if (d < dia) d = dia;
+        }
+    }
+    std::vector<std::int64_t> candidatos;
+    const Date vazio;
+    for (const auto& [bem, datas] : ultimas)
+        if ((datas.first != vazio && datas.first <= data) || (datas.second != vazio && datas.second <= data))
+            candidatos.push_back(bem);
     kestro::db::Statement update(db, "update PATBEM set SITUACAO = :SITUACAO, DATASITUACAO = :DATASITUACAO, "
                                      "DATAFINALDEPRFISCAL = :FISCAL, DATAFINALDEPRSOCIETARIA = :SOCIETARIA "
                                      "where CODIGOBEM = :CODIGOBEM");
     // Every stored row counts: a far date keeps them all.
     const Date todas = Date::FromYMD(9999, 12, 31);
-    for (bens->First(); !bens->Eof(); bens->Next()) {
-        const std::int64_t codigoBem = bens->Field(0).AsInteger();
+    for (const std::int64_t codigoBem : candidatos) {
+        // Sold, lost, merged and returned assets keep their state.
+        const Value situacao0 = db.PegarValorCampo("PATBEM", "SITUACAO", "CODIGOBEM = :CODIGOBEM",
+                                                   {{"CODIGOBEM", codigoBem}});
+        if (!situacao0.IsNull() && situacao0.AsInteger() != 0 && situacao0.AsInteger() != 4 &&
+            situacao0.AsInteger() != 5 && situacao0.AsInteger() != 6)
+            continue;
         auto dados = CarregarDadosBem(context, codigoBem, todas, false);
         if (!dados) continue;
         bool temFiscal = false, temSocietario = false;

@@ -60,7 +60,19 @@ public:
     void SomarBem(double codigoBem, double tabela, int seq, double valor);
 
 private:
+    struct ChaveBem {
+        double Bem, Tabela;
+        int Seq;
+        bool operator==(const ChaveBem&) const = default;
+    };
+    struct HashBem {
+        std::size_t operator()(const ChaveBem& k) const {
+            return std::hash<double>()(k.Bem) * 31 ^ std::hash<double>()(k.Tabela) * 7 ^ std::hash<int>()(k.Seq);
+        }
+    };
     std::vector<TOvexBemRelac> FBens;
+    // An entry of a whole account gathers every asset of it: finding one must not walk them all.
+    std::unordered_map<ChaveBem, std::size_t, HashBem> FIndiceBens;
 };
 
 class PACK_API TGrupoLancamento {
