@@ -67,7 +67,8 @@ void TOvexDPAuditoriaPatrimonial::GerarPrincAction(kestro::app::ActionList& list
 void TOvexDPAuditoriaPatrimonial::CriarParametros() {
     kestro::TnpqPowerParam& p = npqPowerParam();
     p.SetCaption("Auditoria dos Dados Patrimoniais");
-    p.AddParam({.Alias = "pCodigoEmpresa", .Kind = kestro::TnParamKind::Empresa, .Required = true, .Order = 0});
+    p.AddParam({.Alias = "pCodigoEmpresa", .Caption = "Empresa", .Kind = kestro::TnParamKind::Empresa, .Required = true,
+                .Order = 0});
     p.AddParam({.Alias = "pAuditoria",
                 .Caption = "Auditoria",
                 .Kind = kestro::TnParamKind::CheckList,

@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTreeWidget>
 
 #include <gmock/gmock.h>
@@ -133,6 +134,28 @@ TEST_F(ContabilizarJanela, UmMesPelaJanelaEDeNovoComAPerguntaRespondida) {
     emit destino.activated(2);
     EXPECT_TRUE(FJanela->Painel().Editor("pArquivo")->isEnabled());
     Foto("contabilizacao_arquivo");
+}
+
+TEST_F(ContabilizarJanela, AuditoriaMostraOsAchadosNaGradeENaArvore) {
+    Conta(1232, "MÓVEIS", 2, "1.2.3.02");
+    Bem(40, 100, 1, 1232);
+    FProcesso = kestro::CriarProcessoNovo(Ctx(), "TOvexDPAuditoriaPatrimonial");
+    FJanela = std::make_unique<kestro::qt::JanelaProcesso>(*FProcesso, FUi);
+    FJanela->resize(1024, 700);
+    FJanela->show();
+    auto& empresa = Controle<QSpinBox>("pCodigoEmpresa");
+    empresa.setValue(1);
+    emit empresa.editingFinished();
+    auto& lista = Controle<QListWidget>("pAuditoria");
+    for (int i = 0; i < lista.count(); ++i) lista.item(i)->setCheckState(Qt::Checked);
+    FJanela->Botao("actExecutar")->click();
+    EXPECT_THAT(Arvore(), testing::HasSubstr("Contas Contábeis dos Lançamentos: Contas contábeis dos lançamentos"));
+    ASSERT_NE(FJanela->Grade(), nullptr);
+    const auto* modelo = FJanela->Grade()->model();
+    ASSERT_EQ(modelo->rowCount(), 2);
+    EXPECT_EQ(Texto(modelo->index(1, 2).data().toString()),
+              "Conta 1232 (1.2.3.02 - MÓVEIS) sem tabela contábil patrimonial.");
+    Foto("auditoria_resultado");
 }
 
 } // namespace
