@@ -7,7 +7,12 @@
 
 #include "kestro-qt/ArvoreMensagens.h"
 #include "kestro-qt/EditorParametro.h"
+#include "kestro-qt/EditorCampo.h"
+#include "kestro-qt/GradeDados.h"
 #include "kestro-qt/JanelaProcesso.h"
+#include "kestro-qt/JanelaRegistro.h"
+#include "kestro/data/DMClientDataSet.h"
+#include "kestro/data/RegisterForm.h"
 #include "kestro-qt/PainelParametros.h"
 #include "kestro-qt/QtUserInterface.h"
 
@@ -23,6 +28,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QAbstractItemModel>
 #include <QTreeWidget>
 
 #include <gmock/gmock.h>
@@ -156,6 +162,48 @@ TEST_F(ContabilizarJanela, AuditoriaMostraOsAchadosNaGradeENaArvore) {
     EXPECT_EQ(Texto(modelo->index(1, 2).data().toString()),
               "Conta 1232 (1.2.3.02 - MÓVEIS) sem tabela contábil patrimonial.");
     Foto("auditoria_resultado");
+}
+
+TEST_F(ContabilizarJanela, TabelaContabilComSuasLinhasEARegraQuebradaAoLadoDoCampo) {
+    Ctx().GetGlobals().SetExternalVar("gCodigoEmpresa", "1");
+    kestro::TnDataModulePtr dm = Ctx().CriarDMNovo("TOvexDMPATTABELACTB");
+    auto* tabela = dynamic_cast<kestro::TnDMClientDataSet*>(dm.get());
+    ASSERT_NE(tabela, nullptr);
+    kestro::qt::JanelaRegistro janela(*tabela, FUi);
+    janela.resize(1024, 700);
+    janela.show();
+    ASSERT_NE(janela.BotaoExtra("actValidarRegrasContabeis"), nullptr);
+    ASSERT_NE(janela.BotaoExtra("actDuplicarConfiguracoes"), nullptr);
+    kestro::qt::JanelaRegistro* linhas = janela.Detalhe("Lançamentos");
+    ASSERT_NE(linhas, nullptr);
+    EXPECT_EQ(linhas->Grade()->model()->rowCount(), 2);
+    QDir().mkpath(OVEX_SCREENSHOT_DIR);
+    janela.grab().save(QString(OVEX_SCREENSHOT_DIR) + "/tabela_contabil.png");
+
+    // A new line typed with a rule that does not parse: refused beside the rule, nothing stored.
+    ASSERT_TRUE(linhas->Executar(kestro::TnAcaoCadastro::Inserir));
+    const auto digitar = [&](const char* campo, const QString& texto) {
+        auto* editor = linhas->Editor(campo);
+        ASSERT_NE(editor, nullptr) << campo;
+        auto& edit = dynamic_cast<QLineEdit&>(*editor->Controle());
+        edit.setText(texto);
+        emit edit.editingFinished();
+    };
+    digitar("SEQ", "3");
+    digitar("CONTACTBLCTO", "3312");
+    digitar("CODIGOHISTCTB", "10");
+    digitar("COMPLHISTCTB", "Depreciação [COMPET]");
+    digitar("REGRAVALORLCTOCTB", "VLRENC * (0,5");
+    EXPECT_FALSE(linhas->Executar(kestro::TnAcaoCadastro::Gravar));
+    EXPECT_EQ(Texto(linhas->Erro("REGRAVALORLCTOCTB")),
+              "Problema na fórmula para gerar o valor do lançamento! Fórmula inválida: parêntese não fechado na "
+              "posição 10.");
+    EXPECT_EQ(Db().PegarValorCampo("PATTABELACTBLCTO", "count(*)", "").AsInteger(), 2);
+    digitar("REGRAVALORLCTOCTB", "VLRENC * 0,5");
+    EXPECT_TRUE(linhas->Executar(kestro::TnAcaoCadastro::Gravar));
+    EXPECT_EQ(Db().PegarValorCampo("PATTABELACTBLCTO", "REGRAVALORLCTOCTB", "SEQ = 3").AsString(), "VLRENC * 0,5");
+    janela.grab().save(QString(OVEX_SCREENSHOT_DIR) + "/tabela_contabil_linha.png");
+    janela.Encerrar();
 }
 
 } // namespace
