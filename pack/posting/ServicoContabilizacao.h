@@ -72,6 +72,7 @@ private:
     };
     std::map<std::int64_t, Conta> FPlano;
     std::map<std::int64_t, bool> FHistoricos;
+    std::map<std::string, bool> FTabelasExistem;
 };
 
 struct PACK_API TOvexFactoryContabilizacao {
