@@ -96,6 +96,7 @@ void TGrupoLancamento::Limpar() {
     FLancamentos.clear();
     FIndice.clear();
     FTransacoes.clear();
+    FLotes.clear();
     FUltimaTransacao = 0;
 }
 

@@ -7,6 +7,7 @@
 #include "kestro/core/Date.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -93,6 +94,8 @@ public:
     int NovaTransacao() { return ++FUltimaTransacao; }
     // Ids by the grouping of entries that share one event (see the service).
     int Transacao(const std::string& chave);
+    // 1, 2, 3 ... for each lot and branch of the customer's numbering.
+    int ProximoDoLote(int lote, int estab) { return ++FLotes[std::pair{lote, estab}]; }
     void Limpar();
 
 private:
@@ -100,6 +103,7 @@ private:
     std::vector<std::unique_ptr<TLancamentoBase>> FLancamentos;
     std::unordered_map<std::string, std::size_t> FIndice;
     std::unordered_map<std::string, int> FTransacoes;
+    std::map<std::pair<int, int>, int> FLotes;
     int FUltimaTransacao = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "pack/posting/ServicoContabilizacao.h"
 
+#include "pack/config/ConfiguracaoPacote.h"
 #include "pack/config/DMControleEstab.h"
 #include "pack/config/UtilCFGPat.h"
 
@@ -572,8 +573,9 @@ void TOvexServicoContabilizacao::GerarLancamentos(TGrupoLancamento& grupo, int e
             texto = SubstituirToken(texto, "[ADICAOBEM]", std::to_string(f.Adicao));
             texto = SubstituirToken(texto, "[DESCRBEM]", f.Descricao);
             texto = SubstituirToken(texto, "[DESCRSUMARIA]", f.Sumaria);
-            const std::string chave = fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}", estab, f.Data.Days(), c.L->Tipo,
-                                                  c.Natureza, c.Conta, c.L->Historico, letra, t.Conta, bemChave,
+            const int lote = UsaLote() ? c.L->Lote : 0;
+            const std::string chave = fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}", estab, f.Data.Days(), c.L->Tipo,
+                                                  c.Natureza, c.Conta, c.L->Historico, letra, t.Conta, bemChave, lote,
                                                   texto.size(), texto);
             bool novo = false;
             TLancamentoBase& l = grupo.Obter(chave, novo);
@@ -589,6 +591,10 @@ void TOvexServicoContabilizacao::GerarLancamentos(TGrupoLancamento& grupo, int e
                 l.IdTransacao =
                     grupo.Transacao(fmt::format("{}|{}|{}|{}|{}", estab, t.Conta, letra, f.Data.Days(), bemChave));
                 l.Periodo = inicio;
+                if (UsaLote()) {
+                    l.Lote = lote;
+                    l.ChaveLcto = double(lote) * 1e9 + double(estab) * 1e6 + double(grupo.ProximoDoLote(lote, estab));
+                }
             }
             l.Valor = kestro::RoundValor(l.Valor + c.Valor, 2);
             if (auto* ovex = dynamic_cast<TOvexLancamento*>(&l))
@@ -632,6 +638,7 @@ int TOvexServicoContabilizacao::DuplicarLancamentosTabela(int empresa, double co
 
 std::unique_ptr<TOvexServicoContabilizacao> TOvexFactoryContabilizacao::NovoServicoContabilizacao(
     kestro::app::Context& context) {
+    if (EhVantrel(context)) return std::make_unique<TOvexServicoContabilizacaoVantrel>(context);
     return std::make_unique<TOvexServicoContabilizacao>(context);
 }
 

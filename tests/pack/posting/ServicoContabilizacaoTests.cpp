@@ -1,6 +1,7 @@
 // The posting service on the worked examples, entry by entry, and the repository's writing.
 #include "pack/posting/PostingFixture.h"
 
+#include "pack/config/ConfiguracaoPacote.h"
 #include "pack/posting/RespositorioContabilizacao.h"
 #include "pack/posting/ServicoContabilizacao.h"
 
@@ -338,6 +339,19 @@ TEST_F(Servico, CreditoDePisCofinsEValoresAdicionaisDoDocumento) {
     EXPECT_EQ(g.Lancamento(0).ChaveOrigem, "PAT20240310B0000000000");
     EXPECT_EQ(g.Lancamento(2).ChaveOrigem, "PAT20240310G0000000000");
     EXPECT_EQ(g.Lancamento(2).ComplHistCtb(), "Frete Torno");
+}
+
+TEST_F(Servico, ClienteAgrupaPorLoteENumeraPorLoteEFilial) {
+    DadosP1();
+    Db().ExecutarSQLDireto("update PATTABELACTBLCTO set LOTE = 5");
+    Linha(1231, 3, "LF", 1, 3312, "VLRENC * 0", 10); // contributes nothing
+    Db().ExecutarSQLDireto("update PATTABELACTBLCTO set LOTE = 7 where SEQ = 3");
+    pack::SetEhVantrel(Ctx(), true);
+    const auto g = Gerar("LF");
+    ASSERT_EQ(g.Count(), 2);
+    EXPECT_EQ(g.Lancamento(0).ChaveLcto, 5001000001.0);
+    EXPECT_EQ(g.Lancamento(1).ChaveLcto, 5001000002.0);
+    EXPECT_EQ(g.Lancamento(1).Lote, 5);
 }
 
 } // namespace
