@@ -311,6 +311,11 @@ TEST_F(Contabilizar, ConsultaListaOsMesesQueComecamNoIntervaloComUsuario) {
                          grade.FieldByName("Usuario").AsString());
     EXPECT_THAT(linhas, testing::ElementsAre("01/02/2024 29/02/2024 ANA", "01/03/2024 31/03/2024 ANA",
                                              "01/04/2024 30/04/2024 "));
+    FProcesso->SetParam("pPeriodoInicial", "05/2024");
+    EXPECT_FALSE(FProcesso->ExecutarPeloFramework());
+    EXPECT_THAT(Mensagens(), HasSubstr("Período inicial deve ser anterior ao período final."));
+    FProcesso->SetParam("pPeriodoInicial", "02/2024");
+    EXPECT_THROW(FProcesso->SetParam("pPeriodoFinal", "13/2024"), kestro::Exception);
     FProcesso->SetParam("pCodigoEstab", "9");
     EXPECT_FALSE(FProcesso->ExecutarPeloFramework());
     EXPECT_THAT(Mensagens(), HasSubstr("Campo \"Filial\": o código 9 não está cadastrado."));
