@@ -15,7 +15,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 
 namespace ovex::test {
@@ -362,6 +364,27 @@ TEST_F(Contabilizar, CopiaDeRegrasEntreTabelasEEntreEmpresas) {
     FUi.AnswerButton(kestro::ui::Botao::Sim);
     ASSERT_TRUE(FProcesso->ExecutarPeloFramework());
     EXPECT_EQ(Db().PegarValorCampo("PATTABELACTBLCTO", "CONTACTBLCTO", "CODIGOEMPRESA = 2 and SEQ = 1").AsInteger(), 3312);
+}
+
+TEST_F(Contabilizar, FilialEmContabilizacaoNoutraEstacaoNaoEContabilizadaDuasVezes) {
+    // Another workstation holds branch 1 while it posts; it finishes a moment later.
+    kestro::db::Database outra;
+    outra.Open(DatabasePath());
+    outra.StartTransaction(1);
+    outra.ExecutarSQL("select CODIGOESTAB from ESTAB where CODIGOEMPRESA = 1 and CODIGOESTAB = 1 with lock");
+    std::thread termina([&outra] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        outra.ExecutarSQLDireto("update ESTAB set APELIDOESTAB = 'MATRIZ' where CODIGOEMPRESA = 1 and CODIGOESTAB = 1");
+        outra.Commit(1);
+    });
+    Ctx().GetGlobals().SetEhExecutorJobs(true);
+    const bool ok = Processo("0").ExecutarPeloFramework();
+    termina.join();
+    // The run waited for the other one, then says why it cannot go on: nothing is posted twice.
+    EXPECT_FALSE(ok);
+    EXPECT_THAT(Mensagens(), HasSubstr("A filial 1 está sendo contabilizada em outra estação de trabalho."));
+    EXPECT_EQ(Lancamentos(), 0);
+    EXPECT_EQ(Periodos(), 0);
 }
 
 } // namespace
