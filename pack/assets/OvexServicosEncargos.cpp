@@ -13,8 +13,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace pack {
 
@@ -127,12 +129,13 @@ void TOvexServicos::AtualizarTotalmenteDepreciados(kestro::app::Context& context
                          "or DATAFINALDEPRFISCAL is not null or DATAFINALDEPRSOCIETARIA is not null)))",
                          empresa);
     // The last monthly charge of each asset's fiscal and corporate book, in one read of the rows.
-    std::map<std::int64_t, std::pair<Date, Date>> ultimas;
+    std::unordered_map<std::int64_t, std::pair<Date, Date>> ultimas;
     {
         auto linhas = db.ExecutarSQL("select CODIGOBEM, TIPODEPRECIACAO, DATAFINAL from PATENCCONTACONTABIL where "
                                      "CODIGOEMPRESA = :CODIGOEMPRESA and TIPOENCARGO = 1 and (TIPODEPRECIACAO = 1 or "
                                      "TIPOCONFIGURACAO <> 2)",
                                      empresa);
+        ultimas.reserve(std::size_t(linhas->RecordCount()));
         for (int i = 0; i < linhas->RecordCount(); ++i) {
             const kestro::Values& r = linhas->Row(std::size_t(i));
             auto& [fiscal, societaria] = ultimas[r[0].AsInteger()];
@@ -146,6 +149,7 @@ void TOvexServicos::AtualizarTotalmenteDepreciados(kestro::app::Context& context
     for (const auto& [bem, datas] : ultimas)
         if ((datas.first != vazio && datas.first <= data) || (datas.second != vazio && datas.second <= data))
             candidatos.push_back(bem);
+    std::sort(candidatos.begin(), candidatos.end());
     kestro::db::Statement update(db, "update PATBEM set SITUACAO = :SITUACAO, DATASITUACAO = :DATASITUACAO, "
                                      "DATAFINALDEPRFISCAL = :FISCAL, DATAFINALDEPRSOCIETARIA = :SOCIETARIA "
                                      "where CODIGOBEM = :CODIGOBEM");
