@@ -98,7 +98,10 @@ std::string TOvexDPAuditoriaPatrimonial::Caption(std::string_view nome) {
 }
 
 void TOvexDPAuditoriaPatrimonial::EsvaziarDataSets() {
+    // The instance may serve every posting run while the program is open: only this run's
+    // findings are kept.
     for (Conjunto& c : FConjuntos) c.Dados->EmptyDataSet();
+    FItensAuditoria.clear();
 }
 
 void TOvexDPAuditoriaPatrimonial::GerarAuditoria(pack::IAuditor& auditor, kestro::TnClientDataSet& ds) {

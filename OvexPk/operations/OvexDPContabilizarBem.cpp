@@ -346,6 +346,13 @@ void TOvexDPContabilizarBem::Executar() {
                 throw kestro::EAbort();
             }
         }
+        if (npqPowerParam().Param("pConferencia").AsBoolean()) {
+            // A run for checking the rule tables shows what they give and changes nothing.
+            FPeriodosApurados.clear();
+            MsgTree(kestro::ntMsgInformacao, fmt::format("Conferência: {} lançamentos gerados, nada foi gravado.",
+                                                         grupo.Count()));
+            return; // the guard rolls back the clearing
+        }
         if (grupo.Count() > 0) {
             FDestinoContabilizacao->ProcessarGrupoLancamentos(grupo, kestro::Trim(Param("pArquivo")));
             transacao.Commit();

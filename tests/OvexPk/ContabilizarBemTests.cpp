@@ -387,5 +387,19 @@ TEST_F(Contabilizar, FilialEmContabilizacaoNoutraEstacaoNaoEContabilizadaDuasVez
     EXPECT_EQ(Periodos(), 0);
 }
 
+TEST_F(Contabilizar, ConferenciaMostraOQueSeriaGeradoSemGravarNada) {
+    ASSERT_TRUE(Processo("0").ExecutarPeloFramework()) << Mensagens();
+    const auto antes = Db().PegarValorCampo("LCTOCTB", "max(CHAVELCTOCTB)", "").AsInteger();
+    Ctx().GetGlobals().SetEhExecutorJobs(true);
+    auto& p = Processo("0");
+    p.SetParam("pConferencia", "Sim");
+    ASSERT_TRUE(p.ExecutarPeloFramework()) << Mensagens();
+    EXPECT_THAT(Mensagens(), HasSubstr("4 Conferência: 4 lançamentos gerados, nada foi gravado."));
+    EXPECT_THAT(Mensagens(), Not(HasSubstr("Contabilizado com sucesso!")));
+    EXPECT_EQ(Lancamentos(), 4);
+    EXPECT_EQ(Db().PegarValorCampo("LCTOCTB", "max(CHAVELCTOCTB)", "").AsInteger(), antes);
+    EXPECT_EQ(Periodos(), 2);
+}
+
 } // namespace
 } // namespace ovex::test
