@@ -344,8 +344,6 @@ void TOvexDMPATBEMCONTACONTABIL::nClientDataSetBeforeDelete(TnClientDataSet& ds)
 
 bool TOvexDMPATBEMCONTACONTABIL::PossuiCfgCredito(std::int64_t codigoBem) {
     kestro::db::Database& db = GetContext().Db();
-    // An installation without the credit pages has no credit configurations at all.
-    if (!db.PegarTemRegistro("RDB$RELATIONS", "1", "RDB$RELATION_NAME = 'PATCFGDACON'")) return false;
     return db.PegarTemRegistro("PATCFGDACON", "CODIGOBEM", "CODIGOBEM = :B",
                                {{"B", kestro::Value(static_cast<long long>(codigoBem))}});
 }

@@ -233,11 +233,13 @@ void TOvexDMPATBEM::actDuplicarAdicao() {
     auto* processo = dynamic_cast<kestro::TnDMPowerParam*>(
         &GetContext().CriarDM("TOvexDPDuplicarAdicao", nullptr, ClassName()));
     if (!processo) throw kestro::Exception("A duplicação de adições não está disponível nesta instalação.");
-    kestro::ui::FormModel& form = processo->CriarForm();
+    // Its window closes once the duplication ran; shown modally over the register.
+    processo->SetFecharDepoisExecutar(true);
+    processo->CriarForm();
     try {
         processo->SetParam("pNumeroBemOrigem", ds.FieldByName("NUMEROBEM").AsString());
         processo->SetParam("pAdicaoOrigem", ds.FieldByName("ADICAO").AsString());
-        if (kestro::ui::UserInterface* ui = GetContext().UI()) ui->ShowModal(form);
+        GetContext().Apresentar(*processo, true);
     } catch (...) {
         processo->DestruirForm();
         throw;

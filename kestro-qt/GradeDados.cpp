@@ -67,7 +67,18 @@ GradeDados::GradeDados(TnClientDataSet& dataSet, const TnGerenteDBGrid* gerente,
             if (const TnColunaGrid* col = FGerente->Coluna(FModelo->Campo(c)); col && col->Largura > 0)
                 setColumnWidth(c, col->Largura * digit + 12);
     };
-    connect(FModelo, &QAbstractItemModel::modelReset, this, ajustar);
+    // Reading the rows again keeps the person on the same row and column.
+    connect(FModelo, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        const QModelIndex source = FProxy->mapToSource(currentIndex());
+        FAntesReset = source.isValid() ? std::pair{source.row(), source.column()} : std::pair{-1, -1};
+    });
+    connect(FModelo, &QAbstractItemModel::modelReset, this, [this, ajustar] {
+        ajustar();
+        if (FAntesReset.first < 0 || FAntesReset.first >= FModelo->rowCount()) return;
+        FPosicionando = true;
+        setCurrentIndex(FProxy->mapFromSource(FModelo->index(FAntesReset.first, FAntesReset.second)));
+        FPosicionando = false;
+    });
     ajustar();
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         if (FPosicionando || !AoMudarLinha) return;

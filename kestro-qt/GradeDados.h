@@ -7,6 +7,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <utility>
 #include <string>
 
 class QSortFilterProxyModel;
@@ -66,6 +67,7 @@ private:
     ModeloDataSet* FModelo;
     QSortFilterProxyModel* FProxy;
     bool FPosicionando = false;
+    std::pair<int, int> FAntesReset{-1, -1};
 };
 
 } // namespace kestro::qt

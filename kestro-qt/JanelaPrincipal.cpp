@@ -20,6 +20,10 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <array>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -340,6 +344,26 @@ void JanelaPrincipal::AtualizarStatus() {
     FStatusUsuario->setText(ToQ("Usuário: " + (g.NomeUsuario().empty() ? std::string("-") : g.NomeUsuario())));
     db::Database* db = FContext.Database();
     FStatusBanco->setText(ToQ("Banco: " + (db && db->Connected() ? db->ConnectionText() : std::string("-"))));
+    AjustarStatus();
+}
+
+void JanelaPrincipal::AjustarStatus() {
+    const std::array<QLabel*, 4> panels{FStatusEmpresa, FStatusEstab, FStatusUsuario, FStatusBanco};
+    std::vector<int> larguras;
+    for (QLabel* p : panels) {
+        p->setMinimumWidth(0);
+        p->setMaximumWidth(QWIDGETSIZE_MAX);
+        larguras.push_back(p->sizeHint().width());
+    }
+    const std::vector<int> naturais = larguras;
+    FMenu.nStatusBarResize(larguras, statusBar()->width());
+    for (std::size_t i = 0; i < panels.size() && i < larguras.size(); ++i)
+        if (larguras[i] != naturais[i]) panels[i]->setFixedWidth(std::max(0, larguras[i]));
+}
+
+void JanelaPrincipal::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    AjustarStatus();
 }
 
 void JanelaPrincipal::MostrarErro(const std::string& message) {

@@ -53,8 +53,13 @@ public:
     // enabling and the status bar follow the new ones. False when nothing changed.
     bool TrocarEmpresa();
 
+    // The status bar's panels sized again: their natural widths, as the menu's nStatusBarResize
+    // changes them for the bar's width.
+    void AjustarStatus();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void MontarNo(QMenu& target, const app::MenuNode& node, const std::vector<std::string>& path);

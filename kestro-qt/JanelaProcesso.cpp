@@ -10,6 +10,7 @@
 #include "kestro/core/Exception.h"
 #include "kestro/core/Numbers.h"
 #include "kestro/core/Text.h"
+#include "kestro/process/DMPowerParamConsulta.h"
 #include "kestro/process/DMPowerParamGrid.h"
 
 #include <QApplication>
@@ -110,8 +111,25 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
         AtualizarTotais();
     }
     // Tabs of the tab variant: a grid where the page's grid is bound to the result data set.
+    auto* consulta = dynamic_cast<TnDMPowerParamConsulta*>(&process);
     for (const ui::FormControl* page : form.Pages()) {
         bool drawn = false;
+        if (TnAbaConsulta* aba = consulta ? consulta->Aba(page->FName) : nullptr) {
+            // A consultation's tab: its grid as its manager says, its totals below it.
+            auto* pagina = new QWidget(FAbas);
+            auto* pageLayout = new QVBoxLayout(pagina);
+            pageLayout->setContentsMargins(0, 0, 0, 0);
+            auto* grade = new GradeDados(aba->DataSet(), &aba->Gerente(), ui, &process.GetContext(), pagina);
+            grade->setObjectName(ToQ("dbg" + aba->Nome()));
+            auto* totais = new QLabel(pagina);
+            totais->setObjectName(ToQ("Totais" + aba->Nome()));
+            totais->setAlignment(Qt::AlignRight);
+            pageLayout->addWidget(grade);
+            pageLayout->addWidget(totais);
+            FAbas->addTab(pagina, ToQ(aba->Caption()));
+            FAbasConsulta.push_back({aba, pagina, totais, grade});
+            continue;
+        }
         for (const ui::FormControl* c : form.ControlsOn(page->FName))
             if (!drawn && FGrid && c->FKind == ui::ControlKind::Grid &&
                 SameText(c->FBinding, FGrid->nClientDataSet().Name())) {
@@ -119,9 +137,16 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
                                             FAbas);
                 grid->setObjectName(ToQ(c->FName));
                 grid->setSortingEnabled(FGrid->GridOpcoes().Ordenar);
-                // The result tab takes the place of the plain result page, which it repeats.
+                // The result tab takes the place of the plain result page, which it would repeat.
                 FAbas->addTab(grid, ToQ(page->FCaption));
                 FAbas->setCurrentWidget(grid);
+                if (FGrade && FGrade != grid) {
+                    const int plain = FAbas->indexOf(FGrade->parentWidget());
+                    if (plain >= 0) FAbas->removeTab(plain);
+                    FGrade->parentWidget()->hide();
+                }
+                FGrade = grid;
+                FModelo = &grid->Modelo();
                 drawn = true;
             }
         if (!drawn) {
@@ -143,11 +168,18 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter);
+    AtualizarAbasConsulta();
+    if (FGrid)
+        // Typing into the result grid changes what "Gravar" and "Cancelar" may do.
+        FLink = FGrid->nClientDataSet().AddDataLink([this](TnDataEvent) {
+            if (!FExecutando) AtualizarBotoes();
+        });
     AtualizarBotoes();
 }
 
 JanelaProcesso::~JanelaProcesso() {
     if (!FEncerrado) FProcesso.SetProgressoObserver({});
+    if (!FEncerrado && FGrid) FGrid->nClientDataSet().RemoveDataLink(FLink);
 }
 
 QPushButton* JanelaProcesso::Botao(const std::string& action) const {
@@ -161,6 +193,23 @@ void JanelaProcesso::AtualizarBotoes() {
         const TnProcessAction* action = FProcesso.FindAction(name);
         button->setEnabled(!FExecutando && action && action->Enabled);
     }
+}
+
+void JanelaProcesso::AtualizarAbasConsulta() {
+    auto* consulta = dynamic_cast<TnDMPowerParamConsulta*>(&FProcesso);
+    if (!consulta) return;
+    QWidget* primeira = nullptr;
+    for (const AbaConsulta& a : FAbasConsulta) {
+        if (!FExecutando) a.Grade->Modelo().Recarregar();
+        const bool visivel = consulta->AbaVisivel(*a.Aba);
+        FAbas->setTabVisible(FAbas->indexOf(a.Pagina), visivel);
+        const std::string totais = a.Aba->TextoTotais();
+        a.Totais->setText(ToQ(totais));
+        a.Totais->setVisible(!totais.empty());
+        if (visivel && !primeira && a.Aba->Linhas() > 0) primeira = a.Pagina;
+    }
+    // After a run the first tab with rows comes forward.
+    if (primeira) FAbas->setCurrentWidget(primeira);
 }
 
 void JanelaProcesso::AtualizarTotais() {
@@ -207,6 +256,7 @@ bool JanelaProcesso::ExecutarAcao(const std::string& action) {
     }
     AtualizarBotoes();
     FPainel->Redesenhar();
+    AtualizarAbasConsulta();
     if (run && FUltimoOk && FProcesso.FecharDepoisExecutar())
         QTimer::singleShot(0, this, [this] {
             if (QWidget* holder = parentWidget()) holder->close();
@@ -225,6 +275,7 @@ void JanelaProcesso::Encerrar() {
     if (FEncerrado) return;
     FEncerrado = true;
     FProcesso.SetProgressoObserver({});
+    if (FGrid) FGrid->nClientDataSet().RemoveDataLink(FLink);
     FProcesso.Finalizar();
 }
 

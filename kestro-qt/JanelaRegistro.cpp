@@ -32,6 +32,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace kestro::qt {
@@ -44,6 +46,8 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
     auto* layout = new QVBoxLayout(this);
     const bool selecao = cadastro.ModoSelecao();
 
+    std::vector<std::pair<std::string, std::string>> atalhos; // shortcut, action
+    std::vector<QWidget*> proprios;                           // where this register's shortcuts work
     if (!selecao) {
         // A tool bar: buttons that do not fit the width go behind its extension arrow.
         auto* navigator = new QToolBar(this);
@@ -65,10 +69,7 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
             button->setObjectName(ToQ(action.Name));
             QString hint = ToQ(FForm.ToolButtonHint(i));
             if (!action.ShortCut.empty()) {
-                // The shortcut works anywhere in this register's window, not in its neighbours'.
-                auto* shortcut = new QShortcut(QKeySequence(TextoAtalho(action.ShortCut)), this);
-                shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-                connect(shortcut, &QShortcut::activated, this, [this, name = action.Name] { ExecutarBotao(name); });
+                atalhos.emplace_back(action.ShortCut, action.Name);
                 hint += (hint.isEmpty() ? "(" : " (") + TextoAtalho(action.ShortCut) + ")";
             }
             if (!hint.isEmpty()) button->setToolTip(hint);
@@ -77,6 +78,7 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
             FExtras.push_back(button);
         }
         layout->addWidget(navigator);
+        proprios.push_back(navigator);
     } else {
         auto* search = new QHBoxLayout;
         auto* label = new QLabel(ToQ("Pesquisar:"), this);
@@ -113,6 +115,12 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
             const TnFieldControl control = FForm.Campo(c.FBinding);
             for (const TnComboItem& item : control.ComboItems) captions[c.FBinding][item.Value] = item.Caption;
         }
+        // The status columns that set inactive rows apart are shown too.
+        for (const std::string& status : FForm.GridInativo().Campos()) {
+            bool shown = false;
+            for (const std::string& f : fields) shown = shown || SameText(f, status);
+            if (!shown && cadastro.nClientDataSet().FindField(status)) fields.push_back(status);
+        }
         FModelo->SetColunas(std::move(fields), std::move(captions));
     }
     TnFrmConGridInativo& inativos = FForm.GridInativo();
@@ -128,8 +136,28 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
         });
     }
     FGrade->AoMudarLinha = [this](int row) { SelecionarLinha(row); };
-    connect(FModelo, &QAbstractItemModel::modelReset, this, [this] { Posicionar(); });
-    splitter->addWidget(FGrade);
+    connect(FModelo, &QAbstractItemModel::modelReset, this, [this] {
+        MontarArvore();
+        Posicionar();
+    });
+    if (FForm.TemArvore()) {
+        // A classification register: its tree beside the grid, both on the same row.
+        auto* lado = new QSplitter(Qt::Horizontal, splitter);
+        FArvore = new QTreeWidget(lado);
+        FArvore->setObjectName("trvClassificacao");
+        FArvore->setHeaderHidden(true);
+        connect(FArvore, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+            if (!item || FMontandoArvore) return;
+            SelecionarLinha(item->data(0, Qt::UserRole).toInt() - 1);
+        });
+        lado->addWidget(FArvore);
+        lado->addWidget(FGrade);
+        lado->setStretchFactor(0, 1);
+        lado->setStretchFactor(1, 2);
+        splitter->addWidget(lado);
+        MontarArvore();
+    } else
+        splitter->addWidget(FGrade);
 
     if (selecao) {
         MontarSelecao(layout);
@@ -158,7 +186,10 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
     bool camposSemPagina = false;
     for (const ui::FormControl* c : FForm.ControlsOn(""))
         camposSemPagina = camposSemPagina || c->FKind == ui::ControlKind::Field;
-    if (camposSemPagina || FForm.Pages().empty()) FPaginas->addTab(MontarPagina(""), ToQ("Dados"));
+    if (camposSemPagina || FForm.Pages().empty()) {
+        FPaginas->addTab(MontarPagina(""), ToQ("Dados"));
+        proprios.push_back(FPaginas->widget(FPaginas->count() - 1));
+    }
     for (const ui::FormControl* page : FForm.Pages()) {
         const TnDetalhe* detalhe = nullptr;
         for (std::size_t i = 0; i < cadastro.DetalheCount(); ++i)
@@ -166,6 +197,7 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
                 detalhe = &cadastro.Detalhe(i);
         if (!detalhe) {
             FPaginas->addTab(MontarPagina(page->FName), ToQ(page->FCaption));
+            proprios.push_back(FPaginas->widget(FPaginas->count() - 1));
             continue;
         }
         if (!detalhe->Disponivel()) {
@@ -176,6 +208,7 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
         }
         // The page is a register of its own, drawn whole inside its tab.
         auto* sub = new JanelaRegistro(*detalhe->Cadastro(), ui, FPaginas);
+        sub->FPai = this;
         sub->layout()->setContentsMargins(2, 2, 2, 2);
         FDetalhes.push_back(sub);
         FPaginas->addTab(sub, ToQ(detalhe->Caption()));
@@ -185,8 +218,22 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
     splitter->setStretchFactor(1, 2);
     layout->addWidget(splitter);
 
+    // A shortcut works where this register's own controls are, not inside its pages, which have
+    // their own (the configuration page's Ctrl+R beside the register's).
+    proprios.push_back(FGrade);
+    for (const auto& [tecla, nome] : atalhos)
+        for (QWidget* w : proprios) {
+            auto* shortcut = new QShortcut(QKeySequence(TextoAtalho(tecla)), w);
+            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            connect(shortcut, &QShortcut::activated, this, [this, name = nome] { ExecutarBotao(name); });
+        }
+
     // Redrawn after the data set's own notices, which come after the register's rules ran.
-    FLink = cadastro.nClientDataSet().AddDataLink([this](TnDataEvent) { Redesenhar(); });
+    FLink = cadastro.nClientDataSet().AddDataLink([this](TnDataEvent event) {
+        Redesenhar();
+        // The register moved by itself (a search, a save returning to its row): the grid follows.
+        if (event == TnDataEvent::Scrolled && !FEncerrado) Posicionar();
+    });
     // A register that finished its work closes the window it is shown in, once the click that
     // saved is over.
     FForm.SetOnFechar([this] {
@@ -384,18 +431,51 @@ void JanelaRegistro::Redesenhar() {
     FForm.AtualizarAcoes();
     for (std::size_t i = 0; i < kAcoesCadastro; ++i) FBotoes[i]->setEnabled(FForm.Acao(TnAcaoCadastro(i)).Enabled);
     for (std::size_t i = 0; i < FExtras.size(); ++i) FExtras[i]->setEnabled(FForm.ToolButtons()[i].Enabled);
-    // Moving to another row while one is edited would save it unasked.
-    FGrade->setEnabled(!editing);
+    // Moving to another row while one is edited would save it unasked; nor may the asset change
+    // under a page that is typing one of its rows.
+    bool paginaEditando = false;
+    for (const JanelaRegistro* page : FDetalhes) {
+        const TnClientDataSet& p = page->FCadastro.nClientDataSet();
+        paginaEditando = paginaEditando || p.State() == TnDataSetState::Insert || p.State() == TnDataSetState::Edit;
+    }
+    FGrade->setEnabled(!editing && !paginaEditando);
     for (const auto& [campo, label] : FInformacoes) {
         const std::string text = FForm.Informacao(campo);
         label->setText(ToQ(text));
         label->setVisible(!text.empty());
     }
     FRedesenhando = false;
+    if (FPai) FPai->Redesenhar(); // its grid follows the page's edit
+}
+
+void JanelaRegistro::MontarArvore() {
+    if (!FArvore) return;
+    FMontandoArvore = true;
+    FArvore->clear();
+    std::vector<QTreeWidgetItem*> itens;
+    try {
+        for (const TnNoArvore& no : kestro::MontarArvore(FCadastro.nClientDataSet(), FForm.Arvore())) {
+            QTreeWidgetItem* item = no.Pai < 0 ? new QTreeWidgetItem(FArvore)
+                                               : new QTreeWidgetItem(itens.at(std::size_t(no.Pai)));
+            item->setText(0, ToQ(no.Texto));
+            item->setData(0, Qt::UserRole, no.RecNo);
+            itens.push_back(item);
+        }
+    } catch (const kestro::Exception& e) {
+        FUI.nMessageDlg(e.Message(), ui::TipoDlg::Erro, {ui::Botao::OK});
+    }
+    FArvore->expandAll();
+    FMontandoArvore = false;
 }
 
 void JanelaRegistro::Posicionar() {
     const int recNo = FCadastro.nClientDataSet().Active() ? FCadastro.nClientDataSet().RecNo() : 0;
+    if (FArvore) {
+        FMontandoArvore = true;
+        for (QTreeWidgetItemIterator it(FArvore); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toInt() == recNo) FArvore->setCurrentItem(*it);
+        FMontandoArvore = false;
+    }
     if (recNo <= 0 || recNo > FModelo->rowCount()) {
         FGrade->Posicionar(-1);
         return;
@@ -411,6 +491,7 @@ void JanelaRegistro::SelecionarLinha(int dataRow) {
     } catch (const kestro::Exception& e) {
         FUI.nMessageDlg(e.Message(), ui::TipoDlg::Erro, {ui::Botao::OK});
     }
+    Posicionar(); // the grid and the tree on the same row
 }
 
 void JanelaRegistro::MostrarErro(std::string_view field, const std::string& message) {
@@ -432,6 +513,9 @@ void JanelaRegistro::LimparErros() {
 }
 
 void JanelaRegistro::Confirmado(EditorCampo& editor) {
+    // Passing through a field of a row that is only being looked at runs no rule.
+    const TnClientDataSet& ds = FCadastro.nClientDataSet();
+    if (!editor.Alterado() && (!ds.Active() || ds.State() == TnDataSetState::Browse)) return;
     const std::string error = editor.Confirmar();
     if (!error.empty()) {
         MostrarErro(editor.Campo(), error);

@@ -32,6 +32,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QTreeWidget;
 
 namespace kestro {
 class TnFrmCadastro;
@@ -64,6 +65,8 @@ public:
 
     // --- selection mode
     QLineEdit* Pesquisa() const { return FPesquisa; }
+    // A classification register's tree; nullptr when the form asks for none.
+    QTreeWidget* Arvore() const { return FArvore; }
     // The rows picked and the window closed as confirmed; false when nothing is picked.
     bool Selecionar();
     void CancelarSelecao();
@@ -94,6 +97,7 @@ private:
     void SelecionarLinha(int dataRow);
     void Posicionar();
     void MontarSelecao(QVBoxLayout* layout);
+    void MontarArvore();
     void FecharDialogo(bool aceitar);
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -106,10 +110,13 @@ private:
     ModeloDataSet* FModelo = nullptr;
     QTabWidget* FPaginas = nullptr;
     std::vector<JanelaRegistro*> FDetalhes;
+    JanelaRegistro* FPai = nullptr; // the register this window is a page of
     std::vector<std::pair<std::string, QLabel*>> FInformacoes;
     QLineEdit* FPesquisa = nullptr;
     QCheckBox* FOcultarInativos = nullptr;
     bool FSelecionou = false;
+    QTreeWidget* FArvore = nullptr;
+    bool FMontandoArvore = false;
     int FLink = 0;
     bool FRedesenhando = false;
     bool FEncerrado = false;

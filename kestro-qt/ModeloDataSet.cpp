@@ -107,9 +107,12 @@ QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
         return ToQ(text);
     }
     if (role == Qt::EditRole) return ToQ(TextoValor(value));
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(value.IsNumeric() ? Qt::AlignRight | Qt::AlignVCenter
-                                                     : Qt::AlignLeft | Qt::AlignVCenter);
+    if (role == Qt::TextAlignmentRole) {
+        // A code shown by its caption reads as text.
+        const bool legenda = FLegendaColuna.at(std::size_t(index.column())) != nullptr;
+        return QVariant::fromValue(value.IsNumeric() && !legenda ? Qt::AlignRight | Qt::AlignVCenter
+                                                                 : Qt::AlignLeft | Qt::AlignVCenter);
+    }
     if (FGerente && FGerente->TemOnDrawDataCell() &&
         (role == Qt::BackgroundRole || role == Qt::ForegroundRole || role == Qt::FontRole)) {
         const TnLinhaGrade linha(FCampos, FLinhas.at(std::size_t(index.row())), index.row() + 1);
@@ -160,7 +163,9 @@ bool ModeloDataSet::setData(const QModelIndex& index, const QVariant& value, int
         if (AoRecusar) AoRecusar(e.Message());
         return false;
     }
-    Recarregar();
+    // The typed value shows at once; the whole grid is read again when the data set tells.
+    FLinhas.at(std::size_t(index.row())).at(std::size_t(index.column())) = field.Value();
+    emit dataChanged(index, index);
     return true;
 }
 

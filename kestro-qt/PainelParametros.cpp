@@ -2,6 +2,9 @@
 
 #include "kestro-qt/EditorParametro.h"
 #include "kestro-qt/QtTexto.h"
+#include "kestro-qt/QtUserInterface.h"
+#include "kestro/app/Context.h"
+#include "kestro/data/DataDictionary.h"
 #include "kestro/core/Text.h"
 #include "kestro/process/ParamPanel.h"
 
@@ -11,7 +14,7 @@
 namespace kestro::qt {
 
 PainelParametros::PainelParametros(TnpqPowerParam& panel, QtUserInterface& ui, QWidget* parent)
-    : QWidget(parent), FPanel(panel) {
+    : QWidget(parent), FUI(ui), FPanel(panel) {
     auto* grid = new QGridLayout(this);
     grid->setColumnStretch(1, 1);
     grid->setHorizontalSpacing(8);
@@ -68,7 +71,16 @@ void PainelParametros::Redesenhar() {
         l.Editor->setVisible(visible);
         l.Editor->setEnabled(item.Enabled());
         l.Rotulo->setEnabled(item.Enabled());
-        const std::string caption = item.Titulo();
+        std::string caption = item.Titulo();
+        // An item named only by its dictionary shows the entry's caption ("Empresa"), not its name.
+        if (item.Caption().empty() && !item.Def().Dictionary.empty())
+            if (app::Context* context = FUI.Context())
+                if (const TnDictionaryEntry* e = context->Singleton<TnDataDictionary>().Find(item.Def().Dictionary);
+                    e && !e->Caption.empty())
+                    caption = e->Caption;
+        if (item.Caption().empty() && caption == item.Titulo() &&
+            (item.Kind() == TnParamKind::Empresa || item.Kind() == TnParamKind::Estab))
+            caption = item.Kind() == TnParamKind::Empresa ? "Empresa" : "Estabelecimento";
         l.Rotulo->setText(ToQ(item.Obrigatorio() ? caption + " *" : caption));
         QFont font = l.Rotulo->font();
         font.setBold(item.Obrigatorio());

@@ -154,11 +154,16 @@ public:
         if (FScroll) {
             FPainel = new PainelParametros(FScroll->GetParams(), ui, this);
             FPainel->setObjectName("pnlParametros");
-            auto* scroll = new QScrollArea(this);
-            scroll->setWidget(FPainel);
-            scroll->setWidgetResizable(true);
-            scroll->setFrameShape(QFrame::NoFrame);
-            layout->addWidget(scroll);
+            if (FScroll->GetParams().Count() > 12) {
+                // A long panel scrolls; a short one is shown whole.
+                auto* scroll = new QScrollArea(this);
+                scroll->setWidget(FPainel);
+                scroll->setWidgetResizable(true);
+                scroll->setFrameShape(QFrame::NoFrame);
+                layout->addWidget(scroll);
+                resize(QSize(560, 600));
+            } else
+                layout->addWidget(FPainel);
             FErro = new QLabel(this);
             FErro->setObjectName("lblErro");
             FErro->setStyleSheet(QStringLiteral("color: #b00020;"));
@@ -179,7 +184,7 @@ public:
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         layout->addWidget(buttons);
-        if (FScroll) resize(QSize(480, 120 + 40 * int(FScroll->GetParams().Count())));
+        if (FScroll) setMinimumWidth(420);
     }
     PainelParametros* Painel() const { return FPainel; }
 

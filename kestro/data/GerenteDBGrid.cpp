@@ -46,8 +46,9 @@ void TnGerenteDBGrid::SetColunasEditaveis(std::string_view campos) {
 
 bool TnGerenteDBGrid::PodeEditar(std::string_view campo) const {
     if (FReadOnly) return false;
+    // Without columns of its own the grid shows the data set's fields, each as its field allows.
     const TnColunaGrid* c = Coluna(campo);
-    if (!c) return false;
+    if (!c && !FColunas.empty()) return false;
     bool anyMarked = false;
     for (const TnColunaGrid& x : FColunas) anyMarked = anyMarked || x.Editavel;
     if (anyMarked && !c->Editavel) return false;

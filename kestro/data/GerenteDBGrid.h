@@ -93,7 +93,9 @@ public:
     bool ReadOnly() const { return FReadOnly; }
     // Marks these columns editable (and no others).
     void SetColunasEditaveis(std::string_view campos);
-    // Whether a person may type into the column now.
+    // Whether a person may type into the column now: the grid is not read-only, the column is
+    // editable (any shown one when none is marked, any field when the grid has no columns) and its
+    // field is not read-only.
     bool PodeEditar(std::string_view campo) const;
     // Enter in this column moves to the next row of the same column, Shift+Enter to the previous
     // one (SetarFocoColunaGrid); "" : Enter moves as the grid's own.

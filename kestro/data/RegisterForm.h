@@ -3,6 +3,7 @@
 // navigator's buttons bound to its actions. The front end draws it and reads each field's live
 // state (enabled, required, shown) and each action's enabled state from here; tests drive it.
 #include "kestro/app/Action.h"
+#include "kestro/data/ArvoreClassificacao.h"
 #include "kestro/data/ConGridInativo.h"
 #include "kestro/data/DMClientDataSet.h"
 #include "kestro/data/GerenteDBGrid.h"
@@ -66,6 +67,8 @@ public:
     void AtualizarAcoes();
     // Runs an action as its button would; throws kestro::Exception when it is disabled.
     void Executar(TnAcaoCadastro action);
+    // "Pesquisar": the register's paired lookup picks a row and the register moves to it.
+    void Pesquisar();
 
     // A button of the register's own, drawn after the navigator's: an action with the caption,
     // image and shortcut given, enabled until its owner says otherwise, and a control "btn" + the
@@ -89,6 +92,10 @@ public:
 
     // The manager of the register's grid of rows: colouring hooks, the register a row opens.
     TnGerenteDBGrid& Gerente() { return FGerente; }
+    // A classification register's rows drawn as a tree beside the grid (see TnArvoreCadastro).
+    void SetArvore(TnArvoreCadastro arvore) { FArvore = std::move(arvore); }
+    const TnArvoreCadastro& Arvore() const { return FArvore; }
+    bool TemArvore() const { return !FArvore.CampoClassificacao.empty(); }
     // The lookup grid's inactive rows (TnFrmConGridInativo); not in use until told its fields.
     TnFrmConGridInativo& GridInativo() { return FGridInativo; }
 
@@ -109,6 +116,7 @@ private:
     std::vector<TnInformacao> FInformacoes;
     TnGerenteDBGrid FGerente;
     TnFrmConGridInativo FGridInativo;
+    TnArvoreCadastro FArvore;
     int FLink = 0;
     bool FMontado = false;
 };

@@ -14,6 +14,7 @@ kestro_add_library(kestro_dataset
 # Registers over the data set: form definitions, data dictionary, field rules, provider, detail pages.
 kestro_add_library(kestro_data
   SOURCES
+    data/ArvoreClassificacao.cpp
     data/Classification.cpp
     data/ConGridInativo.cpp
     data/DataDictionary.cpp

@@ -1,6 +1,7 @@
 kestro_add_library(kestro_process
   SOURCES
     process/DMPowerParam.cpp
+    process/DMPowerParamConsulta.cpp
     process/DMPowerParamGrid.cpp
     process/DMPowerParamInterno.cpp
     process/DMPowerParamTab.cpp

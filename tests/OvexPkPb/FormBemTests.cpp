@@ -290,6 +290,10 @@ TEST_F(FormBem, FiscalEntryLookupOffersOnlyEntriesOfTheAcquisitionDay) {
     auto linhas = Db().ExecutarSQL("select CHAVELCTOFISENT from LCTOFISENT where " + filtro);
     ASSERT_EQ(linhas->RecordCount(), 1);
     EXPECT_EQ(linhas->Row(0)[0].AsInteger(), 1);
+    // The field's lookup gets it through the framework: the row's company, then the day.
+    const std::string doCampo = cad.CriarFiltroLookup("CHAVELCTOFISENT");
+    EXPECT_EQ(doCampo, "CODIGOEMPRESA = 1 and DATALCTOFIS = '2024-03-15'");
+    EXPECT_EQ(Db().ExecutarSQL("select CHAVELCTOFISENT from LCTOFISENT where " + doCampo)->RecordCount(), 1);
 }
 
 TEST_F(FormBem, PackageOpensTheRegisterOnAnAssetWithoutBlocking) {

@@ -124,6 +124,16 @@ std::string TOvexDPApuracaoEncargos::SqlItens(TnPasso passo) const {
     if (passo == TnPasso::Ctb)
         sql += " and not exists (select 1 from PATRIMONIOOBJBAIXA B where B.CODIGOEMPRESA = POC.CODIGOEMPRESA"
                " and B.CODIGOPATRIMONIOOBJCTB = POC.CODIGOPATRIMONIOOBJCTB and B.DATABAIXA < :INICIO4)";
+    // A split only concerns items that have shares, or split rows of an earlier run to replace:
+    // for any other the calculator would find nothing to write or delete.
+    if (passo != TnPasso::Ctb) {
+        const bool centro = passo == TnPasso::CCusto;
+        sql += std::string(" and (exists (select 1 from ") + (centro ? "PATRIMONIOOBJCCUSTO" : "PATRIMONIOOBJLFISICO") +
+               " A where A.CODIGOEMPRESA = POC.CODIGOEMPRESA and A.CODIGOPATRIMONIOOBJCTB = POC.CODIGOPATRIMONIOOBJCTB)"
+               " or exists (select 1 from " + (centro ? "PATRIMONIOENCCCUSTO" : "PATRIMONIOENCLFISICO") +
+               " S where S.CODIGOEMPRESA = POC.CODIGOEMPRESA and S.CODIGOPATRIMONIOOBJCTB = POC.CODIGOPATRIMONIOOBJCTB"
+               " and S.DATAINICIAL >= :INICIO5))";
+    }
     if (FIndividual) sql += " and POC.CODIGOPATRIMONIOOBJCTB = :ITEM";
     return sql + " order by POC.CODIGOPATRIMONIOOBJCTB";
 }
@@ -131,7 +141,7 @@ std::string TOvexDPApuracaoEncargos::SqlItens(TnPasso passo) const {
 void TOvexDPApuracaoEncargos::GerarEncargos(TnPasso passo) {
     kestro::db::NamedParams params{{"INICIO1", FDataInicial}, {"INICIO2", FDataInicial}, {"INICIO3", FDataInicial},
                                    {"EMPRESA", FCodigoEmpresa}, {"FIM", FDataFinal}};
-    if (passo == TnPasso::Ctb) params.push_back({"INICIO4", FDataInicial});
+    params.push_back({passo == TnPasso::Ctb ? "INICIO4" : "INICIO5", FDataInicial});
     if (FIndividual) params.push_back({"ITEM", FCodigoPat});
     auto itens = GetContext().Db().ExecutarSQL(SqlItens(passo), params);
     if (itens->RecordCount() == 0) return;

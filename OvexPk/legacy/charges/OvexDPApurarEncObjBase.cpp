@@ -38,6 +38,7 @@ TOvexDPApurarEncObjBase::CarregarAlocacaoEmpresa(const std::string& sql, bool co
 }
 
 void TOvexDPApurarEncObjBase::CarregarLote() {
+    FInicioUsoLote.reset();
     FEncargosCtbLote.clear();
     auto ds = GetContext().Db().ExecutarSQL(
         "select CODIGOPATRIMONIOOBJCTB, DATAINICIAL, DATAFINAL, CONTACTB from PATRIMONIOENCCTB where CODIGOEMPRESA = :EMPRESA"
@@ -96,8 +97,9 @@ void TOvexDPApurarEncObjBase::EstruturarCalculo() {
         precisaAnteriores = primeira > FDataInicial;
     }
     if (precisaAnteriores) anteriores = CarregarAlocacao(GetSQL_AlocacaoAnterior(), false);
+    if (!EmLote() || !FInicioUsoLote) FInicioUsoLote = PegarDataValidaCfg();
     FLinhas = EstruturarEncargoRateio(DadosItem(), std::move(alocacoes), std::move(anteriores), FEncargosCtb,
-                                      percentuais, PegarDataValidaCfg());
+                                      percentuais, *FInicioUsoLote);
 }
 
 void TOvexDPApurarEncObjBase::Executar() {

@@ -6,6 +6,7 @@
 #include "OvexPk/legacy/charges/SqlRateioAntigo.h"
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace ovex {
@@ -42,6 +43,7 @@ private:
     std::map<std::int64_t, std::vector<TnEncargoCtbAntigo>> FEncargosCtbLote;
     std::map<std::int64_t, std::vector<TnAlocacaoAntiga>> FAlocacoesLote;
     std::map<std::int64_t, std::vector<TnAlocacaoAntiga>> FAnterioresLote;
+    std::optional<kestro::Date> FInicioUsoLote;
 };
 
 } // namespace ovex

@@ -7,6 +7,7 @@
 #include "kestro/core/Numbers.h"
 #include "kestro/core/Text.h"
 #include "kestro/db/Database.h"
+#include "kestro/db/SQLDataSet.h"
 
 #include <charconv>
 
@@ -60,6 +61,13 @@ std::string TextoFixo(Fixo4 valor) {
         if (c == '.') c = ',';
     return s;
 }
+
+namespace {
+TnPercentualItemAntigo PercentualDaLinha(const kestro::db::SQLDataSet& ds) {
+    return {ds.FieldByName("DATAINICIAL").AsDate(), ds.FieldByName("DATAFINAL").AsDate(),
+            Fixo4::FromDouble(ds.FieldByName("PERCENTUAL").AsFloat())};
+}
+} // namespace
 
 TOvexDPApurarEncargoBase::TOvexDPApurarEncargoBase(kestro::app::Context& context) : TnDMPowerParam(context) {
     FCdsEncargo.CreateDataSet({
@@ -144,9 +152,7 @@ void TOvexDPApurarEncargoBase::PrepararLote() {
         " or (DATAINICIAL between :INICIO2 and :FIM))",
         {{"EMPRESA", FCodigoEmpresa}, {"INICIO", FDataInicial}, {"INICIO2", FDataInicial}, {"FIM", FDataFinal}});
     for (ds->First(); !ds->Eof(); ds->Next())
-        FPercentuaisLote[ds->FieldByName("CODIGOPATRIMONIOOBJCTB").AsInteger()].push_back(
-            {ds->FieldByName("DATAINICIAL").AsDate(), ds->FieldByName("DATAFINAL").AsDate(),
-             Fixo4::FromDouble(ds->FieldByName("PERCENTUAL").AsFloat())});
+        FPercentuaisLote[ds->FieldByName("CODIGOPATRIMONIOOBJCTB").AsInteger()].push_back(PercentualDaLinha(*ds));
     FItensComEncargoLote.clear();
     if (!TabelaEncargo().empty()) {
         auto itens = GetContext().Db().ExecutarSQL("select distinct CODIGOPATRIMONIOOBJCTB from " + TabelaEncargo() +
@@ -210,8 +216,7 @@ const std::vector<TnPercentualItemAntigo>& TOvexDPApurarEncargoBase::CarregarPer
         {{"EMPRESA", FCodigoEmpresa}, {"ITEM", FCodigoObjPatCtb}, {"INICIO", FDataInicial},
          {"INICIO2", FDataInicial}, {"FIM", FDataFinal}});
     for (ds->First(); !ds->Eof(); ds->Next())
-        FPercentuais.push_back({ds->FieldByName("DATAINICIAL").AsDate(), ds->FieldByName("DATAFINAL").AsDate(),
-                                Fixo4::FromDouble(ds->FieldByName("PERCENTUAL").AsFloat())});
+        FPercentuais.push_back(PercentualDaLinha(*ds));
     return FPercentuais;
 }
 

@@ -77,6 +77,11 @@ void TOvexDPApurarEncargos::ValidarDado() {
     FDataInicial = kestro::StartOfTheMonth(inicial);
     FDataFinal = kestro::EndOfTheMonth(final_);
     if (FDataFinal < FDataInicial) throw kestro::EnParam("pCompetInicial", "A data inicial deve ser anterior a final.");
+    // A month not yet lived has no charge to calculate, and calculating it would shut the months before it.
+    if (FDataInicial > kestro::EndOfTheMonth(GetContext().GetClock().Today()))
+        throw kestro::EnParam("pCompetInicial", "Não é possível apurar competências posteriores ao mês atual.");
+    if (FDataFinal > kestro::EndOfTheMonth(GetContext().GetClock().Today()))
+        throw kestro::EnParam("pCompetFinal", "Não é possível apurar competências posteriores ao mês atual.");
 }
 
 std::string TOvexDPApurarEncargos::ValidarEmpresa() {

@@ -4,6 +4,7 @@
 #include "pack/PackFixture.h"
 
 #include "kestro/app/PluginLoader.h"
+#include "kestro/core/Clock.h"
 #include "kestro/core/Date.h"
 #include "kestro/db/Database.h"
 #include "kestro/process/DMPowerParam.h"
@@ -216,6 +217,22 @@ TEST_F(ApuracaoAntiga, ExecucaoSobreEmpresasEMeses) {
     jan25.ExecutarPeloFramework();
     EXPECT_THAT(Arvore(jan25),
                 testing::Contains(HasSubstr("Período de apuração dos encargos fora do exercício social da empresa.")));
+    EXPECT_THAT(Meses(1), testing::ElementsAre("01/2024", "02/2024", "03/2024"));
+
+    // Ranges refused before anything runs: reversed, or reaching past the current month.
+    kestro::FixedClock relogio(kestro::DateTime(D(10, 5, 2024)));
+    Ctx().SetClock(relogio);
+    struct Caso { const char* inicio; const char* fim; const char* mensagem; };
+    for (const Caso& c : std::vector<Caso>{{"05/2024", "04/2024", "A data inicial deve ser anterior a final."},
+                                          {"04/2024", "06/2024", "Não é possível apurar competências posteriores ao mês atual."}}) {
+        auto& r = Processo("TOvexDPApurarEncargos");
+        r.SetParam("pCompetInicial", c.inicio);
+        r.SetParam("pCompetFinal", c.fim);
+        r.SetParam("pCodigoEmpresa", "1");
+        EXPECT_FALSE(r.ExecutarPeloFramework()) << c.mensagem;
+        EXPECT_THAT(Arvore(r), testing::Contains(HasSubstr(c.mensagem)));
+    }
+    Ctx().ResetClock();
     EXPECT_THAT(Meses(1), testing::ElementsAre("01/2024", "02/2024", "03/2024"));
 }
 
