@@ -67,7 +67,8 @@ void TOvexDPAuditoriaPatrimonial::GerarPrincAction(kestro::app::ActionList& list
 void TOvexDPAuditoriaPatrimonial::CriarParametros() {
     kestro::TnpqPowerParam& p = npqPowerParam();
     p.SetCaption("Auditoria dos Dados Patrimoniais");
-    p.AddParam({.Alias = "pCodigoEmpresa", .Kind = kestro::TnParamKind::Empresa, .Required = true, .Order = 0});
+    p.AddParam({.Alias = "pCodigoEmpresa", .Caption = "Empresa", .Kind = kestro::TnParamKind::Empresa, .Required = true,
+                .Order = 0});
     p.AddParam({.Alias = "pAuditoria",
                 .Caption = "Auditoria",
                 .Kind = kestro::TnParamKind::CheckList,
@@ -97,7 +98,10 @@ std::string TOvexDPAuditoriaPatrimonial::Caption(std::string_view nome) {
 }
 
 void TOvexDPAuditoriaPatrimonial::EsvaziarDataSets() {
+    // The instance may serve every posting run while the program is open: only this run's
+    // findings are kept.
     for (Conjunto& c : FConjuntos) c.Dados->EmptyDataSet();
+    FItensAuditoria.clear();
 }
 
 void TOvexDPAuditoriaPatrimonial::GerarAuditoria(pack::IAuditor& auditor, kestro::TnClientDataSet& ds) {

@@ -84,6 +84,7 @@ void TOvexDPConsultaPeriodoContabilizado::Executar() {
     }
     grade.First();
     grade.EnableControls();
+    MsgTree(kestro::ntMsgInformacao, fmt::format("Períodos contabilizados encontrados: {}", ds->RecordCount()));
 }
 
 KESTRO_REGISTER_CLASS(TOvexDPConsultaPeriodoContabilizado, Process)

@@ -6,6 +6,7 @@
 #include "pack/config/UtilCFGPat.h"
 #include "pack/periodos/ControleContabilizacaoPat.h"
 #include "pack/posting/Auditoria.h"
+#include "pack/posting/ConfigParamContabilizarBem.h"
 #include "pack/posting/ControleUsuario.h"
 #include "pack/posting/ServicoContabilizacao.h"
 
@@ -89,10 +90,15 @@ void TOvexDPContabilizarBem::DepoisConfigurar(kestro::ui::FormModel& form) {
     form.Add({.FKind = kestro::ui::ControlKind::Button, .FName = "btnAuditoria", .FCaption = "Auditoria dos Dados",
               .FBinding = "nActAbrirAuditoria"});
     if (GetContext().GetGlobals().EhCloud()) npqPowerParam().Param("pConferencia").SetAsBoolean(false);
+    // A new window starts from the choices made last time.
+    FRestaurando = true;
+    pack::TnUtilConfigParamContabilizarBem::GetInstance(GetContext(), "").Restaurar(npqPowerParam());
+    FRestaurando = false;
 }
 
-void TOvexDPContabilizarBem::npqPowerParamParamChange(kestro::TnpqParamItem&) {
-    // The panel remembers its own values between runs; nothing else keeps them.
+void TOvexDPContabilizarBem::npqPowerParamParamChange(kestro::TnpqParamItem& item) {
+    if (FRestaurando) return;
+    pack::TnUtilConfigParamContabilizarBem::GetInstance(GetContext(), "").ParamChange(npqPowerParam(), item);
 }
 
 void TOvexDPContabilizarBem::AbrirAuditoria() {
@@ -339,6 +345,13 @@ void TOvexDPContabilizarBem::Executar() {
                 MsgTree(kestro::ntMsgErro, "Cancelado pelo usuário!");
                 throw kestro::EAbort();
             }
+        }
+        if (npqPowerParam().Param("pConferencia").AsBoolean()) {
+            // A run for checking the rule tables shows what they give and changes nothing.
+            FPeriodosApurados.clear();
+            MsgTree(kestro::ntMsgInformacao, fmt::format("Conferência: {} lançamentos gerados, nada foi gravado.",
+                                                         grupo.Count()));
+            return; // the guard rolls back the clearing
         }
         if (grupo.Count() > 0) {
             FDestinoContabilizacao->ProcessarGrupoLancamentos(grupo, kestro::Trim(Param("pArquivo")));

@@ -61,6 +61,7 @@ private:
     kestro::Date FDataInicial, FDataFinal;
     bool FContabilizaItem = false;
     int FOldEmpresa = 0;
+    bool FRestaurando = false;
     std::unique_ptr<pack::TOvexDestinoContabilizacao> FDestinoContabilizacao;
     std::vector<TnInfoPeriodoApurado> FPeriodosApurados;
 };

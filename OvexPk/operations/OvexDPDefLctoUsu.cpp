@@ -8,6 +8,7 @@
 #include "kestro/core/Text.h"
 #include "kestro/db/Database.h"
 #include "kestro/db/SqlText.h"
+#include "kestro/db/Transaction.h"
 
 #include <fmt/format.h>
 
@@ -55,6 +56,8 @@ void TOvexDPDefLctoUsu::Executar() {
                              kestro::db::FilterInterval("E.CODIGOEMPRESA", kestro::Trim(Param("pCodigoEmpresa"))) +
                              " order by E.CODIGOEMPRESA");
     if (ds->IsEmpty()) return;
+    // Every chosen company gets its window, or none does.
+    kestro::db::TransactionGuard transacao(db);
     for (ds->First(); !ds->Eof(); ds->Next()) {
         const std::int64_t empresa = ds->FieldByName("CODIGOEMPRESA").AsInteger();
         const std::string nome = ds->FieldByName("NOMEEMPRESA").AsString();
@@ -72,6 +75,7 @@ void TOvexDPDefLctoUsu::Executar() {
                              "CODIGOEMPRESA = :E",
                              {{"I", inicio}, {"F", fim}, {"E", empresa}});
     }
+    transacao.Commit();
     Msg(kestro::ntMsgInformacao, "Operação concluída!");
 }
 

@@ -8,6 +8,7 @@
 #include "kestro/core/Text.h"
 #include "kestro/db/Database.h"
 #include "kestro/db/SqlText.h"
+#include "kestro/db/Transaction.h"
 #include "kestro/process/ListaEmpresaEstab.h"
 #include "kestro/ui/UserInterface.h"
 
@@ -102,6 +103,8 @@ void TOvexDPDuplicarTabelaContabil::Executar() {
         kestro::TnMsgNode* linha = MsgTree(kestro::ntMsgConfirmacao,
                                            kestro::CriarTextoItemEmpresa(destino, destinos->FieldByName("NOMEEMPRESA").AsString()));
         VerificarContasNaoExistentes(origem, destino, contas, linha);
+        // A company's tables and lines are copied whole or not at all.
+        kestro::db::TransactionGuard transacao(db);
         const kestro::db::NamedParams p{{"O", origem}, {"D", destino}};
         const std::string existeConta =
             " and exists (select 1 from PLANOESPEC PD where PD.CODIGOEMPRESA = :D and PD.CONTACTB = T.CONTACTB)";
@@ -133,6 +136,7 @@ void TOvexDPDuplicarTabelaContabil::Executar() {
                     "S.NATUREZA, Y.CONTACTBLCTO = S.CONTACTBLCTO, Y.CODIGOHISTCTB = S.CODIGOHISTCTB, Y.COMPLHISTCTB = "
                     "S.COMPLHISTCTB, Y.LOTE = S.LOTE, Y.REGRAVALORLCTOCTB = S.REGRAVALORLCTOCTB",
                 p);
+        transacao.Commit();
         MsgTree(kestro::ntMsgConfirmacao, "Concluído", linha);
     }
 }

@@ -48,11 +48,12 @@ void TLancamentoBase::SomarGerencial(double centroCusto, int natureza, double va
 }
 
 void TOvexLancamento::SomarBem(double codigoBem, double tabela, int seq, double valor) {
-    for (TOvexBemRelac& b : FBens)
-        if (b.CodigoBem == codigoBem && b.TabelaCtb == tabela && b.Seq == seq) {
-            b.Valor = kestro::RoundValor(b.Valor + valor, 2);
-            return;
-        }
+    auto [it, novo] = FIndiceBens.try_emplace(ChaveBem{codigoBem, tabela, seq}, FBens.size());
+    if (!novo) {
+        TOvexBemRelac& b = FBens[it->second];
+        b.Valor = kestro::RoundValor(b.Valor + valor, 2);
+        return;
+    }
     FBens.push_back({codigoBem, tabela, seq, kestro::RoundValor(valor, 2)});
 }
 
@@ -95,6 +96,7 @@ void TGrupoLancamento::Limpar() {
     FLancamentos.clear();
     FIndice.clear();
     FTransacoes.clear();
+    FLotes.clear();
     FUltimaTransacao = 0;
 }
 

@@ -7,6 +7,7 @@
 #include "kestro/core/Date.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -60,7 +61,19 @@ public:
     void SomarBem(double codigoBem, double tabela, int seq, double valor);
 
 private:
+    struct ChaveBem {
+        double Bem, Tabela;
+        int Seq;
+        bool operator==(const ChaveBem&) const = default;
+    };
+    struct HashBem {
+        std::size_t operator()(const ChaveBem& k) const {
+            return std::hash<double>()(k.Bem) * 31 ^ std::hash<double>()(k.Tabela) * 7 ^ std::hash<int>()(k.Seq);
+        }
+    };
     std::vector<TOvexBemRelac> FBens;
+    // An entry of a whole account gathers every asset of it: finding one must not walk them all.
+    std::unordered_map<ChaveBem, std::size_t, HashBem> FIndiceBens;
 };
 
 class PACK_API TGrupoLancamento {
@@ -81,6 +94,8 @@ public:
     int NovaTransacao() { return ++FUltimaTransacao; }
     // Ids by the grouping of entries that share one event (see the service).
     int Transacao(const std::string& chave);
+    // 1, 2, 3 ... for each lot and branch of the customer's numbering.
+    int ProximoDoLote(int lote, int estab) { return ++FLotes[std::pair{lote, estab}]; }
     void Limpar();
 
 private:
@@ -88,6 +103,7 @@ private:
     std::vector<std::unique_ptr<TLancamentoBase>> FLancamentos;
     std::unordered_map<std::string, std::size_t> FIndice;
     std::unordered_map<std::string, int> FTransacoes;
+    std::map<std::pair<int, int>, int> FLotes;
     int FUltimaTransacao = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "pack/posting/ServicoContabilizacao.h"
 
+#include "pack/config/ConfiguracaoPacote.h"
 #include "pack/config/DMControleEstab.h"
 #include "pack/config/UtilCFGPat.h"
 
@@ -238,6 +239,13 @@ std::vector<TOvexServicoContabilizacao::Fato> TOvexServicoContabilizacao::LerFat
                                  {{"BEM", bem}, {"T", tipoConfiguracao}, {"D", data}, {"D2", data}});
         return ds->IsEmpty() ? 0.0 : ds->FieldByName("VALORSOCIETARIO").AsFloat();
     };
+    const auto TabelaExiste = [this, &db](const char* tabela) {
+        auto [it, novo] = FTabelasExistem.try_emplace(tabela, false);
+        if (novo)
+            it->second = db.PegarTemRegistro("RDB$RELATIONS", "RDB$RELATION_NAME", "RDB$RELATION_NAME = :T",
+                                             {{"T", tabela}});
+        return it->second;
+    };
     const auto parte = [](double total, double valor, double base) {
         return kestro::RoundValor(kestro::Dividir(total * valor, base), 2);
     };
@@ -273,7 +281,45 @@ std::vector<TOvexServicoContabilizacao::Fato> TOvexServicoContabilizacao::LerFat
         for (docs->First(); !docs->Eof(); docs->Next())
             contabil += parte(docs->FieldByName("VALORCONTABIL").AsFloat(), valor, docs->FieldByName("S").AsFloat());
         f.Somar(idx("VLRCONTBEM"), docs->IsEmpty() ? kestro::RoundValor(valor, 2) : contabil);
+        if (TabelaExiste("DOCUMENTOVALORADICIONAL")) {
+            // The documents' additional values, apportioned the same way, one variable per kind.
+            auto adicionais = db.ExecutarSQL(
+                "select DV.CODIGOVALORADICIONAL, DV.VALOR, (select sum(P2.VALOR) from PATBEMDOCUMENTOFISCAL X join "
+                "PATBEM P2 on P2.CODIGOBEM = X.CODIGOBEM where X.CODIGODOCUMENTOFISCAL = BD.CODIGODOCUMENTOFISCAL and "
+                "X.TIPODOCUMENTO = 0) S from PATBEMDOCUMENTOFISCAL BD join DOCUMENTOVALORADICIONAL DV on "
+                "DV.CODIGODOCUMENTOFISCAL = BD.CODIGODOCUMENTOFISCAL where BD.CODIGOBEM = :BEM and BD.TIPODOCUMENTO = 0",
+                {{"BEM", f.Bem}});
+            for (adicionais->First(); !adicionais->Eof(); adicionais->Next())
+                f.Somar(idx("DOCADIC" + std::to_string(adicionais->FieldByName("CODIGOVALORADICIONAL").AsInteger())),
+                        parte(adicionais->FieldByName("VALOR").AsFloat(), valor, adicionais->FieldByName("S").AsFloat()));
+        }
         fatos.push_back(std::move(f));
+    }
+
+    // PIS/COFINS credits of the month, on the asset's allocation in the branch in force then.
+    if (LerConfig(empresa).TipoDacon != 0 && TabelaExiste("PATCREDITODACON")) {
+        auto cr = db.ExecutarSQL(
+            std::string("select ") + colunasBem +
+                ", C.PARCELA, C.QUOTAMENSAL, C.VALORPIS, C.VALORCOFINS, F.BASECALCULO from PATCREDITODACON C "
+                "join PATBEM P on P.CODIGOBEM = C.CODIGOBEM join PATBEMCONTACONTABIL A on A.CODIGOBEMCONTACONTABIL = "
+                "(select max(X.CODIGOBEMCONTACONTABIL) from PATBEMCONTACONTABIL X where X.CODIGOBEM = C.CODIGOBEM and "
+                "X.CODIGOESTAB = :B and X.DATAINICIAL <= :F and " + CondAberta("X") + " or X.DATAFINAL >= :I)) "
+                "left join PATCFGDACON F on F.CODIGOBEM = C.CODIGOBEM where P.CODIGOEMPRESA = :E and "
+                "C.CODIGOESTAB = :B and C.PERIODO between :I and :F",
+            p);
+        for (cr->First(); !cr->Eof(); cr->Next()) {
+            Fato f;
+            f.Evento = E::Credito;
+            dadosBem(f, *cr);
+            f.Data = fim;
+            f.Somar(idx("VLRQUOTA"), kestro::RoundValor(cr->FieldByName("QUOTAMENSAL").AsFloat(), 2));
+            f.Somar(idx("VLRCREDPIS"), kestro::RoundValor(cr->FieldByName("VALORPIS").AsFloat(), 2));
+            f.Somar(idx("VLRCREDCOFINS"), kestro::RoundValor(cr->FieldByName("VALORCOFINS").AsFloat(), 2));
+            // The base is credited once, with the first instalment.
+            if (cr->FieldByName("PARCELA").AsInteger() == 1)
+                f.Somar(idx("VLRBASECALCULO"), kestro::RoundValor(cr->FieldByName("BASECALCULO").AsFloat(0), 2));
+            fatos.push_back(std::move(f));
+        }
     }
 
     // Write-offs: sale, loss, return, on the written-off allocation.
@@ -527,8 +573,9 @@ void TOvexServicoContabilizacao::GerarLancamentos(TGrupoLancamento& grupo, int e
             texto = SubstituirToken(texto, "[ADICAOBEM]", std::to_string(f.Adicao));
             texto = SubstituirToken(texto, "[DESCRBEM]", f.Descricao);
             texto = SubstituirToken(texto, "[DESCRSUMARIA]", f.Sumaria);
-            const std::string chave = fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}", estab, f.Data.Days(), c.L->Tipo,
-                                                  c.Natureza, c.Conta, c.L->Historico, letra, t.Conta, bemChave,
+            const int lote = UsaLote() ? c.L->Lote : 0;
+            const std::string chave = fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}", estab, f.Data.Days(), c.L->Tipo,
+                                                  c.Natureza, c.Conta, c.L->Historico, letra, t.Conta, bemChave, lote,
                                                   texto.size(), texto);
             bool novo = false;
             TLancamentoBase& l = grupo.Obter(chave, novo);
@@ -544,6 +591,10 @@ void TOvexServicoContabilizacao::GerarLancamentos(TGrupoLancamento& grupo, int e
                 l.IdTransacao =
                     grupo.Transacao(fmt::format("{}|{}|{}|{}|{}", estab, t.Conta, letra, f.Data.Days(), bemChave));
                 l.Periodo = inicio;
+                if (UsaLote()) {
+                    l.Lote = lote;
+                    l.ChaveLcto = double(lote) * 1e9 + double(estab) * 1e6 + double(grupo.ProximoDoLote(lote, estab));
+                }
             }
             l.Valor = kestro::RoundValor(l.Valor + c.Valor, 2);
             if (auto* ovex = dynamic_cast<TOvexLancamento*>(&l))
@@ -587,6 +638,7 @@ int TOvexServicoContabilizacao::DuplicarLancamentosTabela(int empresa, double co
 
 std::unique_ptr<TOvexServicoContabilizacao> TOvexFactoryContabilizacao::NovoServicoContabilizacao(
     kestro::app::Context& context) {
+    if (EhVantrel(context)) return std::make_unique<TOvexServicoContabilizacaoVantrel>(context);
     return std::make_unique<TOvexServicoContabilizacao>(context);
 }
 

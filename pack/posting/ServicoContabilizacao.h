@@ -52,6 +52,9 @@ public:
     std::vector<ProblemaTabela> ProblemasTabelas(int empresa);
 
 protected:
+    // The customer's service puts the line's lot into the grouping and numbers its entries by
+    // lot and branch.
+    virtual bool UsaLote() const { return false; }
     struct Linha;
     struct Tabela;
     struct Fato;
@@ -72,6 +75,17 @@ private:
     };
     std::map<std::int64_t, Conta> FPlano;
     std::map<std::int64_t, bool> FHistoricos;
+    std::map<std::string, bool> FTabelasExistem;
+};
+
+// The customer's posting service: entries grouped by lot too, and numbered lot (3 digits) ·
+// branch (3) · sequence of that lot and branch (6), the key the customer's file carries.
+class PACK_API TOvexServicoContabilizacaoVantrel : public TOvexServicoContabilizacao {
+public:
+    using TOvexServicoContabilizacao::TOvexServicoContabilizacao;
+
+protected:
+    bool UsaLote() const override { return true; }
 };
 
 struct PACK_API TOvexFactoryContabilizacao {

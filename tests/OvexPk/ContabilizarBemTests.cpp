@@ -15,7 +15,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 
 namespace ovex::test {
@@ -311,6 +313,11 @@ TEST_F(Contabilizar, ConsultaListaOsMesesQueComecamNoIntervaloComUsuario) {
                          grade.FieldByName("Usuario").AsString());
     EXPECT_THAT(linhas, testing::ElementsAre("01/02/2024 29/02/2024 ANA", "01/03/2024 31/03/2024 ANA",
                                              "01/04/2024 30/04/2024 "));
+    FProcesso->SetParam("pPeriodoInicial", "05/2024");
+    EXPECT_FALSE(FProcesso->ExecutarPeloFramework());
+    EXPECT_THAT(Mensagens(), HasSubstr("Período inicial deve ser anterior ao período final."));
+    FProcesso->SetParam("pPeriodoInicial", "02/2024");
+    EXPECT_THROW(FProcesso->SetParam("pPeriodoFinal", "13/2024"), kestro::Exception);
     FProcesso->SetParam("pCodigoEstab", "9");
     EXPECT_FALSE(FProcesso->ExecutarPeloFramework());
     EXPECT_THAT(Mensagens(), HasSubstr("Campo \"Filial\": o código 9 não está cadastrado."));
@@ -357,6 +364,41 @@ TEST_F(Contabilizar, CopiaDeRegrasEntreTabelasEEntreEmpresas) {
     FUi.AnswerButton(kestro::ui::Botao::Sim);
     ASSERT_TRUE(FProcesso->ExecutarPeloFramework());
     EXPECT_EQ(Db().PegarValorCampo("PATTABELACTBLCTO", "CONTACTBLCTO", "CODIGOEMPRESA = 2 and SEQ = 1").AsInteger(), 3312);
+}
+
+TEST_F(Contabilizar, FilialEmContabilizacaoNoutraEstacaoNaoEContabilizadaDuasVezes) {
+    // Another workstation holds branch 1 while it posts; it finishes a moment later.
+    kestro::db::Database outra;
+    outra.Open(DatabasePath());
+    outra.StartTransaction(1);
+    outra.ExecutarSQL("select CODIGOESTAB from ESTAB where CODIGOEMPRESA = 1 and CODIGOESTAB = 1 with lock");
+    std::thread termina([&outra] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        outra.ExecutarSQLDireto("update ESTAB set APELIDOESTAB = 'MATRIZ' where CODIGOEMPRESA = 1 and CODIGOESTAB = 1");
+        outra.Commit(1);
+    });
+    Ctx().GetGlobals().SetEhExecutorJobs(true);
+    const bool ok = Processo("0").ExecutarPeloFramework();
+    termina.join();
+    // The run waited for the other one, then says why it cannot go on: nothing is posted twice.
+    EXPECT_FALSE(ok);
+    EXPECT_THAT(Mensagens(), HasSubstr("A filial 1 está sendo contabilizada em outra estação de trabalho."));
+    EXPECT_EQ(Lancamentos(), 0);
+    EXPECT_EQ(Periodos(), 0);
+}
+
+TEST_F(Contabilizar, ConferenciaMostraOQueSeriaGeradoSemGravarNada) {
+    ASSERT_TRUE(Processo("0").ExecutarPeloFramework()) << Mensagens();
+    const auto antes = Db().PegarValorCampo("LCTOCTB", "max(CHAVELCTOCTB)", "").AsInteger();
+    Ctx().GetGlobals().SetEhExecutorJobs(true);
+    auto& p = Processo("0");
+    p.SetParam("pConferencia", "Sim");
+    ASSERT_TRUE(p.ExecutarPeloFramework()) << Mensagens();
+    EXPECT_THAT(Mensagens(), HasSubstr("4 Conferência: 4 lançamentos gerados, nada foi gravado."));
+    EXPECT_THAT(Mensagens(), Not(HasSubstr("Contabilizado com sucesso!")));
+    EXPECT_EQ(Lancamentos(), 4);
+    EXPECT_EQ(Db().PegarValorCampo("LCTOCTB", "max(CHAVELCTOCTB)", "").AsInteger(), antes);
+    EXPECT_EQ(Periodos(), 2);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "kestro/core/Exception.h"
 #include "kestro/core/Text.h"
 #include "kestro/process/MsgTree.h"
+#include "kestro/ui/ScriptedUserInterface.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -136,6 +137,29 @@ TEST_F(Destino, TipoDesconhecidoNuncaVaiParaAContabilidade) {
     } catch (const kestro::Exception& e) {
         EXPECT_STREQ(e.what(), "Tipo de contabilização inválido: 5.");
     }
+}
+
+TEST_F(Destino, DialogoDoSistemaExternoAntesDaRodada) {
+    kestro::ui::ScriptedUserInterface ui;
+    Ctx().SetUI(&ui);
+    auto destino = pack::TOvexFactoryDestinoContabilizacao::CriarDestino(Ctx(), 2);
+    auto& moltra = dynamic_cast<pack::TOvexDestinoArquivoMoltra&>(*destino);
+    ui.AnswerConfirm([](kestro::ui::FormModel& form) {
+        auto& painel = dynamic_cast<pack::TFrmDadosMoltra&>(form).Painel();
+        painel.Param("CodigoEmpresaMoltra").SetValue("07");
+        painel.Param("TipoDocumento").SetValue("NF");
+        painel.Param("NumeroDocumento").SetValue("45");
+    });
+    EXPECT_TRUE(moltra.ColetarInformacoesAdicionais());
+    EXPECT_EQ(moltra.CodigoEmpresaMoltra, "07");
+    EXPECT_EQ(moltra.TipoDocumento, "NF");
+    EXPECT_EQ(moltra.NumeroDocumento, 45);
+    ASSERT_FALSE(ui.Interactions().empty());
+    ui.AnswerCancel();
+    EXPECT_FALSE(moltra.ColetarInformacoesAdicionais());
+    EXPECT_EQ(moltra.CodigoEmpresaMoltra, "");
+    EXPECT_EQ(moltra.NumeroDocumento, 0);
+    Ctx().SetUI(nullptr);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The posting service on the worked examples, entry by entry, and the repository's writing.
 #include "pack/posting/PostingFixture.h"
 
+#include "pack/config/ConfiguracaoPacote.h"
 #include "pack/posting/RespositorioContabilizacao.h"
 #include "pack/posting/ServicoContabilizacao.h"
 
@@ -305,6 +306,52 @@ TEST_F(Servico, DuplicarLinhasSubstituiODestinoERecusaOrigemVazia) {
     }
     EXPECT_THROW(servico->DuplicarLancamentosTabela(1, 1231, 1299), kestro::Exception);
     EXPECT_EQ(Linhas("select count(*) from PATTABELACTBLCTO where CONTACTB = 1232"), std::vector<std::string>{"2"});
+}
+
+TEST_F(Servico, CreditoDePisCofinsEValoresAdicionaisDoDocumento) {
+    Conta(1381, "PIS A RECUPERAR", 2, "1.3.8.01");
+    Conta(2110, "FORNECEDORES", 2, "2.1.1.01");
+    const auto bem = Bem(15, 1000, 1, 1231, 0, D(10, 3, 2024));
+    Inserir("PATCFGDACON", {{"CODIGOBEM", bem}, {"TIPODACONCREDITO", 2}, {"BASECALCULO", 1000}});
+    Inserir("PATCREDITODACON", {{"CODIGOBEM", bem}, {"CODIGOESTAB", 1}, {"PARCELA", 1}, {"PERIODO", D(1, 3, 2024)},
+                                {"QUOTAMENSAL", 83.33}, {"VALORPIS", 1.37}, {"VALORCOFINS", 6.33}});
+    Linha(1231, 30, "LF", 1, 1381, "VLRCREDPIS + VLRCREDCOFINS", 10, "Crédito [COMPET]");
+    Linha(1231, 31, "LF", -1, 1239, "VLRCREDPIS + VLRCREDCOFINS", 10, "Crédito [COMPET]");
+    auto g = Gerar("LF", false);
+    ASSERT_THAT(Lados(g), ElementsAre("LF D 1381 7.70", "LF C 1239 7.70"));
+    EXPECT_EQ(g.Lancamento(0).ChaveOrigem, fmt::format("PAT20240331D{:010}", bem)); // per item: the default
+    Db().ExecutarSQLDireto("update CFGEMPRESAPAT set TIPOCONTABILIZACAODACON = 0");
+    EXPECT_EQ(Gerar("LF", false).Count(), 0);
+
+    // The purchase document's freight (additional value 3) posts with the acquisition, letter G.
+    Inserir("PESSOA", {{"CODIGOPESSOA", 1}, {"NOMEPESSOA", "FORNECEDOR"}});
+    Inserir("LCTODOCUMENTOFISCAL", {{"CODIGODOCUMENTOFISCAL", 1}, {"CODIGOPESSOA", 1}, {"NUMERONF", 1},
+                                    {"ESPECIENF", "NF"}, {"DATALCTO", D(10, 3, 2024)}, {"VALORCONTABIL", 1050}});
+    Inserir("PATBEMDOCUMENTOFISCAL", {{"CODIGOBEM", bem}, {"CODIGODOCUMENTOFISCAL", 1}, {"TIPODOCUMENTO", 0}});
+    Inserir("VALORADICIONAL", {{"CODIGOVALORADICIONAL", 3}, {"DESCRICAO", "Frete"}});
+    Inserir("DOCUMENTOVALORADICIONAL", {{"CODIGODOCUMENTOFISCAL", 1}, {"CODIGOVALORADICIONAL", 3}, {"VALOR", 50}});
+    Linha(1231, 40, "LF", 1, 1231, "VLRBEM", 10, "Aquisição [DESCRBEM]");
+    Linha(1231, 41, "LF", -1, 2110, "VLRCONTBEM", 10, "Aquisição [DESCRBEM]");
+    Linha(1231, 42, "LF", 1, 1231, "DOCADIC3", 10, "Frete [DESCRBEM]");
+    Linha(1231, 43, "LF", -1, 2110, "DOCADIC3", 10, "Frete [DESCRBEM]");
+    g = Gerar("LF", false);
+    ASSERT_THAT(Lados(g), ElementsAre("LF D 1231 1000.00", "LF C 2110 1050.00", "LF D 1231 50.00", "LF C 2110 50.00"));
+    EXPECT_EQ(g.Lancamento(0).ChaveOrigem, "PAT20240310B0000000000");
+    EXPECT_EQ(g.Lancamento(2).ChaveOrigem, "PAT20240310G0000000000");
+    EXPECT_EQ(g.Lancamento(2).ComplHistCtb(), "Frete Torno");
+}
+
+TEST_F(Servico, ClienteAgrupaPorLoteENumeraPorLoteEFilial) {
+    DadosP1();
+    Db().ExecutarSQLDireto("update PATTABELACTBLCTO set LOTE = 5");
+    Linha(1231, 3, "LF", 1, 3312, "VLRENC * 0", 10); // contributes nothing
+    Db().ExecutarSQLDireto("update PATTABELACTBLCTO set LOTE = 7 where SEQ = 3");
+    pack::SetEhVantrel(Ctx(), true);
+    const auto g = Gerar("LF");
+    ASSERT_EQ(g.Count(), 2);
+    EXPECT_EQ(g.Lancamento(0).ChaveLcto, 5001000001.0);
+    EXPECT_EQ(g.Lancamento(1).ChaveLcto, 5001000002.0);
+    EXPECT_EQ(g.Lancamento(1).Lote, 5);
 }
 
 } // namespace
