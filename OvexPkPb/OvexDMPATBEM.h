@@ -69,6 +69,7 @@ protected:
     void DepoisConfigurar(kestro::TnFrmCadastro& form) override;
     void ConfigurarCampo(kestro::TnField* sender) override;
     void ValidarDado() override;
+    std::string DepoisCriarFiltro(std::string_view field, const std::string& filtro) override;
 
     void nClientDataSetAfterInsert(kestro::TnClientDataSet& ds) override;
     void nClientDataSetBeforePost(kestro::TnClientDataSet& ds) override;

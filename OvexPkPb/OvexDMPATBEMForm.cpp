@@ -51,6 +51,8 @@ const char* Booleano(bool v) {
 void TOvexDMPATBEM::DepoisConfigurar(kestro::TnFrmCadastro& form) {
     TnDMClientDataSet::DepoisConfigurar(form);
     FTextoStatus = PegarDescrisaoStatusIten();
+    // The status line follows the row on screen.
+    form.SetInformacao("CODIGOBEM", [this] { return PegarDescrisaoStatusIten(); });
     const bool cloud = GetContext().GetGlobals().EhCloud();
     if (!cloud) CriarBotoes(form);
     SetAutoInsert(false);
@@ -165,6 +167,11 @@ std::string TOvexDMPATBEM::DoDepoisCriarFiltro(const std::string& filtro) {
     const Value aquisicao = nClientDataSet().FieldByName("DATAAQUISICAO").Value();
     if (aquisicao.IsNull()) return filtro;
     return filtro + " and DATALCTOFIS = " + kestro::db::Database::ValorParaSQL(aquisicao);
+}
+
+std::string TOvexDMPATBEM::DepoisCriarFiltro(std::string_view field, const std::string& filtro) {
+    const std::string base = TnDMClientDataSet::DepoisCriarFiltro(field, filtro);
+    return kestro::SameText(field, "CHAVELCTOFISENT") ? DoDepoisCriarFiltro(base) : base;
 }
 
 std::string TOvexDMPATBEM::PegarJsonConfigExtra() {

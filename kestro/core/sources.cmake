@@ -5,6 +5,7 @@ kestro_add_library(kestro_core
     core/Clock.cpp
     core/Date.cpp
     core/GeneratorFile.cpp
+    core/Interrupcao.cpp
     core/Nomes.cpp
     core/Numbers.cpp
     core/Text.cpp

@@ -23,6 +23,9 @@ struct FormControl {
 class FormModel {
 public:
     explicit FormModel(std::string caption = {}) : FCaption(std::move(caption)) {}
+    virtual ~FormModel() = default;
+    FormModel(const FormModel&) = delete;
+    FormModel& operator=(const FormModel&) = delete;
 
     const std::string& Caption() const { return FCaption; }
     void SetCaption(std::string caption) { FCaption = std::move(caption); }

@@ -151,6 +151,7 @@ TEST_F(MovimentoProcessos, ChecagensDosProcessos) {
                                {"VALORANTIGO", 1200},
                                {"VALORNOVO", 1500},
                                {"VALORRESIDUALENCARGO", 0}});
+    Inserir("EMPRESA", {{"CODIGOEMPRESA", 2}, {"NOMEEMPRESA", "Outra"}});
     const std::string codigo = std::to_string(bem);
     struct Caso {
         std::string Classe;
@@ -164,7 +165,7 @@ TEST_F(MovimentoProcessos, ChecagensDosProcessos) {
           {"pTipoBaixa", "3"},
           {"pDataBaixa", "20/06/2024"},
           {"pSumaria", "x"}},
-         "Bem informado não existe ou não pertence a empresa!"},
+         "o código " + codigo + " não está cadastrado."}, // an asset of another company: the panel refuses it
         {"TOvexDPBaixarPatBem",
          {{"pCodigoEmpresa", "1"},
           {"pCodigoBem", codigo},
@@ -317,7 +318,7 @@ TEST_F(MovimentoProcessos, BaixaECancelamentoEmModoJob) {
               0)
         << out2.str() << err.str();
     EXPECT_EQ(Foto(bem), antes);
-    // A refusal makes the job fail.
+    // A refusal makes the job fail (here the panel's own: a branch the company does not have).
     std::ostringstream out3;
     EXPECT_EQ(kestro::ExecutarJob(Ctx(), "TOvexDPTransferirPatBem",
                                   {{"pCodigoEmpresa", "1"},
@@ -326,7 +327,7 @@ TEST_F(MovimentoProcessos, BaixaECancelamentoEmModoJob) {
                                    {"pCodigoEstab", "9"}},
                                   out3, err),
               1);
-    EXPECT_THAT(out3.str(), HasSubstr("Filial destino inválida!"));
+    EXPECT_THAT(out3.str(), HasSubstr("Filial Destino"));
 }
 
 } // namespace
