@@ -63,6 +63,8 @@ void TOvexDMPATBEM::DepoisConfigurar(kestro::TnFrmCadastro& form) {
     if (cloud) return; // the web client builds the pages itself
     for (std::size_t i = 0; i < std::size(ClassesDetalhes); ++i)
         CriarDetalhePagina(ClassesDetalhes[i], FTitulos[i]);
+    if (pack::ControlePat(GetContext()).UsaControleGrupo())
+        CriarDetalhePagina("TOvexDMPatBemGrupoDetalhe", FTituloGrupo);
     PrepararDetalhes();
 }
 

@@ -11,10 +11,12 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QShortcut>
+#include <QTimer>
 
 #include <algorithm>
 #include <map>
@@ -185,6 +187,13 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
 
     // Redrawn after the data set's own notices, which come after the register's rules ran.
     FLink = cadastro.nClientDataSet().AddDataLink([this](TnDataEvent) { Redesenhar(); });
+    // A register that finished its work closes the window it is shown in, once the click that
+    // saved is over.
+    FForm.SetOnFechar([this] {
+        QTimer::singleShot(0, this, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(window())) dialog->accept();
+        });
+    });
     Posicionar();
     Redesenhar();
 }
@@ -302,6 +311,13 @@ QWidget* JanelaRegistro::MontarPagina(std::string_view page) {
         label->setBuddy(editor->Controle());
         const TnFieldControl control = FForm.Campo(c->FBinding);
         if (!control.Hint.empty()) editor->Controle()->setToolTip(ToQ(control.Hint));
+        {
+            // A field may become required while the row is typed: its label has room for the mark.
+            QFont bold = label->font();
+            bold.setBold(true);
+            const std::string caption = control.Caption.empty() ? control.Name : control.Caption;
+            label->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(ToQ(caption + " *")) + 4);
+        }
         grid->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignTop);
         grid->addWidget(editor, row, 1);
         for (const auto& [campo, info] : FInformacoes)
@@ -525,6 +541,7 @@ bool JanelaRegistro::PodeFechar() {
 void JanelaRegistro::Encerrar() {
     if (FEncerrado) return;
     FEncerrado = true;
+    FForm.SetOnFechar({});
     for (JanelaRegistro* page : FDetalhes) page->Encerrar();
     if (!FCadastro.ModoSelecao()) FCadastro.nClientDataSet().RemoveDataLink(FLink);
 }

@@ -45,11 +45,20 @@ public:
     // Checked when a person confirms the modal form; false keeps it open (the check says why).
     void SetCloseQuery(std::function<bool(FormModel&)> check) { FCloseQuery = std::move(check); }
     bool CanClose() { return !FCloseQuery || FCloseQuery(*this); }
+    // The logic closes its own form (a save that finished the form's work); the front end that
+    // shows the form installs how. False when no front end took the request.
+    void SetOnFechar(std::function<void()> close) { FOnFechar = std::move(close); }
+    bool Fechar() {
+        if (!FOnFechar) return false;
+        FOnFechar();
+        return true;
+    }
 
 private:
     std::string FCaption;
     std::vector<FormControl> FControls;
     std::function<bool(FormModel&)> FCloseQuery;
+    std::function<void()> FOnFechar;
 };
 
 } // namespace kestro::ui

@@ -34,18 +34,52 @@ TDocumentoFiscal TOvexServicosDocumentoFiscal::EncontrarDocumento(int codigoPess
          {"SERIENF", kestro::UpperCase(kestro::Trim(serieNF))},
          {"SUBSERIENF", kestro::UpperCase(kestro::Trim(subSerieNF))}});
     if (codigo.IsNull()) return doc;
-    doc.CodigoDocumentoFiscal = codigo.AsInteger();
-    doc.CodigoPessoa = codigoPessoa;
-    doc.NumeroNF = numeroNF;
-    doc.EspecieNF = especieNF;
-    doc.SerieNF = serieNF;
-    doc.SubSerieNF = subSerieNF;
+    return DocumentoPeloCodigo(codigo.AsInteger());
+}
+
+TDocumentoFiscal TOvexServicosDocumentoFiscal::DocumentoPeloCodigo(std::int64_t codigoDocumentoFiscal) const {
+    TDocumentoFiscal doc;
+    auto ds = FContext.Db().ExecutarSQL(
+        "select CODIGOPESSOA, NUMERONF, ESPECIENF, SERIENF, SUBSERIENF, DATALCTO, VALORCONTABIL, EMITENTENF, "
+        "CDMODELO, CHAVENFE from LCTODOCUMENTOFISCAL where CODIGODOCUMENTOFISCAL = :CODIGO",
+        {{"CODIGO", Value(static_cast<long long>(codigoDocumentoFiscal))}});
+    if (ds->RecordCount() == 0) return doc;
+    const kestro::Values& r = ds->Row(0);
+    doc.CodigoDocumentoFiscal = codigoDocumentoFiscal;
+    doc.CodigoPessoa = r[0].AsInt();
+    doc.NumeroNF = r[1].AsInt();
+    doc.EspecieNF = r[2].AsString();
+    doc.SerieNF = r[3].AsString();
+    doc.SubSerieNF = r[4].AsString();
+    if (!r[5].IsNull()) doc.DataLcto = r[5].AsDate();
+    doc.ValorContabil = r[6].AsFloat();
+    doc.EmitenteNF = r[7].AsString();
+    doc.CdModelo = r[8].AsString();
+    doc.ChaveNFe = r[9].AsString();
     return doc;
+}
+
+void TOvexServicosDocumentoFiscal::AtualizarDocumentoFiscal(const TDocumentoFiscal& d) {
+    FContext.Db().ExecutarSQLDireto(
+        "update LCTODOCUMENTOFISCAL set CODIGOPESSOA = :CODIGOPESSOA, NUMERONF = :NUMERONF, ESPECIENF = :ESPECIENF, "
+        "SERIENF = :SERIENF, SUBSERIENF = :SUBSERIENF, DATALCTO = :DATALCTO, VALORCONTABIL = :VALORCONTABIL, "
+        "EMITENTENF = :EMITENTENF, CDMODELO = :CDMODELO, CHAVENFE = :CHAVENFE where CODIGODOCUMENTOFISCAL = :CODIGO",
+        {{"CODIGO", Value(static_cast<long long>(d.CodigoDocumentoFiscal))},
+         {"CODIGOPESSOA", d.CodigoPessoa},
+         {"NUMERONF", d.NumeroNF},
+         {"ESPECIENF", kestro::UpperCase(kestro::Trim(d.EspecieNF))},
+         {"SERIENF", TextoOuNulo(kestro::UpperCase(d.SerieNF))},
+         {"SUBSERIENF", TextoOuNulo(kestro::UpperCase(d.SubSerieNF))},
+         {"DATALCTO", Value(d.DataLcto)},
+         {"VALORCONTABIL", d.ValorContabil},
+         {"EMITENTENF", TextoOuNulo(d.EmitenteNF)},
+         {"CDMODELO", TextoOuNulo(d.CdModelo)},
+         {"CHAVENFE", TextoOuNulo(d.ChaveNFe)}});
 }
 
 std::int64_t TOvexServicosDocumentoFiscal::SalvarDocumentoFiscal(TDocumentoFiscal& d) {
     kestro::db::Database& db = FContext.Db();
-    d.CodigoDocumentoFiscal = db.PegarProximaSequence("GEN_CODIGODOCUMENTOFISCAL");
+    if (d.CodigoDocumentoFiscal == 0) d.CodigoDocumentoFiscal = db.PegarProximaSequence("GEN_CODIGODOCUMENTOFISCAL");
     db.ExecutarSQLDireto(
         "insert into LCTODOCUMENTOFISCAL (CODIGODOCUMENTOFISCAL, CODIGOPESSOA, NUMERONF, ESPECIENF, SERIENF, "
         "SUBSERIENF, DATALCTO, VALORCONTABIL, EMITENTENF, CDMODELO, CHAVENFE) values (:CODIGO, "

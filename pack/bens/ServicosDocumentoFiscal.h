@@ -47,8 +47,13 @@ public:
     // equal to none); code 0 when there is none.
     TDocumentoFiscal EncontrarDocumento(int codigoPessoa, int numeroNF, const std::string& especieNF,
                                         const std::string& serieNF, const std::string& subSerieNF) const;
-    // Stores a new document with a code from GEN_CODIGODOCUMENTOFISCAL, written into `documento`.
+    // Stores a new document; a code of 0 takes one from GEN_CODIGODOCUMENTOFISCAL, written into
+    // `documento`.
     std::int64_t SalvarDocumentoFiscal(TDocumentoFiscal& documento);
+    // Writes the data of a stored document; every asset linked to it sees the change.
+    void AtualizarDocumentoFiscal(const TDocumentoFiscal& documento);
+    // The stored document with this code; code 0 when there is none.
+    TDocumentoFiscal DocumentoPeloCodigo(std::int64_t codigoDocumentoFiscal) const;
 
 private:
     kestro::app::Context& FContext;

@@ -51,13 +51,10 @@ TEST_F(FormBem, PagesAreCreatedByNameAndFollowTheAssetOnScrollSaveAndRefresh) {
     pack::IOvexCadastroBem& bem = Bem(cad);
     EXPECT_THAT(bem.TitulosDetalhes(), ElementsAre("Conta Contabil (&2)", "Configuração (&3)",
                                                    "Crédito Pis/Cofins (&4)", "Documentos Fiscais (&5)"));
-    // The allocation and depreciation pages are built; the others are there by caption, not available.
+    // Every page is built by its class name.
     ASSERT_EQ(cad.DetalheCount(), 4u);
-    EXPECT_TRUE(cad.Detalhe(0).Disponivel());
-    EXPECT_TRUE(cad.Detalhe(1).Disponivel());
-    for (std::size_t i = 2; i < 4; ++i)
-        EXPECT_EQ(cad.Detalhe(i).Texto(), "não disponível") << cad.Detalhe(i).Caption();
-    ASSERT_EQ(bem.Detalhes().size(), 2u);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(cad.Detalhe(i).Disponivel()) << cad.Detalhe(i).Caption();
+    ASSERT_EQ(bem.Detalhes().size(), 4u);
     pack::TOvexDMPatBemDetalhe& pagina = *bem.Detalhes()[0];
 
     TnClientDataSet& ds = cad.nClientDataSet();
