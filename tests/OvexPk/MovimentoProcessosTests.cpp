@@ -151,8 +151,8 @@ TEST_F(MovimentoProcessos, ChecagensDosProcessos) {
                                {"VALORANTIGO", 1200},
                                {"VALORNOVO", 1500},
                                {"VALORRESIDUALENCARGO", 0}});
-    Inserir("EMPRESA", {{"CODIGOEMPRESA", 2}, {"NOMEEMPRESA", "Outra"}});
     const std::string codigo = std::to_string(bem);
+    Inserir("EMPRESA", {{"CODIGOEMPRESA", 2}, {"NOMEEMPRESA", "Outra"}}); // the asset is not hers
     struct Caso {
         std::string Classe;
         std::vector<std::pair<std::string, std::string>> Params;
@@ -165,7 +165,7 @@ TEST_F(MovimentoProcessos, ChecagensDosProcessos) {
           {"pTipoBaixa", "3"},
           {"pDataBaixa", "20/06/2024"},
           {"pSumaria", "x"}},
-         "o código " + codigo + " não está cadastrado."}, // an asset of another company: the panel refuses it
+         "Campo \"Bem\": o código " + codigo + " não está cadastrado."},
         {"TOvexDPBaixarPatBem",
          {{"pCodigoEmpresa", "1"},
           {"pCodigoBem", codigo},
@@ -318,7 +318,7 @@ TEST_F(MovimentoProcessos, BaixaECancelamentoEmModoJob) {
               0)
         << out2.str() << err.str();
     EXPECT_EQ(Foto(bem), antes);
-    // A refusal makes the job fail (here the panel's own: a branch the company does not have).
+    // A refusal makes the job fail.
     std::ostringstream out3;
     EXPECT_EQ(kestro::ExecutarJob(Ctx(), "TOvexDPTransferirPatBem",
                                   {{"pCodigoEmpresa", "1"},
@@ -327,7 +327,7 @@ TEST_F(MovimentoProcessos, BaixaECancelamentoEmModoJob) {
                                    {"pCodigoEstab", "9"}},
                                   out3, err),
               1);
-    EXPECT_THAT(out3.str(), HasSubstr("Filial Destino"));
+    EXPECT_THAT(out3.str(), HasSubstr("Campo \"Filial Destino\": o código 9 não está cadastrado."));
 }
 
 } // namespace
