@@ -176,6 +176,8 @@ void TOvexDMPATBEMDOCUMENTOFISCAL::DepoisConfigurar(kestro::TnFrmCadastro& form)
     TOvexDMPatBemDetalhe::DepoisConfigurar(form);
     SetAutoInsert(false);
     if (Importacao() || GetContext().GetGlobals().EhCloud() || FDMDetalhe) return;
+    // The role of a document a movement linked, beside its issuer.
+    form.SetInformacao("CODIGOPESSOA", [this] { return TextoTipoDocumento(); });
     FDMDetalhe = CriarDetalhe("TOvexDMDOCUMENTOVALORADICIONAL", "CODIGODOCUMENTOFISCAL", "Valores Adicionais")
                      .Cadastro();
     if (FDMDetalhe) FDMDetalhe->Recarregar();

@@ -11,6 +11,7 @@
 #include "kestro/data/RegisterForm.h"
 #include "kestro/db/Database.h"
 #include "kestro/db/Transaction.h"
+#include "kestro/process/FrmDlgScrollBox.h"
 #include "kestro/ui/UserInterface.h"
 
 namespace ovex {
@@ -147,14 +148,16 @@ void TOvexDMPATCREDITODACON::ValidarDado() {
 std::optional<Date> TOvexDMPATCREDITODACON::nInputQueryData() {
     kestro::ui::UserInterface* ui = GetContext().UI();
     if (!ui) return std::nullopt;
-    const auto texto =
-        ui->InputBox("Informe a data inicial para recálculo", "Período Inicial para Recálculo");
-    if (!texto) return std::nullopt;
-    const std::string t = kestro::Trim(*texto);
-    Date data;
-    if (!Date::TryParse(t, data) && !Date::TryParse("01/" + t, data))
-        throw kestro::Exception("Informe o período inicial para recálculo no formato mm/aaaa!");
-    return kestro::StartOfTheMonth(data);
+    kestro::TnFrmDlgScrollBox dialogo("Informe a data inicial para recálculo", ui);
+    dialogo.AddParam({.Alias = "pData",
+                      .Caption = "Período Inicial para Recálculo",
+                      .Kind = kestro::TnParamKind::MesAno,
+                      .Dictionary = "DICDATAMESANO",
+                      .Required = true,
+                      .Hint = "Informe a data inicial para recálculo"});
+    dialogo.DisplayParamsMake();
+    if (!ui->ShowModal(dialogo)) return std::nullopt;
+    return kestro::StartOfTheMonth(dialogo.GetParams().Param("pData").AsDate());
 }
 
 void TOvexDMPATCREDITODACON::RecalcularCreditos() {

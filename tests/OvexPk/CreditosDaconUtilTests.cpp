@@ -2,6 +2,7 @@
 // the regeneration over many assets, the CST change over a period and the CIAP update.
 #include "pack/assets/EncargosFixture.h"
 
+#include "pack/bens/DicionarioBens.h"
 #include "pack/creditos/OvexServicosDACON.h"
 #include "pack/periodos/ControleContabilizacaoPat.h"
 
@@ -30,6 +31,7 @@ protected:
             Inserir("EMPRESA", {{"CODIGOEMPRESA", 1}, {"NOMEEMPRESA", "Empresa"}});
         ASSERT_TRUE(Ctx().Plugins().CarregarArquivo(OVEX_PK_PLUGIN))
             << testing::PrintToString(Ctx().Plugins().Falhas());
+        pack::RegistrarDicionarioBens(Ctx()); // as the asset register's plug-in does in the program
     }
     void TearDown() override {
         Ctx().SetUI(nullptr);

@@ -9,6 +9,7 @@
 #include "kestro/core/Exception.h"
 #include "kestro/data/RegisterForm.h"
 #include "kestro/db/Database.h"
+#include "kestro/process/FrmDlgScrollBox.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -203,7 +204,10 @@ TEST_F(CfgDacon, GradeDeCreditosCorrigeCstERecalculaDeUmMes) {
 
     Ui.AnswerCancel();
     form.Executar("actRecalcularCreditos");
-    Ui.AnswerText("04/2024");
+    Ui.AnswerConfirm([](kestro::ui::FormModel& dlg) {
+        EXPECT_EQ(dlg.Caption(), "Informe a data inicial para recálculo");
+        static_cast<kestro::TnFrmDlgScrollBox&>(dlg).GetParams().Param("pData").SetValue("04/2024");
+    });
     form.Executar("actRecalcularCreditos");
     EXPECT_EQ(Ui.Texts().back(), "Recálculo concluído");
     EXPECT_EQ(
@@ -212,7 +216,9 @@ TEST_F(CfgDacon, GradeDeCreditosCorrigeCstERecalculaDeUmMes) {
         99);
 
     Contabilizar(1, 2, D(2024, 5, 1));
-    Ui.AnswerText("04/2024");
+    Ui.AnswerConfirm([](kestro::ui::FormModel& dlg) {
+        static_cast<kestro::TnFrmDlgScrollBox&>(dlg).GetParams().Param("pData").SetValue("04/2024");
+    });
     EXPECT_THROW(form.Executar("actRecalcularCreditos"), kestro::Exception);
     ASSERT_TRUE(ds.Locate("PARCELA;CODIGOESTAB", {Value(3), Value(2)}));
     ds.Edit();

@@ -81,6 +81,7 @@ TEST_F(DocumentoFiscal, DocumentoJaCadastradoEPreenchidoESoLigado) {
     EXPECT_EQ(ds.FieldByName("CHAVENFE").AsString(), ChaveValida);
     EXPECT_TRUE(p.EstadoCampo("CHAVENFE").Enabled);
     ASSERT_EQ(Salvar(p), "");
+    EXPECT_EQ(p.Form()->Informacao("CODIGOPESSOA"), ""); // a purchase has no role text
     EXPECT_EQ(Contar("LCTODOCUMENTOFISCAL"), 1);
     EXPECT_EQ(Contar("PATBEMDOCUMENTOFISCAL", "CODIGOBEM = 101 and CODIGODOCUMENTOFISCAL = 900"), 1);
 
@@ -124,6 +125,7 @@ TEST_F(DocumentoFiscal, ExcluirLigacaoDeixaODocumentoEMovimentacaoNaoSeExclui) {
     TnDMClientDataSet& outra = Pagina(102);
     ASSERT_EQ(outra.nClientDataSet().RecordCount(), 1);
     EXPECT_EQ(dynamic_cast<pack::TOvexDMPatBemDetalhe&>(outra).ClassName(), "TOvexDMPATBEMDOCUMENTOFISCAL");
+    EXPECT_EQ(outra.Form()->Informacao("CODIGOPESSOA"), "Documento relativo a Venda");
     EXPECT_THROW(outra.nClientDataSet().Delete(), kestro::Exception);
     EXPECT_THROW(outra.nClientDataSet().Edit(), kestro::Exception);
     EXPECT_EQ(Contar("PATBEMDOCUMENTOFISCAL", "CODIGOBEM = 102"), 1);
