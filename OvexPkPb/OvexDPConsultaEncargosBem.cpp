@@ -96,6 +96,19 @@ std::string PegarDescrisaoTipoDepreciacao(std::int64_t tipo) {
     }
 }
 
+// The kind of a grid row: its hidden column when the grid carries it, else read back from the
+// description it shows.
+std::int64_t TipoDaLinha(const kestro::TnLinhaGrade& linha) {
+    const Value tipo = linha.Valor("TipoEncargo");
+    if (!tipo.IsNull()) return tipo.AsInteger();
+    const std::string descricao = linha.Valor("DescrTipoEncargo").AsString();
+    for (std::int64_t t = 1; t <= 7; ++t)
+        if (!descricao.empty() &&
+            kestro::Trim(kestro::PreencherDireita(PegarDescricaoTipoEncargo(t), 20, ' ')) == descricao)
+            return t;
+    return 0;
+}
+
 // Kinds 1, 5 and 6 add to what the book has appropriated; the others take from it.
 bool Soma(std::int64_t tipo) {
     return tipo == 1 || tipo == 5 || tipo == 6;
@@ -144,7 +157,7 @@ TOvexDPConsultaEncargosBem::TOvexDPConsultaEncargosBem(kestro::app::Context& con
         FListaGerentes[aba.Grade]->SetOnDrawDataCell([](const kestro::TnLinhaGrade& linha,
                                                         const kestro::TnColunaGrid&,
                                                         kestro::TnEstiloCelula& estilo) {
-            switch (linha.Valor("TipoEncargo").AsInteger()) {
+            switch (TipoDaLinha(linha)) {
             case 2:
             case 3:
             case 4:

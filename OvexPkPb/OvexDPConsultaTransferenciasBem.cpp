@@ -24,7 +24,7 @@ TOvexDPConsultaTransferenciasBem::TOvexDPConsultaTransferenciasBem(kestro::app::
         {.Name = "ContaCtb", .Type = TnFieldType::Integer, .DisplayLabel = "Conta Contábil"},
         {.Name = "CodigoCentroCusto", .Type = TnFieldType::Integer, .DisplayLabel = "Centro de Custo"},
         {.Name = "CodigoLocalFisico", .Type = TnFieldType::Integer, .DisplayLabel = "Local Físico"},
-        {.Name = "Quantidade", .Type = TnFieldType::Float, .DisplayLabel = "Quantidade Transferida"},
+        {.Name = "Quantidade", .Type = TnFieldType::Integer, .DisplayLabel = "Quantidade Transferida"},
         {.Name = "Valor", .Type = TnFieldType::Float, .DisplayLabel = "Valor Transferido"},
     });
     kestro::ConfigurarGridFields(FGerenteContaContabil);

@@ -2,6 +2,7 @@
 
 #include "kestro-qt/ArvoreMensagens.h"
 #include "kestro-qt/BarraProgresso.h"
+#include "kestro-qt/PaginaGrades.h"
 #include "kestro-qt/GradeDados.h"
 #include "kestro-qt/ModeloDataSet.h"
 #include "kestro-qt/PainelParametros.h"
@@ -122,6 +123,12 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
                 // The result tab takes the place of the plain result page, which it repeats.
                 FAbas->addTab(grid, ToQ(page->FCaption));
                 FAbas->setCurrentWidget(grid);
+                drawn = true;
+            }
+        // A consultation's page of grids over the process's own lists.
+        if (!drawn)
+            if (QWidget* grades = CriarPaginaGrades(process, form, *page, *FAbas, ui)) {
+                FAbas->addTab(grades, ToQ(page->FCaption));
                 drawn = true;
             }
         if (!drawn) {
