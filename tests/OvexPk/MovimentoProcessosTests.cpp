@@ -7,6 +7,7 @@
 
 #include "kestro/app/PluginLoader.h"
 #include "kestro/core/Exception.h"
+#include "kestro/data/DMClientDataSet.h"
 #include "kestro/db/Database.h"
 #include "kestro/process/DMPowerParam.h"
 #include "kestro/process/JobRunner.h"
@@ -328,6 +329,36 @@ TEST_F(MovimentoProcessos, BaixaECancelamentoEmModoJob) {
                                   out3, err),
               1);
     EXPECT_THAT(out3.str(), HasSubstr("Campo \"Filial Destino\": o código 9 não está cadastrado."));
+}
+
+// The lists the cancellations pick their operation from: one row per operation, its rows summed.
+TEST_F(MovimentoProcessos, ListasDeOperacoesUmaLinhaPorOperacao) {
+    const auto bem = BemFiscal();
+    SegundaAlocacao(bem, 2);
+    ASSERT_TRUE(Processo("TOvexDPTransferirPatBem", {{"pCodigoEmpresa", "1"},
+                                                     {"pCodigoBem", std::to_string(bem)},
+                                                     {"pDataTransferencia", "15/03/2024"},
+                                                     {"pCodigoEstab", "3"}})
+                    .ExecutarPeloFramework());
+    ASSERT_TRUE(Processo("TOvexDPBaixarPatBem", {{"pCodigoEmpresa", "1"},
+                                                 {"pCodigoBem", std::to_string(bem)},
+                                                 {"pTipoBaixa", "2"},
+                                                 {"pDataBaixa", "20/06/2024"},
+                                                 {"pSumaria", "Perda"}})
+                    .ExecutarPeloFramework());
+    EXPECT_DOUBLE_EQ(FProcesso->npqPowerParam().Param("pValor").AsFloat(), 1800); // every open allocation
+    for (auto [classe, coluna, operacao] :
+         {std::tuple{"TOvexDCPATCONTROLEBAIXA", "CODIGOCONTROLEBAIXA", 1},
+          std::tuple{"TOvexDCPATCONTROLETRANSF", "CODIGOCONTROLETRANSF", 2}}) {
+        auto& lista = dynamic_cast<kestro::TnDMClientDataSet&>(Ctx().CriarDM(classe));
+        lista.Open();
+        ASSERT_EQ(lista.nClientDataSet().RecordCount(), 1) << classe;
+        EXPECT_EQ(lista.nClientDataSet().FieldByName(coluna).AsInteger(), Operacao(bem, operacao));
+        if (operacao == 1) {
+            EXPECT_DOUBLE_EQ(lista.nClientDataSet().FieldByName("VALOR").AsFloat(), 1800);
+            EXPECT_DOUBLE_EQ(lista.nClientDataSet().FieldByName("QUANTIDADE").AsFloat(), 15);
+        }
+    }
 }
 
 } // namespace
