@@ -30,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
@@ -111,6 +112,12 @@ protected:
         });
     }
     static void Digitar(kestro::qt::JanelaProcesso& j, const char* alias, const QString& texto) {
+        // A company or branch is picked in a number box.
+        if (auto* spin = dynamic_cast<QSpinBox*>(j.Painel().Editor(alias)->Controle())) {
+            spin->setValue(texto.toInt());
+            emit spin->editingFinished();
+            return;
+        }
         auto* edit = dynamic_cast<QLineEdit*>(j.Painel().Editor(alias)->Controle());
         ASSERT_NE(edit, nullptr) << alias;
         edit->setText(texto);
@@ -228,6 +235,63 @@ TEST_F(JanelaMovimento, ConsultasDoBemPelaJanelaDoCadastro) {
     QWidget& transferencias = abrir("actExibirConsultaTransferencias", "consulta_transferencias.png");
     EXPECT_EQ(abas(transferencias), (QStringList{"Mensagens", "Transferências"}));
     EXPECT_EQ(Texto(celula(transferencias, "nDBGridContaContabil", 0, 0).toString()), "15/03/2024");
+}
+
+// A transfer from the register's window, then its cancellation; and the batch transfer from its
+// own window, as the menu opens it.
+TEST_F(JanelaMovimento, TransferirPelaJanelaCancelarETransferirEmLote) {
+    const auto bem = BemFiscal();
+    const std::string antes = Foto(bem);
+    kestro::qt::JanelaRegistro& cadastro = AbrirCadastroBem();
+    Responder(
+        [](kestro::qt::JanelaProcesso& j) {
+            EXPECT_EQ(Texto(j.windowTitle()), "Transferir Bem");
+            Digitar(j, "pDataTransferencia", "15/03/2024");
+            Digitar(j, "pCodigoEstab", "2");
+            Digitar(j, "pContaCTB", "1020");
+        },
+        "transferir_bem.png");
+    cadastro.BotaoExtra("actTransferirBem")->click();
+    ASSERT_EQ(FLinhas, std::vector<std::string>{"Transferido com sucesso."});
+    auto atual = Db().ExecutarSQL("select CODIGOESTAB, CONTACTB, DATAINICIAL from PATBEMCONTACONTABIL where "
+                                  "CODIGOBEM = :B and DATAFINAL is null",
+                                  {{"B", bem}});
+    ASSERT_EQ(atual->RecordCount(), 1);
+    EXPECT_EQ(atual->Field(0).AsInteger(), 2);
+    EXPECT_EQ(atual->Field(1).AsInteger(), 1020);
+    EXPECT_EQ(atual->Field(2).AsDate(), D(15, 3, 2024));
+    const QString operacao = QString::number(
+        Db().ExecutarSQL("select max(CODIGOCONTROLEOPERACAO) from PATCONTROLEOPERACAO where CODIGOBEM = :B",
+                         {{"B", bem}})
+            ->Field(0)
+            .AsInteger());
+    Responder([operacao](kestro::qt::JanelaProcesso& j) { Digitar(j, "pCodigoControleBaixa", operacao); },
+              "cancelar_transferencia.png");
+    cadastro.BotaoExtra("actCancelarTransferencia")->click();
+    ASSERT_EQ(FLinhas, std::vector<std::string>{"Cancelado com sucesso!"});
+    EXPECT_EQ(Foto(bem), antes);
+
+    const auto outro = BemFiscal();
+    auto lote = kestro::CriarProcessoNovo(Ctx(), "TOvexDPTransferirPatBemLote");
+    Responder(
+        [&](kestro::qt::JanelaProcesso& j) {
+            EXPECT_EQ(Texto(j.windowTitle()), "Transferências e Baixas do Patrimonial");
+            Digitar(j, "pCodigoEstab", "3");
+            Digitar(j, "pDataTransferencia", "15/03/2024");
+            Digitar(j, "pCodigoBem",
+                    QString::fromStdString(std::to_string(bem) + ";" + std::to_string(outro)));
+        },
+        "transferir_lote.png");
+    Ctx().Apresentar(*lote, true);
+    ASSERT_EQ(FLinhas, std::vector<std::string>{"Processo finalizado."});
+    for (auto b : {bem, outro})
+        EXPECT_EQ(
+            Db().ExecutarSQL("select CODIGOESTAB from PATBEMCONTACONTABIL where CODIGOBEM = :B and DATAFINAL "
+                             "is null",
+                             {{"B", b}})
+                ->Field(0)
+                .AsInteger(),
+            3);
 }
 
 } // namespace
