@@ -1,16 +1,17 @@
 #include "OvexPk/legacy/charges/OvexDPApurarEncargos.h"
 
-#include "OvexPk/legacy/charges/LimiteUsuarioAntigo.h"
 #include "OvexPk/legacy/charges/OvexDPApurarEncargoBase.h"
 
 #include "pack/config/DMControleEstab.h"
 #include "pack/periodos/ControleApuracao.h"
+#include "pack/posting/ControleUsuario.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/Context.h"
 #include "kestro/app/ModuleSet.h"
 #include "kestro/app/PluginUnit.h"
 #include "kestro/core/Exception.h"
+#include "kestro/core/Text.h"
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/process/ListaEmpresaEstab.h"
 #include "kestro/process/Periodos.h"
@@ -83,8 +84,8 @@ std::string TOvexDPApurarEncargos::ValidarEmpresa() {
     if (FDataInicial < estab.AsDateTime(FCodigoEmpresa, 1, "DataInicialExerc") ||
         FDataFinal > estab.AsDateTime(FCodigoEmpresa, 1, "DataFinalExerc"))
         return "Período de apuração dos encargos fora do exercício social da empresa.";
-    std::string limite = VerificarLimiteUsuarioPat(GetContext(), FCodigoEmpresa, FDataInicial, FDataFinal);
-    if (!limite.empty()) return limite;
+    std::string limite = pack::ControleUsuario(GetContext()).VerificarLimiteUsuarioLctoPat(FCodigoEmpresa, 1, FDataInicial, FDataFinal);
+    if (!limite.empty()) return kestro::Trim(limite);
     pack::TOvexDMControleApuracao& apuracao = pack::ControleApuracao(GetContext());
     if (apuracao.ProcurarApuracao(FCodigoEmpresa, FDataFinal, false))
         return "Existem apurações em períodos posteriores ao informado.";

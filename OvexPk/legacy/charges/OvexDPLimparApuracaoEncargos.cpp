@@ -1,9 +1,9 @@
 #include "OvexPk/legacy/charges/OvexDPLimparApuracaoEncargos.h"
 
-#include "OvexPk/legacy/charges/LimiteUsuarioAntigo.h"
 #include "OvexPk/legacy/charges/OvexDPApurarEncargoBase.h"
 
 #include "pack/periodos/ControleApuracao.h"
+#include "pack/posting/ControleUsuario.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/Context.h"
@@ -58,7 +58,7 @@ void TOvexDPLimparApuracaoEncargos::ValidarDado() {
 
 bool TOvexDPLimparApuracaoEncargos::LimparEmpresa(int empresa, kestro::TnMsgNode* no) {
     kestro::db::Database& db = GetContext().Db();
-    std::string limite = VerificarLimiteUsuarioPat(GetContext(), empresa, FCompetInicial, FCompetFinal);
+    std::string limite = pack::ControleUsuario(GetContext()).VerificarLimiteUsuarioLctoPat(empresa, 1, FCompetInicial, FCompetFinal);
     if (!limite.empty()) {
         SetarIconErro(no);
         MsgTree(kestro::ntMsgErro, "Data inválida pois este usuário é limitado no módulo Patrimônio." + limite, no);
