@@ -361,5 +361,39 @@ TEST_F(MovimentoProcessos, ListasDeOperacoesUmaLinhaPorOperacao) {
     }
 }
 
+// Cancelling a write-off is refused after a calculated period or a posted period of its date.
+TEST_F(MovimentoProcessos, CancelarBaixaDepoisDeApuradoOuContabilizado) {
+    const auto bem = BemFiscal();
+    ASSERT_TRUE(Processo("TOvexDPBaixarPatBem", {{"pCodigoEmpresa", "1"},
+                                                 {"pCodigoBem", std::to_string(bem)},
+                                                 {"pTipoBaixa", "3"},
+                                                 {"pDataBaixa", "20/06/2024"},
+                                                 {"pSumaria", "Venda"}})
+                    .ExecutarPeloFramework());
+    const std::string operacao = std::to_string(Operacao(bem, 1));
+    const auto cancelar = [&] {
+        auto& p = Processo("TOvexDPCancelarBaixaPatBem", {{"pCodigoEmpresa", "1"},
+                                                          {"pCodigoBem", std::to_string(bem)},
+                                                          {"pCodigoControleBaixa", operacao}});
+        EXPECT_FALSE(p.ExecutarPeloFramework());
+        return Arvore();
+    };
+    Inserir("PERIODOAPURADOPAT", {{"CODIGOEMPRESA", 1},
+                                  {"DATAINICIAL", D(1, 7, 2024)},
+                                  {"DATAFINAL", D(31, 7, 2024)},
+                                  {"CODIGOUSUARIO", 1},
+                                  {"DATAHORAUSUARIO", kestro::DateTime::Parse("01/08/2024 10:00")}});
+    EXPECT_THAT(
+        cancelar(),
+        ElementsAre(
+            "0 Não é possível cancelar a baixa pois existem períodos apurados após a data da mesma!"));
+    Db().ExecutarSQLDireto("delete from PERIODOAPURADOPAT");
+    pack::ControleContabilizacaoPat(Ctx()).InserirContabilizacaoPeriodo(1, 1, D(1, 6, 2024), D(1, 6, 2024));
+    EXPECT_THAT(cancelar(),
+                ElementsAre("0 Não é possível cancelar baixar o bem pois existem períodos contabilizados "
+                            "após a data da baixa!"));
+    EXPECT_EQ(Situacao(bem), 2);
+}
+
 } // namespace
 } // namespace ovex::test
