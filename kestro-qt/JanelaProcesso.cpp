@@ -2,6 +2,7 @@
 
 #include "kestro-qt/ArvoreMensagens.h"
 #include "kestro-qt/BarraProgresso.h"
+#include "kestro-qt/PaginaGrades.h"
 #include "kestro-qt/GradeDados.h"
 #include "kestro-qt/ModeloDataSet.h"
 #include "kestro-qt/PainelParametros.h"
@@ -147,6 +148,12 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
                 }
                 FGrade = grid;
                 FModelo = &grid->Modelo();
+                drawn = true;
+            }
+        // A consultation's page of grids over the process's own lists.
+        if (!drawn)
+            if (QWidget* grades = CriarPaginaGrades(process, form, *page, *FAbas, ui)) {
+                FAbas->addTab(grades, ToQ(page->FCaption));
                 drawn = true;
             }
         if (!drawn) {

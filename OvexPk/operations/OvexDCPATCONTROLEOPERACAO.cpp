@@ -19,7 +19,8 @@ constexpr const char* DonoDicionario = "OvexPk.operacoes";
 kestro::TnFormDefinition DefControleBaixa() {
     return {
         .CommandText =
-            "select P.CODIGOBEM, C.CODIGOCONTROLEOPERACAO, min(B.DATABAIXA) as DATABAIXA, "
+            "select P.CODIGOBEM, C.CODIGOCONTROLEOPERACAO, C.CODIGOCONTROLEOPERACAO as CODIGOCONTROLEBAIXA, "
+            "min(B.DATABAIXA) as DATABAIXA, "
             "sum(B.QUANTIDADE) as QUANTIDADE, sum(B.VALOR) as VALOR, min(B.SUMARIABAIXA) as SUMARIABAIXA "
             "from PATCONTROLEOPERACAO C join PATBAIXABEMCONTACONTABIL B on "
             "B.CODIGOCONTROLEBAIXA = C.CODIGOCONTROLEOPERACAO join PATBEMCONTACONTABIL P on "
@@ -40,6 +41,9 @@ kestro::TnFormDefinition DefControleBaixa() {
                                   .Required = true,
                                   .Caption = "Operação",
                                   .Dictionary = "CODIGOCONTROLEOPERACAO"},
+                // The operation again under the name the cancellations' parameters pick it by.
+                TnFieldDefinition{
+                    .Name = "CODIGOCONTROLEBAIXA", .Type = TnDataType::Integer64, .Visible = false},
                 TnFieldDefinition{
                     .Name = "DATABAIXA", .Type = TnDataType::Date, .Required = true, .Caption = "Data Baixa"},
                 TnFieldDefinition{.Name = "QUANTIDADE",
@@ -60,7 +64,8 @@ kestro::TnFormDefinition DefControleBaixa() {
 kestro::TnFormDefinition DefControleTransf() {
     return {
         .CommandText =
-            "select P.CODIGOBEM, C.CODIGOCONTROLEOPERACAO, min(T.DATATRANSF) as DATATRANSF "
+            "select P.CODIGOBEM, C.CODIGOCONTROLEOPERACAO, C.CODIGOCONTROLEOPERACAO as CODIGOCONTROLETRANSF, "
+            "min(T.DATATRANSF) as DATATRANSF "
             "from PATTRANSFBEMCONTACONTABIL T join PATCONTROLEOPERACAO C on "
             "T.CODIGOCONTROLETRANSF = C.CODIGOCONTROLEOPERACAO join PATBEMCONTACONTABIL P on "
             "T.CODIGOBEMCONTACONTABIL = P.CODIGOBEMCONTACONTABIL "
@@ -80,6 +85,8 @@ kestro::TnFormDefinition DefControleTransf() {
                                   .Required = true,
                                   .Caption = "Operação",
                                   .Dictionary = "CODIGOCONTROLEOPERACAO"},
+                TnFieldDefinition{
+                    .Name = "CODIGOCONTROLETRANSF", .Type = TnDataType::Integer64, .Visible = false},
                 TnFieldDefinition{.Name = "DATATRANSF",
                                   .Type = TnDataType::Date,
                                   .Required = true,

@@ -7,6 +7,7 @@
 
 #include "kestro/app/PluginLoader.h"
 #include "kestro/core/Exception.h"
+#include "kestro/data/DMClientDataSet.h"
 #include "kestro/db/Database.h"
 #include "kestro/process/DMPowerParam.h"
 #include "kestro/process/JobRunner.h"
@@ -328,6 +329,70 @@ TEST_F(MovimentoProcessos, BaixaECancelamentoEmModoJob) {
                                   out3, err),
               1);
     EXPECT_THAT(out3.str(), HasSubstr("Campo \"Filial Destino\": o código 9 não está cadastrado."));
+}
+
+// The lists the cancellations pick their operation from: one row per operation, its rows summed.
+TEST_F(MovimentoProcessos, ListasDeOperacoesUmaLinhaPorOperacao) {
+    const auto bem = BemFiscal();
+    SegundaAlocacao(bem, 2);
+    ASSERT_TRUE(Processo("TOvexDPTransferirPatBem", {{"pCodigoEmpresa", "1"},
+                                                     {"pCodigoBem", std::to_string(bem)},
+                                                     {"pDataTransferencia", "15/03/2024"},
+                                                     {"pCodigoEstab", "3"}})
+                    .ExecutarPeloFramework());
+    ASSERT_TRUE(Processo("TOvexDPBaixarPatBem", {{"pCodigoEmpresa", "1"},
+                                                 {"pCodigoBem", std::to_string(bem)},
+                                                 {"pTipoBaixa", "2"},
+                                                 {"pDataBaixa", "20/06/2024"},
+                                                 {"pSumaria", "Perda"}})
+                    .ExecutarPeloFramework());
+    EXPECT_DOUBLE_EQ(FProcesso->npqPowerParam().Param("pValor").AsFloat(), 1800); // every open allocation
+    for (auto [classe, coluna, operacao] :
+         {std::tuple{"TOvexDCPATCONTROLEBAIXA", "CODIGOCONTROLEBAIXA", 1},
+          std::tuple{"TOvexDCPATCONTROLETRANSF", "CODIGOCONTROLETRANSF", 2}}) {
+        auto& lista = dynamic_cast<kestro::TnDMClientDataSet&>(Ctx().CriarDM(classe));
+        lista.Open();
+        ASSERT_EQ(lista.nClientDataSet().RecordCount(), 1) << classe;
+        EXPECT_EQ(lista.nClientDataSet().FieldByName(coluna).AsInteger(), Operacao(bem, operacao));
+        if (operacao == 1) {
+            EXPECT_DOUBLE_EQ(lista.nClientDataSet().FieldByName("VALOR").AsFloat(), 1800);
+            EXPECT_DOUBLE_EQ(lista.nClientDataSet().FieldByName("QUANTIDADE").AsFloat(), 15);
+        }
+    }
+}
+
+// Cancelling a write-off is refused after a calculated period or a posted period of its date.
+TEST_F(MovimentoProcessos, CancelarBaixaDepoisDeApuradoOuContabilizado) {
+    const auto bem = BemFiscal();
+    ASSERT_TRUE(Processo("TOvexDPBaixarPatBem", {{"pCodigoEmpresa", "1"},
+                                                 {"pCodigoBem", std::to_string(bem)},
+                                                 {"pTipoBaixa", "3"},
+                                                 {"pDataBaixa", "20/06/2024"},
+                                                 {"pSumaria", "Venda"}})
+                    .ExecutarPeloFramework());
+    const std::string operacao = std::to_string(Operacao(bem, 1));
+    const auto cancelar = [&] {
+        auto& p = Processo("TOvexDPCancelarBaixaPatBem", {{"pCodigoEmpresa", "1"},
+                                                          {"pCodigoBem", std::to_string(bem)},
+                                                          {"pCodigoControleBaixa", operacao}});
+        EXPECT_FALSE(p.ExecutarPeloFramework());
+        return Arvore();
+    };
+    Inserir("PERIODOAPURADOPAT", {{"CODIGOEMPRESA", 1},
+                                  {"DATAINICIAL", D(1, 7, 2024)},
+                                  {"DATAFINAL", D(31, 7, 2024)},
+                                  {"CODIGOUSUARIO", 1},
+                                  {"DATAHORAUSUARIO", kestro::DateTime::Parse("01/08/2024 10:00")}});
+    EXPECT_THAT(
+        cancelar(),
+        ElementsAre(
+            "0 Não é possível cancelar a baixa pois existem períodos apurados após a data da mesma!"));
+    Db().ExecutarSQLDireto("delete from PERIODOAPURADOPAT");
+    pack::ControleContabilizacaoPat(Ctx()).InserirContabilizacaoPeriodo(1, 1, D(1, 6, 2024), D(1, 6, 2024));
+    EXPECT_THAT(cancelar(),
+                ElementsAre("0 Não é possível cancelar baixar o bem pois existem períodos contabilizados "
+                            "após a data da baixa!"));
+    EXPECT_EQ(Situacao(bem), 2);
 }
 
 } // namespace

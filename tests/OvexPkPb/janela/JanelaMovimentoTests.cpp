@@ -4,9 +4,12 @@
 #include "pack/movimentos/MovimentosFixture.h"
 
 #include "pack/config/UtilCFGPat.h"
+#include "pack/movimentos/ServicosBaixa.h"
+#include "pack/movimentos/ServicosTransferencia.h"
 
 #include "kestro-qt/EditorParametro.h"
 #include "kestro-qt/Estilo.h"
+#include "kestro-qt/GradeDados.h"
 #include "kestro-qt/JanelaPrincipal.h"
 #include "kestro-qt/JanelaProcesso.h"
 #include "kestro-qt/JanelaRegistro.h"
@@ -27,9 +30,14 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace ovex::test {
 namespace {
@@ -104,6 +112,12 @@ protected:
         });
     }
     static void Digitar(kestro::qt::JanelaProcesso& j, const char* alias, const QString& texto) {
+        // A company or branch is picked in a number box.
+        if (auto* spin = dynamic_cast<QSpinBox*>(j.Painel().Editor(alias)->Controle())) {
+            spin->setValue(texto.toInt());
+            emit spin->editingFinished();
+            return;
+        }
         auto* edit = dynamic_cast<QLineEdit*>(j.Painel().Editor(alias)->Controle());
         ASSERT_NE(edit, nullptr) << alias;
         edit->setText(texto);
@@ -169,6 +183,115 @@ TEST_F(JanelaMovimento, BaixarOBemPelaJanelaDoCadastroECancelar) {
     cadastro.BotaoExtra("actCancelarBaixa")->click();
     ASSERT_EQ(FLinhas, std::vector<std::string>{"Baixa cancelada com sucesso!"});
     EXPECT_EQ(Foto(bem), antes);
+}
+
+// The register's consultation buttons open their windows on the asset: the charges over their
+// books (empty books' tabs hidden, write-offs in red, totals below), then the write-offs and the
+// transfers of the asset.
+TEST_F(JanelaMovimento, ConsultasDoBemPelaJanelaDoCadastro) {
+    const auto bem = BemFiscal();
+    pack::TOvexServicosTransferencia(Ctx()).EFetuarTranferencia(bem, {D(15, 3, 2024), 2});
+    pack::TOvexServicosBaixa(Ctx()).EfetuarBaixa(bem, {3, D(20, 6, 2024), 1, 0, 0, "Venda"}, 0);
+    kestro::qt::JanelaRegistro& cadastro = AbrirCadastroBem();
+    const QString dir = QStringLiteral(OVEX_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    const auto abrir = [&](const char* botao, const char* foto) -> QWidget& {
+        cadastro.BotaoExtra(botao)->click();
+        QApplication::processEvents();
+        QWidget* janela = FJanela->Area().activeSubWindow()->widget();
+        FJanela->Area().activeSubWindow()->showMaximized();
+        QApplication::processEvents();
+        EXPECT_TRUE(FJanela->grab().save(dir + "/" + foto));
+        return *janela;
+    };
+    const auto abas = [](QWidget& janela) {
+        QStringList visiveis;
+        auto* tabs = janela.findChild<QTabWidget*>();
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->isTabVisible(i)) visiveis << tabs->tabText(i);
+        return visiveis;
+    };
+    const auto celula = [](QWidget& janela, const char* grade, int linha, int coluna,
+                           int papel = Qt::DisplayRole) {
+        auto* g = janela.findChild<QTableView*>(grade);
+        EXPECT_NE(g, nullptr) << grade;
+        return g->model()->data(g->model()->index(linha, coluna), papel);
+    };
+
+    QWidget& encargos = abrir("actExibirConsultaEncargos", "consulta_encargos.png");
+    EXPECT_EQ(abas(encargos), (QStringList{"Mensagens", "Fiscal"}));
+    auto* fiscal = encargos.findChild<QTableView*>("nDBGridContaContabil");
+    ASSERT_NE(fiscal, nullptr);
+    const int linhas = fiscal->model()->rowCount();
+    EXPECT_EQ(Texto(celula(encargos, "nDBGridContaContabil", linhas - 1, 0).toString()), "Baixa por Venda");
+    EXPECT_TRUE(celula(encargos, "nDBGridContaContabil", linhas - 1, 0, Qt::ForegroundRole).isValid());
+    EXPECT_FALSE(celula(encargos, "nDBGridContaContabil", 0, 0, Qt::ForegroundRole).isValid());
+    EXPECT_EQ(Texto(celula(encargos, "nDBGridTotContaContabil", 2, 0).toString()), "Saldo a Apropriar");
+
+    QWidget& baixas = abrir("actExibirConsultaBaixas", "consulta_baixas.png");
+    EXPECT_EQ(abas(baixas), (QStringList{"Mensagens", "Baixa"}));
+    EXPECT_EQ(Texto(celula(baixas, "nDBGridContaContabil", 0, 1).toString()), "Baixa por Venda");
+
+    QWidget& transferencias = abrir("actExibirConsultaTransferencias", "consulta_transferencias.png");
+    EXPECT_EQ(abas(transferencias), (QStringList{"Mensagens", "Transferências"}));
+    EXPECT_EQ(Texto(celula(transferencias, "nDBGridContaContabil", 0, 0).toString()), "15/03/2024");
+}
+
+// A transfer from the register's window, then its cancellation; and the batch transfer from its
+// own window, as the menu opens it.
+TEST_F(JanelaMovimento, TransferirPelaJanelaCancelarETransferirEmLote) {
+    const auto bem = BemFiscal();
+    const std::string antes = Foto(bem);
+    kestro::qt::JanelaRegistro& cadastro = AbrirCadastroBem();
+    Responder(
+        [](kestro::qt::JanelaProcesso& j) {
+            EXPECT_EQ(Texto(j.windowTitle()), "Transferir Bem");
+            Digitar(j, "pDataTransferencia", "15/03/2024");
+            Digitar(j, "pCodigoEstab", "2");
+            Digitar(j, "pContaCTB", "1020");
+        },
+        "transferir_bem.png");
+    cadastro.BotaoExtra("actTransferirBem")->click();
+    ASSERT_EQ(FLinhas, std::vector<std::string>{"Transferido com sucesso."});
+    auto atual = Db().ExecutarSQL("select CODIGOESTAB, CONTACTB, DATAINICIAL from PATBEMCONTACONTABIL where "
+                                  "CODIGOBEM = :B and DATAFINAL is null",
+                                  {{"B", bem}});
+    ASSERT_EQ(atual->RecordCount(), 1);
+    EXPECT_EQ(atual->Field(0).AsInteger(), 2);
+    EXPECT_EQ(atual->Field(1).AsInteger(), 1020);
+    EXPECT_EQ(atual->Field(2).AsDate(), D(15, 3, 2024));
+    const QString operacao = QString::number(
+        Db().ExecutarSQL("select max(CODIGOCONTROLEOPERACAO) from PATCONTROLEOPERACAO where CODIGOBEM = :B",
+                         {{"B", bem}})
+            ->Field(0)
+            .AsInteger());
+    Responder([operacao](kestro::qt::JanelaProcesso& j) { Digitar(j, "pCodigoControleBaixa", operacao); },
+              "cancelar_transferencia.png");
+    cadastro.BotaoExtra("actCancelarTransferencia")->click();
+    ASSERT_EQ(FLinhas, std::vector<std::string>{"Cancelado com sucesso!"});
+    EXPECT_EQ(Foto(bem), antes);
+
+    const auto outro = BemFiscal();
+    auto lote = kestro::CriarProcessoNovo(Ctx(), "TOvexDPTransferirPatBemLote");
+    Responder(
+        [&](kestro::qt::JanelaProcesso& j) {
+            EXPECT_EQ(Texto(j.windowTitle()), "Transferências e Baixas do Patrimonial");
+            Digitar(j, "pCodigoEstab", "3");
+            Digitar(j, "pDataTransferencia", "15/03/2024");
+            Digitar(j, "pCodigoBem",
+                    QString::fromStdString(std::to_string(bem) + ";" + std::to_string(outro)));
+        },
+        "transferir_lote.png");
+    Ctx().Apresentar(*lote, true);
+    ASSERT_EQ(FLinhas, std::vector<std::string>{"Processo finalizado."});
+    for (auto b : {bem, outro})
+        EXPECT_EQ(
+            Db().ExecutarSQL("select CODIGOESTAB from PATBEMCONTACONTABIL where CODIGOBEM = :B and DATAFINAL "
+                             "is null",
+                             {{"B", b}})
+                ->Field(0)
+                .AsInteger(),
+            3);
 }
 
 } // namespace
