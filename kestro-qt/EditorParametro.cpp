@@ -3,6 +3,9 @@
 #include "kestro-qt/QtTexto.h"
 #include "kestro-qt/QtUserInterface.h"
 #include "kestro/core/Exception.h"
+#include "kestro/app/Context.h"
+#include "kestro/data/DataDictionary.h"
+#include "kestro/data/LookupSelecao.h"
 #include "kestro/process/ParamItem.h"
 
 #include <QCalendarWidget>
@@ -87,6 +90,34 @@ void EditorParametro::AdicionarBotao(const QString& text, std::function<void()> 
     connect(button, &QToolButton::clicked, this, [onClick = std::move(onClick)] { onClick(); });
 }
 
+void EditorParametro::AdicionarLookup(QLineEdit* edit) {
+    const TnParamDef& def = FItem.Def();
+    std::string classe = def.LookupClass;
+    std::string coluna = def.Dictionary;
+    if (app::Context* context = FUI.Context()) {
+        const TnDictionaryEntry* entry =
+            def.Dictionary.empty() ? nullptr : context->Singleton<TnDataDictionary>().Find(def.Dictionary);
+        if (classe.empty() && entry) classe = entry->LookupClass;
+    }
+    if (classe.empty()) return;
+    if (coluna.empty()) coluna = def.Alias.size() > 1 ? def.Alias.substr(1) : def.Alias;
+    AdicionarBotao(QStringLiteral("…"), [this, edit, classe, coluna] {
+        app::Context* context = FUI.Context();
+        if (!context) return;
+        try {
+            const std::optional<std::vector<Value>> picked = SelecionarLookup(
+                *context, {.Classe = classe, .Filtro = FItem.Def().LookupFilter, .Varios = FItem.Def().Multiple,
+                           .Coluna = coluna});
+            if (!picked) return; // cancelled: the item stays as it was
+            edit->setText(ToQ(FItem.Def().Multiple ? TextoIntervalo(*picked) : picked->front().AsString()));
+            Terminou();
+        } catch (const kestro::Exception& e) {
+            FUI.nMessageDlg(e.Message(), ui::TipoDlg::Erro, {ui::Botao::OK});
+        }
+    });
+    FBotaoLookup = true;
+}
+
 void EditorParametro::Montar() {
     const TnParamDef& def = FItem.Def();
     if (UsaLinha(def.Kind, def.Multiple)) {
@@ -97,6 +128,7 @@ void EditorParametro::Montar() {
         case TnParamKind::Inteiro:
             if (!def.Multiple)
                 edit->setValidator(new QRegularExpressionValidator(QRegularExpression("-?\\d*"), edit));
+            AdicionarLookup(edit);
             break;
         case TnParamKind::Float:
             edit->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[\\d.]*,?\\d*"), edit));
@@ -231,6 +263,8 @@ std::string EditorParametro::TextoAtual() const {
 }
 
 void EditorParametro::Mostrar() {
+    // What the person typed and has not handed over yet stays (another item's change redraws the panel).
+    if (FControle && !FMostrando && TextoAtual() != FMostrado) return;
     FMostrando = true;
     const QSignalBlocker block(FControle);
     const Value& value = FItem.GetValue();
@@ -261,10 +295,13 @@ void EditorParametro::Mostrar() {
 std::string EditorParametro::Confirmar() {
     const std::string text = TextoAtual();
     if (text == FMostrado) return {};
+    const std::string shown = FMostrado;
+    FMostrado = text; // handed over: the redraw the change causes may show the item's value
     try {
         if (FItem.Kind() == TnParamKind::SimNao) FItem.SetAsBoolean(text == "Sim");
         else FItem.SetValue(text);
     } catch (const kestro::Exception& e) {
+        FMostrado = shown;
         return e.Message();
     }
     Mostrar(); // the value as the item keeps it (a month typed as a date, a code for a caption)

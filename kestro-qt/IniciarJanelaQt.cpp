@@ -6,6 +6,7 @@
 #include "kestro-qt/QtTexto.h"
 #include "kestro-qt/QtUserInterface.h"
 #include "kestro/app/Context.h"
+#include "kestro/app/MenuModel.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -77,6 +78,8 @@ int IniciarJanelaQt(app::Context& context, app::MenuModel& menu, program::Splash
     try {
         if (!Entrar(context, ui, titulo)) return 2;
         if (!EscolherEmpresa(context, ui)) return 2;
+        // The menu was built before anyone logged in: it adapts to the company chosen now.
+        menu.ConfigurarVisualMenu();
     } catch (const std::exception& e) {
         std::cerr << fmt::format("{}: {}\n", titulo, e.what());
         return 2;

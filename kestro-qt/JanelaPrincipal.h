@@ -1,6 +1,8 @@
 #pragma once
 // The main window: the menu bar drawn from the menu tree, the main toolbar, the status bar
-// (company, branch, user, database) and the list of open windows. While it exists it is the
+// (company, branch, user, database) and the list of open windows. Its own "Arquivo" menu changes
+// the company and branch in use (the menu's enabling and every open window follow) and leaves the
+// program, each window asking about its unsaved work; its size is kept for the next start. While it exists it is the
 // context's presenter, so every data module shown goes into its window list or a modal dialog.
 #include <QMainWindow>
 
@@ -46,6 +48,10 @@ public:
     JanelaModulo* JanelaDe(const TnDataModule& dm) const;
     // Runs a menu action, showing its error instead of letting it escape the event loop.
     void Executar(app::TnAction& action);
+    // "Trocar Empresa": each open window may keep its unsaved work first (false: one refused,
+    // nothing changed); then the company and branch are chosen, and the windows, the menu's
+    // enabling and the status bar follow the new ones. False when nothing changed.
+    bool TrocarEmpresa();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -54,6 +60,9 @@ private:
     void MontarNo(QMenu& target, const app::MenuNode& node, const std::vector<std::string>& path);
     void MontarToolBar();
     void MontarMenuJanelas();
+    void MontarMenuArquivo();
+    bool EscolherEmpresa();
+    void SeguirEmpresa();
     void MostrarErro(const std::string& message);
     void Encerrar(QMdiSubWindow* sub, TnDataModule* dm);
 

@@ -2,6 +2,7 @@
 
 #include "kestro-qt/ArvoreMensagens.h"
 #include "kestro-qt/BarraProgresso.h"
+#include "kestro-qt/GradeDados.h"
 #include "kestro-qt/ModeloDataSet.h"
 #include "kestro-qt/PainelParametros.h"
 #include "kestro-qt/QtTexto.h"
@@ -16,6 +17,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
@@ -53,6 +56,17 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
         auto* button = new QPushButton(ToQ(c->FCaption), this);
         button->setObjectName(ToQ(c->FName));
         const std::string action = c->FBinding;
+        if (const TnProcessAction* a = process.FindAction(action)) {
+            if (!a->Hint.empty()) button->setToolTip(ToQ(a->Hint));
+            if (!a->ShortCut.empty()) {
+                // The shortcut works wherever the focus is in the window, grid included.
+                auto* shortcut = new QShortcut(QKeySequence(TextoAtalho(a->ShortCut)), this);
+                shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+                connect(shortcut, &QShortcut::activated, this, [this, action] { ExecutarAcao(action); });
+                button->setToolTip(button->toolTip() + (button->toolTip().isEmpty() ? "" : " ") + "(" +
+                                   TextoAtalho(a->ShortCut) + ")");
+            }
+        }
         connect(button, &QPushButton::clicked, this, [this, action] { ExecutarAcao(action); });
         buttons->addWidget(button);
         FBotoes[action] = button;
@@ -77,20 +91,12 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
         auto* page = new QWidget(FAbas);
         auto* pageLayout = new QVBoxLayout(page);
         pageLayout->setContentsMargins(0, 0, 0, 0);
-        FModelo = new ModeloDataSet(FGrid->nClientDataSet(), page);
-        auto* proxy = new OrdemDataSet(page);
-        proxy->setSourceModel(FModelo);
-        FGrade = new QTableView(page);
+        auto* grade = new GradeDados(FGrid->nClientDataSet(), &FGrid->Gerente(), ui, &process.GetContext(), page);
+        FGrade = grade;
+        FModelo = &grade->Modelo();
         FGrade->setObjectName("dbgPrincipal");
-        FGrade->setModel(proxy);
         // Rows come in the data set's order until the person clicks a title.
-        FGrade->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
         FGrade->setSortingEnabled(FGrid->GridOpcoes().Ordenar);
-        FGrade->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        FGrade->setSelectionBehavior(QAbstractItemView::SelectRows);
-        FGrade->setAlternatingRowColors(true);
-        FGrade->horizontalHeader()->setStretchLastSection(true);
-        FGrade->verticalHeader()->setDefaultSectionSize(FGrade->fontMetrics().height() + 8);
         FTotais = new QLabel(page);
         FTotais->setObjectName("Totais");
         FTotais->setAlignment(Qt::AlignRight);
@@ -109,14 +115,13 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
         for (const ui::FormControl* c : form.ControlsOn(page->FName))
             if (!drawn && FGrid && c->FKind == ui::ControlKind::Grid &&
                 SameText(c->FBinding, FGrid->nClientDataSet().Name())) {
-                auto* model = new ModeloDataSet(FGrid->nClientDataSet(), FAbas);
-                auto* proxy = new OrdemDataSet(FAbas);
-                proxy->setSourceModel(model);
-                auto* grid = new QTableView(FAbas);
+                auto* grid = new GradeDados(FGrid->nClientDataSet(), &FGrid->Gerente(), ui, &process.GetContext(),
+                                            FAbas);
                 grid->setObjectName(ToQ(c->FName));
-                grid->setModel(proxy);
-                grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+                grid->setSortingEnabled(FGrid->GridOpcoes().Ordenar);
+                // The result tab takes the place of the plain result page, which it repeats.
                 FAbas->addTab(grid, ToQ(page->FCaption));
+                FAbas->setCurrentWidget(grid);
                 drawn = true;
             }
         if (!drawn) {
@@ -202,6 +207,10 @@ bool JanelaProcesso::ExecutarAcao(const std::string& action) {
     }
     AtualizarBotoes();
     FPainel->Redesenhar();
+    if (run && FUltimoOk && FProcesso.FecharDepoisExecutar())
+        QTimer::singleShot(0, this, [this] {
+            if (QWidget* holder = parentWidget()) holder->close();
+        });
     return ran;
 }
 

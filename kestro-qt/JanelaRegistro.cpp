@@ -1,6 +1,7 @@
 #include "kestro-qt/JanelaRegistro.h"
 
 #include "kestro-qt/EditorCampo.h"
+#include "kestro-qt/GradeDados.h"
 #include "kestro-qt/ModeloDataSet.h"
 #include "kestro-qt/QtTexto.h"
 #include "kestro-qt/QtUserInterface.h"
@@ -8,7 +9,16 @@
 #include "kestro/core/Text.h"
 #include "kestro/data/RegisterForm.h"
 
+#include <QCheckBox>
+#include <QDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QTimer>
+
+#include <algorithm>
 #include <map>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,63 +31,78 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace kestro::qt {
 
-namespace {
-
-QTableView* CriarGrade(QWidget* parent, QAbstractItemModel* source, const char* name) {
-    auto* proxy = new OrdemDataSet(parent);
-    proxy->setSourceModel(source);
-    auto* grid = new QTableView(parent);
-    grid->setObjectName(name);
-    grid->setModel(proxy);
-    grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    grid->setSortingEnabled(true);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setAlternatingRowColors(true);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
-    QObject::connect(source, &QAbstractItemModel::modelReset, grid, [grid] { grid->resizeColumnsToContents(); });
-    grid->resizeColumnsToContents();
-    return grid;
-}
-
-} // namespace
 
 JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui, QWidget* parent)
     : JanelaModulo(cadastro, ui, parent), FCadastro(cadastro), FForm(cadastro.CriarForm()) {
     setWindowTitle(ToQ(FForm.Caption()));
     setObjectName(ToQ(cadastro.ClassName()));
     auto* layout = new QVBoxLayout(this);
+    const bool selecao = cadastro.ModoSelecao();
 
-    auto* navigator = new QHBoxLayout;
-    for (std::size_t i = 0; i < kAcoesCadastro; ++i) {
-        const auto action = TnAcaoCadastro(i);
-        auto* button = new QPushButton(ToQ(FForm.Acao(action).Caption), this);
-        button->setObjectName(ToQ(TnFrmCadastro::NomeAcao(action)));
-        connect(button, &QPushButton::clicked, this, [this, action] { Executar(action); });
-        navigator->addWidget(button);
-        FBotoes[i] = button;
+    if (!selecao) {
+        // A tool bar: buttons that do not fit the width go behind its extension arrow.
+        auto* navigator = new QToolBar(this);
+        navigator->setObjectName("barraCadastro");
+        navigator->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        navigator->setFloatable(false);
+        navigator->setMovable(false);
+        for (std::size_t i = 0; i < kAcoesCadastro; ++i) {
+            const auto action = TnAcaoCadastro(i);
+            auto* button = new QPushButton(ToQ(FForm.Acao(action).Caption), this);
+            button->setObjectName(ToQ(TnFrmCadastro::NomeAcao(action)));
+            connect(button, &QPushButton::clicked, this, [this, action] { Executar(action); });
+            navigator->addWidget(button);
+            FBotoes[i] = button;
+        }
+        for (std::size_t i = 0; i < FForm.ToolButtons().Count(); ++i) {
+            const app::TnAction& action = FForm.ToolButtons()[i];
+            auto* button = new QPushButton(ToQ(action.Caption), this);
+            button->setObjectName(ToQ(action.Name));
+            QString hint = ToQ(FForm.ToolButtonHint(i));
+            if (!action.ShortCut.empty()) {
+                // The shortcut works anywhere in this register's window, not in its neighbours'.
+                auto* shortcut = new QShortcut(QKeySequence(TextoAtalho(action.ShortCut)), this);
+                shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+                connect(shortcut, &QShortcut::activated, this, [this, name = action.Name] { ExecutarBotao(name); });
+                hint += (hint.isEmpty() ? "(" : " (") + TextoAtalho(action.ShortCut) + ")";
+            }
+            if (!hint.isEmpty()) button->setToolTip(hint);
+            connect(button, &QPushButton::clicked, this, [this, name = action.Name] { ExecutarBotao(name); });
+            navigator->addWidget(button);
+            FExtras.push_back(button);
+        }
+        layout->addWidget(navigator);
+    } else {
+        auto* search = new QHBoxLayout;
+        auto* label = new QLabel(ToQ("Pesquisar:"), this);
+        FPesquisa = new QLineEdit(this);
+        FPesquisa->setObjectName("edtPesquisa");
+        FPesquisa->setPlaceholderText(ToQ("parte de qualquer coluna"));
+        FPesquisa->setClearButtonEnabled(true);
+        label->setBuddy(FPesquisa);
+        search->addWidget(label);
+        search->addWidget(FPesquisa, 1);
+        layout->addLayout(search);
     }
-    for (std::size_t i = 0; i < FForm.ToolButtons().Count(); ++i) {
-        const app::TnAction& action = FForm.ToolButtons()[i];
-        auto* button = new QPushButton(ToQ(action.Caption), this);
-        button->setObjectName(ToQ(action.Name));
-        if (!FForm.ToolButtonHint(i).empty()) button->setToolTip(ToQ(FForm.ToolButtonHint(i)));
-        if (!action.ShortCut.empty()) button->setShortcut(QKeySequence(ToQ(action.ShortCut)));
-        connect(button, &QPushButton::clicked, this, [this, name = action.Name] { ExecutarBotao(name); });
-        navigator->addWidget(button);
-        FExtras.push_back(button);
-    }
-    navigator->addStretch();
-    layout->addLayout(navigator);
 
+    for (const TnInformacao& info : FForm.Informacoes()) {
+        auto* label = new QLabel(this);
+        label->setObjectName(ToQ("lblInformacao" + info.Campo));
+        label->setStyleSheet(QStringLiteral("color: #808080; font-weight: bold;"));
+        FInformacoes.emplace_back(info.Campo, label);
+        if (info.Campo.empty()) layout->addWidget(label);
+    }
+
+    FModelo = nullptr;
     auto* splitter = new QSplitter(Qt::Vertical, this);
-    FModelo = new ModeloDataSet(cadastro.nClientDataSet(), this);
+    FGrade = new GradeDados(cadastro.nClientDataSet(), &FForm.Gerente(), ui, &cadastro.GetContext(), splitter);
+    FGrade->setObjectName("dbgCadastro");
+    FModelo = &FGrade->Modelo();
     {
         // The grid shows what the page shows, combos by their captions.
         std::vector<std::string> fields;
@@ -90,13 +115,50 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
         }
         FModelo->SetColunas(std::move(fields), std::move(captions));
     }
-    FGrade = CriarGrade(splitter, FModelo, "dbgCadastro");
-    connect(FGrade->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { SelecionarLinha(); });
+    TnFrmConGridInativo& inativos = FForm.GridInativo();
+    if (inativos.Ativo()) {
+        // Inactive rows in grey italics, whatever else the register colours.
+        TnGerenteDBGrid& gerente = FForm.Gerente();
+        gerente.SetOnDrawDataCell([&inativos, own = gerente.OnDrawDataCell()](
+                                      const TnLinhaGrade& linha, const TnColunaGrid& coluna, TnEstiloCelula& estilo) {
+            if (own) own(linha, coluna, estilo);
+            if (!inativos.Inativa(linha)) return;
+            estilo.CorFonte = "#808080";
+            estilo.Italico = true;
+        });
+    }
+    FGrade->AoMudarLinha = [this](int row) { SelecionarLinha(row); };
     connect(FModelo, &QAbstractItemModel::modelReset, this, [this] { Posicionar(); });
     splitter->addWidget(FGrade);
 
+    if (selecao) {
+        MontarSelecao(layout);
+        layout->addWidget(splitter);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        auto* ok = new QPushButton(ToQ("Selecionar"), this);
+        ok->setObjectName("btnSelecionar");
+        ok->setDefault(true);
+        auto* cancel = new QPushButton(ToQ("Cancelar"), this);
+        cancel->setObjectName("btnCancelarSelecao");
+        connect(ok, &QPushButton::clicked, this, [this] { Selecionar(); });
+        connect(cancel, &QPushButton::clicked, this, [this] { CancelarSelecao(); });
+        buttons->addWidget(ok);
+        buttons->addWidget(cancel);
+        layout->addLayout(buttons);
+        FGrade->AoAbrir = [this](int) { Selecionar(); };
+        FGrade->setFocus();
+        Posicionar();
+        return;
+    }
+
     FPaginas = new QTabWidget(splitter);
-    FPaginas->addTab(MontarPagina(""), ToQ("Dados"));
+    // The first page holds the fields: a register whose fields all sit on pages of their own gets
+    // no empty "Dados" page in front of them.
+    bool camposSemPagina = false;
+    for (const ui::FormControl* c : FForm.ControlsOn(""))
+        camposSemPagina = camposSemPagina || c->FKind == ui::ControlKind::Field;
+    if (camposSemPagina || FForm.Pages().empty()) FPaginas->addTab(MontarPagina(""), ToQ("Dados"));
     for (const ui::FormControl* page : FForm.Pages()) {
         const TnDetalhe* detalhe = nullptr;
         for (std::size_t i = 0; i < cadastro.DetalheCount(); ++i)
@@ -112,8 +174,11 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
             FPaginas->addTab(label, ToQ(detalhe->Caption()));
             continue;
         }
-        auto* model = new ModeloDataSet(detalhe->Cadastro()->nClientDataSet(), this);
-        FPaginas->addTab(CriarGrade(FPaginas, model, "dbgDetalhe"), ToQ(detalhe->Caption()));
+        // The page is a register of its own, drawn whole inside its tab.
+        auto* sub = new JanelaRegistro(*detalhe->Cadastro(), ui, FPaginas);
+        sub->layout()->setContentsMargins(2, 2, 2, 2);
+        FDetalhes.push_back(sub);
+        FPaginas->addTab(sub, ToQ(detalhe->Caption()));
     }
     splitter->addWidget(FPaginas);
     splitter->setStretchFactor(0, 1);
@@ -122,12 +187,110 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
 
     // Redrawn after the data set's own notices, which come after the register's rules ran.
     FLink = cadastro.nClientDataSet().AddDataLink([this](TnDataEvent) { Redesenhar(); });
+    // A register that finished its work closes the window it is shown in, once the click that
+    // saved is over.
+    FForm.SetOnFechar([this] {
+        QTimer::singleShot(0, this, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(window())) dialog->accept();
+        });
+    });
     Posicionar();
     Redesenhar();
 }
 
+void JanelaRegistro::MontarSelecao(QVBoxLayout* layout) {
+    const bool varios = FCadastro.SelecaoVarios();
+    FGrade->setSelectionMode(varios ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    connect(FPesquisa, &QLineEdit::textChanged, this, [this](const QString& text) {
+        FGrade->SetPesquisa(text);
+        if (FGrade->model()->rowCount() > 0 && !FGrade->currentIndex().isValid())
+            FGrade->selectRow(0);
+    });
+    // Enter in the search picks the row found; arrows move in the grid.
+    connect(FPesquisa, &QLineEdit::returnPressed, this, [this] { Selecionar(); });
+    TnFrmConGridInativo& inativos = FForm.GridInativo();
+    if (!inativos.Ativo()) return;
+    FOcultarInativos = new QCheckBox(ToQ("Ocultar baixados e inativos"), this);
+    FOcultarInativos->setObjectName("chkOcultarInativos");
+    layout->addWidget(FOcultarInativos);
+    connect(FOcultarInativos, &QCheckBox::toggled, this, [this, &inativos](bool on) {
+        if (!on) {
+            FGrade->SetFiltroLinha(nullptr);
+            return;
+        }
+        FGrade->SetFiltroLinha([this, &inativos](int row) {
+            std::vector<std::string> campos;
+            Values valores;
+            for (int c = 0; c < FModelo->columnCount(); ++c) {
+                campos.push_back(FModelo->Campo(c));
+                valores.push_back(FModelo->Valor(row, c));
+            }
+            return !inativos.Inativa(TnLinhaGrade(campos, valores, row + 1));
+        });
+    });
+}
+
+bool JanelaRegistro::Selecionar() {
+    if (!FCadastro.ModoSelecao()) return false;
+    std::vector<int> rows;
+    if (FCadastro.SelecaoVarios())
+        for (const QModelIndex& index : FGrade->selectionModel()->selectedRows()) {
+            const int row = FGrade->Proxy().mapToSource(index).row();
+            if (row >= 0) rows.push_back(row + 1);
+        }
+    if (rows.empty() && FGrade->LinhaDadosAtual() >= 0) rows.push_back(FGrade->LinhaDadosAtual() + 1);
+    if (rows.empty()) return false;
+    std::sort(rows.begin(), rows.end());
+    FCadastro.SetSelecionados(rows);
+    FCadastro.nClientDataSet().SetRecNo(rows.front());
+    FSelecionou = true;
+    FecharDialogo(true);
+    return true;
+}
+
+void JanelaRegistro::CancelarSelecao() {
+    FSelecionou = false;
+    FCadastro.SetSelecionados({});
+    FecharDialogo(false);
+}
+
+void JanelaRegistro::FecharDialogo(bool aceitar) {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* dialog = qobject_cast<QDialog*>(w)) {
+            if (aceitar) dialog->accept();
+            else dialog->reject();
+            return;
+        }
+}
+
+void JanelaRegistro::keyPressEvent(QKeyEvent* event) {
+    if (FCadastro.ModoSelecao() && event->key() == Qt::Key_Escape) {
+        CancelarSelecao();
+        return;
+    }
+    if (FCadastro.ModoSelecao() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        Selecionar();
+        return;
+    }
+    JanelaModulo::keyPressEvent(event);
+}
+
+JanelaRegistro* JanelaRegistro::Detalhe(std::string_view captionOrClass) const {
+    const TnDetalhe* d = FCadastro.FindDetalhe(captionOrClass);
+    if (!d || !d->Cadastro()) return nullptr;
+    for (JanelaRegistro* j : FDetalhes)
+        if (&j->FCadastro == d->Cadastro()) return j;
+    return nullptr;
+}
+
+QLabel* JanelaRegistro::Informacao(std::string_view field) const {
+    for (const auto& [campo, label] : FInformacoes)
+        if (SameText(campo, field)) return label;
+    return nullptr;
+}
+
 JanelaRegistro::~JanelaRegistro() {
-    if (!FEncerrado) FCadastro.nClientDataSet().RemoveDataLink(FLink);
+    if (!FEncerrado && !FCadastro.ModoSelecao()) FCadastro.nClientDataSet().RemoveDataLink(FLink);
 }
 
 QWidget* JanelaRegistro::MontarPagina(std::string_view page) {
@@ -148,8 +311,17 @@ QWidget* JanelaRegistro::MontarPagina(std::string_view page) {
         label->setBuddy(editor->Controle());
         const TnFieldControl control = FForm.Campo(c->FBinding);
         if (!control.Hint.empty()) editor->Controle()->setToolTip(ToQ(control.Hint));
+        {
+            // A field may become required while the row is typed: its label has room for the mark.
+            QFont bold = label->font();
+            bold.setBold(true);
+            const std::string caption = control.Caption.empty() ? control.Name : control.Caption;
+            label->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(ToQ(caption + " *")) + 4);
+        }
         grid->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignTop);
         grid->addWidget(editor, row, 1);
+        for (const auto& [campo, info] : FInformacoes)
+            if (!campo.empty() && SameText(campo, c->FBinding)) grid->addWidget(info, row, 2, Qt::AlignRight);
         grid->addWidget(error, row + 1, 1);
         row += 2;
         editor->AoConfirmar = [this](EditorCampo& e) { Confirmado(e); };
@@ -191,7 +363,7 @@ QString JanelaRegistro::Erro(std::string_view field) const {
 }
 
 void JanelaRegistro::Redesenhar() {
-    if (FRedesenhando || FEncerrado) return;
+    if (FRedesenhando || FEncerrado || FCadastro.ModoSelecao()) return;
     FRedesenhando = true;
     const TnClientDataSet& ds = FCadastro.nClientDataSet();
     const bool editing = ds.State() == TnDataSetState::Insert || ds.State() == TnDataSetState::Edit;
@@ -207,36 +379,35 @@ void JanelaRegistro::Redesenhar() {
         l.Editor->setEnabled(c.Enabled && ds.Active());
         if (!c.Enabled || !editing) l.Erro->hide();
         // A refused text stays for the person to fix; everything else shows the record.
-        if (l.Erro->isHidden()) l.Editor->Mostrar();
+        if (l.Erro->isHidden()) l.Editor->Mostrar(!editing);
     }
     FForm.AtualizarAcoes();
     for (std::size_t i = 0; i < kAcoesCadastro; ++i) FBotoes[i]->setEnabled(FForm.Acao(TnAcaoCadastro(i)).Enabled);
     for (std::size_t i = 0; i < FExtras.size(); ++i) FExtras[i]->setEnabled(FForm.ToolButtons()[i].Enabled);
     // Moving to another row while one is edited would save it unasked.
     FGrade->setEnabled(!editing);
+    for (const auto& [campo, label] : FInformacoes) {
+        const std::string text = FForm.Informacao(campo);
+        label->setText(ToQ(text));
+        label->setVisible(!text.empty());
+    }
     FRedesenhando = false;
 }
 
 void JanelaRegistro::Posicionar() {
     const int recNo = FCadastro.nClientDataSet().Active() ? FCadastro.nClientDataSet().RecNo() : 0;
-    auto* proxy = static_cast<QSortFilterProxyModel*>(FGrade->model());
-    const QSignalBlocker block(FGrade->selectionModel());
     if (recNo <= 0 || recNo > FModelo->rowCount()) {
-        FGrade->clearSelection();
+        FGrade->Posicionar(-1);
         return;
     }
-    const QModelIndex index = proxy->mapFromSource(FModelo->index(recNo - 1, 0));
-    FGrade->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    FGrade->Posicionar(recNo - 1);
 }
 
-void JanelaRegistro::SelecionarLinha() {
+void JanelaRegistro::SelecionarLinha(int dataRow) {
     TnClientDataSet& ds = FCadastro.nClientDataSet();
-    if (!ds.Active() || ds.State() != TnDataSetState::Browse) return;
-    auto* proxy = static_cast<QSortFilterProxyModel*>(FGrade->model());
-    const QModelIndex source = proxy->mapToSource(FGrade->selectionModel()->currentIndex());
-    if (!source.isValid()) return;
+    if (!ds.Active() || ds.State() != TnDataSetState::Browse || dataRow < 0) return;
     try {
-        ds.SetRecNo(source.row() + 1);
+        ds.SetRecNo(dataRow + 1);
     } catch (const kestro::Exception& e) {
         FUI.nMessageDlg(e.Message(), ui::TipoDlg::Erro, {ui::Botao::OK});
     }
@@ -344,6 +515,16 @@ bool JanelaRegistro::ExecutarBotao(const std::string& name) {
 }
 
 bool JanelaRegistro::PodeFechar() {
+    if (FCadastro.ModoSelecao()) return true;
+    // The pages first: each may refuse (an allocation that does not add up, a configuration
+    // being typed), then the register's own edit.
+    for (JanelaRegistro* page : FDetalhes) {
+        if (!page->PodeFechar()) {
+            FPaginas->setCurrentWidget(page);
+            return false;
+        }
+    }
+    if (!FCadastro.PodeFechar()) return false;
     TnClientDataSet& ds = FCadastro.nClientDataSet();
     const bool editing = ds.State() == TnDataSetState::Insert || ds.State() == TnDataSetState::Edit;
     bool pending = editing;
@@ -360,7 +541,9 @@ bool JanelaRegistro::PodeFechar() {
 void JanelaRegistro::Encerrar() {
     if (FEncerrado) return;
     FEncerrado = true;
-    FCadastro.nClientDataSet().RemoveDataLink(FLink);
+    FForm.SetOnFechar({});
+    for (JanelaRegistro* page : FDetalhes) page->Encerrar();
+    if (!FCadastro.ModoSelecao()) FCadastro.nClientDataSet().RemoveDataLink(FLink);
 }
 
 } // namespace kestro::qt

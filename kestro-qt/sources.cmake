@@ -6,6 +6,7 @@ set(KESTRO_QT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/EditorParametro.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Entrada.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Estilo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GradeDados.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IniciarJanelaQt.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JanelaPrincipal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JanelaProcesso.cpp

@@ -15,6 +15,9 @@ public:
 class EAbort : public Exception {
 public:
     EAbort() : Exception("Operação abortada") {}
+
+protected:
+    explicit EAbort(const std::string& message) : Exception(message) {}
 };
 
 // An error tied to a field of a register; the front end moves the focus there.

@@ -89,21 +89,96 @@ std::string FloatToStrBr(double x) {
     return s;
 }
 
-std::optional<double> ParseValorBr(std::string_view raw) {
-    std::string_view text = raw;
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    if (text.empty()) return std::nullopt;
-    std::string s;
-    bool hasComma = text.find(',') != std::string_view::npos;
-    for (char c : text) {
-        if (c == '.' && hasComma) continue; // thousands separator
-        s += (c == ',') ? '.' : c;
+namespace {
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+bool Digits(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// "1.234.567": a first group of 1 to 3 digits, then groups of exactly 3 after each ".".
+bool GroupedThousands(std::string_view s) {
+    std::size_t dot = s.find('.');
+    if (dot == std::string_view::npos) return false;
+    if (dot == 0 || dot > 3 || !Digits(s.substr(0, dot))) return false;
+    for (std::size_t i = dot; i < s.size(); i += 4) {
+        if (s[i] != '.' || i + 4 > s.size() || !Digits(s.substr(i + 1, 3))) return false;
+        if (i + 4 < s.size() && s[i + 4] != '.') return false;
     }
-    if (!s.empty() && s[0] == '+') s.erase(0, 1);
+    return true;
+}
+
+std::string WithoutDots(std::string_view s) {
+    std::string out;
+    for (char c : s)
+        if (c != '.') out += c;
+    return out;
+}
+
+// The unsigned text of a number the Brazilian way as "digits[.digits]" for from_chars; "" when it
+// is not one. With a comma: thousands dots before it (or none), the decimals after it. Without:
+// dots that group thousands exactly are thousands ("1.000" is one thousand); a single other dot
+// is the decimal point of a text written by a machine ("1234.56").
+std::string Normalizar(std::string_view s) {
+    std::size_t comma = s.find(',');
+    if (comma != std::string_view::npos) {
+        std::string_view intPart = s.substr(0, comma), frac = s.substr(comma + 1);
+        if (!Digits(frac)) return "";
+        if (intPart.find('.') != std::string_view::npos) {
+            if (!GroupedThousands(intPart)) return "";
+        } else if (!Digits(intPart)) return "";
+        return WithoutDots(intPart) + "." + std::string(frac);
+    }
+    if (Digits(s)) return std::string(s);
+    if (GroupedThousands(s)) return WithoutDots(s);
+    std::size_t dot = s.find('.');
+    if (dot != std::string_view::npos && s.find('.', dot + 1) == std::string_view::npos && Digits(s.substr(0, dot)) &&
+        Digits(s.substr(dot + 1)))
+        return std::string(s);
+    return "";
+}
+
+} // namespace
+
+std::optional<double> ParseValorBr(std::string_view raw) {
+    std::string_view text = TrimBlanks(raw);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    // Digits, thousands dots and one decimal comma only: no exponent, no "inf" or "nan".
+    std::string s = Normalizar(text);
+    if (s.empty()) return std::nullopt;
     double v = 0;
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return negative ? -v : v;
+}
+
+std::optional<std::int64_t> ParseInteiroBr(std::string_view raw) {
+    std::string_view text = TrimBlanks(raw);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    std::string digits;
+    if (Digits(text)) digits = std::string(text);
+    else if (GroupedThousands(text)) digits = WithoutDots(text);
+    else return std::nullopt;
+    if (negative) digits.insert(digits.begin(), '-');
+    std::int64_t v = 0;
+    auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+    if (r.ec != std::errc() || r.ptr != digits.data() + digits.size()) return std::nullopt;
     return v;
 }
 

@@ -38,5 +38,7 @@ std::string Add(std::string text, std::string_view item, std::string_view separa
 std::string PreencherEsquerda(std::string_view s, std::size_t width, char fill);
 std::string PreencherDireita(std::string_view s, std::size_t width, char fill);
 std::size_t Utf8Length(std::string_view s);
+// Well-formed UTF-8: no stray continuation bytes, no overlong forms, no surrogates, nothing past U+10FFFF.
+bool IsValidUtf8(std::string_view s);
 
 } // namespace kestro

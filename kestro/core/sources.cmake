@@ -4,7 +4,9 @@ kestro_add_library(kestro_core
     core/Classificacao.cpp
     core/Clock.cpp
     core/Date.cpp
+    core/Fixo4.cpp
     core/GeneratorFile.cpp
+    core/Interrupcao.cpp
     core/Nomes.cpp
     core/Numbers.cpp
     core/Text.cpp

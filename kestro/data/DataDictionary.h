@@ -39,6 +39,11 @@ struct TnDictionaryEntry {
     std::string LookupLink{};
     TnNumeracao Numeracao = TnNumeracao::Nenhuma;
     std::string Generator{};
+    // The register a code of this entry must exist in before a process uses it ("PATBEM"); its
+    // column is the entry's name. Empty: no such check.
+    std::string TabelaCadastro{};
+    // The code is unique only within a company: looked up with the process's company.
+    bool PorEmpresa = false;
 };
 
 class KESTRO_DATA_API TnDataDictionary {

@@ -27,7 +27,7 @@ const char* TnFrmCadastro::NomeAcao(TnAcaoCadastro action) {
 }
 
 TnFrmCadastro::TnFrmCadastro(TnDMClientDataSet& cadastro)
-    : ui::FormModel(cadastro.Caption()), FCadastro(cadastro) {
+    : ui::FormModel(cadastro.Caption()), FCadastro(cadastro), FGerente(cadastro.FDataSet) {
     TnClientDataSet& ds = FCadastro.FDataSet;
     for (std::size_t i = 0; i < kAcoesCadastro; ++i) {
         app::TnAction& action = FAcoes.AddEmpty();
@@ -142,6 +142,21 @@ app::TnAction& TnFrmCadastro::CriarToolButton(std::string caption, std::string h
         action.OnExecute = [run = std::move(handler.Executar)](app::TnAction&) { run(); };
     FHints.push_back(std::move(hint));
     return action;
+}
+
+void TnFrmCadastro::SetInformacao(std::string field, std::function<std::string()> text) {
+    for (TnInformacao& i : FInformacoes)
+        if (SameText(i.Campo, field)) {
+            i.Texto = std::move(text);
+            return;
+        }
+    FInformacoes.push_back({std::move(field), std::move(text)});
+}
+
+std::string TnFrmCadastro::Informacao(std::string_view field) const {
+    for (const TnInformacao& i : FInformacoes)
+        if (SameText(i.Campo, field)) return i.Texto ? i.Texto() : std::string();
+    return {};
 }
 
 app::TnAction* TnFrmCadastro::AcaoPorNome(std::string_view name) const {

@@ -1,6 +1,8 @@
 #include "kestro/db/Connection.h"
 
 #include "kestro/core/Exception.h"
+#include "kestro/core/Interrupcao.h"
+#include "kestro/core/Text.h"
 #include "kestro/db/BindSlot.h"
 #include "kestro/db/DatabaseError.h"
 
@@ -9,12 +11,43 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <clocale>
+#include <langinfo.h>
 #include <list>
 #include <unordered_map>
 
 namespace kestro::db::detail {
 
 namespace {
+
+// SOCI keeps the transaction handle private and starts its transactions without parameters, which
+// would wait forever on a lock. An explicit instantiation may name a private member; this reads it.
+template <class Tag, typename Tag::Type Member> struct Acesso {
+    friend typename Tag::Type Membro(Tag) { return Member; }
+};
+struct TransacaoSoci {
+    using Type = isc_tr_handle soci::firebird_session_backend::*;
+    friend Type Membro(TransacaoSoci);
+};
+template struct Acesso<TransacaoSoci, &soci::firebird_session_backend::trhp_>;
+
+isc_tr_handle& TransacaoDe(soci::session& session) {
+    auto* backend = static_cast<soci::firebird_session_backend*>(session.get_backend());
+    return backend->*Membro(TransacaoSoci{});
+}
+
+isc_db_handle& BancoDe(soci::session& session) {
+    return static_cast<soci::firebird_session_backend*>(session.get_backend())->dbhp_;
+}
+
+std::string TextoStatus(const ISC_STATUS* status) {
+    char buffer[512];
+    const ISC_STATUS* cursor = status;
+    std::string text;
+    while (fb_interpret(buffer, sizeof buffer, &cursor) > 0) text += (text.empty() ? "" : " ") + std::string(buffer);
+    return text;
+}
 
 constexpr std::size_t CacheCapacity = 256;
 
@@ -50,15 +83,18 @@ TipoErroBanco Classify(const std::vector<ISC_STATUS>& status) {
     return TipoErroBanco::Outro;
 }
 
-// SOCI appends the statement to the engine's text; we keep the statement apart.
+} // namespace
+
+// SOCI appends the statement and the bound values to the engine's text; a person sees neither.
 std::string EngineText(std::string text) {
-    std::size_t cut = text.find(" while executing \"");
-    if (cut != std::string::npos) text.erase(cut);
+    for (const char* marca : {"while executing", "while preparing", "while fetching", "while describing",
+                              "with :1=", " with :", "\nSQL:"}) {
+        std::size_t cut = text.find(marca);
+        if (cut != std::string::npos) text.erase(cut);
+    }
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '.')) text.pop_back();
     return text;
 }
-
-} // namespace
 
 void RethrowAsDatabaseError(const std::string& sql) {
     try {
@@ -66,6 +102,8 @@ void RethrowAsDatabaseError(const std::string& sql) {
     } catch (const EDatabaseError&) {
         throw;
     } catch (const soci::firebird_soci_error& e) {
+        // A statement cancelled by an interruption is the interruption, never a database fault.
+        if (Interrompido()) throw EInterrompido();
         TipoErroBanco kind = Classify(e.status_);
         // The engine says "validation error" both for a null and for a domain check.
         if (kind == TipoErroBanco::CampoObrigatorio && std::string_view(e.what()).find("*** null ***") == std::string::npos)
@@ -74,6 +112,7 @@ void RethrowAsDatabaseError(const std::string& sql) {
     } catch (const kestro::Exception&) {
         throw;
     } catch (const std::exception& e) {
+        if (Interrompido()) throw EInterrompido();
         throw EDatabaseError(TipoErroBanco::Outro, EngineText(e.what()), sql);
     }
 }
@@ -117,6 +156,23 @@ public:
         FStatement.define_and_bind();
     }
 
+    // Freeing a statement of a connection the engine already shut (an interruption, a lost server)
+    // fails; a destructor must never throw, so the handle is dropped with the connection.
+    ~PreparedStatement() {
+        try {
+            FStatement.clean_up();
+        } catch (...) {
+            if (auto* backend = static_cast<soci::firebird_statement_backend*>(FStatement.get_backend()))
+                backend->stmtp_ = 0;
+            try {
+                FStatement.clean_up();
+            } catch (...) {
+            }
+        }
+    }
+    PreparedStatement(const PreparedStatement&) = delete;
+    PreparedStatement& operator=(const PreparedStatement&) = delete;
+
     long long Run(const Values& values, SQLDataSet* out) {
         if (values.size() != FSlots.size())
             throw Exception(fmt::format("A instrução SQL tem {} parâmetros e foram informados {} valores", FSlots.size(),
@@ -135,6 +191,7 @@ public:
         if (out) out->Reset(FColumns, out->LastParams());
         long long rows = 0;
         while (FStatement.fetch()) {
+            VerificarInterrupcao();
             ++rows;
             if (!out) continue;
             Values row;
@@ -172,15 +229,40 @@ private:
 };
 
 struct Connection::Impl {
-    soci::session Session;
+    std::unique_ptr<soci::session> Session;
     // Least recently used at the back; the map points into the list.
     std::list<std::pair<std::string, std::shared_ptr<PreparedStatement>>> Lru;
     std::unordered_map<std::string, decltype(Lru)::iterator> Index;
+    int LockTimeout = 0;
+    int Cancelamento = 0;
 
-    explicit Impl(const std::string& connect) : Session("firebird", connect) {}
+    explicit Impl(const std::string& connect) : Session(std::make_unique<soci::session>("firebird", connect)) {}
+
+    // Every transaction, the ones SOCI would start on its own included, starts here: it waits on
+    // a lock for LockTimeout seconds at most (0: not at all), then fails as a lock conflict.
+    void GarantirTransacao() {
+        isc_tr_handle& tr = TransacaoDe(*Session);
+        if (tr != 0) return;
+        std::vector<char> tpb{isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency};
+        if (LockTimeout > 0) {
+            const ISC_LONG seconds = LockTimeout;
+            tpb.insert(tpb.end(), {isc_tpb_wait, isc_tpb_lock_timeout, 4, char(seconds & 0xff),
+                                   char((seconds >> 8) & 0xff), char((seconds >> 16) & 0xff),
+                                   char((seconds >> 24) & 0xff)});
+        } else {
+            tpb.push_back(isc_tpb_nowait);
+        }
+        ISC_STATUS_ARRAY status{};
+        if (isc_start_transaction(status, &tr, 1, &BancoDe(*Session), static_cast<unsigned short>(tpb.size()),
+                                  tpb.data())) {
+            tr = 0;
+            std::vector<ISC_STATUS> copy(status, status + ISC_STATUS_LENGTH);
+            throw EDatabaseError(Classify(copy), TextoStatus(status), "START TRANSACTION");
+        }
+    }
 };
 
-Connection::Connection(const std::string& sociConnect) {
+Connection::Connection(const std::string& sociConnect, int lockTimeoutSeconds) {
     try {
         FImpl = std::make_unique<Impl>(sociConnect);
     } catch (...) {
@@ -191,28 +273,39 @@ Connection::Connection(const std::string& sociConnect) {
                                  "Não foi possível conectar ao banco de dados.", e.EngineText(), "");
         }
     }
+    FImpl->LockTimeout = lockTimeoutSeconds;
+    // An interruption stops the statement the engine is running, from the watcher's thread.
+    soci::session* session = FImpl->Session.get();
+    FImpl->Cancelamento = RegistrarCancelamento([session] {
+        ISC_STATUS_ARRAY status{};
+        fb_cancel_operation(status, &BancoDe(*session), fb_cancel_raise);
+    });
 }
 
 Connection::~Connection() {
+    RemoverCancelamento(FImpl->Cancelamento);
     ClearCache();
-    try {
-        FImpl->Session.rollback();
-    } catch (...) {
-        // Closing anyway: a lost connection has nothing left to undo.
+    soci::session& session = *FImpl->Session;
+    isc_tr_handle& tr = TransacaoDe(session);
+    if (tr != 0) {
+        ISC_STATUS_ARRAY status{};
+        // Closing anyway: a lost connection has nothing left to undo. SOCI would commit what is left.
+        if (isc_rollback_transaction(status, &tr)) tr = 0;
     }
+    // SOCI's session throws from its destructor when the engine already shut the attachment; such
+    // a session is let go instead (the program is ending or the connection is gone).
+    ISC_STATUS_ARRAY status{};
+    char item = isc_info_attachment_id;
+    char buffer[16];
+    if (isc_database_info(status, &BancoDe(session), 1, &item, sizeof buffer, buffer)) (void)FImpl->Session.release();
 }
 
-void Connection::Begin() {
-    try {
-        FImpl->Session.begin();
-    } catch (...) {
-        RethrowAsDatabaseError("START TRANSACTION");
-    }
-}
+void Connection::Begin() { FImpl->GarantirTransacao(); }
 
 void Connection::Commit() {
     try {
-        FImpl->Session.commit();
+        VerificarInterrupcao(); // nothing of an interrupted run is committed
+        FImpl->Session->commit();
     } catch (...) {
         RethrowAsDatabaseError("COMMIT");
     }
@@ -220,7 +313,7 @@ void Connection::Commit() {
 
 void Connection::Rollback() {
     try {
-        FImpl->Session.rollback();
+        FImpl->Session->rollback();
     } catch (...) {
         RethrowAsDatabaseError("ROLLBACK");
     }
@@ -236,7 +329,8 @@ std::shared_ptr<PreparedStatement> Connection::Prepare(const ParsedSql& sql, boo
     }
     std::shared_ptr<PreparedStatement> prepared;
     try {
-        prepared = std::make_shared<PreparedStatement>(FImpl->Session, sql);
+        FImpl->GarantirTransacao();
+        prepared = std::make_shared<PreparedStatement>(*FImpl->Session, sql);
     } catch (...) {
         RethrowAsDatabaseError(sql.Text);
     }
@@ -253,6 +347,8 @@ std::shared_ptr<PreparedStatement> Connection::Prepare(const ParsedSql& sql, boo
 
 long long Connection::Run(PreparedStatement& statement, const Values& values, SQLDataSet* out) {
     try {
+        VerificarInterrupcao();
+        FImpl->GarantirTransacao();
         return statement.Run(values, out);
     } catch (...) {
         RethrowAsDatabaseError(statement.Sql().Text);
@@ -261,7 +357,9 @@ long long Connection::Run(PreparedStatement& statement, const Values& values, SQ
 
 void Connection::ExecuteRaw(const std::string& sql) {
     try {
-        FImpl->Session << sql;
+        VerificarInterrupcao();
+        FImpl->GarantirTransacao();
+        *FImpl->Session << sql;
     } catch (...) {
         RethrowAsDatabaseError(sql);
     }
@@ -274,19 +372,38 @@ void Connection::ClearCache() {
 
 std::size_t Connection::CacheSize() const { return FImpl->Lru.size(); }
 
-void CreateDatabaseFile(const std::string& path) {
-    if (path.find('\'') != std::string::npos)
-        throw Exception(fmt::format("Caminho inválido para o banco de dados: {}", path));
+void PrepararNomeArquivo(const std::string& path) {
+    if (!IsValidUtf8(path))
+        throw Exception("O caminho do banco de dados tem caracteres que não são UTF-8: renomeie a pasta ou o arquivo.");
+    bool ascii = true;
+    for (char c : path) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) return;
+    // The engine reads a file name in the program's character type and converts it to UTF-8; in
+    // the "C" locale an accented name cannot be converted. The names are UTF-8 already.
+    const char* codeset = nl_langinfo(CODESET);
+    if (codeset && std::string_view(codeset) == "UTF-8") return;
+    for (const char* locale : {"C.UTF-8", "C.utf8", "pt_BR.UTF-8", "en_US.UTF-8"})
+        if (std::setlocale(LC_CTYPE, locale)) return;
+    throw Exception(fmt::format("O caminho do banco de dados {} tem letras acentuadas, e este sistema não tem uma "
+                                "configuração regional UTF-8 para abri-lo: use um caminho sem acentos.",
+                                path));
+}
+
+void CreateDatabaseFile(const std::string& path, const std::optional<Credentials>& credentials) {
+    PrepararNomeArquivo(path);
+    auto literal = [](const std::string& text) { return "'" + ReplaceAll(text, "'", "''") + "'"; };
+    std::string sql = fmt::format("CREATE DATABASE {} USER {}", literal(path),
+                                  literal(credentials ? credentials->User : std::string("SYSDBA")));
+    if (credentials && !credentials->Password.empty()) sql += " PASSWORD " + literal(credentials->Password);
+    sql += " PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8";
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
-    std::string sql = fmt::format("CREATE DATABASE '{}' USER 'SYSDBA' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8", path);
-    if (isc_dsql_execute_immediate(status, &db, &tr, 0, sql.c_str(), SQL_DIALECT_V6, nullptr)) {
+    const bool falhou = isc_dsql_execute_immediate(status, &db, &tr, 0, sql.c_str(), SQL_DIALECT_V6, nullptr) != 0;
+    std::fill(sql.begin(), sql.end(), '\0'); // held the password
+    if (falhou) {
         std::vector<ISC_STATUS> copy(status, status + ISC_STATUS_LENGTH);
-        char buffer[512];
-        const ISC_STATUS* cursor = status;
-        std::string text;
-        while (fb_interpret(buffer, sizeof buffer, &cursor) > 0) text += (text.empty() ? "" : " ") + std::string(buffer);
+        const std::string text = TextoStatus(status);
         throw EDatabaseError(Classify(copy), fmt::format("Não foi possível criar o banco de dados {}.", path), text, "");
     }
     isc_detach_database(status, &db);

@@ -1,10 +1,12 @@
 #pragma once
 // One SOCI session over Firebird with its cache of prepared statements. Internal to kestro/db:
 // the rest of the system reaches the database through Database.
+#include "kestro/db/ConnectionString.h"
 #include "kestro/db/Params.h"
 #include "kestro/db/SQLDataSet.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kestro::db::detail {
@@ -13,8 +15,9 @@ class PreparedStatement; // holds the SOCI statement; defined in Connection.cpp
 
 class Connection {
 public:
-    // `sociConnect` holds the credentials: it is used to attach and is not kept.
-    explicit Connection(const std::string& sociConnect);
+    // `sociConnect` holds the credentials: it is used to attach and is not kept. A transaction
+    // waits on another's lock for `lockTimeoutSeconds` at most (0: fails at once).
+    explicit Connection(const std::string& sociConnect, int lockTimeoutSeconds = 5);
     ~Connection(); // rolls back what is still open: the engine would otherwise commit it
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -37,10 +40,16 @@ private:
     std::unique_ptr<Impl> FImpl;
 };
 
+// The engine's text without the statement and the values SOCI appends to it.
+std::string EngineText(std::string text);
+
 // A failure of SOCI or the engine as EDatabaseError; call only inside a catch block.
 [[noreturn]] void RethrowAsDatabaseError(const std::string& sql);
 
-// Creates an empty UTF8 database file with the embedded engine.
-void CreateDatabaseFile(const std::string& path);
+// Creates an empty UTF8 database: a file of the embedded engine, or "host:/path" on a server
+// with the server's credentials.
+void CreateDatabaseFile(const std::string& path, const std::optional<Credentials>& credentials = std::nullopt);
+// Refuses a name that is not UTF-8, and makes sure the engine can read an accented one.
+void PrepararNomeArquivo(const std::string& path);
 
 } // namespace kestro::db::detail

@@ -16,13 +16,18 @@ bool IsHostChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_' || c == '[' || c == ']';
 }
 
+// The connection text's reader takes a value as it stands up to a blank, or between double
+// quotes (which it cannot escape); single quotes mean nothing to it.
 std::string Option(const char* name, const std::string& value) {
-    bool plain = !value.empty();
-    for (char c : value) plain = plain && !std::isspace(static_cast<unsigned char>(c)) && c != '"' && c != '\'';
-    if (plain) return fmt::format("{}={}", name, value);
+    bool blank = value.empty();
+    for (char c : value) blank = blank || std::isspace(static_cast<unsigned char>(c));
+    if (!blank && value.front() != '"') return fmt::format("{}={}", name, value);
     if (value.find('"') == std::string::npos) return fmt::format("{}=\"{}\"", name, value);
-    if (value.find('\'') == std::string::npos) return fmt::format("{}='{}'", name, value);
-    throw Exception(fmt::format("O valor de {} da conexão não pode conter os dois tipos de aspas", name));
+    if (std::string_view(name) == "service")
+        throw Exception(fmt::format("O caminho do banco de dados não pode ter espaços e aspas duplas ao mesmo tempo: "
+                                    "{}. Renomeie a pasta ou o arquivo.",
+                                    value));
+    throw Exception(fmt::format("O valor de {} da conexão não pode ter espaços e aspas duplas ao mesmo tempo", name));
 }
 
 } // namespace

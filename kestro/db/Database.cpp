@@ -24,6 +24,15 @@ std::optional<Credentials> ServerCredentials(const std::string& server, const Cr
     throw Exception(fmt::format("Usuário e senha do servidor {} não informados (OVEX_DB_USER e OVEX_DB_PASSWORD)", server));
 }
 
+int LockTimeoutPadrao() {
+    if (const char* env = std::getenv("OVEX_LOCK_TIMEOUT"); env && *env) {
+        char* end = nullptr;
+        const long value = std::strtol(env, &end, 10);
+        if (end && *end == '\0' && value >= 0 && value <= 3600) return int(value);
+    }
+    return 5;
+}
+
 } // namespace
 
 Database::Database() = default;
@@ -42,15 +51,17 @@ void Database::Open(const std::string& connection, CredentialsPrompt prompt) {
     Close();
     ConnectionTarget target = ParseConnectionText(connection);
     std::optional<Credentials> credentials;
-    if (target.Remote) {
-        credentials = ServerCredentials(target.Service, prompt);
-    } else if (!std::filesystem::exists(target.Service)) {
+    if (target.Remote) credentials = ServerCredentials(target.Service, prompt);
+    // What the engine cannot take is refused before anything is created.
+    detail::PrepararNomeArquivo(target.Service);
+    std::string connect = SociConnectString(target, credentials);
+    if (!target.Remote && !std::filesystem::exists(target.Service)) {
         std::filesystem::path parent = std::filesystem::path(target.Service).parent_path();
         if (!parent.empty()) std::filesystem::create_directories(parent);
         CreateDatabase(target.Service);
     }
-    std::string connect = SociConnectString(target, credentials);
-    FMain = std::make_unique<detail::Connection>(connect);
+    if (FLockTimeout < 0) FLockTimeout = LockTimeoutPadrao();
+    FMain = std::make_unique<detail::Connection>(connect, FLockTimeout);
     FConnect = std::move(connect);
     FDisplay = target.Service;
 }
@@ -121,7 +132,7 @@ bool Database::InTransaction(int) const { return FDepth > 0; }
 void Database::StartTransactionRO(int) {
     if (FSnapshotDepth == 0) {
         Main();
-        if (!FSnapshot) FSnapshot = std::make_unique<detail::Connection>(FConnect);
+        if (!FSnapshot) FSnapshot = std::make_unique<detail::Connection>(FConnect, FLockTimeout);
         FSnapshot->Rollback();
         FSnapshot->Begin();
     }

@@ -36,6 +36,12 @@ public:
     const std::string& ConnectionText() const { return FDisplay; }
     static void CreateDatabase(const std::string& path);
 
+    // How long a statement waits on a row another connection has changed and not committed, in
+    // seconds, before it fails with "Registro bloqueado..." (0: at once). From OVEX_LOCK_TIMEOUT
+    // when set, else 5; a change applies to the connections opened after it.
+    void SetLockTimeout(int seconds) { FLockTimeout = seconds < 0 ? 0 : seconds; }
+    int LockTimeout() const { return FLockTimeout; }
+
     // Transaction 1. Every id names the same one write transaction: a start inside it nests; only
     // the outermost Commit commits. An inner RollBack dooms it: the outermost level then rolls
     // back and its Commit raises. Outside it every statement commits on its own at once.
@@ -119,6 +125,7 @@ private:
     bool FRollbackOnly = false;
     int FSnapshotDepth = 0;
     int FSavepointSeq = 0;
+    int FLockTimeout = -1; // -1: not set, the environment's or the default
 };
 
 } // namespace kestro::db

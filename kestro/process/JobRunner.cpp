@@ -2,6 +2,7 @@
 
 #include "kestro/app/Context.h"
 #include "kestro/core/Exception.h"
+#include "kestro/core/Interrupcao.h"
 #include "kestro/process/DMPowerParam.h"
 #include "kestro/ui/JobUserInterface.h"
 
@@ -57,12 +58,28 @@ int ExecutarJob(app::Context& ctx, const std::string& className,
     try {
         process = CriarProcessoNovo(ctx, className);
         TnpqPowerParam& panel = process->npqPowerParam();
-        for (const auto& [alias, value] : params)
-            panel.Param(alias).SetValue(value);
+        for (const auto& [alias, value] : params) {
+            TnpqParamItem& item = panel.Param(alias);
+            try {
+                item.SetValue(value);
+            } catch (const EnParam& e) {
+                // A wrong value is the person's to mend, as a missing one is: same line, same code.
+                Linha(out, 0, ntMsgErro, e.Message());
+                return 1;
+            }
+        }
         ok = process->ExecutarPeloFramework();
+    } catch (const EInterrompido&) {
+        err << MensagemInterrompida << '\n';
+        return CodigoInterrupcao();
     } catch (const std::exception& e) {
         err << e.what() << '\n';
         return 2;
+    }
+    if (Interrompido()) {
+        // Rolled back by the framework's run; what the tree says of the rows is no longer true.
+        err << MensagemInterrompida << '\n';
+        return CodigoInterrupcao();
     }
     ImprimirMsgTree(process->GetMsgTree(), out);
     ImprimirMsgLista(process->GetMsgLista(), out);

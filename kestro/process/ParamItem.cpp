@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <fmt/format.h>
 
 namespace kestro {
@@ -50,6 +51,12 @@ std::optional<bool> YesNo(const std::string& text) {
 
 TnpqParamItem::TnpqParamItem(TnpqPowerParam& panel, TnParamDef def)
     : FPanel(panel), FDef(std::move(def)), FRequired(FDef.Required), FVisible(!FDef.Hidden) {
+    // Companies and branches are SMALLINT columns wherever the module stores them; the process
+    // narrows other codes to their dictionary's type (SetFaixa).
+    if (FDef.Kind == TnParamKind::Empresa || FDef.Kind == TnParamKind::Estab) {
+        FMinimo = std::numeric_limits<std::int16_t>::min();
+        FMaximo = std::numeric_limits<std::int16_t>::max();
+    }
     if (!db::IsIdentificador(FDef.Alias) || FDef.Alias.find('.') != std::string::npos)
         throw Exception(fmt::format("Nome de parâmetro inválido: \"{}\"", FDef.Alias));
     if (FDef.Multiple && !IsIntegerKind(FDef.Kind))
@@ -72,12 +79,33 @@ TnpqParamItem::TnpqParamItem(TnpqPowerParam& panel, TnParamDef def)
 
 const std::string& TnpqParamItem::Titulo() const {
     if (!Trim(FDef.Caption).empty()) return FDef.Caption;
+    if (!FTitulo.empty()) return FTitulo;
     if (!Trim(FDef.Dictionary).empty()) return FDef.Dictionary;
     return FDef.Alias;
 }
 
 void TnpqParamItem::Recusar(const std::string& text) const {
     throw EnParam(FDef.Alias, fmt::format("Valor inválido para o campo \"{}\": \"{}\"", Titulo(), text));
+}
+
+void TnpqParamItem::VerificarFaixa(std::int64_t value) const {
+    if (value < FMinimo || value > FMaximo)
+        throw EnParam(FDef.Alias, fmt::format("O valor {} não cabe no campo \"{}\" (aceita de {} a {})", value,
+                                              Titulo(), FMinimo, FMaximo));
+}
+
+void TnpqParamItem::SetFaixa(std::int64_t minimo, std::int64_t maximo) {
+    FMinimo = minimo;
+    FMaximo = maximo;
+    // A value set before the range was known is checked against it now.
+    if (!FValue.IsNull() && IsIntegerKind(FDef.Kind)) {
+        try {
+            FValue = ConverterTexto(FValue.AsString());
+        } catch (const EnParam&) {
+            FValue = Value();
+            throw;
+        }
+    }
 }
 
 Value TnpqParamItem::ConverterTexto(const std::string& raw) const {
@@ -88,19 +116,26 @@ Value TnpqParamItem::ConverterTexto(const std::string& raw) const {
     case TnParamKind::Estab:
     case TnParamKind::Inteiro: {
         if (FDef.Multiple) {
+            std::vector<db::IntervaloItem> itens;
             try {
-                db::FilterInterval("CODIGO", text);
+                itens = db::LerIntervalo(text);
             } catch (const Exception& e) {
                 throw EnParam(FDef.Alias, fmt::format("Campo \"{}\": {}", Titulo(), e.Message()));
             }
+            for (const db::IntervaloItem& item : itens)
+                for (const std::string* ponta : {&item.De, &item.Ate})
+                    if (!ponta->empty()) VerificarFaixa(StrToIntDef(*ponta, FMaximo));
             return Value(text);
         }
-        std::int64_t i;
-        if (TryStrToInt(text, i)) return Value(static_cast<long long>(i));
-        auto number = ParseValorBr(text);
-        if (!number || !std::isfinite(*number) || *number != std::trunc(*number) || std::fabs(*number) > 9.0e15)
-            Recusar(raw);
-        return Value(static_cast<long long>(*number));
+        std::optional<std::int64_t> inteiro = ParseInteiroBr(text);
+        if (!inteiro) {
+            // "1,0" is an integer written as a number; "1,5" and "1e3" are not.
+            auto number = ParseValorBr(text);
+            if (!number || *number != std::trunc(*number) || std::fabs(*number) > 9.0e15) Recusar(raw);
+            inteiro = static_cast<std::int64_t>(*number);
+        }
+        VerificarFaixa(*inteiro);
+        return Value(static_cast<long long>(*inteiro));
     }
     case TnParamKind::Float: {
         auto number = ParseValorBr(text);
@@ -178,7 +213,10 @@ Value TnpqParamItem::Converter(const Value& value) const {
     case TnParamKind::Empresa:
     case TnParamKind::Estab:
     case TnParamKind::Inteiro:
-        if (value.Type() == ValueType::Integer) return FDef.Multiple ? Value(value.AsString()) : value;
+        if (value.Type() == ValueType::Integer) {
+            VerificarFaixa(value.AsInteger());
+            return FDef.Multiple ? Value(value.AsString()) : value;
+        }
         if (value.Type() == ValueType::Float) {
             // Through the text a fraction would read as a list ("1,5" is 1 and 5).
             double number = value.AsFloat();

@@ -9,6 +9,7 @@
 #include "kestro/process/ParamDef.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +30,10 @@ public:
     const std::string& Alias() const { return FDef.Alias; }
     const std::string& Caption() const { return FDef.Caption; }
     TnParamKind Kind() const { return FDef.Kind; }
-    // What messages call the item: the caption, else the dictionary, else the alias.
+    // What the panel and messages call the item: the caption, else the title its process gave it
+    // from the data dictionary or its kind (SetTitulo), else the dictionary name, else the alias.
     const std::string& Titulo() const;
+    void SetTitulo(std::string titulo) { FTitulo = std::move(titulo); }
     const std::vector<TnParamOpcao>& Opcoes() const { return FOpcoes; }
     const expr::Expression& EnabledExpression() const { return FEnabledExpr; }
 
@@ -77,15 +80,23 @@ public:
     // The item's own check beyond "required" (ValidarDado): a file to open must exist.
     void Validar() const;
 
+    // Company, branch and integer items: the values the column behind them holds (its type);
+    // anything outside is refused. A value already set is checked again (and dropped if refused).
+    void SetFaixa(std::int64_t minimo, std::int64_t maximo);
+    std::int64_t Minimo() const { return FMinimo; }
+    std::int64_t Maximo() const { return FMaximo; }
+
 private:
     friend class TnpqPowerParam;
     Value Converter(const Value& value) const;
     Value ConverterTexto(const std::string& text) const;
     [[noreturn]] void Recusar(const std::string& text) const;
+    void VerificarFaixa(std::int64_t value) const;
     void SetEnabledByExpr(bool enabled) { FEnabledByExpr = enabled; }
 
     TnpqPowerParam& FPanel;
     TnParamDef FDef;
+    std::string FTitulo;
     std::vector<TnParamOpcao> FOpcoes;
     expr::Expression FEnabledExpr;
     Value FValue;
@@ -93,6 +104,8 @@ private:
     bool FEnabledByExpr = true;
     bool FRequired;
     bool FVisible;
+    std::int64_t FMinimo = std::numeric_limits<std::int64_t>::min();
+    std::int64_t FMaximo = std::numeric_limits<std::int64_t>::max();
 };
 
 } // namespace kestro

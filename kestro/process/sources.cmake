@@ -4,6 +4,8 @@ kestro_add_library(kestro_process
     process/DMPowerParamGrid.cpp
     process/DMPowerParamInterno.cpp
     process/DMPowerParamTab.cpp
+    process/FrmDlgScrollBox.cpp
+    process/Existencia.cpp
     process/JobRunner.cpp
     process/ListaEmpresaEstab.cpp
     process/ListaEstabAtiva.cpp
@@ -12,4 +14,4 @@ kestro_add_library(kestro_process
     process/ParamPanel.cpp
     process/Periodos.cpp
     process/Progresso.cpp
-  DEPS kestro_dataset kestro_app kestro_db kestro_expr kestro_ui)
+  DEPS kestro_data kestro_dataset kestro_app kestro_db kestro_expr kestro_ui)

@@ -2,11 +2,13 @@
 
 #include "kestro/app/Context.h"
 #include "kestro/core/Exception.h"
+#include "kestro/core/Interrupcao.h"
 #include "kestro/db/Database.h"
 #include "kestro/expr/FunctionRegistry.h"
 #include "kestro/program/BancoPrograma.h"
 #include "kestro/program/Modos.h"
 #include "kestro/program/ProgramUnit.h"
+#include "kestro/program/Sinais.h"
 #include "kestro/ui/JobUserInterface.h"
 
 #include <iostream>
@@ -46,6 +48,9 @@ int Executar(const Projeto& projeto, const OpcoesPrograma& opcoes, std::ostream&
         if (opcoes.Modo != ModoPrograma::Janela || projeto.Janela)
             AbrirBanco(db, BancoPrograma(opcoes), opcoes.Modo != ModoPrograma::Converter);
         return Despachar(s);
+    } catch (const EInterrompido&) {
+        err << MensagemInterrompida << '\n';
+        return CodigoInterrupcao();
     } catch (const std::exception& e) {
         err << e.what() << '\n';
         return NaoExecutou;
@@ -67,11 +72,13 @@ int ExecutarProjeto(const Projeto& projeto, const std::vector<std::string>& args
         out << TextoUso("Ovex");
         return 0;
     }
+    SetInterrupcaoGraciosa(opcoes.Modo == ModoPrograma::Job || opcoes.Modo == ModoPrograma::Converter);
     return Executar(projeto, opcoes, out, err);
 }
 
 int ExecutarProjeto(const std::string& titulo, FabricaSplash splash, FabricaMenu menu, void** mainForm,
                     std::nullptr_t, int argc, char** argv, IniciarJanela janela) {
+    InstalarSinais(); // before the engine or the front end starts a thread
     Projeto projeto{titulo, std::move(splash), std::move(menu), std::move(janela), mainForm};
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);

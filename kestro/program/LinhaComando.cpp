@@ -80,8 +80,10 @@ private:
 
     static std::int64_t Codigo(const std::string& nome, const std::string& valor) {
         std::int64_t codigo = 0;
-        if (!TryStrToInt(Trim(valor), codigo) || codigo < 0)
-            throw Exception(fmt::format("A opção {} precisa de um código numérico, não \"{}\"", nome, valor));
+        // Companies and branches are SMALLINT codes from 1: nothing wider may reach a narrower variable.
+        if (!TryStrToInt(Trim(valor), codigo) || codigo < 1 || codigo > 32767)
+            throw Exception(
+                fmt::format("A opção {} precisa de um código numérico de 1 a 32767, não \"{}\"", nome, valor));
         return codigo;
     }
 

@@ -1,12 +1,14 @@
 #include "kestro/program/Terminal.h"
 
 #include "kestro/core/Exception.h"
+#include "kestro/core/Interrupcao.h"
 
 #include <fmt/format.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -63,9 +65,14 @@ void Escrever(int fd, const std::string& text) {
 }
 
 // One byte at a time, so nothing of the line stays in a buffer of ours or of stdio.
-// False at the end of the input with nothing read.
+// False at the end of the input with nothing read. Waits in short slices so that Ctrl-C (taken by
+// the program's watcher, see Sinais.h) ends a prompt: EInterrompido.
 bool LerByte(int fd, char& c) {
     for (;;) {
+        VerificarInterrupcao();
+        pollfd p{fd, POLLIN, 0};
+        const int pronto = ::poll(&p, 1, 200);
+        if (pronto == 0 || (pronto < 0 && errno == EINTR)) continue;
         ssize_t n = ::read(fd, &c, 1);
         if (n == 1) return true;
         if (n < 0 && errno == EINTR) continue;
@@ -73,11 +80,12 @@ bool LerByte(int fd, char& c) {
     }
 }
 
-// Reads up to the end of the line into `out`; the rest of an over-long line is read and dropped.
+// Reads up to the end of the line into `out`. False as soon as the line passes what a secret
+// holds: nothing more is read (a file with no line end, /dev/zero, would never end).
 bool LerLinhaSecreta(int fd, TextoSecreto& out) {
     char c = 0;
     bool cabe = true;
-    while (LerByte(fd, c) && c != '\n') cabe = out.Adicionar(c) && cabe;
+    while (cabe && LerByte(fd, c) && c != '\n') cabe = out.Adicionar(c);
     c = 0;
     out.RemoverFimDeLinha();
     return cabe;

@@ -13,6 +13,7 @@ kestro_add_library(kestro_program
     program/ProgramUnit.cpp
     program/SenhaPrograma.cpp
     program/Sessao.cpp
+    program/Sinais.cpp
     program/Terminal.cpp
     program/TextoSecreto.cpp
   DEPS kestro_app kestro_db kestro_expr kestro_ui kestro_process

@@ -13,9 +13,11 @@ void RegistrarDicionarioBens(kestro::app::Context& context) {
     // Every writer of these tables takes its keys from the same generators.
     dictionary.RegistrarDicionario({.Name = "CODIGOBEM",
                                     .Type = TnDataType::Integer64,
-                                    .Caption = "Chave do Lançamento",
+                                    .Caption = "Bem",
                                     .Numeracao = TnNumeracao::Generator,
-                                    .Generator = "GEN_CODIGOBEM"},
+                                    .Generator = "GEN_CODIGOBEM",
+                                    .TabelaCadastro = "PATBEM",
+                                    .PorEmpresa = true},
                                    DonoDicionarioBens);
     dictionary.RegistrarDicionario({.Name = "CODIGOBEMCONTACONTABIL",
                                     .Type = TnDataType::Integer64,

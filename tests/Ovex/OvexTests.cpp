@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 using ovex::test::Resultado;
@@ -46,10 +49,15 @@ protected:
         return ovex::test::RunProgram(OVEX_BINARY, args, all);
     }
 
-    Resultado Job(std::vector<std::string> args, Env env = {}) {
+    Resultado Job(std::vector<std::string> args, Env env = {}, const std::function<void(int)>& durante = {}) {
         args.insert(args.begin(), "--job");
         if (!env.count("OVEX_PASSWORD_FILE")) env["OVEX_PASSWORD_FILE"] = FSenhaMaria;
-        return Ovex(std::move(args), env);
+        if (!durante) return Ovex(std::move(args), env);
+        args.insert(args.begin(), {"--database", FBanco});
+        Env all{{"OVEX_PLUGIN_DIR", OVEX_TEST_PLUGINS}, {"OVEX_PWHASH_FAST", "1"}, {"OVEX_USER", ""},
+                {"OVEX_DATABASE", ""}};
+        for (auto& [k, v] : env) all[k] = v;
+        return ovex::test::RunProgram(OVEX_BINARY, args, all, durante);
     }
 
     fs::path FPasta;
@@ -152,7 +160,7 @@ TEST_F(OvexTest, JobExitCodesAndWhatReachesTheProcess) {
         {{"TTesteJobExcecao", "--user", "maria"}, {}, 1, "ERRO: Exceção de teste", ""},
         {{"TNaoExiste", "--user", "maria"}, {}, 2, "", "TNaoExiste"},
         {{"TTesteJobOk", "pInexistente=1", "--user", "maria"}, {}, 2, "", "pInexistente"},
-        {{"TTesteJobOk", "pNumero=quatro", "--user", "maria"}, {}, 2, "", ""},
+        {{"TTesteJobOk", "pNumero=quatro", "--user", "maria"}, {}, 1, "ERRO: Valor inválido", ""},
         {{"TTesteJobOk", "--user", "maria"}, {{"OVEX_PASSWORD_FILE", errada}}, 2, "", "Usuário ou senha inválidos"},
         {{"TTesteJobOk", "--user", "ninguem"}, {}, 2, "", "Usuário ou senha inválidos"},
         {{"TTesteJobOk"}, {}, 2, "", "Usuário não informado"},
@@ -225,3 +233,46 @@ TEST_F(OvexTest, UsageWindowAndHelp) {
     EXPECT_TRUE(Has(window.Out, "PAT - Dravik: o programa ainda não tem janela")) << window.Out;
 #endif
 }
+
+namespace {
+
+// Ctrl-C and SIGTERM in the middle of a job, between statements and inside a long one: the job
+// ends at once with the interruption's text and code, and its uncommitted company is gone.
+TEST_F(OvexTest, InterruptedJobRollsBackAndSaysSo) {
+    struct Caso {
+        int Sinal;
+        const char* Modo;
+        int Codigo;
+    };
+    for (const Caso& c : {Caso{SIGINT, "0", 130}, Caso{SIGTERM, "0", 143}, Caso{SIGINT, "1", 130}}) {
+        SCOPED_TRACE(std::to_string(c.Sinal) + " modo " + c.Modo);
+        const fs::path marca = FPasta / "marca";
+        fs::remove(marca);
+        const auto inicio = std::chrono::steady_clock::now();
+        Resultado r = Job({"TTesteJobLento", "pMarca=" + marca.string(), std::string("pModo=") + c.Modo, "--user",
+                           "maria"},
+                          {}, [&](int pid) {
+                              const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                              while (!fs::exists(marca) && std::chrono::steady_clock::now() < limite)
+                                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                              std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                              ::kill(pid, c.Sinal);
+                          });
+        EXPECT_EQ(r.Codigo, c.Codigo) << r.Out << r.Err;
+        EXPECT_TRUE(Has(r.Err, "Operação interrompida; nada foi gravado.")) << r.Err;
+        EXPECT_FALSE(Has(r.Err, "terminate")) << r.Err;
+        EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(30));
+        kestro::db::Database db;
+        db.Open(FBanco);
+        EXPECT_FALSE(db.PegarTemRegistro("EMPRESA", "1", "CODIGOEMPRESA = 77"));
+    }
+}
+
+// A password file with no line end is refused as soon as it passes the limit.
+TEST_F(OvexTest, EndlessPasswordFileIsRefusedAtTheLimit) {
+    Resultado r = Job({"TTesteJobOk", "--user", "maria"}, {{"OVEX_PASSWORD_FILE", "/dev/zero"}});
+    EXPECT_EQ(r.Codigo, 2);
+    EXPECT_TRUE(Has(r.Err, "Senha longa demais")) << r.Err;
+}
+
+} // namespace

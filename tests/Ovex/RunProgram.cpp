@@ -29,6 +29,11 @@ std::string ReadAll(const std::string& path) {
 
 Resultado RunProgram(const std::string& program, const std::vector<std::string>& args,
                      const std::map<std::string, std::string>& env) {
+    return RunProgram(program, args, env, {});
+}
+
+Resultado RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::map<std::string, std::string>& env, const std::function<void(int pid)>& whileRunning) {
     std::map<std::string, std::string> all;
     for (char** e = environ; *e; ++e) {
         std::string entry(*e);
@@ -75,6 +80,7 @@ Resultado RunProgram(const std::string& program, const std::vector<std::string>&
     close(errFd);
     Resultado result;
     if (rc == 0) {
+        if (whileRunning) whileRunning(int(pid));
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
         if (WIFEXITED(status)) result.Codigo = WEXITSTATUS(status);

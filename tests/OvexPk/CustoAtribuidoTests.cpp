@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         EncargosFixture::SetUp();
         Inserir("EMPRESA", {{"CODIGOEMPRESA", 1}, {"NOMEEMPRESA", "Empresa 1"}});
-        Inserir("ESTAB", {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 1}});
+        for (int estab : {1, 2}) Inserir("ESTAB", {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", estab}});
         InserirCfgEmpresaPat(1);
         ASSERT_TRUE(Ctx().Plugins().CarregarArquivo(OVEX_PK_PLUGIN))
             << testing::PrintToString(Ctx().Plugins().Falhas());
@@ -245,7 +245,7 @@ TEST_F(CustoAtribuido, ConsultaMostraCadaAlteracaoUmaVez) {
     ASSERT_EQ(Rodar(p), "");
     EXPECT_EQ(ds.RecordCount(), 1);
     p.SetParam("pCodigoEstab", "2");
-    ASSERT_EQ(Rodar(p), "");
+    ASSERT_EQ(Rodar(p), "4 Nenhum registro encontrado\n");
     EXPECT_EQ(ds.RecordCount(), 0);
     p.SetParam("pDataInicial", "02/06/2025");
     EXPECT_EQ(Rodar(p), "recusado: Data inicial deve ser menor ou igual a data final");

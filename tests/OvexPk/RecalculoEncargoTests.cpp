@@ -1,6 +1,7 @@
 // "Recálculo de Encargo" created by name from the loaded plug-in and run as the framework runs it.
 #include "pack/assets/EncargosFixture.h"
 
+#include "pack/bens/DicionarioBens.h"
 #include "pack/periodos/ControleContabilizacaoPat.h"
 
 #include "kestro/app/PluginLoader.h"
@@ -16,6 +17,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::IsEmpty;
 
 class Recalculo : public EncargosFixture {
 protected:
@@ -23,6 +25,9 @@ protected:
         EncargosFixture::SetUp();
         ASSERT_TRUE(Ctx().Plugins().CarregarArquivo(OVEX_PK_PLUGIN))
             << testing::PrintToString(Ctx().Plugins().Falhas());
+        pack::RegistrarDicionarioBens(Ctx()); // as the asset register's plug-in does in the program
+        for (int empresa : {1, 2})
+            Inserir("EMPRESA", {{"CODIGOEMPRESA", empresa}, {"NOMEEMPRESA", "Empresa " + std::to_string(empresa)}});
     }
     void TearDown() override {
         FProcesso.reset();
@@ -96,11 +101,13 @@ TEST_F(Recalculo, RegeraDesdeOMesOsBensEscolhidosDaEmpresa) {
     EXPECT_FALSE(p.TemProgresso());
 }
 
-TEST_F(Recalculo, SelecaoSemBensConcluiComZero) {
+// An asset that does not exist is refused before the work, never reported as done.
+TEST_F(Recalculo, BemInexistenteRecusadoSemConcluir) {
     BemFiscal();
     auto& p = Processo("999999");
-    ASSERT_TRUE(p.ExecutarPeloFramework()) << Erros();
-    EXPECT_THAT(Lista(), ElementsAre("5 Bens recalculados: 0", "5 Operação concluída!"));
+    ASSERT_FALSE(p.ExecutarPeloFramework());
+    EXPECT_THAT(Erros(), HasSubstr("o código 999999 não está cadastrado")) << Erros();
+    EXPECT_THAT(Lista(), IsEmpty());
 }
 
 // A posted month on or after the chosen one, in any branch of the company (even one the chosen

@@ -79,7 +79,8 @@ TEST_F(MainWindowTest, MenuBarFollowsTheTreeWithStatesAndShortcuts) {
     QMenuBar& bar = *window.menuBar();
     QStringList tops;
     for (QAction* a : bar.actions()) tops << a->text();
-    EXPECT_EQ(tops, (QStringList{"Cadastros", "Movimentos", "Janelas"})); // numbers dropped, in order
+    // The window's own menu, then the tree's with their numbers dropped, in order.
+    EXPECT_EQ(tops, (QStringList{"Arquivo", "Cadastros", "Movimentos", "Janelas"}));
 
     QMenu* cadastros = MenuDe(bar, "Cadastros");
     ASSERT_NE(cadastros, nullptr);

@@ -3,9 +3,13 @@
 #include "kestro/app/Context.h"
 #include "kestro/app/PluginUnit.h"
 #include "kestro/core/Exception.h"
+#include "kestro/db/Database.h"
 #include "kestro/process/DMPowerParam.h"
 
 #include <fmt/format.h>
+
+#include <chrono>
+#include <fstream>
 
 using kestro::app::ActionList;
 using kestro::app::Context;
@@ -58,6 +62,33 @@ public:
     }
 };
 
+// Writes a company, leaves a mark file for the test, then works until it is interrupted: with
+// pModo=0 one short statement after another, with pModo=1 inside one long statement.
+class TTesteJobLento : public kestro::TnDMPowerParam {
+public:
+    using TnDMPowerParam::TnDMPowerParam;
+    void Executar() override {
+        TnDMPowerParam::Executar();
+        auto& db = GetContext().Db();
+        db.ExecutarSQLDireto("insert into EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) values (77, 'Interrompida')");
+        std::ofstream(Param("pMarca")) << "1";
+        const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < fim) {
+            if (npqPowerParam().Param("pModo").AsInteger() == 1)
+                db.ExecutarSQL("select count(*) from RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D");
+            else
+                db.ExecutarSQL("select count(*) from RDB$RELATIONS");
+        }
+    }
+
+protected:
+    void CriarParametros() override {
+        npqPowerParam().AddParam({.Alias = "pMarca", .Required = true});
+        npqPowerParam().AddParam({.Alias = "pModo", .Kind = kestro::TnParamKind::Inteiro});
+    }
+};
+
 KESTRO_REGISTER_CLASS(TTesteJobOk, Process)
+KESTRO_REGISTER_CLASS(TTesteJobLento, Process)
 KESTRO_REGISTER_CLASS(TTesteJobErro, Process)
 KESTRO_REGISTER_CLASS(TTesteJobExcecao, Process)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace kestro::db::testing {
 namespace {
@@ -230,6 +231,43 @@ TEST(DatabaseServer, DefaultPathFollowsTheEnvironment) {
     ::setenv("OVEX_DATABASE", "servidor:/dados/ovex.fdb", 1);
     EXPECT_EQ(DefaultDatabasePath("/srv/ovex"), "servidor:/dados/ovex.fdb");
     ::unsetenv("OVEX_DATABASE");
+}
+
+} // namespace
+} // namespace kestro::db::testing
+
+namespace kestro::db::testing {
+namespace {
+
+// Any path the system accepts opens, accents and quotes included, also in a second connection and
+// after being created; a path the engine cannot take is refused before anything is created.
+TEST(DatabasePaths, AccentedAndQuotedPathsOpenAndBadOnesAreRefusedFirst) {
+    const std::filesystem::path pasta = ovex::test::UniqueDatabasePath("caminhos");
+    const std::vector<std::string> bons = {"joão/patrimônio.fdb", "aspas\"dupla.fdb", "it's.fdb", "com espaço.fdb",
+                                           "ação e 'aspas'.fdb"};
+    for (const std::string& nome : bons) {
+        SCOPED_TRACE(nome);
+        const std::string path = (pasta / nome).string();
+        {
+            Database db;
+            ASSERT_NO_THROW(db.Open(path));
+            db.ExecutarSQLDireto("create table T (C integer)");
+            db.ExecutarSQLDireto("insert into T values (1)");
+        }
+        Database db;
+        ASSERT_NO_THROW(db.Open(path));
+        EXPECT_EQ(db.PegarValorCampo("T", "count(*)", "").AsInteger(), 1);
+        db.StartTransactionRO(1); // a second attachment by the same name
+        EXPECT_EQ(db.PegarValorCampo("T", "count(*)", "").AsInteger(), 1);
+        db.CommitRO(1);
+    }
+    for (const std::string& nome : {std::string("espaço e \"aspas\".fdb"), std::string("inválido\xff.fdb")}) {
+        SCOPED_TRACE(nome);
+        Database db;
+        EXPECT_THROW(db.Open((pasta / nome).string()), Exception);
+        EXPECT_FALSE(std::filesystem::exists(pasta / nome));
+    }
+    std::filesystem::remove_all(pasta);
 }
 
 } // namespace

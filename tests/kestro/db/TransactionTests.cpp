@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace kestro::db::testing {
 namespace {
 
@@ -164,6 +166,49 @@ TEST_F(Transactions, ReadOnlySnapshotSeesTheDatabaseAsItWasAtItsStart) {
     Db().CommitRO(1);
     EXPECT_FALSE(Db().InTransactionRO(1));
     EXPECT_EQ(Count(), 3);
+}
+
+} // namespace
+} // namespace kestro::db::testing
+
+namespace kestro::db::testing {
+namespace {
+
+// Another workstation holds an uncommitted change: a writer waits the set time at most, then the
+// whole transaction fails as a lock, with the text a person can act on, and the row stays as the
+// other left it.
+TEST_F(Transactions, ALockWaitIsBoundedAndToldAsALock) {
+    Insert(1, "antes");
+    auto other = OpenSecondConnection();
+    other->StartTransaction(1);
+    other->ExecutarSQLDireto("update ITEM set NOME = 'outro' where CODIGO = 1");
+
+    Database segundo;
+    segundo.SetLockTimeout(1);
+    segundo.Open(DatabasePath());
+    EXPECT_EQ(segundo.LockTimeout(), 1);
+    for (const char* sql : {"update ITEM set NOME = 'meu' where CODIGO = 1", "delete from ITEM where CODIGO = 1"}) {
+        SCOPED_TRACE(sql);
+        segundo.StartTransaction(1);
+        Insert(segundo, 2);
+        const auto inicio = std::chrono::steady_clock::now();
+        try {
+            segundo.ExecutarSQLDireto(sql);
+            ADD_FAILURE() << "no lock";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.ErroBanco(), TipoErroBanco::Bloqueio);
+            EXPECT_EQ(e.Message().rfind(
+                          "Registro bloqueado: outro usuário está alterando os mesmos dados. Tente novamente.", 0),
+                      0u)
+                << e.Message();
+            EXPECT_EQ(e.Message().find("update ITEM"), std::string::npos) << e.Message();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(20));
+        segundo.RollBack(1);
+    }
+    other->Commit(1);
+    EXPECT_EQ(Count(), 1); // the rolled back insert of the second workstation is gone
+    EXPECT_EQ(Db().PegarValorCampo("ITEM", "NOME", "CODIGO = 1").AsString(), "outro");
 }
 
 } // namespace

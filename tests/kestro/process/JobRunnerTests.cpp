@@ -69,8 +69,8 @@ protected:
 };
 
 TEST_F(JobRunnerTest, PrintsTheTreeIndentedWithTheKindsAndTheListAndTheAutomaticAnswers) {
-    EXPECT_EQ(Run("TesteJob", {{"PCODIGOEMPRESA", "5"}, {"pModo", "0"}}), 0);
-    EXPECT_EQ(Out.str(), "OK: Empresa 5\n"
+    EXPECT_EQ(Run("TesteJob", {{"PCODIGOEMPRESA", "9"}, {"pModo", "0"}}), 0);
+    EXPECT_EQ(Out.str(), "OK: Empresa 9\n"
                          "  INFO: em modo job\n"
                          "  INFO: mês\n"
                          "    AVISO: detalhe\n"
@@ -106,16 +106,18 @@ TEST_P(JobExitCode, TellsSuccessErrorLinesAndFailureToRun) {
 INSTANTIATE_TEST_SUITE_P(
     Casos, JobExitCode,
     ::testing::Values(
-        CodigoCase{"ErroNaExecucao", "TTesteJob", {{"pCodigoEmpresa", "1"}, {"pModo", "1"}}, 1, "ERRO: Falha no job", 0},
+        CodigoCase{"ErroNaExecucao", "TTesteJob", {{"pCodigoEmpresa", "9"}, {"pModo", "1"}}, 1, "ERRO: Falha no job", 0},
         CodigoCase{"ObrigatorioFaltando", "TTesteJob", {{"pModo", "0"}}, 1, "ERRO: Informe o campo \"Empresa\"", 0},
-        CodigoCase{"Abortado", "TTesteJob", {{"pCodigoEmpresa", "1"}, {"pModo", "2"}}, 1, nullptr, 0},
-        CodigoCase{"LinhaDeErroDoProcesso", "TTesteJob", {{"pCodigoEmpresa", "1"}, {"pModo", "3"}}, 1,
+        CodigoCase{"Abortado", "TTesteJob", {{"pCodigoEmpresa", "9"}, {"pModo", "2"}}, 1, nullptr, 0},
+        CodigoCase{"LinhaDeErroDoProcesso", "TTesteJob", {{"pCodigoEmpresa", "9"}, {"pModo", "3"}}, 1,
                    "ERRO: Erro escrito pelo processo", 1},
         CodigoCase{"ClasseDesconhecida", "TNaoExiste", {}, 2, "TNaoExiste", 0},
         CodigoCase{"NaoEhProcesso", "TTesteNaoProcesso", {}, 2, "não é um processo", 0},
         CodigoCase{"AliasDesconhecido", "TTesteJob", {{"pNada", "1"}}, 2, "pNada", 0},
-        CodigoCase{"ValorRecusado", "TTesteJob", {{"pCodigoEmpresa", "abc"}}, 2, "Valor inválido", 0},
-        CodigoCase{"FalhaForaDoFramework", "TTesteJob", {{"pCodigoEmpresa", "1"}, {"pModo", "9"}}, 2,
+        CodigoCase{"EmpresaInexistente", "TTesteJob", {{"pCodigoEmpresa", "999"}, {"pModo", "0"}}, 1,
+                   "ERRO: Campo \"Empresa\": o código 999 não está cadastrado.", 0},
+        CodigoCase{"ValorRecusado", "TTesteJob", {{"pCodigoEmpresa", "abc"}}, 1, "ERRO: Valor inválido", 0},
+        CodigoCase{"FalhaForaDoFramework", "TTesteJob", {{"pCodigoEmpresa", "9"}, {"pModo", "9"}}, 2,
                    "falha fora do framework", 0}),
     [](const ::testing::TestParamInfo<CodigoCase>& info) { return std::string(info.param.Nome); });
 

@@ -69,7 +69,11 @@ inline void InserirEmpresa(db::Database& db, int codigo) {
     db.ExecutarSQLDireto("insert into EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) values (:C, :N)",
                          {{"C", codigo}, {"N", "Empresa " + std::to_string(codigo)}});
 }
-inline long long ContarEmpresas(db::Database& db) { return db.PegarValorCampo("EMPRESA", "count(*)", "").AsInteger(); }
+// The company the processes run on; it must exist, and it is not counted as the work's.
+constexpr int EmpresaDeTrabalho = 9;
+inline long long ContarEmpresas(db::Database& db) {
+    return db.PegarValorCampo("EMPRESA", "count(*)", "CODIGOEMPRESA <> 9").AsInteger();
+}
 
 // The tree as the job runner prints it, one entry per line.
 inline std::vector<std::string> Linhas(const TnMsgTree& tree) {
@@ -87,6 +91,7 @@ protected:
         DatabaseFixture::SetUp();
         Ctx.SetDatabase(&Db());
         Ctx.Classes().nRegisterClass(app::MakeClassInfo<TTesteProcesso>("TTesteProcesso", app::ClassKind::Process));
+        InserirEmpresa(EmpresaDeTrabalho);
     }
     void TearDown() override {
         Ctx.Classes().DestroyAllOwned();

@@ -28,13 +28,13 @@ TEST_F(ProcessoTest, DataModuleDestroyRunsOnceWhenTheInstanceGoesAwayHoweverItWa
     {
         auto p = Novo();
         p->AoDestruir = [&] { ++destruicoes; };
-        p->SetParam("pCodigoEmpresa", "1");
+        p->SetParam("pCodigoEmpresa", "9");
     }
     EXPECT_EQ(destruicoes, 1); // caller-owned: when its owner lets it go
 
     auto& shared = static_cast<TTesteProcesso&>(Ctx.CriarDM("TTesteProcesso"));
     shared.AoDestruir = [&] { ++destruicoes; };
-    shared.SetParam("pCodigoEmpresa", "1");
+    shared.SetParam("pCodigoEmpresa", "9");
     Ctx.DestruirDM("TTesteProcesso");
     EXPECT_EQ(destruicoes, 2); // framework-owned: when the framework releases it
 }
@@ -64,7 +64,7 @@ TEST_F(ProcessoTest, ExecutarAloneRunsTheChecksAndAMissingRequiredParameterStops
     EXPECT_EQ(p->Execucoes, 0);
     EXPECT_EQ(Empresas(), 0);
 
-    p->SetParam("pCodigoEmpresa", "1");
+    p->SetParam("pCodigoEmpresa", "9");
     p->Executar();
     EXPECT_EQ(p->Validacoes, 2);
     EXPECT_EQ(p->Execucoes, 1);
@@ -73,7 +73,7 @@ TEST_F(ProcessoTest, ExecutarAloneRunsTheChecksAndAMissingRequiredParameterStops
 
 TEST_F(ProcessoTest, DisabledRequiredParameterIsNotRequiredUntilItsExpressionEnablesIt) {
     auto p = Novo();
-    p->SetParam("pCodigoEmpresa", "1");
+    p->SetParam("pCodigoEmpresa", "9");
     TnpqParamItem& taxa = p->npqPowerParam().Param("pTaxa");
     EXPECT_FALSE(taxa.Enabled()); // pTipoEncargo defaults to 1
     EXPECT_NO_THROW(p->Executar());
@@ -94,7 +94,7 @@ TEST_F(ProcessoTest, DisabledRequiredParameterIsNotRequiredUntilItsExpressionEna
 
 TEST_F(ProcessoTest, FrameworkRunCommitsItsWork) {
     auto p = Novo();
-    p->SetParam("pCodigoEmpresa", "1");
+    p->SetParam("pCodigoEmpresa", "9");
     p->Trabalho = [this](TTesteProcesso&) {
         EXPECT_TRUE(Db().InTransaction(1));
         InserirEmpresa(1);
@@ -118,7 +118,7 @@ class FrameworkRunFailure : public ProcessoTest, public ::testing::WithParamInte
 
 TEST_P(FrameworkRunFailure, RollsBackEverythingAndNeverReportsSuccess) {
     auto p = Novo();
-    p->SetParam("pCodigoEmpresa", "1");
+    p->SetParam("pCodigoEmpresa", "9");
     p->Trabalho = [this](TTesteProcesso&) { GetParam().Trabalho(Db()); };
     EXPECT_FALSE(p->ExecutarPeloFramework());
     EXPECT_FALSE(Db().InTransaction(1));
@@ -193,7 +193,7 @@ TEST_F(ProcessoTest, ParameterErrorOfTheRunIsRememberedForTheFocus) {
     EXPECT_EQ(p->Execucoes, 0);
 
     // The next run starts with a clean tree and no remembered parameter.
-    p->SetParam("pCodigoEmpresa", "1");
+    p->SetParam("pCodigoEmpresa", "9");
     EXPECT_TRUE(p->ExecutarPeloFramework());
     EXPECT_EQ(p->ParamErro(), "");
     EXPECT_TRUE(p->GetMsgTree().IsEmpty());
@@ -202,7 +202,7 @@ TEST_F(ProcessoTest, ParameterErrorOfTheRunIsRememberedForTheFocus) {
 TEST_F(ProcessoTest, NaoCriarTransLeavesTheProcessItsOwnTransactions) {
     auto p = Novo();
     p->SetNaoCriarTrans(true);
-    p->SetParam("pCodigoEmpresa", "1");
+    p->SetParam("pCodigoEmpresa", "9");
     p->Trabalho = [this](TTesteProcesso&) {
         EXPECT_FALSE(Db().InTransaction(1));
         Db().StartTransaction(1);
@@ -214,14 +214,14 @@ TEST_F(ProcessoTest, NaoCriarTransLeavesTheProcessItsOwnTransactions) {
     };
     EXPECT_FALSE(p->ExecutarPeloFramework());
     EXPECT_FALSE(Db().InTransaction(1));
-    EXPECT_EQ(Db().PegarValorCampo("EMPRESA", "max(CODIGOEMPRESA)", "").AsInteger(), 1);
+    EXPECT_EQ(Db().PegarValorCampo("EMPRESA", "max(CODIGOEMPRESA)", "CODIGOEMPRESA <> 9").AsInteger(), 1);
     EXPECT_EQ(Empresas(), 1); // the first step was the process's own, committed
     EXPECT_EQ(Linhas(p->GetMsgTree()), (std::vector<std::string>{"ERRO: Falha na segunda etapa"}));
 }
 
 TEST_F(ProcessoTest, FormIsBuiltOnlyWhenAskedAndItsRunButtonRunsTheFramework) {
     auto p = Novo();
-    p->SetParam("pCodigoEmpresa", "1");
+    p->SetParam("pCodigoEmpresa", "9");
     ui::FormModel& form = p->CriarForm();
     EXPECT_TRUE(p->TemForm());
     EXPECT_EQ(form.Caption(), "Processo de Teste");

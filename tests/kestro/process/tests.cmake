@@ -1,5 +1,6 @@
 ovex_add_test(kestro_process_tests
   SOURCES
+    process/CodigosTests.cpp
     process/JobRunnerTests.cpp
     process/ListsTests.cpp
     process/MessagesTests.cpp
