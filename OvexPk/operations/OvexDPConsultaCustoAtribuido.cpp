@@ -94,7 +94,7 @@ void TOvexDPConsultaCustoAtribuido::CarregarDados() {
         "PATBEMCONTACONTABIL X where X.CODIGOBEM = B.CODIGOBEM) "
         "join PATCFGBEM C on C.CODIGOCFGBEM = (select min(Y.CODIGOCFGBEM) from PATCFGBEM Y where Y.CODIGOBEM = "
         "F.CODIGOBEM and Y.TIPODEPRECIACAO = F.TIPODEPRECIACAO and Y.TIPOCONFIGURACAO = F.TIPOCONFIGURACAO and "
-        "Y.CODIGOCFGBEM > F.CODIGOCFGBEM and Y.DATAINICIAL = R.DATA) "
+        "Y.CODIGOCFGBEM <> F.CODIGOCFGBEM and Y.DATAINICIAL = R.DATA) "
         "where R.DATA between :pDataInicial and :pDataFinal";
     const std::pair<const char*, const char*> filtros[] = {
         {"pCodigoEmpresa", "B.CODIGOEMPRESA"}, {"pCodigoEstab", "CC.CODIGOESTAB"}, {"pContaCTB", "CC.CONTACTB"}};
