@@ -6,6 +6,7 @@
 #include "kestro/app/ModuleSet.h"
 #include "kestro/app/PluginUnit.h"
 #include "kestro/core/Text.h"
+#include "kestro/data/RegisterForm.h"
 
 namespace ovex {
 
@@ -76,6 +77,15 @@ void TOvexDCPatrimonioObjCtb::GerarPrincAction(kestro::app::ActionList& list, co
         a.SetControlaDireito(false);
         a.VerificaSelecao = "CodigoEmpresa";
     }
+}
+
+void TOvexDCPatrimonioObjCtb::AntesConfigurar(kestro::TnFrmCadastro& form) {
+    TnDMClientDataSet::AntesConfigurar(form);
+    // Written-off items are listed apart as inactive.
+    kestro::TnFrmConGridInativo& inativos = form.GridInativo();
+    inativos.SetTipo(2);
+    inativos.SetCampoString("BAIXADO");
+    inativos.SetFiltroString("1");
 }
 
 KESTRO_REGISTER_CLASS(TOvexDCPatrimonioObjCtb, Lookup)

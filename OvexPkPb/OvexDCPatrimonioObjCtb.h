@@ -16,6 +16,9 @@ public:
     std::string PegarVerificaSelecao() const override { return "CodigoEmpresa"; }
     int PegarTipoObjeto() const override { return 2; }
     std::string ChavePrimaria() const override { return "CODIGOEMPRESA;CODIGOPATRIMONIOOBJCTB"; }
+
+protected:
+    void AntesConfigurar(kestro::TnFrmCadastro& form) override;
 };
 
 } // namespace ovex

@@ -291,6 +291,11 @@ void TOvexDMPatrimonioObjCtb::DepoisConfigurar(kestro::TnFrmCadastro& form) {
                          "Ctrl+F8");
 }
 
+std::string TOvexDMPatrimonioObjCtb::DepoisCriarFiltro(std::string_view field, const std::string& filtro) {
+    const std::string base = TnDMClientDataSet::DepoisCriarFiltro(field, filtro);
+    return kestro::SameText(field, "CONTACTB") ? base + " and coalesce(CONTAIMOB, 0) <> 0" : base;
+}
+
 void TOvexDMPatrimonioObjCtb::actRecalcularCampo() {
     TnClientDataSet& ds = nClientDataSet();
     if (FUltimoCampo.empty() || !Editando(ds)) return;
@@ -532,8 +537,33 @@ void TOvexDMPatrimonioObjCtb::nDataSetProviderAfterUpdateRecord(TnDelta& delta) 
     if (delta.UpdateKind() == TnUpdateKind::Delete) ExcluirObjetoPat(delta);
 }
 
+std::int64_t TOvexDMPatrimonioObjCtb::GetCodigoObj(int empresa) {
+    kestro::db::Database& db = GetContext().Db();
+    std::int64_t codigo = db.PegarProximaSequence("GEN_CODIGOPATRIMONIOOBJ");
+    const std::string chave = std::to_string(empresa);
+    if (chave == FChaveConfigObj) return codigo;
+    // Headers written before the generator (conversions, imports) may already hold its next codes:
+    // once per company the generator is moved past them, in one atomic step, never by retrying.
+    const std::int64_t maior = db.PegarValorCampo("PATRIMONIOOBJ", "max(CODIGOPATRIMONIOOBJ)",
+                                                  "CODIGOEMPRESA = :CODIGOEMPRESA", {{"CODIGOEMPRESA", empresa}})
+                                   .AsInteger(0);
+    if (codigo <= maior) {
+        const std::unique_ptr<kestro::db::SQLDataSet> salto = db.ExecutarSQL(
+            "select gen_id(GEN_CODIGOPATRIMONIOOBJ, cast(:PASSO as bigint)) from RDB$DATABASE",
+            {{"PASSO", Value(static_cast<long long>(maior - codigo + 1))}});
+        codigo = salto->Row(0)[0].AsInteger();
+    }
+    FChaveConfigObj = chave;
+    return codigo;
+}
+
+void TOvexDMPatrimonioObjCtb::LimparChaveConfig() {
+    FChaveConfigObj.clear();
+    FChaveContabilizaItem.clear();
+}
+
 std::int64_t TOvexDMPatrimonioObjCtb::InserirObjetoPat(const TnDelta& delta) {
-    const std::int64_t codigo = GetContext().Db().PegarProximaSequence("GEN_CODIGOPATRIMONIOOBJ");
+    const std::int64_t codigo = GetCodigoObj(int(delta.FieldValue("CODIGOEMPRESA").AsInteger()));
     std::vector<std::string> colunas, marcas;
     for (const char* c : ColunasObjeto) {
         colunas.emplace_back(c);

@@ -39,8 +39,12 @@ public:
     // The company posts charges per item (CFGEMPRESAPAT.TIPOCONTABILIZACAO = 2).
     bool GetContabilizaPorItem();
     std::int64_t UltimoCodigoObjeto() const { return FCodigoPatObj; }
+    // Forgets what is cached per company: the next header code is checked against the table again.
+    void LimparChaveConfig();
 
 protected:
+    // The item's account is chosen among the fixed-asset accounts of the chart.
+    std::string DepoisCriarFiltro(std::string_view field, const std::string& filtro) override;
     void DataModuleCreate() override;
     void DepoisConfigurar(kestro::TnFrmCadastro& form) override;
     void ConfigurarCampo(kestro::TnField* sender) override;
@@ -68,6 +72,7 @@ private:
     const kestro::TnField* PrimeiroCampoProtegidoAlterado() const;
 
     // Header writes, in the item's own transaction.
+    std::int64_t GetCodigoObj(int empresa);
     std::int64_t InserirObjetoPat(const kestro::TnDelta& delta);
     void AlterarObjetoPat(const kestro::TnDelta& delta);
     void ExcluirObjetoPat(const kestro::TnDelta& delta);
@@ -75,6 +80,7 @@ private:
     bool FMostrarDMAux = true;
     bool FAtualizarCabecalho = false;
     std::int64_t FCodigoPatObj = 0;
+    std::string FChaveConfigObj;
     std::string FChaveContabilizaItem;
     bool FContabilizaPorItem = false;
     std::string FUltimoCampo;

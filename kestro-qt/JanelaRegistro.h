@@ -67,7 +67,8 @@ public:
     // The rows picked and the window closed as confirmed; false when nothing is picked.
     bool Selecionar();
     void CancelarSelecao();
-    bool Confirmado() const override { return FSelecionou; }
+    // A lookup is confirmed by picking a row; a register by being shown (what it saved stands).
+    bool Confirmado() const override { return FCadastro.ModoSelecao() ? FSelecionou : true; }
 
     // What the navigator's buttons do; false when the action did not go through.
     bool Executar(TnAcaoCadastro action);

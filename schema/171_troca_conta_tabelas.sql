@@ -1,5 +1,5 @@
--- A tabela de contabilização da estrutura antiga, que a troca de contas contábeis também
--- reescreve. Quem chegar primeiro a cria, por isso só quando ainda não existe.
+-- A tabela contábil da estrutura antiga, que a troca de contas contábeis reescreve; só quando
+-- ainda não existe, porque a contabilização da estrutura antiga também a traz.
 SET TERM ^ ;
 EXECUTE BLOCK AS
 BEGIN

@@ -31,7 +31,7 @@ constexpr std::pair<const char*, const char*> TabelasTroca[] = {
     {"PATRIMONIOENCCCUSTO", "CONTACTB"}, {"PATRIMONIOENCLFISICO", "CONTACTB"},
     {"TABELACTBPAT", "CONTACTB"},        {"PATENCCONTACONTABIL", "CONTACTB"},
     {"PATBEMCONTACONTABIL", "CONTACTB"}, {"PATTABELACTBLCTO", "CONTACTBLCTO"},
-    // PATTABELACTB: its lines hang on the rule's key, so the rule moves as a whole (MoverRegra).
+    // The rule's lines hang on its key, which the database carries to them.
     {"PATTABELACTB", "CONTACTB"},        {"PATTABELACTBLCTOCTB", "CONTACTB"},
 };
 
@@ -224,26 +224,6 @@ void TOvexDPTrocarContaCtbPatrimonio::ValidarNovaConta(TnClientDataSet& ds) {
                                           Conta(nova.Value()), Grupo()));
 }
 
-long long TOvexDPTrocarContaCtbPatrimonio::MoverRegra(int empresa, std::int64_t velha, std::int64_t nova) {
-    // The lines' key names the rule, and the database does not carry a changed key to them: the
-    // rule is written under the new account, its lines follow it, and the old rule goes.
-    kestro::db::Database& db = GetContext().Db();
-    const kestro::db::NamedParams p{{"CODIGOEMPRESA", empresa},
-                                    {"NOVA", Value(static_cast<long long>(nova))},
-                                    {"VELHA", Value(static_cast<long long>(velha))}};
-    long long n = db.ExecutarSQLDireto("insert into PATTABELACTB (CODIGOEMPRESA, CONTACTB, DESCRISAO) select "
-                                       "CODIGOEMPRESA, :NOVA, DESCRISAO from PATTABELACTB where CODIGOEMPRESA = "
-                                       ":CODIGOEMPRESA and CONTACTB = :VELHA",
-                                       p);
-    if (n == 0) return 0;
-    n += db.ExecutarSQLDireto("update PATTABELACTBLCTO set CONTACTB = :NOVA where CODIGOEMPRESA = :CODIGOEMPRESA and "
-                              "CONTACTB = :VELHA",
-                              p);
-    db.ExecutarSQLDireto("delete from PATTABELACTB where CODIGOEMPRESA = :CODIGOEMPRESA and CONTACTB = :VELHA",
-                         {p[0], p[2]});
-    return n;
-}
-
 long long TOvexDPTrocarContaCtbPatrimonio::ExcluirConta(std::int64_t conta) {
     kestro::db::Database& db = GetContext().Db();
     const kestro::db::NamedParams chave{{"CODIGOEMPRESA", FCodigoEmpresa},
@@ -276,18 +256,13 @@ void TOvexDPTrocarContaCtbPatrimonio::actGravarExecute() {
                 continue;
             }
             const int empresa = int(ds.FieldByName("CodigoEmpresa").AsInteger());
-            for (const auto& [tabela, coluna] : TabelasTroca) {
-                if (std::string_view(tabela) == "PATTABELACTB") {
-                    alteracoes += MoverRegra(empresa, velha, nova);
-                    continue;
-                }
+            for (const auto& [tabela, coluna] : TabelasTroca)
                 alteracoes += db.ExecutarSQLDireto(
                     fmt::format("update {0} set {1} = :NOVA where CODIGOEMPRESA = :CODIGOEMPRESA and {1} = :VELHA",
                                 tabela, coluna),
                     {{"NOVA", Value(static_cast<long long>(nova))},
                      {"CODIGOEMPRESA", empresa},
                      {"VELHA", Value(static_cast<long long>(velha))}});
-            }
             alteracoes += ExcluirConta(velha);
         }
         transacao.Commit();

@@ -34,8 +34,6 @@ private:
     void ValidarNovaConta(kestro::TnClientDataSet& ds);
     // Removes the account from the chart, refused while anything in the database still uses it.
     long long ExcluirConta(std::int64_t conta);
-    // The posting rule of the old account, with its lines, under the new account.
-    long long MoverRegra(int empresa, std::int64_t velha, std::int64_t nova);
     void ExcluirGrupo();
     // The group's accounts: the group's own classification and those beneath it.
     std::string CondicaoGrupo(const char* coluna, bool dentro) const;

@@ -90,7 +90,7 @@ TEST_F(Contabilizar, ParametrosRuinsRecusadosSemGravarNada) {
         const char* Mensagem;
     } casos[] = {
         {"invertido", [](auto& p) { p.SetParam("pDataInicial", "04/2024"); }, "Data inicial deve ser anterior a data final."},
-        {"empresa desconhecida", [](auto& p) { p.SetParam("pCodigoEmpresa", "77"); }, "Empresa 77 não cadastrada."},
+        {"empresa desconhecida", [](auto& p) { p.SetParam("pCodigoEmpresa", "77"); }, "Campo \"Empresa\": o código 77 não está cadastrado."},
         {"pasta inexistente",
          [](auto& p) {
              p.SetParam("pTipoContabilizar", "1");
@@ -313,7 +313,7 @@ TEST_F(Contabilizar, ConsultaListaOsMesesQueComecamNoIntervaloComUsuario) {
                                              "01/04/2024 30/04/2024 "));
     FProcesso->SetParam("pCodigoEstab", "9");
     EXPECT_FALSE(FProcesso->ExecutarPeloFramework());
-    EXPECT_THAT(Mensagens(), HasSubstr("Filial 9 não cadastrada na empresa 1."));
+    EXPECT_THAT(Mensagens(), HasSubstr("Campo \"Filial\": o código 9 não está cadastrado."));
 }
 
 TEST_F(Contabilizar, CopiaDeRegrasEntreTabelasEEntreEmpresas) {

@@ -25,6 +25,9 @@ class UtilCreditos : public EncargosFixture {
 protected:
     void SetUp() override {
         EncargosFixture::SetUp();
+        // Processes look their company up before they run.
+        if (!Db().PegarTemRegistro("EMPRESA", "CODIGOEMPRESA", "CODIGOEMPRESA = 1"))
+            Inserir("EMPRESA", {{"CODIGOEMPRESA", 1}, {"NOMEEMPRESA", "Empresa"}});
         ASSERT_TRUE(Ctx().Plugins().CarregarArquivo(OVEX_PK_PLUGIN))
             << testing::PrintToString(Ctx().Plugins().Falhas());
     }

@@ -204,7 +204,7 @@ TEST_F(LocalFisico, LocalEmUsoNaoViraSinteticoNemSaiDoPlano) {
     Inserir("PATRIMONIOOBJLFISICO", {{"CODIGOEMPRESA", 1}, {"CODIGOPATRIMONIOOBJCTB", Value(1LL)},
                                       {"CODIGOLOCALFISICO", Value(2LL)}, {"DATALCTOPAT", D(2024, 1, 1)},
                                       {"QUANTIDADE", 1}, {"VALORPATRIMONIO", 10.0}, {"CODIGOUSUARIO", 1},
-                                      {"DATAHORAUSUARIO", D(2024, 1, 1)}});
+                                      {"DATAHORAUSUARIO", kestro::DateTime(D(2024, 1, 1))}});
     InserirBem(50, 1, 1, 0);
     InserirAlocacao(60, 50, 1, 10, 1000, {{"CODIGOLOCALFISICO", Value(3LL)}});
     kestro::TnDMClientDataSet& cadastro = Cadastro("TOvexDMLocalFisico");

@@ -152,6 +152,7 @@ TEST_F(MovimentoProcessos, ChecagensDosProcessos) {
                                {"VALORNOVO", 1500},
                                {"VALORRESIDUALENCARGO", 0}});
     const std::string codigo = std::to_string(bem);
+    Inserir("EMPRESA", {{"CODIGOEMPRESA", 2}, {"NOMEEMPRESA", "Outra"}}); // the asset is not hers
     struct Caso {
         std::string Classe;
         std::vector<std::pair<std::string, std::string>> Params;
@@ -164,7 +165,7 @@ TEST_F(MovimentoProcessos, ChecagensDosProcessos) {
           {"pTipoBaixa", "3"},
           {"pDataBaixa", "20/06/2024"},
           {"pSumaria", "x"}},
-         "Bem informado não existe ou não pertence a empresa!"},
+         "Campo \"Bem\": o código " + codigo + " não está cadastrado."},
         {"TOvexDPBaixarPatBem",
          {{"pCodigoEmpresa", "1"},
           {"pCodigoBem", codigo},
@@ -326,7 +327,7 @@ TEST_F(MovimentoProcessos, BaixaECancelamentoEmModoJob) {
                                    {"pCodigoEstab", "9"}},
                                   out3, err),
               1);
-    EXPECT_THAT(out3.str(), HasSubstr("Filial destino inválida!"));
+    EXPECT_THAT(out3.str(), HasSubstr("Campo \"Filial Destino\": o código 9 não está cadastrado."));
 }
 
 } // namespace

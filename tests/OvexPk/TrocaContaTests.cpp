@@ -169,7 +169,8 @@ TEST_F(TrocaConta, TrocaEmTodasAsTabelasENenhumaContaVelhaFica) {
     EXPECT_EQ(Contar("PATTABELACTBLCTO", "CONTACTB = 2101 and CONTACTBLCTO = 3311"), 1);
     const auto textos = Ui.Texts();
     ASSERT_EQ(textos.size(), 2u);
-    EXPECT_EQ(textos[0], "Foram realizadas 13 alterações com sucesso!");
+    // The rule lines follow their rule by the key's cascade, so they are not counted twice.
+    EXPECT_EQ(textos[0], "Foram realizadas 11 alterações com sucesso!");
     EXPECT_EQ(textos[1], "Deseja excluir todas as contas do grupo 1?");
     EXPECT_EQ(Contar("PLANOESPEC", "CLASSIFCONTA starting with '1'"), 5);
 }

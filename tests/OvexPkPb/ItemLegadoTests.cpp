@@ -60,19 +60,25 @@ TEST_F(ItemLegado, ASavedItemGetsAHeaderOfItsOwnFromTheGenerator) {
     EXPECT_DOUBLE_EQ(i[5].AsFloat(), 95.16) << "the accumulated charge of the worked example";
 }
 
-TEST_F(ItemLegado, AHeaderThatCannotBeWrittenLeavesNoItemEither) {
-    // Someone else's header already holds the generator's next code: the item's write fails whole.
+TEST_F(ItemLegado, HeaderCodesSkipHeadersWrittenBeforeAndAFailedHeaderLeavesNoItem) {
+    // A header converted from elsewhere already holds the generator's next codes.
     Inserir("PATRIMONIOOBJ", {{"CODIGOEMPRESA", 1},
-                              {"CODIGOPATRIMONIOOBJ", Value(1LL)},
+                              {"CODIGOPATRIMONIOOBJ", Value(3LL)},
                               {"DATALCTOPAT", D(2023, 1, 1)},
                               {"QUANTIDADE", 1},
                               {"VALORPATRIMONIO", 1.0},
                               {"DESCRPATRIMONIO", "outro"}});
+    NovoItem();
+    EXPECT_EQ(Ler("PATRIMONIOOBJCTB", "CODIGOPATRIMONIOOBJ", "").AsInteger(), 4);
+    // A header the database refuses fails the item's write as a whole.
     kestro::TnDMClientDataSet& cad = Itens();
-    DigitarItem(cad);
+    DigitarItem(cad, [](TnClientDataSet& ds) {
+        ds.FieldByName("NUMEROITEM").SetValue(Value(2LL));
+        ds.FieldByName("TIPOPATRIMONIO").SetValue(3);
+    });
     EXPECT_ANY_THROW(cad.nClientDataSet().Post());
-    EXPECT_EQ(Contar("PATRIMONIOOBJCTB"), 0);
-    EXPECT_EQ(Contar("PATRIMONIOOBJ"), 1);
+    EXPECT_EQ(Contar("PATRIMONIOOBJCTB"), 1);
+    EXPECT_EQ(Contar("PATRIMONIOOBJ"), 2);
     EXPECT_EQ(cad.nClientDataSet().State(), kestro::TnDataSetState::Insert) << "the row stays for the person";
 }
 
@@ -96,6 +102,8 @@ TEST_F(ItemLegado, SuggestsNumbersRateAndAccumulatedCharge) {
     EXPECT_EQ(ds.FieldByName("NUMEROADICAO").AsInteger(), 3);
     cad.CampoEnter("PERCENTENCARGO");
     EXPECT_DOUBLE_EQ(ds.FieldByName("PERCENTENCARGO").AsFloat(), 10);
+    EXPECT_EQ(cad.CriarFiltroLookup("CONTACTB"), "CODIGOEMPRESA = 1 and coalesce(CONTAIMOB, 0) <> 0")
+        << "only fixed-asset accounts are offered";
     ds.FieldByName("DATALCTOPAT").SetValue(D(2023, 12, 1));
     ds.FieldByName("VALORPATRIMONIO").SetValue(1200.0);
     EXPECT_TRUE(cad.EstadoCampo("VALORENCARGOACUM").Enabled);
@@ -186,7 +194,8 @@ TEST_F(ItemLegado, BadInputIsRefusedAtItsFieldAndNothingIsWritten) {
 TEST_F(ItemLegado, EditingOneOfTwoItemsOfAHeaderKeepsTheObjectsAmountsAndDate) {
     InserirItem(1, 40, D(2023, 1, 10), 10, 1000);
     // The part of the object that a movement made of item 1.
-    InserirItem(2, 40, D(2023, 5, 2), 4, 400, {{"CODIGOPATRIMONIOOBJCTBORI", Value(1LL)}, {"NUMEROADICAO", 1}});
+    InserirItem(2, 40, D(2023, 5, 2), 4, 400,
+                {{"CODIGOPATRIMONIOOBJCTBORI", Value(1LL)}, {"NUMEROADICAO", 1}, {"TIPOENTRADA", 2}, {"ORIGEMDADO", 1}});
     kestro::TnDMClientDataSet& cad = Itens();
     TnClientDataSet& ds = cad.nClientDataSet();
     ASSERT_TRUE(ds.Locate("CODIGOPATRIMONIOOBJCTB", Value(2LL)));
@@ -203,6 +212,9 @@ TEST_F(ItemLegado, EditingOneOfTwoItemsOfAHeaderKeepsTheObjectsAmountsAndDate) {
     EXPECT_EQ(h[2].AsInteger(), 10) << "the object's quantity is not the part's";
     EXPECT_DOUBLE_EQ(h[3].AsFloat(), 1000);
     EXPECT_EQ(h[4].AsDate(), D(2023, 1, 10));
+    // An edit keeps how the item came to be.
+    EXPECT_EQ(Ler("PATRIMONIOOBJCTB", "TIPOENTRADA", "CODIGOPATRIMONIOOBJCTB = 2").AsInteger(), 2);
+    EXPECT_EQ(Ler("PATRIMONIOOBJCTB", "ORIGEMDADO", "CODIGOPATRIMONIOOBJCTB = 2").AsInteger(), 1);
     // The object's own item carries its date to the header even while the header is shared.
     ASSERT_TRUE(ds.Locate("CODIGOPATRIMONIOOBJCTB", Value(1LL)));
     ds.Edit();

@@ -176,5 +176,68 @@ TEST_F(RegistrosLegado, TheConsultationListsTheMonthsOfTheRangeWithWhoRanThem) {
     EXPECT_EQ(ds.RecordCount(), 1) << "a refused run keeps the rows it showed";
 }
 
+
+TEST_F(RegistrosLegado, EveryLegacyClassOpensAndTheRegistersSitUnderTheLegacyMenu) {
+    InserirItem(2, 2, D(2023, 1, 10), 5, 500, {{"NUMEROITEM", Value(2LL)}});
+    for (const char* classe : {"TOvexDMPatrimonioObjCtb", "TOvexDCPatrimonioObjCtb", "TOvexDCPatrimonioObj",
+                               "TOvexDMPatrimonioObjCCusto", "TOvexDMPatrimonioObjLFisico", "TOvexDCPatrimonioObjCCusto",
+                               "TOvexDCPatrimonioObjLFisico", "TOvexDMPatrimonioObj", "TOvexDMPatrimonioObjPerc",
+                               "TOvexDCPatrimonioObjPerc", "TOvexDMPatrimonioObjBaixa", "TOvexDMPeriodoApuradoPat"}) {
+        kestro::TnDMClientDataSet& cad = Cadastro(classe);
+        EXPECT_NO_THROW(cad.Open()) << classe;
+    }
+    EXPECT_EQ(Cadastro("TOvexDCPatrimonioObjCtb").nClientDataSet().RecordCount(), 2);
+    EXPECT_EQ(Cadastro("TOvexDCPatrimonioObjCtb").nClientDataSet().FieldByName("DESCRPATRIMONIO").AsString(), "Objeto 1");
+    EXPECT_TRUE(Cadastro("TOvexDCPatrimonioObjCtb").CriarForm().GridInativo().Ativo()) << "written-off items set apart";
+    Ctx().GerarActions();
+    struct Entrada {
+        const char* acao;
+        const char* categoria;
+        const char* caption;
+        bool menu;
+    };
+    const Entrada entradas[] = {
+        {"actTOvexDMPatrimonioObjCtb", "999 Antigo Patrimonial\\02 Movimentos\\01 Item", "Item", true},
+        {"actTOvexDMPatrimonioObjCCusto", "999 Antigo Patrimonial\\02 Movimentos\\01 Item", "Centro de Custo", true},
+        {"actTOvexDMPatrimonioObjLFisico", "999 Antigo Patrimonial\\02 Movimentos\\01 Item", "Local Físico", true},
+        {"actTOvexDMPatrimonioObjPerc", "999 Antigo Patrimonial\\02 Movimentos\\01 Item", "Percentuais de Encargo",
+         true},
+        {"actTOvexDPConsultaPeriodoApurado", "999 Antigo Patrimonial\\04 Consultas", "Períodos Apurados", true},
+        {"actTOvexDMPatrimonioObjBaixa", "02 Movimentos\\01 Patrimônio", "Patrimônio - Baixas", false},
+        {"actTOvexDMPeriodoApuradoPat", "Outros", "Período Apurado", false},
+    };
+    for (const Entrada& e : entradas) {
+        const kestro::app::TnAction* a = Ctx().Actions().FindByName(e.acao);
+        ASSERT_NE(a, nullptr) << e.acao;
+        EXPECT_EQ(a->Category, e.categoria) << e.acao;
+        EXPECT_EQ(a->Caption, e.caption) << e.acao;
+        EXPECT_EQ(a->CriarMenu, e.menu) << e.acao;
+    }
+}
+
+TEST_F(RegistrosLegado, ImportedItemsGetTheirHeaderAndKeepTheChecksOfStoredData) {
+    Apurar(D(2022, 1, 1), D(2022, 12, 31));
+    kestro::TnDMClientDataSet& cad = Itens();
+    cad.SetImportacao(true);
+    TnClientDataSet& ds = cad.nClientDataSet();
+    DigitarItem(cad, [](TnClientDataSet& d) {
+        d.FieldByName("NUMEROITEM").SetValue(Value(5LL));
+        d.FieldByName("DESCRPATRIMONIO").Clear();
+    });
+    ds.Post();
+    const long long objeto = Ler("PATRIMONIOOBJCTB", "CODIGOPATRIMONIOOBJ", "NUMEROITEM = 5").AsInteger();
+    EXPECT_EQ(Ler("PATRIMONIOOBJ", "DESCRPATRIMONIO", "CODIGOPATRIMONIOOBJ = " + std::to_string(objeto)).AsString(),
+              "*** Importacao ***");
+    EXPECT_EQ(Ler("PATRIMONIOOBJCTB", "ORIGEMDADO", "NUMEROITEM = 5").AsInteger(), 3);
+    EXPECT_EQ(cad.nClientDataSet().RecordCount(), 2) << "the imported item shows in the register";
+    DigitarItem(cad, [](TnClientDataSet& d) {
+        d.FieldByName("NUMEROITEM").SetValue(Value(6LL));
+        d.FieldByName("DATALCTOPAT").SetValue(D(2022, 5, 1));
+    });
+    EXPECT_THROW(ds.Post(), EnField) << "an imported item in a calculated month";
+    ds.Cancel();
+    EXPECT_EQ(Contar("PATRIMONIOOBJCTB"), 2);
+}
+
 } // namespace
 } // namespace ovex::test

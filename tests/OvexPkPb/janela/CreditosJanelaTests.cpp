@@ -117,7 +117,7 @@ TEST_F(CreditosJanela, ConfigurarCreditosDoBemGravaAsParcelas) {
     QTableView* parcelas = nullptr;
     for (int i = 0; i < w.Paginas()->count(); ++i)
         if (w.Paginas()->tabText(i) == QString::fromUtf8("Detalhamento dos Créditos"))
-            parcelas = dynamic_cast<QTableView*>(w.Paginas()->widget(i));
+            parcelas = w.Paginas()->widget(i)->findChild<QTableView*>();
     ASSERT_NE(parcelas, nullptr);
     QApplication::processEvents(); // the grid reads its rows again once the window is idle
     EXPECT_EQ(parcelas->model()->rowCount(), 96);
@@ -207,7 +207,7 @@ TEST_F(CreditosJanela, DocumentoFiscalDigitadoEAchadoEValoresAdicionais) {
     QTableView* valores = nullptr;
     for (int i = 0; i < w.Paginas()->count(); ++i)
         if (w.Paginas()->tabText(i) == QString::fromUtf8("Valores Adicionais"))
-            valores = dynamic_cast<QTableView*>(w.Paginas()->widget(i));
+            valores = w.Paginas()->widget(i)->findChild<QTableView*>();
     EXPECT_NE(valores, nullptr);
     QApplication::processEvents();
     EXPECT_EQ(w.Grade()->model()->rowCount(), 1);

@@ -5,7 +5,10 @@
 #include "kestro-qt/QtTestApp.h"
 
 #include "kestro-qt/EditorCampo.h"
+#include "kestro-qt/EditorParametro.h"
 #include "kestro-qt/JanelaPrincipal.h"
+#include "kestro-qt/JanelaProcesso.h"
+#include "kestro-qt/PainelParametros.h"
 #include "kestro-qt/JanelaRegistro.h"
 #include "kestro-qt/QtUserInterface.h"
 
@@ -25,6 +28,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +181,85 @@ TEST_F(ItemLegadoJanela, AnItemTypedInItsWindowGetsItsHeaderAndItsSharesFromTheD
     EXPECT_EQ(share[2].AsInteger(), 10);
     EXPECT_DOUBLE_EQ(share[3].AsFloat(), 1200);
     Qui.SetResponder([](QDialog& d) { d.reject(); });
+    janela.reset();
+}
+
+
+// The window of the menu entry under "Antigo Patrimonial" at the given path.
+QWidget* AbrirPeloMenu(qt::JanelaPrincipal& janela, const QStringList& caminho) {
+    QList<QAction*> acoes = janela.menuBar()->actions();
+    for (int i = 0; i + 1 < caminho.size(); ++i) {
+        QMenu* sub = Submenu(acoes, caminho[i]);
+        if (!sub) {
+            ADD_FAILURE() << "no menu " << Texto(caminho[i]);
+            return nullptr;
+        }
+        acoes = sub->actions();
+    }
+    for (QAction* a : acoes)
+        if (!a->menu() && a->text() == caminho.back()) {
+            a->trigger();
+            QMdiSubWindow* sub = janela.Area().activeSubWindow();
+            return sub ? sub->widget() : nullptr;
+        }
+    ADD_FAILURE() << "no entry " << Texto(caminho.back());
+    return nullptr;
+}
+
+TEST_F(ItemLegadoJanela, PercentagesAreTypedInTheirWindowAndAnOverlapIsShownBesideTheField) {
+    InserirItem(1, 1, D(2023, 1, 10), 10, 1000);
+    auto janela = std::make_unique<qt::JanelaPrincipal>(Ctx(), *Menu, Qui, "PAT - Dravik");
+    janela->resize(1024, 700);
+    janela->show();
+    auto* j = dynamic_cast<qt::JanelaRegistro*>(AbrirPeloMenu(
+        *janela, {"Antigo Patrimonial", "Movimentos", "Item", QString::fromUtf8("Percentuais de Encargo")}));
+    ASSERT_NE(j, nullptr);
+    auto tipo = [&](const char* inicio, const char* fim, const char* percentual) {
+        j->Botao(kestro::TnAcaoCadastro::Inserir)->click();
+        Digitar(*j, "CODIGOPATRIMONIOOBJCTB", "1");
+        Digitar(*j, "DATAINICIAL", inicio);
+        Digitar(*j, "DATAFINAL", fim);
+        Digitar(*j, "PERCENTUAL", percentual);
+        return j->Executar(kestro::TnAcaoCadastro::Gravar);
+    };
+    Qui.SetResponder([](QDialog& d) { d.reject(); });
+    EXPECT_TRUE(tipo("01/02/2023", "31/12/2023", "20,00"));
+    EXPECT_FALSE(tipo("01/06/2023", "30/06/2024", "15,00"));
+    EXPECT_EQ(Texto(j->Erro("DATAINICIAL")),
+              "O período informado sobrepõe o percentual de 01/02/2023 a 31/12/2023 do item.");
+    QApplication::processEvents();
+    Fotografar(*janela, "percentuais_encargo");
+    j->Botao(kestro::TnAcaoCadastro::Cancelar)->click();
+    QApplication::processEvents();
+    EXPECT_EQ(j->Grade()->model()->rowCount(), 1) << "the saved span is listed";
+    const kestro::Values p = Db().PegarValoresCampo("PATRIMONIOOBJPERC", "count(*), max(PERCENTUAL)", "");
+    EXPECT_EQ(p[0].AsInteger(), 1);
+    EXPECT_DOUBLE_EQ(p[1].AsFloat(), 20);
+    janela.reset();
+}
+
+TEST_F(ItemLegadoJanela, TheCalculatedPeriodsConsultationListsTheMonthsInItsGrid) {
+    Inserir("USUARIO", {{"CODIGOUSUARIO", 3}, {"NOMEUSUARIO", "MARIA SILVA"}});
+    Apurar(D(2024, 1, 1), D(2024, 2, 29));
+    auto janela = std::make_unique<qt::JanelaPrincipal>(Ctx(), *Menu, Qui, "PAT - Dravik");
+    janela->resize(1024, 700);
+    janela->show();
+    auto* j = dynamic_cast<qt::JanelaProcesso*>(
+        AbrirPeloMenu(*janela, {"Antigo Patrimonial", "Consultas", QString::fromUtf8("Períodos Apurados")}));
+    ASSERT_NE(j, nullptr);
+    for (auto [alias, texto] : {std::pair{"pDataInicial", "01/01/2024"}, std::pair{"pDataFinal", "31/12/2024"}}) {
+        auto* edit = dynamic_cast<QLineEdit*>(j->Painel().Editor(alias)->Controle());
+        ASSERT_NE(edit, nullptr) << alias;
+        edit->setText(texto);
+        emit edit->editingFinished();
+    }
+    j->Botao("actExecutar")->click();
+    QTableView& grade = *j->Grade();
+    ASSERT_EQ(grade.model()->rowCount(), 2);
+    EXPECT_EQ(Texto(grade.model()->index(0, 0).data().toString()), "01/01/2024");
+    EXPECT_EQ(Texto(grade.model()->index(1, 1).data().toString()), "29/02/2024");
+    EXPECT_EQ(Texto(grade.model()->index(0, 3).data().toString()), "Maria Silva");
+    Fotografar(*janela, "periodos_apurados");
     janela.reset();
 }
 
