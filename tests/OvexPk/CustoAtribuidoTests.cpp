@@ -6,11 +6,13 @@
 
 #include "kestro/app/PluginLoader.h"
 #include "kestro/db/Database.h"
+#include "kestro/process/JobRunner.h"
 #include "kestro/process/DMPowerParamGrid.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -249,6 +251,30 @@ TEST_F(CustoAtribuido, ConsultaMostraCadaAlteracaoUmaVez) {
     EXPECT_EQ(ds.RecordCount(), 0);
     p.SetParam("pDataInicial", "02/06/2025");
     EXPECT_EQ(Rodar(p), "recusado: Data inicial deve ser menor ou igual a data final");
+}
+
+TEST_F(CustoAtribuido, PelaLinhaDeComandoSemJanela) {
+    const auto bem = Bem();
+    const auto antes = Linhas(bem);
+    std::ostringstream saida, erros;
+    EXPECT_EQ(kestro::ExecutarJob(Ctx(), "TOvexDPCustoAtribuido",
+                                  {{"pCodigoEmpresa", "1"}, {"pCodigoBem", std::to_string(bem)},
+                                   {"pDataReavaliacao", "01/2025"}, {"pValorResidual", "500,00"}, {"pVidaUtil", "24"}},
+                                  saida, erros),
+              0)
+        << saida.str() << erros.str();
+    EXPECT_THAT(saida.str(), HasSubstr("Operação realizada com Sucesso"));
+    const auto registro = Registro(bem, "2025-01-01");
+    ASSERT_NE(registro, 0);
+    saida.str("");
+    EXPECT_EQ(kestro::ExecutarJob(Ctx(), "TOvexDPCancelarCustoAtribuido",
+                                  {{"pCodigoEmpresa", "1"}, {"pCodigoBem", std::to_string(bem)},
+                                   {"pCodigoReavaliacao", std::to_string(registro)}},
+                                  saida, erros),
+              0)
+        << saida.str() << erros.str();
+    EXPECT_THAT(saida.str(), HasSubstr("Cancelado com Sucesso"));
+    EXPECT_EQ(Linhas(bem), antes);
 }
 
 } // namespace
