@@ -61,6 +61,7 @@ TOvexDMLocalFisico::TOvexDMLocalFisico(kestro::app::Context& context)
                               .Classificacao = "CLASSIFLOCALFISICO",
                               .Tipo = "TIPOLOCALFISICO",
                               .Chave = "CODIGOLOCALFISICO",
+                              .Descricao = "DESCRLOCALFISICO",
                               .TabelaMascaras = "CFGLOCALFISICO"}) {}
 
 void TOvexDMLocalFisico::GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,

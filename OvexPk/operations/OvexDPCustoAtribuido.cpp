@@ -27,8 +27,8 @@ using kestro::Value;
 int CodigoEstabAlocacaoAberta(kestro::app::Context& context, std::int64_t codigoBem) {
     const Value estab = context.Db().PegarValorCampo(
         "PATBEMCONTACONTABIL", "max(CODIGOESTAB)",
-        "CODIGOBEM = :CODIGOBEM and (DATAFINAL is null or DATAFINAL = '1899-12-30' or DATAFINAL = '1900-01-01')",
-        {{"CODIGOBEM", Value(static_cast<long long>(codigoBem))}});
+        "CODIGOBEM = :CODIGOBEM and (DATAFINAL is null or DATAFINAL = :ZERO)",
+        {{"CODIGOBEM", Value(static_cast<long long>(codigoBem))}, {"ZERO", kestro::Date()}});
     return estab.IsNull() ? 0 : int(estab.AsInteger());
 }
 
