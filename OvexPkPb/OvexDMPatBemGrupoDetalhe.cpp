@@ -62,6 +62,12 @@ void TOvexDMPatBemGrupoDetalhe::GerarPrincAction(kestro::app::ActionList& list,
     a.CriarMenu = false;
 }
 
+void TOvexDMPatBemGrupoDetalhe::DataModuleCreate() {
+    TOvexDMPatBemDetalhe::DataModuleCreate();
+    // The rows are the group's fields: the page only edits their values.
+    HabilitaDesabilitaActions({kestro::TnAcaoCadastro::Inserir, kestro::TnAcaoCadastro::Excluir}, false);
+}
+
 void TOvexDMPatBemGrupoDetalhe::nClientDataSetBeforeInsert(kestro::TnClientDataSet&) {
     throw kestro::Exception("Os detalhes vêm do grupo do bem: cadastre-os no Grupo/Família.");
 }

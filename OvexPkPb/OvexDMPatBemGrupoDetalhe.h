@@ -16,6 +16,7 @@ public:
     std::string ChavePrimaria() const override { return "CODIGOBEM;CODIGODETALHE"; }
 
 protected:
+    void DataModuleCreate() override;
     void nClientDataSetBeforeInsert(kestro::TnClientDataSet& ds) override;
     void nClientDataSetBeforeDelete(kestro::TnClientDataSet& ds) override;
     void ValidarDado() override;

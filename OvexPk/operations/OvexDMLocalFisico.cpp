@@ -28,7 +28,7 @@ kestro::TnFormDefinition Def() {
         .Fields =
             {
                 {.Name = "CODIGOEMPRESA", .Type = TnDataType::Integer16, .Size = 4, .Required = true,
-                 .Caption = "Empresa"},
+                 .Caption = "Empresa", .Visible = false},
                 {.Name = "CODIGOLOCALFISICO", .Type = TnDataType::Integer64, .Caption = "Código"},
                 {.Name = "TIPOLOCALFISICO",
                  .Type = TnDataType::Integer16,
@@ -61,6 +61,7 @@ TOvexDMLocalFisico::TOvexDMLocalFisico(kestro::app::Context& context)
                               .Classificacao = "CLASSIFLOCALFISICO",
                               .Tipo = "TIPOLOCALFISICO",
                               .Chave = "CODIGOLOCALFISICO",
+                              .Descricao = "DESCRLOCALFISICO",
                               .TabelaMascaras = "CFGLOCALFISICO"}) {}
 
 void TOvexDMLocalFisico::GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,

@@ -54,6 +54,7 @@ TOvexDMPatGrupo::TOvexDMPatGrupo(kestro::app::Context& context)
                               .Classificacao = "CLASSIFICACAO",
                               .Tipo = "TIPO",
                               .Chave = "CODIGOGRUPO",
+                              .Descricao = "DESCRICAO",
                               .TabelaMascaras = "PATCFGGRUPO"}) {}
 
 void TOvexDMPatGrupo::GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,

@@ -6,6 +6,7 @@
 #include "kestro/app/PluginUnit.h"
 #include "kestro/core/Exception.h"
 #include "kestro/core/Text.h"
+#include "kestro/data/GerenteDBGrid.h"
 #include "kestro/db/Database.h"
 #include "kestro/db/SQLDataSet.h"
 #include "kestro/db/Transaction.h"
@@ -30,9 +31,8 @@ constexpr std::pair<const char*, const char*> TabelasTroca[] = {
     {"PATRIMONIOENCCCUSTO", "CONTACTB"}, {"PATRIMONIOENCLFISICO", "CONTACTB"},
     {"TABELACTBPAT", "CONTACTB"},        {"PATENCCONTACONTABIL", "CONTACTB"},
     {"PATBEMCONTACONTABIL", "CONTACTB"}, {"PATTABELACTBLCTO", "CONTACTBLCTO"},
-    {"PATTABELACTB", "CONTACTB"},
-    // The lines stay with their rule: their key follows the rule's account.
-    {"PATTABELACTBLCTO", "CONTACTB"},    {"PATTABELACTBLCTOCTB", "CONTACTB"},
+    // The rule's lines hang on its key, which the database carries to them.
+    {"PATTABELACTB", "CONTACTB"},        {"PATTABELACTBLCTOCTB", "CONTACTB"},
 };
 
 // Where else the suite and the module keep an account: a chart row still named here stays.
@@ -94,11 +94,23 @@ void TOvexDPTrocarContaCtbPatrimonio::DataModuleCreate() {
 
 void TOvexDPTrocarContaCtbPatrimonio::CriarCampos() {
     TnClientDataSet& ds = nClientDataSet();
-    ds.CreateDataSet({{.Name = "CodigoEmpresa", .Type = TnFieldType::Integer, .DisplayLabel = "Empresa"},
-                      {.Name = "Tipo", .Type = TnFieldType::Integer, .DisplayLabel = "Tipo"},
-                      {.Name = "ContaCtb", .Type = TnFieldType::Float, .DisplayLabel = "Conta Origem"},
+    ds.CreateDataSet({{.Name = "CodigoEmpresa", .Type = TnFieldType::Integer, .DisplayLabel = "Empresa",
+                       .Visible = false},
+                      {.Name = "Tipo", .Type = TnFieldType::Integer, .DisplayLabel = "Tipo", .Visible = false},
+                      {.Name = "ContaCtb", .Type = TnFieldType::Integer, .DisplayLabel = "Conta Origem"},
                       {.Name = "DescrConta", .Type = TnFieldType::Text, .Size = 50, .DisplayLabel = "Descrição"},
-                      {.Name = "ContaCtbNova", .Type = TnFieldType::Float, .DisplayLabel = "Conta Contábil"}});
+                      {.Name = "ContaCtbNova", .Type = TnFieldType::Integer, .DisplayLabel = "Conta Contábil"}});
+    kestro::TnGerenteDBGrid& grade = Gerente();
+    kestro::ConfigurarGridFields(grade);
+    grade.SetColunasEditaveis("ContaCtbNova");
+    // Accounts in use in green once they have their new account, black while they wait for it;
+    // titles and accounts without assets in grey, as they take none.
+    grade.SetOnDrawDataCell([](const kestro::TnLinhaGrade& linha, const kestro::TnColunaGrid&,
+                               kestro::TnEstiloCelula& estilo) {
+        if (linha.Valor("Tipo").AsInteger() != 3) estilo.CorFonte = "#808080";
+        else if (!linha.Valor("ContaCtbNova").IsNull()) estilo.CorFonte = "#008000";
+        else estilo.CorFonte = "#000000";
+    });
     ds.BeforeInsert = [this](TnClientDataSet&) {
         if (!FCarregando) throw kestro::Exception("Não é permitido incluir registro nesta tabela!");
     };
@@ -135,7 +147,7 @@ void TOvexDPTrocarContaCtbPatrimonio::Executar() {
     nClientDataSet().First();
 }
 
-double TOvexDPTrocarContaCtbPatrimonio::PegarNovaConta(const std::string& descricao) {
+std::int64_t TOvexDPTrocarContaCtbPatrimonio::PegarNovaConta(const std::string& descricao) {
     auto rows = GetContext().Db().ExecutarSQL(
         "select P.CONTACTB from PLANOESPEC P where P.CODIGOEMPRESA = :pCODIGOEMPRESA and Upper(P.DESCRCONTA) = "
         ":pDescrConta and " +
@@ -144,7 +156,7 @@ double TOvexDPTrocarContaCtbPatrimonio::PegarNovaConta(const std::string& descri
          {"pDescrConta", kestro::UpperCase(kestro::Trim(descricao))},
          {"pGrupo", Grupo()},
          {"pGrupoFilhas", Grupo() + ".%"}});
-    return rows->IsEmpty() ? 0 : rows->Field(0).AsFloat();
+    return rows->IsEmpty() ? 0 : rows->Field(0).AsInteger();
 }
 
 void TOvexDPTrocarContaCtbPatrimonio::CarregarPlanoEspec() {
@@ -170,14 +182,14 @@ void TOvexDPTrocarContaCtbPatrimonio::CarregarPlanoEspec() {
         ds.Append();
         ds.FieldByName("CodigoEmpresa").SetAsInteger(FCodigoEmpresa);
         ds.FieldByName("Tipo").SetValue(rows->FieldByName("TIPOCONTA"));
-        ds.FieldByName("ContaCtb").SetAsFloat(rows->FieldByName("CONTACTB").AsFloat());
+        ds.FieldByName("ContaCtb").SetAsInteger(rows->FieldByName("CONTACTB").AsInteger());
         ds.FieldByName("DescrConta")
             .SetAsString(kestro::Trim(rows->FieldByName("CLASSIFCONTA").AsString()) + "   " +
                          kestro::Trim(rows->FieldByName("DESCRCONTA").AsString()));
         if (rows->FieldByName("MOVIMENTO").AsInteger() != 0) {
             ds.FieldByName("Tipo").SetAsInteger(3);
-            const double nova = PegarNovaConta(rows->FieldByName("DESCRCONTA").AsString());
-            if (nova != 0) ds.FieldByName("ContaCtbNova").SetAsFloat(nova);
+            const std::int64_t nova = PegarNovaConta(rows->FieldByName("DESCRCONTA").AsString());
+            if (nova != 0) ds.FieldByName("ContaCtbNova").SetAsInteger(nova);
         }
         ds.Post();
     }

@@ -30,7 +30,7 @@ protected:
 private:
     void CriarCampos();
     void CarregarPlanoEspec();
-    double PegarNovaConta(const std::string& descricao);
+    std::int64_t PegarNovaConta(const std::string& descricao);
     void ValidarNovaConta(kestro::TnClientDataSet& ds);
     // Removes the account from the chart, refused while anything in the database still uses it.
     long long ExcluirConta(std::int64_t conta);

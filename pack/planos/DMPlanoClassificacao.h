@@ -38,6 +38,7 @@ struct TnCamposPlano {
     const char* Classificacao; // "CLASSIFLOCALFISICO"
     const char* Tipo;          // "TIPOLOCALFISICO"
     const char* Chave;         // "CODIGOLOCALFISICO"
+    const char* Descricao;     // "DESCRLOCALFISICO"
     const char* TabelaMascaras; // "CFGLOCALFISICO"
 };
 
