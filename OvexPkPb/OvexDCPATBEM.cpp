@@ -81,7 +81,8 @@ kestro::TnFormDefinition DefDCPatBem() {
                  .ComboItems = "Ativo=0;Perdido=1;Vendido=2;Devolvido=7;Aglutinado=3;Depreciado Fiscal=4;"
                                "Depreciado Societario=5;Totalmente Depreciado=6",
                  .Visible = false},
-                {.Name = "DATASITUACAO", .Type = TnDataType::Date, .Visible = false},
+                // Shown when the lookup is configured: a column needs the register's label.
+                {.Name = "DATASITUACAO", .Type = TnDataType::Date, .Caption = "Data da Situação", .Visible = false},
                 {.Name = "BEMAGLUTINADO",
                  .Type = TnDataType::FixedText,
                  .Size = 1,

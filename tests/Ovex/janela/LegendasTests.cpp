@@ -19,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSizeGrip>
@@ -195,6 +196,113 @@ TEST_F(Legendas, EveryMenuActionsWindowShowsCaptionsAndFitsTheWindow) {
         QApplication::processEvents();
     }
     EXPECT_GT(abertas, 5);
+    EXPECT_TRUE(problems.isEmpty()) << Texto(problems.join("\n"));
+}
+
+
+// The asset register with each of its pages in front, the legacy item register with its share
+// windows, and the dialogs a person meets every day: the lookup, the revaluation, the company
+// choice. Each is kept as a picture and looked at like the menu's windows.
+TEST_F(Legendas, RegisterPagesAndEverydayDialogsShowCaptionsAndFitTheWindow) {
+    for (const char* sql : {
+             "insert into PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA, CONTAIMOB, "
+             "TIPOENCARGO, TAXAENCARGO, LIMITEENCARGO) values (1, 1231, '1.2.3.1', 'Máquinas', 2, 1, 2, 10, 100)",
+             "insert into CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, CLASSIFCENTROCUSTO, DESCRCENTROCUSTO, "
+             "TIPOCENTROCUSTO) values (1, 10, '1.1', 'Produção', 2)",
+             "insert into PATBEM (CODIGOBEM, CODIGOEMPRESA, NUMEROBEM, ADICAO, DATAAQUISICAO, DATAINCORPORACAO, "
+             "QUANTIDADE, VALOR, DESCRISAO) values (1, 1, 15, 0, '2024-03-10', '2024-03-10', 10, 1000, 'Torno CNC')",
+             "insert into PATBEMCONTACONTABIL (CODIGOBEMCONTACONTABIL, CODIGOEMPRESA, CODIGOBEM, CODIGOESTAB, "
+             "CONTACTB, CODIGOCENTROCUSTO, DATAINICIAL, QUANTIDADE, VALOR) values (1, 1, 1, 1, 1231, 10, "
+             "'2024-03-10', 10, 1000)",
+             "insert into PATCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, "
+             "DATAINICIAL, VALORSOCIETARIO, VALORRESIDUAL, VIDAUTIL) values (1, 1, 1, 2, 1, '2024-03-10', 1000, 0, "
+             "10)",
+             "insert into PATRIMONIOOBJ (CODIGOEMPRESA, CODIGOPATRIMONIOOBJ, DATALCTOPAT, QUANTIDADE, "
+             "VALORPATRIMONIO, DESCRPATRIMONIO) values (1, 1, '2020-06-15', 1, 1200, 'Torno')",
+             "insert into PATRIMONIOOBJCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJ, CODIGOESTAB, "
+             "CONTACTB, NUMEROITEM, NUMEROADICAO, DATALCTOPAT, QUANTIDADE, VALORPATRIMONIO, PERCENTENCARGO, "
+             "VALORENCARGOACUM, BAIXADO, CODIGOUSUARIO, DATAHORAUSUARIO, ORIGEMDADO) values (1, 1, 1, 1, 1231, 1, 0, "
+             "'2020-06-15', 1, 1200, 12, 0, '0', 1, '2024-01-01 00:00:00', 2)",
+         })
+        Db().ExecutarSQLDireto(sql);
+    QStringList problems;
+    const QSize area = Janela().Area().viewport()->size();
+    auto olhar = [&](QWidget& w, const QString& nome, QSize espaco) {
+        QApplication::processEvents(); // the grids read their rows
+        for (const QString& p : Problemas(w, espaco)) problems << nome + " " + p;
+    };
+    // A dialog is looked at while open, kept as a picture, then closed.
+    auto dialogo = [&](const QString& nome, int* vistos) {
+        Responder([&, nome, vistos](QDialog& d) {
+            d.resize(d.size().boundedTo(QSize(1024, 700)));
+            ++*vistos;
+            olhar(d, nome, QSize(1024, 700));
+            Salvar(d, nome);
+            // A question on closing (the shares' totals) is answered "Sim".
+            Responder([](QDialog& q) {
+                for (QPushButton* b : q.findChildren<QPushButton*>())
+                    if (b->text() == "Sim") return b->click();
+                q.reject();
+            });
+            d.reject();
+        });
+    };
+
+    Acionar("actTOvexDMPATBEM");
+    kestro::qt::JanelaRegistro& bem = RegistroAtivo();
+    for (int i = 0; i < bem.Paginas()->count(); ++i) {
+        bem.Paginas()->setCurrentIndex(i);
+        const QString nome = QStringLiteral("bem_pagina%1").arg(i);
+        olhar(bem, nome, area);
+        Salvar(Janela(), nome);
+    }
+    int vistos = 0;
+    dialogo("dialogo_pesquisa_bem", &vistos);
+    bem.Botao(kestro::TnAcaoCadastro::Pesquisar)->click();
+    LimparPassos();
+    EXPECT_EQ(vistos, 1);
+
+    kestro::qt::JanelaRegistro* cfg = bem.Detalhe("TOvexDMPATCFGBEM");
+    ASSERT_NE(cfg, nullptr);
+    bem.Paginas()->setCurrentWidget(cfg);
+    QApplication::processEvents();
+    dialogo("dialogo_reavaliacao", &vistos);
+    ASSERT_NE(cfg->BotaoExtra("actReavaliar"), nullptr);
+    cfg->BotaoExtra("actReavaliar")->click();
+    EXPECT_EQ(vistos, 2);
+    LimparPassos();
+
+    // A field's lookup on the allocation page: the accounts of the company.
+    kestro::qt::JanelaRegistro* alocacao = bem.Detalhe("TOvexDMPATBEMCONTACONTABIL");
+    ASSERT_NE(alocacao, nullptr);
+    bem.Paginas()->setCurrentWidget(alocacao);
+    QApplication::processEvents();
+    Salvar(Janela(), "bem_alocacao");
+    for (QMdiSubWindow* sub : Janela().Area().subWindowList()) {
+        Responder([](QDialog& d) { d.reject(); });
+        sub->close();
+        LimparPassos();
+    }
+
+    Acionar("actTOvexDMPatrimonioObjCtb");
+    kestro::qt::JanelaRegistro& item = RegistroAtivo();
+    olhar(item, "item_legado", area);
+    for (const char* acao : {"actExibirDMCentroCusto", "actExibirDMLocalFisico"}) {
+        ASSERT_NE(item.BotaoExtra(acao), nullptr) << acao;
+        dialogo(QStringLiteral("item_legado_") + acao, &vistos);
+        item.BotaoExtra(acao)->click();
+        LimparPassos();
+    }
+    EXPECT_EQ(vistos, 4);
+    for (QMdiSubWindow* sub : Janela().Area().subWindowList()) {
+        Responder([](QDialog& d) { d.reject(); });
+        sub->close();
+        LimparPassos();
+    }
+
+    dialogo("dialogo_troca_empresa", &vistos);
+    Acionar("actTrocarEmpresa");
+    EXPECT_EQ(vistos, 5);
     EXPECT_TRUE(problems.isEmpty()) << Texto(problems.join("\n"));
 }
 
