@@ -21,7 +21,11 @@ void Registrar(kestro::app::Context& context) {
          .LookupLink = "CODIGOEMPRESA"},
         {.Name = "CODIGOESTAB", .Type = TnDataType::Integer16, .Size = 4, .Caption = "Filial"},
         {.Name = "CONTACTB", .Type = TnDataType::Integer64, .Caption = "Conta Contábil"},
-        {.Name = "CODIGOCENTROCUSTO", .Type = TnDataType::Integer64, .Caption = "Centro de Custo"},
+        {.Name = "CODIGOCENTROCUSTO",
+         .Type = TnDataType::Integer64,
+         .Caption = "Centro de Custo",
+         .LookupClass = "TRuloDCCentroCusto",
+         .LookupLink = "CODIGOEMPRESA;CODIGOCENTROCUSTO"},
         {.Name = "CODIGOPESSOA", .Type = TnDataType::Integer32, .Caption = "Pessoa"},
     };
     kestro::TnDataDictionary& dicionario = context.Singleton<kestro::TnDataDictionary>();

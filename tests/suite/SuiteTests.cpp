@@ -77,6 +77,7 @@ TEST_F(Suite, EachStandInOpensAndListsItsRows) {
         {"TRuloDMPlanoEspec", 1, 2, "CLASSIFCONTA", "1.2"},
         {"TRuloDCPlanoEspec", 2, 3, "CLASSIFCONTA", "1.2"},
         {"TRuloDMCentroCusto", 1, 1, "DESCRCENTROCUSTO", "Produção"},
+        {"TRuloDCCentroCusto", 2, 2, "DESCRCENTROCUSTO", "Produção"},
         {"TRuloDMCfgCentroCusto", 1, 1, "MASCGRUPO1", "9.99"},
         {"TnGornDMPessoa", 1, 1, "NOMEPESSOA", "Fornecedor Ltda"},
     };
@@ -159,7 +160,7 @@ TEST_F(Suite, MenuOffersTheRegistersUnderCadastros) {
         EXPECT_EQ(acoes[0]->Biblioteca(), "OvexSuite");
     }
     // Lookups and the branch page open only from their links.
-    for (const char* classe : {"nGornDCEmpresa", "TRuloDCPlanoEspec", "TnGornDMEstab"})
+    for (const char* classe : {"nGornDCEmpresa", "TRuloDCPlanoEspec", "TRuloDCCentroCusto", "TnGornDMEstab"})
         EXPECT_TRUE(Ctx().Actions().AllByClass(classe).empty()) << classe;
     // Another module's installation does not get them.
     Ctx().SetModulos({4});

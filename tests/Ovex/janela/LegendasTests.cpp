@@ -7,6 +7,8 @@
 #include "kestro/app/Context.h"
 #include "kestro/core/Date.h"
 #include "kestro/data/RegisterForm.h"
+#include "kestro-qt/EditorCampo.h"
+#include "kestro-qt/GradeDados.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -25,6 +27,7 @@
 #include <QSizeGrip>
 #include <QTabBar>
 #include <QTableView>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -278,6 +281,22 @@ TEST_F(Legendas, RegisterPagesAndEverydayDialogsShowCaptionsAndFitTheWindow) {
     bem.Paginas()->setCurrentWidget(alocacao);
     QApplication::processEvents();
     Salvar(Janela(), "bem_alocacao");
+    // The cost centre is picked from the company's cost centres, as the account is from its chart.
+    int centros = -1;
+    Responder([&](QDialog& d) {
+        kestro::qt::JanelaRegistro* lookup = RegistroEm(d);
+        ASSERT_NE(lookup, nullptr);
+        centros = lookup->Grade()->model()->rowCount();
+        olhar(d, "dialogo_centro_custo", QSize(1024, 700));
+        Salvar(d, "dialogo_centro_custo");
+        d.reject();
+    });
+    ASSERT_NE(alocacao->Editor("CODIGOCENTROCUSTO"), nullptr);
+    auto* escolher = alocacao->Editor("CODIGOCENTROCUSTO")->findChild<QToolButton*>();
+    ASSERT_NE(escolher, nullptr);
+    escolher->click();
+    LimparPassos();
+    EXPECT_EQ(centros, 1);
     for (QMdiSubWindow* sub : Janela().Area().subWindowList()) {
         Responder([](QDialog& d) { d.reject(); });
         sub->close();
