@@ -646,8 +646,12 @@ void TOvexDMPatrimonioObjCtb::nClientDataSetAfterPost(TnClientDataSet& ds) {
 void TOvexDMPatrimonioObjCtb::ExibirDMAuxiliar(const std::string& className) {
     TnClientDataSet& ds = nClientDataSet();
     if (!ds.Active() || ds.RecordCount() == 0) return;
-    const std::string erro = "Não é possível chamar a tabela auxiliar do item!\nVerifique a permissão de acesso para " +
-                             className;
+    // The person reads the register's name, never its class.
+    const std::string nome = kestro::SameText(className, "TOvexDMPatrimonioObjCCusto")   ? "Centro de Custo"
+                             : kestro::SameText(className, "TOvexDMPatrimonioObjLFisico") ? "Local Físico"
+                                                                                         : "a tabela auxiliar";
+    const std::string erro =
+        "Não é possível chamar a tabela auxiliar do item!\nVerifique a permissão de acesso para " + nome + ".";
     if (!GetContext().Classes().Find(className)) throw kestro::Exception(erro);
     // An instance of its own: a window of the same register opened from the menu keeps its rows.
     kestro::TnDataModulePtr dm = GetContext().CriarDMNovo(className);

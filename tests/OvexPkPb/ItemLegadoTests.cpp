@@ -4,6 +4,8 @@
 
 #include "pack/legacy/CadastroObjetoCtb.h"
 
+#include "kestro/app/Action.h"
+#include "kestro/app/ClassRegistry.h"
 #include "kestro/app/Context.h"
 #include "kestro/core/Exception.h"
 #include "kestro/data/RegisterForm.h"
@@ -363,6 +365,22 @@ TEST_F(ItemLegado, AfterASaveTheSharesOfTheItemOpenForItAlone) {
         EXPECT_EQ(s[1].AsDate(), D(2023, 3, 16)) << tabela;
         EXPECT_EQ(s[2].AsInteger(), 10) << tabela;
         EXPECT_DOUBLE_EQ(s[3].AsFloat(), 1200) << tabela;
+    }
+}
+
+TEST_F(ItemLegado, ASharesRegisterThatCannotOpenIsNamedByItsCaption) {
+    InserirItem(9, 9, D(2023, 1, 10), 3, 300, {{"NUMEROITEM", Value(9LL)}});
+    kestro::TnDMClientDataSet& cad = Itens();
+    ASSERT_GT(cad.nClientDataSet().RecordCount(), 0);
+    Ctx().Classes().nUnRegisterClass("TOvexDMPatrimonioObjCCusto");
+    kestro::app::TnAction* acao = cad.Form()->AcaoPorNome("actExibirDMCentroCusto");
+    ASSERT_NE(acao, nullptr);
+    try {
+        acao->OnExecute(*acao);
+        ADD_FAILURE() << "opened a register that is not there";
+    } catch (const kestro::Exception& e) {
+        EXPECT_EQ(e.Message(), "Não é possível chamar a tabela auxiliar do item!\nVerifique a permissão de acesso "
+                               "para Centro de Custo.");
     }
 }
 
