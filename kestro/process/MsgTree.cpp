@@ -24,7 +24,7 @@ std::string_view NomeTipoMensagem(TnTipoMensagem kind) {
     switch (kind) {
     case ntMsgErro: return "ERRO";
     case ntMsgAviso: return "AVISO";
-    case ntMsgInconsistencia: return "INCONSISTENCIA";
+    case ntMsgInconsistencia: return "INCONSISTÊNCIA";
     case ntMsgInformacao: return "INFO";
     case ntMsgConfirmacao: return "OK";
     }

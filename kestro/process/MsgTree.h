@@ -22,7 +22,7 @@ enum TnTipoMensagem {
 
 // The kind of a number as the processes write it; throws kestro::Exception for 3 or anything out of range.
 KESTRO_APP_API TnTipoMensagem TipoMensagem(int kind);
-// "ERRO", "AVISO", "INCONSISTENCIA", "INFO", "OK": the word a job's output prints.
+// "ERRO", "AVISO", "INCONSISTÊNCIA", "INFO", "OK": the word a job's output prints.
 KESTRO_APP_API std::string_view NomeTipoMensagem(TnTipoMensagem kind);
 
 class TnMsgTree;

@@ -22,7 +22,7 @@ TEST(MsgTree, NodesHangUnderTheirParentsAndErrorsAreFoundAtAnyDepth) {
     EXPECT_EQ(tree.Count(), 5u);
     EXPECT_EQ(Linhas(tree),
               (std::vector<std::string>{"OK: Empresa 1 - A", "  INFO: Apurando 01/01/2024 e 31/01/2024",
-                                        "    INCONSISTENCIA: Bem sem conta", "    ERRO: Falhou",
+                                        "    INCONSISTÊNCIA: Bem sem conta", "    ERRO: Falhou",
                                         "AVISO: Empresa 2 - B"}));
 
     TnMsgTree other;
