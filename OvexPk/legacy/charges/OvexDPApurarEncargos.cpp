@@ -90,7 +90,8 @@ std::string TOvexDPApurarEncargos::ValidarEmpresa() {
         FDataFinal > estab.AsDateTime(FCodigoEmpresa, 1, "DataFinalExerc"))
         return "Período de apuração dos encargos fora do exercício social da empresa.";
     std::string limite = pack::ControleUsuario(GetContext()).VerificarLimiteUsuarioLctoPat(FCodigoEmpresa, 1, FDataInicial, FDataFinal);
-    if (!limite.empty()) return kestro::Trim(limite);
+    // The window alone does not say why the company is refused: the clearing's sentence does.
+    if (!limite.empty()) return "Data inválida pois este usuário é limitado no módulo Patrimônio." + limite;
     pack::TOvexDMControleApuracao& apuracao = pack::ControleApuracao(GetContext());
     if (apuracao.ProcurarApuracao(FCodigoEmpresa, FDataFinal, false))
         return "Existem apurações em períodos posteriores ao informado.";

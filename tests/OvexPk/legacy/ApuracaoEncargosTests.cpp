@@ -218,6 +218,18 @@ TEST_F(ApuracaoAntiga, ExecucaoSobreEmpresasEMeses) {
     EXPECT_THAT(Arvore(jan25),
                 testing::Contains(HasSubstr("Período de apuração dos encargos fora do exercício social da empresa.")));
     EXPECT_THAT(Meses(1), testing::ElementsAre("01/2024", "02/2024", "03/2024"));
+    // Outside the user's posting window: the refusal says why.
+    Db().ExecutarSQLDireto("update CFGEMPRESAPAT set DATAINICIALLCTOUSU = '2024-01-01', DATAFINALLCTOUSU = '2024-03-31'");
+    auto& abril = Processo("TOvexDPApurarEncargos");
+    abril.SetParam("pCompetInicial", "04/2024");
+    abril.SetParam("pCompetFinal", "04/2024");
+    abril.SetParam("pCodigoEmpresa", "1");
+    abril.ExecutarPeloFramework();
+    EXPECT_THAT(Arvore(abril), testing::Contains(HasSubstr(
+                                   "Data inválida pois este usuário é limitado no módulo Patrimônio. Período liberado "
+                                   "para lançamentos: 01/01/2024 a 31/03/2024.")));
+    Db().ExecutarSQLDireto("update CFGEMPRESAPAT set DATAINICIALLCTOUSU = null, DATAFINALLCTOUSU = null");
+    EXPECT_THAT(Meses(1), testing::ElementsAre("01/2024", "02/2024", "03/2024"));
 
     // Ranges refused before anything runs: reversed, or reaching past the current month.
     kestro::FixedClock relogio(kestro::DateTime(D(10, 5, 2024)));
