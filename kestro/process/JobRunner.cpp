@@ -147,13 +147,14 @@ int ExecutarJob(app::Context& ctx, const std::string& className,
         err << MensagemInterrompida << '\n';
         return CodigoInterrupcao();
     }
-    ImprimirMsgTree(process->GetMsgTree(), out);
-    ImprimirMsgLista(process->GetMsgLista(), out);
+    // The questions answered for the person come first: they were asked before the results.
     if (auto* jobUI = dynamic_cast<ui::JobUserInterface*>(ctx.UI())) {
         for (const std::string& line : jobUI->Lines())
             Linha(out, 0, ntMsgInformacao, line);
         jobUI->Clear();
     }
+    ImprimirMsgTree(process->GetMsgTree(), out);
+    ImprimirMsgLista(process->GetMsgLista(), out);
     if (process->TemErro()) return 1;
     if (!ok) {
         err << "Operação abortada\n";

@@ -70,12 +70,12 @@ protected:
 
 TEST_F(JobRunnerTest, PrintsTheTreeIndentedWithTheKindsAndTheListAndTheAutomaticAnswers) {
     EXPECT_EQ(Run("TesteJob", {{"PCODIGOEMPRESA", "9"}, {"pModo", "0"}}), 0);
-    EXPECT_EQ(Out.str(), "OK: Empresa 9\n"
+    EXPECT_EQ(Out.str(), "INFO: Deseja continuar? (resposta automática: Não)\n"
+                         "OK: Empresa 9\n"
                          "  INFO: em modo job\n"
                          "  INFO: mês\n"
                          "    AVISO: detalhe\n"
-                         "OK: Operação concluída!\n"
-                         "INFO: Deseja continuar? (resposta automática: Não)\n");
+                         "OK: Operação concluída!\n");
     EXPECT_EQ(Err.str(), "");
     EXPECT_FALSE(Ctx.GetGlobals().EhExecutorJobs()); // job mode lasts for the run only
     EXPECT_EQ(Ctx.UI(), nullptr);
