@@ -220,6 +220,9 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
     splitter->addWidget(FPaginas);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 2);
+    // A third of the height for the rows from the start: sized by its pages' wishes alone, the grid
+    // would show a single row above a long page.
+    splitter->setSizes({1000, 2000});
     layout->addWidget(splitter);
 
     // A shortcut works where this register's own controls are, not inside its pages, which have

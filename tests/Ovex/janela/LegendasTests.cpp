@@ -253,6 +253,14 @@ TEST_F(Legendas, RegisterPagesAndEverydayDialogsShowCaptionsAndFitTheWindow) {
 
     Acionar("actTOvexDMPATBEM");
     kestro::qt::JanelaRegistro& bem = RegistroAtivo();
+    QApplication::processEvents();
+    // The rows keep room for a few of them above the long pages, the page's own grid too.
+    EXPECT_GE(bem.Grade()->viewport()->height(), 4 * bem.Grade()->verticalHeader()->defaultSectionSize());
+    ASSERT_NE(bem.Detalhe("TOvexDMPATCFGBEM"), nullptr);
+    bem.Paginas()->setCurrentWidget(bem.Detalhe("TOvexDMPATCFGBEM"));
+    QApplication::processEvents();
+    EXPECT_GE(bem.Detalhe("TOvexDMPATCFGBEM")->Grade()->viewport()->height(),
+              2 * bem.Grade()->verticalHeader()->defaultSectionSize());
     for (int i = 0; i < bem.Paginas()->count(); ++i) {
         bem.Paginas()->setCurrentIndex(i);
         const QString nome = QStringLiteral("bem_pagina%1").arg(i);
