@@ -68,6 +68,11 @@ void PainelParametros::Redesenhar() {
         const bool visible = item.Visible() && !item.Def().Hidden;
         l.Rotulo->setVisible(visible);
         l.Editor->setVisible(visible);
+        // A hidden parameter's error line keeps no room: its row would stand empty in the panel.
+        QSizePolicy policy = l.Erro->sizePolicy();
+        policy.setRetainSizeWhenHidden(visible);
+        l.Erro->setSizePolicy(policy);
+        if (!visible) l.Erro->hide();
         l.Editor->setEnabled(item.Enabled());
         l.Rotulo->setEnabled(item.Enabled());
         std::string caption = item.Titulo();

@@ -151,4 +151,17 @@ TEST_F(DigitacaoTest, AnErrorLineMovesNoField) {
     EXPECT_EQ(QRect(taxa.mapTo(janela.get(), QPoint()), taxa.size()), antesTaxa);
 }
 
+TEST_F(DigitacaoTest, AHiddenParameterLeavesNoEmptyRow) {
+    auto& data = Controle<QLineEdit>("pDataBase");
+    auto& periodo = Controle<QLineEdit>("pPeriodo");
+    const int passo = periodo.mapTo(janela.get(), QPoint()).y() - data.mapTo(janela.get(), QPoint()).y();
+    const int antes = data.mapTo(janela.get(), QPoint()).y();
+    painel.Param("pCodigoEmpresa").SetVisible(false);
+    QApplication::processEvents();
+    EXPECT_LE(data.mapTo(janela.get(), QPoint()).y(), antes - passo / 2) << "the hidden row still takes its room";
+    painel.Param("pCodigoEmpresa").SetVisible(true);
+    QApplication::processEvents();
+    EXPECT_EQ(data.mapTo(janela.get(), QPoint()).y(), antes);
+}
+
 } // namespace kestro::test
