@@ -71,9 +71,11 @@ void TOvexDPAlterarCstPisCofins::CriarParametros() {
                 .Dictionary = "dicdatamesano",
                 .Required = true,
                 .Order = 2});
+    // Picked in the asset lookup, several at once, as the charge recalculation picks them.
     p.AddParam({.Alias = "pCodigoBem",
                 .Kind = TnParamKind::Inteiro,
                 .Dictionary = "CODIGOBEM",
+                .LookupClass = "TOvexDCPATBEM",
                 .Multiple = true,
                 .Order = 3});
     p.AddParam({.Alias = "pAlterar",
@@ -176,6 +178,7 @@ void TOvexDPRegerarCreditosDACON::CriarParametros() {
     p.AddParam({.Alias = "pCodigoBem",
                 .Kind = TnParamKind::Inteiro,
                 .Dictionary = "CODIGOBEM",
+                .LookupClass = "TOvexDCPATBEM",
                 .Multiple = true,
                 .Required = true,
                 .Order = 1});

@@ -8,7 +8,10 @@
 #include "kestro/core/Date.h"
 #include "kestro/data/RegisterForm.h"
 #include "kestro-qt/EditorCampo.h"
+#include "kestro-qt/EditorParametro.h"
 #include "kestro-qt/GradeDados.h"
+#include "kestro-qt/JanelaProcesso.h"
+#include "kestro-qt/PainelParametros.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -325,6 +328,16 @@ TEST_F(Legendas, RegisterPagesAndEverydayDialogsShowCaptionsAndFitTheWindow) {
         Responder([](QDialog& d) { d.reject(); });
         sub->close();
         LimparPassos();
+    }
+
+    // The credit utilities pick their assets in the asset lookup, as the charge recalculation does.
+    for (const char* acao : {"actTOvexDPRegerarCreditosDACON", "actTOvexDPAlterarCstPisCofins"}) {
+        Acionar(acao);
+        auto* processo = dynamic_cast<kestro::qt::JanelaProcesso*>(Janela().Area().activeSubWindow()->widget());
+        ASSERT_NE(processo, nullptr) << acao;
+        ASSERT_NE(processo->Painel().Editor("pCodigoBem"), nullptr) << acao;
+        EXPECT_NE(processo->Painel().Editor("pCodigoBem")->findChild<QToolButton*>(), nullptr) << acao;
+        Janela().Area().activeSubWindow()->close();
     }
 
     dialogo("dialogo_troca_empresa", &vistos);
