@@ -125,7 +125,15 @@ int ExecutarJob(app::Context& ctx, const std::string& className,
         process = CriarProcessoNovo(ctx, className);
         TnpqPowerParam& panel = process->npqPowerParam();
         for (const auto& [alias, value] : params) {
-            TnpqParamItem& item = panel.Param(alias);
+            TnpqParamItem* found = panel.FindParam(alias);
+            if (!found) {
+                // A misspelt name: the person is shown where the right ones are listed.
+                err << fmt::format("O processo {} não tem o parâmetro {}. Os parâmetros são listados por "
+                                   "--job {} --help.\n",
+                                   className, alias, className);
+                return 2;
+            }
+            TnpqParamItem& item = *found;
             try {
                 item.SetValue(value);
             } catch (const EnParam& e) {

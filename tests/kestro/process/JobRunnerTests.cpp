@@ -113,7 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "ERRO: Erro escrito pelo processo", 1},
         CodigoCase{"ClasseDesconhecida", "TNaoExiste", {}, 2, "TNaoExiste", 0},
         CodigoCase{"NaoEhProcesso", "TTesteNaoProcesso", {}, 2, "não é um processo", 0},
-        CodigoCase{"AliasDesconhecido", "TTesteJob", {{"pNada", "1"}}, 2, "pNada", 0},
+        CodigoCase{"AliasDesconhecido", "TTesteJob", {{"pNada", "1"}}, 2,
+                   "O processo TTesteJob não tem o parâmetro pNada. Os parâmetros são listados por --job TTesteJob "
+                   "--help.",
+                   0},
         CodigoCase{"EmpresaInexistente", "TTesteJob", {{"pCodigoEmpresa", "999"}, {"pModo", "0"}}, 1,
                    "ERRO: Campo \"Empresa\": o código 999 não está cadastrado.", 0},
         CodigoCase{"ValorRecusado", "TTesteJob", {{"pCodigoEmpresa", "abc"}}, 1, "ERRO: Valor inválido", 0},
