@@ -85,6 +85,11 @@ std::string DescreverTipo(const TnpqParamItem& item) {
 int ImprimirParametrosJob(app::Context& ctx, const std::string& className, std::ostream& out, std::ostream& err) {
     TnPtr<TnDMPowerParam> process;
     try {
+        if (!ctx.Classes().IsRegistered(className)) {
+            err << fmt::format("Não existe o processo {}. As classes registradas são listadas por --list.\n",
+                               className);
+            return 2;
+        }
         process = CriarProcessoNovo(ctx, className);
         TnpqPowerParam& panel = process->npqPowerParam();
         out << fmt::format("Parâmetros de {}{}:\n", className,
@@ -122,6 +127,11 @@ int ExecutarJob(app::Context& ctx, const std::string& className,
     TnPtr<TnDMPowerParam> process;
     bool ok = false;
     try {
+        if (!ctx.Classes().IsRegistered(className)) {
+            err << fmt::format("Não existe o processo {}. As classes registradas são listadas por --list.\n",
+                               className);
+            return 2;
+        }
         process = CriarProcessoNovo(ctx, className);
         TnpqPowerParam& panel = process->npqPowerParam();
         for (const auto& [alias, value] : params) {

@@ -111,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         CodigoCase{"Abortado", "TTesteJob", {{"pCodigoEmpresa", "9"}, {"pModo", "2"}}, 1, nullptr, 0},
         CodigoCase{"LinhaDeErroDoProcesso", "TTesteJob", {{"pCodigoEmpresa", "9"}, {"pModo", "3"}}, 1,
                    "ERRO: Erro escrito pelo processo", 1},
-        CodigoCase{"ClasseDesconhecida", "TNaoExiste", {}, 2, "TNaoExiste", 0},
+        CodigoCase{"ClasseDesconhecida", "TNaoExiste", {}, 2,
+                   "Não existe o processo TNaoExiste. As classes registradas são listadas por --list.", 0},
         CodigoCase{"NaoEhProcesso", "TTesteNaoProcesso", {}, 2, "não é um processo", 0},
         CodigoCase{"AliasDesconhecido", "TTesteJob", {{"pNada", "1"}}, 2,
                    "O processo TTesteJob não tem o parâmetro pNada. Os parâmetros são listados por --job TTesteJob "
