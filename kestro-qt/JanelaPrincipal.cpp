@@ -349,12 +349,22 @@ void JanelaPrincipal::AtualizarStatus() {
     FStatusEstab->setText(ToQ("Estabelecimento: " + panel(estab, nome("APELIDOESTAB", empresa, estab))));
     FStatusUsuario->setText(ToQ("Usuário: " + (g.NomeUsuario().empty() ? std::string("-") : g.NomeUsuario())));
     db::Database* db = FContext.Database();
-    FStatusBanco->setText(ToQ("Banco: " + (db && db->Connected() ? db->ConnectionText() : std::string("-"))));
+    FTextoBanco = ToQ("Banco: " + (db && db->Connected() ? db->ConnectionText() : std::string("-")));
+    FStatusBanco->setText(FTextoBanco);
+    FStatusBanco->setToolTip(FTextoBanco);
     AjustarStatus();
 }
 
 void JanelaPrincipal::AjustarStatus() {
     const std::array<QLabel*, 4> panels{FStatusEmpresa, FStatusEstab, FStatusUsuario, FStatusBanco};
+    // A long database path is shortened in its middle (whole in the tooltip) rather than leaving
+    // the other panels no room.
+    if (!FTextoBanco.isEmpty()) {
+        const int maximo = std::max(120, statusBar()->width() / 3);
+        const QMargins m = FStatusBanco->contentsMargins();
+        FStatusBanco->setText(FStatusBanco->fontMetrics().elidedText(FTextoBanco, Qt::ElideMiddle,
+                                                                     maximo - m.left() - m.right() - 8));
+    }
     std::vector<int> larguras;
     for (QLabel* p : panels) {
         p->setMinimumWidth(0);

@@ -94,6 +94,7 @@ private:
     QLabel* FStatusEstab;
     QLabel* FStatusUsuario;
     QLabel* FStatusBanco;
+    QString FTextoBanco; // whole; the panel may show it shortened
 };
 
 } // namespace kestro::qt
