@@ -4,6 +4,7 @@ kestro_add_library(kestro_core
     core/Classificacao.cpp
     core/Clock.cpp
     core/Date.cpp
+    core/ErroSistema.cpp
     core/GeneratorFile.cpp
     core/Interrupcao.cpp
     core/Nomes.cpp

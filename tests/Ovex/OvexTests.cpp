@@ -167,7 +167,8 @@ TEST_F(OvexTest, JobExitCodesAndWhatReachesTheProcess) {
         {{"TTesteJobOk", "--user", "ninguem"}, {}, 2, "", "Usuário ou senha inválidos"},
         {{"TTesteJobOk"}, {}, 2, "", "Usuário não informado"},
         {{"TTesteJobOk", "--user", "maria"}, {{"OVEX_PASSWORD_FILE", ""}}, 2, "", "Senha não informada"},
-        {{"TTesteJobOk", "--user", "maria"}, {{"OVEX_PASSWORD_FILE", (FPasta / "nenhum").string()}}, 2, "", "nenhum"},
+        {{"TTesteJobOk", "--user", "maria"}, {{"OVEX_PASSWORD_FILE", (FPasta / "nenhum").string()}}, 2, "",
+         (FPasta / "nenhum").string() + ": o arquivo ou a pasta não existe"},
     };
     for (const Caso& c : casos) {
         Resultado r = Job(c.Args, c.Ambiente);
