@@ -54,11 +54,16 @@ void TOvexSMenu::actShowForm(kestro::app::TnAction& action) {
 void TOvexSMenu::ConfigurarEmpresa(kestro::app::TnAction& sender) {
     // A company without its row gets the register ready to insert it: the register's own form
     // offers no insertion, this is the framework's other way in.
+    // The company configured is the one in use. With none in use yet (the first start, the company
+    // created since) the person chooses it first; company 0 is never configured nor checked.
+    if (EmpresaAtiva() == 0) EscolherEmpresa();
     const int empresa = EmpresaAtiva();
+    if (empresa == 0) throw kestro::Exception(kestro::OvexSNenhumaEmpresaEmUso);
     if (!pack::ChecarConfiguracaoPat(GetContext(), empresa))
         GetContext().PrepararDM(ClasseCfgEmpresaPat, {{"CODIGOEMPRESA", kestro::Value(empresa)}});
     if (!ShowFormModal(&sender, ClasseCfgEmpresaPat)) return;
-    if (!pack::ChecarConfiguracaoPat(GetContext(), EmpresaAtiva())) {
+    // The company the register was opened for: a choice made inside it does not move the check.
+    if (!pack::ChecarConfiguracaoPat(GetContext(), empresa)) {
         LimparSelecaoConexao();
         LimparSelecaoMenu();
         throw kestro::Exception(kestro::OvexSCancelamentoSelecaoEmpresa);

@@ -14,6 +14,7 @@ class TOvexSMenu : public kestro::app::MenuModel {
 public:
     using MenuModel::MenuModel;
 
+    std::string Caption() const override { return "Kalvara - Dravik"; }
     void actShowForm(kestro::app::TnAction& action) override;
     void ConfigurarVisualMenu() override;
     void CriarBtnToolBar() override;

@@ -6,6 +6,7 @@
 #include "kestro/app/PluginUnit.h"
 #include "kestro/core/Exception.h"
 #include "kestro/core/Text.h"
+#include "kestro/data/RegisterForm.h"
 
 namespace ovex {
 
@@ -135,6 +136,10 @@ void TOvexDCPATBEM::AntesConfigurar(kestro::TnFrmCadastro& form) {
     TnDMClientDataSet::AntesConfigurar(form);
     EdVisibleField("SITUACAO", true);
     EdVisibleField("DATASITUACAO", true);
+    kestro::TnFrmConGridInativo& inativos = form.GridInativo();
+    inativos.SetTipo(TipoInativo());
+    inativos.SetCampoString(CamposBaixa());
+    inativos.SetFiltroString(FiltroBaixados());
 }
 
 bool TOvexDCPATBEM::Inativo() {

@@ -59,6 +59,9 @@ public:
     std::string DoDepoisCriarFiltro(const std::string& filtro) override;
     // Opens a per-asset consultation (a process created by name) on the current asset.
     void ExibirConsulta(const std::string& className);
+    // Opens a movement process (write-off, transfer, their cancellations) on the current asset and,
+    // when it closes, shows the asset again as the movement left it.
+    void AbrirMovimento(const std::string& className);
 
 protected:
     void DataModuleCreate() override;
@@ -66,6 +69,7 @@ protected:
     void DepoisConfigurar(kestro::TnFrmCadastro& form) override;
     void ConfigurarCampo(kestro::TnField* sender) override;
     void ValidarDado() override;
+    std::string DepoisCriarFiltro(std::string_view field, const std::string& filtro) override;
 
     void nClientDataSetAfterInsert(kestro::TnClientDataSet& ds) override;
     void nClientDataSetBeforePost(kestro::TnClientDataSet& ds) override;

@@ -342,6 +342,12 @@ void TOvexDMPATBEMCONTACONTABIL::nClientDataSetBeforeDelete(TnClientDataSet& ds)
     if (JapossuiCFG(Bem()) && PossuiContabilizacao()) throw kestro::Exception(MsgContabilizado);
 }
 
+bool TOvexDMPATBEMCONTACONTABIL::PossuiCfgCredito(std::int64_t codigoBem) {
+    kestro::db::Database& db = GetContext().Db();
+    return db.PegarTemRegistro("PATCFGDACON", "CODIGOBEM", "CODIGOBEM = :B",
+                               {{"B", kestro::Value(static_cast<long long>(codigoBem))}});
+}
+
 void TOvexDMPATBEMCONTACONTABIL::nDataSetProviderAfterUpdateRecord(kestro::TnDelta& delta) {
     TOvexDMPatBemDetalhe::nDataSetProviderAfterUpdateRecord(delta);
     // In the row's own transaction: the row and both regenerations are kept together or not at all.
@@ -349,7 +355,7 @@ void TOvexDMPATBEMCONTACONTABIL::nDataSetProviderAfterUpdateRecord(kestro::TnDel
     const kestro::Date inicio = delta.FieldValue("DATAINICIAL").AsDate();
     pack::TnRegeneracaoBem& regeneracao = pack::RegeneracaoBem(GetContext());
     if (JapossuiCFG(codigo)) regeneracao.RegerarEncargos(codigo, inicio);
-    regeneracao.RegerarCreditosDaconBem(codigo, inicio);
+    if (PossuiCfgCredito(codigo)) regeneracao.RegerarCreditosDaconBem(codigo, inicio);
 }
 
 void TOvexDMPATBEMCONTACONTABIL::nClientDataSetAfterPost(TnClientDataSet& ds) {

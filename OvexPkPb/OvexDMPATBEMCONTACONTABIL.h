@@ -51,6 +51,8 @@ protected:
     void nDataSetProviderAfterUpdateRecord(kestro::TnDelta& delta) override;
 
 private:
+    // Whether the asset has a PIS/COFINS credit configuration, whose credits follow its allocations.
+    bool PossuiCfgCredito(std::int64_t codigoBem);
     std::int64_t Bem();
     bool JapossuiCFG(std::int64_t codigoBem);
     bool PossuiContabilizacao();

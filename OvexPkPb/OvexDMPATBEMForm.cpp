@@ -6,6 +6,7 @@
 #include "pack/config/UtilCFGPat.h"
 
 #include "kestro/app/Context.h"
+#include "kestro/app/Textos.h"
 #include "kestro/core/Exception.h"
 #include "kestro/core/Text.h"
 #include "kestro/data/RegisterForm.h"
@@ -51,6 +52,8 @@ const char* Booleano(bool v) {
 void TOvexDMPATBEM::DepoisConfigurar(kestro::TnFrmCadastro& form) {
     TnDMClientDataSet::DepoisConfigurar(form);
     FTextoStatus = PegarDescrisaoStatusIten();
+    // The status line follows the row on screen.
+    form.SetInformacao("CODIGOBEM", [this] { return PegarDescrisaoStatusIten(); });
     const bool cloud = GetContext().GetGlobals().EhCloud();
     if (!cloud) CriarBotoes(form);
     SetAutoInsert(false);
@@ -61,6 +64,8 @@ void TOvexDMPATBEM::DepoisConfigurar(kestro::TnFrmCadastro& form) {
     if (cloud) return; // the web client builds the pages itself
     for (std::size_t i = 0; i < std::size(ClassesDetalhes); ++i)
         CriarDetalhePagina(ClassesDetalhes[i], FTitulos[i]);
+    if (pack::ControlePat(GetContext()).UsaControleGrupo())
+        CriarDetalhePagina("TOvexDMPatBemGrupoDetalhe", FTituloGrupo);
     PrepararDetalhes();
 }
 
@@ -129,9 +134,9 @@ void TOvexDMPATBEM::ConfigurarStatusIten() {
 void TOvexDMPATBEM::CriarBotoes(kestro::TnFrmCadastro& form) {
     form.CriarToolButton("Duplicar Bem", "Criar novos bens baseados no bem atual", 120,
                          {"actDuplicarBem", [this] { actDuplicarBem(); }}, "Ctrl+N");
-    form.CriarToolButton("Encargos do Bem", "Consulta dos Encargos do bem", 201,
-                         {"actExibirConsultaEncargos", [this] { ExibirConsulta("TOvexDPConsultaEncargosBem"); }},
-                         "Ctrl+E");
+    form.CriarToolButton(
+        "Encargos do Bem", "Consulta dos Encargos do bem", 201,
+        {"actExibirConsultaEncargos", [this] { ExibirConsulta("TOvexDPConsultaEncargosBem"); }}, "Ctrl+E");
     form.CriarToolButton("Baixas do Bem", "Consulta das Baixas do bem", 71,
                          {"actExibirConsultaBaixas", [this] { ExibirConsulta("TOvexDPConsultaBaixasBem"); }},
                          "Ctrl+B");
@@ -142,6 +147,19 @@ void TOvexDMPATBEM::CriarBotoes(kestro::TnFrmCadastro& form) {
     if (pack::EhVantrel(GetContext()) || GetContext().GetGlobals().EhUsoInterno())
         form.CriarToolButton("Duplicar Adição", "Criar adições baseadas na adição atual", 10,
                              {"actDuplicarAdicao", [this] { actDuplicarAdicao(); }}, "Ctrl+A");
+    // The movements of the asset on screen, after the buttons every installation has.
+    form.CriarToolButton("Baixar Bem", "Baixa do bem por perda, venda ou devolução", 72,
+                         {"actBaixarBem", [this] { AbrirMovimento("TOvexDPBaixarPatBem"); }}, "Ctrl+Shift+B");
+    form.CriarToolButton("Cancelar Baixa", "Cancela uma baixa do bem", 73,
+                         {"actCancelarBaixa", [this] { AbrirMovimento("TOvexDPCancelarBaixaPatBem"); }},
+                         "Ctrl+Shift+X");
+    form.CriarToolButton("Transferir Bem", "Transferência do bem de filial, conta, centro de custo ou local",
+                         22, {"actTransferirBem", [this] { AbrirMovimento("TOvexDPTransferirPatBem"); }},
+                         "Ctrl+Shift+T");
+    form.CriarToolButton(
+        "Cancelar Transferência", "Cancela uma transferência do bem", 23,
+        {"actCancelarTransferencia", [this] { AbrirMovimento("TOvexDPCancelarTransferenciaPatBem"); }},
+        "Ctrl+Shift+Y");
 }
 
 const kestro::app::ActionList& TOvexDMPATBEM::AcoesBem() const {
@@ -152,6 +170,11 @@ std::string TOvexDMPATBEM::DoDepoisCriarFiltro(const std::string& filtro) {
     const Value aquisicao = nClientDataSet().FieldByName("DATAAQUISICAO").Value();
     if (aquisicao.IsNull()) return filtro;
     return filtro + " and DATALCTOFIS = " + kestro::db::Database::ValorParaSQL(aquisicao);
+}
+
+std::string TOvexDMPATBEM::DepoisCriarFiltro(std::string_view field, const std::string& filtro) {
+    const std::string base = TnDMClientDataSet::DepoisCriarFiltro(field, filtro);
+    return kestro::SameText(field, "CHAVELCTOFISENT") ? DoDepoisCriarFiltro(base) : base;
 }
 
 std::string TOvexDMPATBEM::PegarJsonConfigExtra() {
@@ -201,7 +224,7 @@ void TOvexDMPATBEM::actDuplicarBem() {
 }
 
 void TOvexDMPATBEM::DuplicarBem(std::int64_t) {
-    throw kestro::Exception("A duplicação de bens não está disponível nesta instalação.");
+    throw kestro::Exception(kestro::OvexSFuncaoIndisponivel);
 }
 
 void TOvexDMPATBEM::actDuplicarAdicao() {
@@ -210,12 +233,14 @@ void TOvexDMPATBEM::actDuplicarAdicao() {
         throw kestro::Exception("Não é permitido duplicação para Adição = 0");
     auto* processo = dynamic_cast<kestro::TnDMPowerParam*>(
         &GetContext().CriarDM("TOvexDPDuplicarAdicao", nullptr, ClassName()));
-    if (!processo) throw kestro::Exception("A duplicação de adições não está disponível nesta instalação.");
-    kestro::ui::FormModel& form = processo->CriarForm();
+    if (!processo) throw kestro::Exception(kestro::OvexSFuncaoIndisponivel);
+    // Its window closes once the duplication ran; shown modally over the register.
+    processo->SetFecharDepoisExecutar(true);
+    processo->CriarForm();
     try {
         processo->SetParam("pNumeroBemOrigem", ds.FieldByName("NUMEROBEM").AsString());
         processo->SetParam("pAdicaoOrigem", ds.FieldByName("ADICAO").AsString());
-        if (kestro::ui::UserInterface* ui = GetContext().UI()) ui->ShowModal(form);
+        GetContext().Apresentar(*processo, true);
     } catch (...) {
         processo->DestruirForm();
         throw;
@@ -231,6 +256,18 @@ void TOvexDMPATBEM::ExibirConsulta(const std::string& className) {
     consulta->SetParam("pCodigobem", nClientDataSet().FieldByName("CODIGOBEM").AsString());
     GetContext().Apresentar(*consulta, false);
     consulta->ExecutarPeloFramework();
+}
+
+void TOvexDMPATBEM::AbrirMovimento(const std::string& className) {
+    TnClientDataSet& ds = nClientDataSet();
+    if (!ds.Active() || ds.IsEmpty()) throw kestro::Exception("Selecione o bem a movimentar.");
+    kestro::TnPtr<kestro::TnDMPowerParam> processo = kestro::CriarProcessoNovo(GetContext(), className);
+    processo->SetParam("pCodigoEmpresa", std::to_string(Empresa()));
+    processo->SetParam("pCodigoBem", ds.FieldByName("CODIGOBEM").AsString());
+    // The process's own window, modal: the person fills the rest and runs it, maybe more than once.
+    if (!GetContext().Apresentar(*processo, true)) return;
+    Refresh(Empresa());
+    ConfigurarStatusIten();
 }
 
 } // namespace ovex

@@ -139,6 +139,7 @@ void TOvexDMPATCFGBEM::DepoisConfigurar(kestro::TnFrmCadastro& form) {
     if (!GetContext().GetGlobals().EhCloud())
         form.CriarToolButton("Reavaliar", "Cadastrar uma reavaliação mais atual para o bem", 10,
                              {"actReavaliar", [this] { Reavaliar(); }}, "Ctrl+R");
+    form.SetInformacao("", [this] { return TextoInformacao(); });
 }
 
 // --- helpers
@@ -259,6 +260,12 @@ std::string TOvexDMPATCFGBEM::TextoInformacao() const {
     const Value data = GetContext().Db().PegarValorCampo("PATREAVALIACAO", "min(DATA)", "CODIGOCFGBEM = :C",
                                                          {{"C", codigo.AsInteger()}});
     return data.IsNull() ? "" : "Novo Valor Residual em " + data.AsDate().FormatBr();
+}
+
+void TOvexDMPATCFGBEM::Refresh(std::int64_t key) {
+    if (Importacao() || GetContext().GetGlobals().EhCloud()) return;
+    TOvexDMPatBemDetalhe::Refresh(key);
+    FCodigoEmpresa = int(kestro::StrToIntDef(GetContext().GetGlobals().ExternalVar("gCodigoEmpresa"), 0));
 }
 
 void TOvexDMPATCFGBEM::Reavaliar() {

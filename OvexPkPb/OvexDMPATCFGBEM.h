@@ -28,6 +28,9 @@ public:
     int PegarTipoObjeto() const override { return 1; }
     std::string ChavePrimaria() const override { return "CODIGOEMPRESA;CODIGOBEM;CODIGOCFGBEM"; }
     std::string PegarJsonConfigExtra();
+    // Skipped in import mode and in the web-served installation; otherwise the framework's
+    // refresh, then the page's company read again (a company switch moves its checks along).
+    void Refresh(std::int64_t key) override;
     bool PodeFecharCadastro() override { return false; }
     // A row being inserted or edited is saved; a refusal keeps the page open.
     bool onCloseQueryEvent() override;

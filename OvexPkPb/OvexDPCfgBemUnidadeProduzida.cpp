@@ -76,15 +76,18 @@ void TOvexDPCfgBemUnidadeProduzida::DataModuleCreate() {
     SetActionCancelar(true);
     SetTemAlteracao(false);
     CriarEstrutura();
-    AddAction("actLimparValor", "Limpar valor", [this] { LimparValor(); });
+    AddAction("actLimparValor", "Limpar valor", "Limpar valor da produção informada", "Shift+Del",
+              [this] { LimparValor(); });
+    // Typing figures row after row: Enter goes down the informed-production column.
+    SetarFocoColunaGrid("producaoMensalInformada");
 }
 
 void TOvexDPCfgBemUnidadeProduzida::CriarEstrutura() {
     TnClientDataSet& ds = nClientDataSet();
     ds.CreateDataSet({
-        {.Name = "CodigoBem", .Type = TnFieldType::Integer},
-        {.Name = "CodigoCfgBem", .Type = TnFieldType::Integer},
-        {.Name = "CodigoCfgBemUnidadeProduzida", .Type = TnFieldType::Integer},
+        {.Name = "CodigoBem", .Type = TnFieldType::Integer, .Visible = false},
+        {.Name = "CodigoCfgBem", .Type = TnFieldType::Integer, .Visible = false},
+        {.Name = "CodigoCfgBemUnidadeProduzida", .Type = TnFieldType::Integer, .Visible = false},
         {.Name = "numeroBem", .Type = TnFieldType::Integer, .DisplayLabel = "Número do Bem"},
         {.Name = "adicao", .Type = TnFieldType::Integer, .DisplayLabel = "Adição"},
         {.Name = "dataAquisicao", .Type = TnFieldType::Date, .DisplayLabel = "Aquisição"},
@@ -92,9 +95,9 @@ void TOvexDPCfgBemUnidadeProduzida::CriarEstrutura() {
         {.Name = "descricao", .Type = TnFieldType::Text, .Size = 300, .DisplayLabel = "Descrição"},
         {.Name = "producaoMensalUnidades", .Type = TnFieldType::Float, .DisplayLabel = "Produção Estimada"},
         {.Name = "producaoMensalInformada", .Type = TnFieldType::Float, .DisplayLabel = "Produção Informada"},
-        {.Name = "producaoMensalInformadaOld", .Type = TnFieldType::Float},
-        {.Name = "tipoAlter", .Type = TnFieldType::Integer},
-        {.Name = "dadoBanco", .Type = TnFieldType::Integer},
+        {.Name = "producaoMensalInformadaOld", .Type = TnFieldType::Float, .Visible = false},
+        {.Name = "tipoAlter", .Type = TnFieldType::Integer, .Visible = false},
+        {.Name = "dadoBanco", .Type = TnFieldType::Integer, .Visible = false},
     });
     ds.SetLogChanges(false);
     ds.BeforeInsert = [](TnClientDataSet& d) {

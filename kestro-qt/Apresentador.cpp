@@ -4,7 +4,9 @@
 #include "kestro-qt/JanelaProcesso.h"
 #include "kestro-qt/JanelaRegistro.h"
 #include "kestro-qt/QtTexto.h"
+#include "kestro/app/Action.h"
 #include "kestro/app/DataModule.h"
+#include "kestro/app/Textos.h"
 #include "kestro/data/DMClientDataSet.h"
 #include "kestro/process/DMPowerParam.h"
 
@@ -19,10 +21,12 @@ class JanelaIndisponivel : public JanelaModulo {
 public:
     JanelaIndisponivel(TnDataModule& dm, QtUserInterface& ui) : JanelaModulo(dm, ui) {
         auto* layout = new QVBoxLayout(this);
-        auto* label = new QLabel(ToQ(dm.ClassName() + ": janela não disponível"), this);
+        auto* label = new QLabel(ToQ(OvexSFuncaoIndisponivel), this);
         label->setAlignment(Qt::AlignCenter);
         layout->addWidget(label);
-        setWindowTitle(ToQ(dm.ClassName()));
+        // The menu entry's caption names it for the person; the class name is no title.
+        const app::TnAction* action = dm.GetAction();
+        setWindowTitle(ToQ(action && !action->Caption.empty() ? action->Caption : OvexSFuncaoIndisponivel));
     }
     bool Confirmado() const override { return false; } // nothing was shown to confirm
 };

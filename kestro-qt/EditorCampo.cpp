@@ -1,10 +1,13 @@
 #include "kestro-qt/EditorCampo.h"
 
+#include "kestro-qt/Digitacao.h"
 #include "kestro-qt/QtTexto.h"
 #include "kestro-qt/QtUserInterface.h"
 #include "kestro/app/Context.h"
 #include "kestro/core/Exception.h"
 #include "kestro/core/Numbers.h"
+#include "kestro/core/Text.h"
+#include "kestro/data/LookupSelecao.h"
 #include "kestro/data/RegisterForm.h"
 
 #include <QCalendarWidget>
@@ -70,10 +73,16 @@ EditorCampo::EditorCampo(TnFrmCadastro& form, const std::string& field, QtUserIn
         FControle->setMaximumWidth(FControle->fontMetrics().horizontalAdvance(QStringLiteral("0")) * digits + 24);
         static_cast<QHBoxLayout*>(QWidget::layout())->addStretch();
     }
+    // Leaving a field runs its exit rules even when nothing was typed (the next addition is
+    // suggested on leaving the asset number); a leave already told is not told twice.
     FControle->installEventFilter(new FiltroFoco(
-        FControle, [this] { if (AoEntrar) AoEntrar(*this); },
+        FControle,
         [this] {
-            if (FTipo == TnEditor::Memo) Terminou();
+            FTerminado = false;
+            if (AoEntrar) AoEntrar(*this);
+        },
+        [this] {
+            if (!FTerminado) Terminou();
         }));
     Mostrar();
 }
@@ -94,6 +103,7 @@ void EditorCampo::Montar(QtUserInterface& ui) {
         combo->addItem(QString(), QString());
         for (const TnComboItem& item : control.ComboItems) combo->addItem(ToQ(item.Caption), ToQ(item.Value));
         connect(combo, &QComboBox::activated, this, [this] { Terminou(); });
+        SemRodaSemFoco(*combo);
         layout()->addWidget(combo);
         FControle = combo;
         return;
@@ -107,7 +117,10 @@ void EditorCampo::Montar(QtUserInterface& ui) {
     }
     auto* edit = new QLineEdit(this);
     layout()->addWidget(edit);
-    connect(edit, &QLineEdit::editingFinished, this, [this] { Terminou(); });
+    connect(edit, &QLineEdit::editingFinished, this, [this] {
+        if (!FTerminado) Terminou();
+    });
+    connect(edit, &QLineEdit::textEdited, this, [this] { FTerminado = false; });
     FControle = edit;
     if (control.Size > 0 && (FTipo == TnEditor::Texto || FTipo == TnEditor::Lookup)) edit->setMaxLength(control.Size);
     switch (FTipo) {
@@ -119,10 +132,10 @@ void EditorCampo::Montar(QtUserInterface& ui) {
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[\\d.]*,?\\d*"), edit));
         edit->setAlignment(Qt::AlignRight);
         break;
-    case TnEditor::MesAno: edit->setPlaceholderText(ToQ("mm/aaaa")); break;
-    case TnEditor::DataHora: edit->setPlaceholderText(ToQ("dd/mm/aaaa hh:mm")); break;
+    case TnEditor::MesAno: AplicarMascara(*edit, Mascara::MesAno); break;
+    case TnEditor::DataHora: AplicarMascara(*edit, Mascara::DataHora); break;
     case TnEditor::Data: {
-        edit->setPlaceholderText(ToQ("dd/mm/aaaa"));
+        AplicarMascara(*edit, Mascara::Data);
         auto* calendar = new QCalendarWidget;
         calendar->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
         calendar->setGridVisible(true);
@@ -141,16 +154,18 @@ void EditorCampo::Montar(QtUserInterface& ui) {
     case TnEditor::Lookup: {
         const std::string lookupClass = control.LookupClass;
         addButton([this, edit, lookupClass, &ui] {
-            // The lookup opens modally; its current row, when confirmed, gives the field its value.
-            app::Context& context = FForm.Cadastro().GetContext();
+            // The lookup opens modally on the rows the field may take; its pick gives the value.
+            TnDMClientDataSet& cadastro = FForm.Cadastro();
             try {
-                TnDataModule& dm = context.CriarDM(lookupClass);
-                if (!context.Apresentar(dm, true)) return;
-                auto* lookup = dynamic_cast<TnDMClientDataSet*>(&dm);
-                if (!lookup) return;
-                TnField* source = lookup->nClientDataSet().FindField(FCampo);
-                if (!source) return;
-                edit->setText(ToQ(source->AsString()));
+                const TnFieldDefinition& def = cadastro.DefinicaoCampo(FCampo);
+                std::string coluna = FCampo;
+                for (const std::string& link : Split(def.LookupLink, ';'))
+                    if (!Trim(link).empty()) coluna = Trim(link);
+                const std::optional<std::vector<Value>> picked = SelecionarLookup(
+                    cadastro.GetContext(),
+                    {.Classe = lookupClass, .Filtro = cadastro.CriarFiltroLookup(FCampo), .Coluna = coluna});
+                if (!picked) return; // cancelled: the field stays as it was
+                edit->setText(ToQ(picked->front().AsString()));
                 Terminou();
             } catch (const kestro::Exception& e) {
                 ui.nMessageDlg(e.Message(), ui::TipoDlg::Erro, {ui::Botao::OK});
@@ -163,14 +178,17 @@ void EditorCampo::Montar(QtUserInterface& ui) {
 }
 
 std::string EditorCampo::TextoAtual() const {
-    if (auto* edit = dynamic_cast<QLineEdit*>(FControle)) return FromQ(edit->text().trimmed());
+    if (auto* edit = dynamic_cast<QLineEdit*>(FControle)) return FromQ(TextoDigitado(*edit));
     if (auto* combo = dynamic_cast<QComboBox*>(FControle)) return FromQ(combo->currentData().toString());
     if (auto* memo = dynamic_cast<QPlainTextEdit*>(FControle)) return FromQ(memo->toPlainText());
     return {};
 }
 
-void EditorCampo::Mostrar() {
+void EditorCampo::Mostrar(bool forcar) {
     if (FConfirmando) return; // the edit that starts now redraws before the typed text is taken
+    // While the row is edited, what the person typed into this editor and has not handed over yet
+    // stays when another field's change redraws the page.
+    if (!forcar && Alterado()) return;
     FMostrando = true;
     const QSignalBlocker block(FControle);
     const TnClientDataSet& ds = FForm.Cadastro().nClientDataSet();
@@ -202,11 +220,14 @@ std::string EditorCampo::Confirmar() {
         return e.Message();
     }
     FConfirmando = false;
+    Mostrar(true); // the value as the field keeps it
     return {};
 }
 
 void EditorCampo::Terminou() {
-    if (!FMostrando && AoConfirmar) AoConfirmar(*this);
+    if (FMostrando || !AoConfirmar) return;
+    FTerminado = true;
+    AoConfirmar(*this);
 }
 
 } // namespace kestro::qt

@@ -27,7 +27,8 @@ public:
     QWidget* Controle() const { return FControle; }
     TnEditor Tipo() const { return FTipo; }
 
-    void Mostrar();
+    // Shows the record's value; unless forcar, text typed and not yet confirmed stays.
+    void Mostrar(bool forcar = true);
     // Whether the text differs from what Mostrar put in.
     bool Alterado() const;
     // "" when the field took the value (or nothing changed); otherwise the field's refusal.
@@ -52,6 +53,7 @@ private:
     std::string FMostrado;
     bool FMostrando = false;
     bool FConfirmando = false;
+    bool FTerminado = false; // the leave was told; cleared when the person comes back or types
 };
 
 // A field's value as its editor shows it: numbers with the field's decimals when that loses

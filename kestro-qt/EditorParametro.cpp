@@ -1,8 +1,12 @@
 #include "kestro-qt/EditorParametro.h"
 
+#include "kestro-qt/Digitacao.h"
 #include "kestro-qt/QtTexto.h"
 #include "kestro-qt/QtUserInterface.h"
 #include "kestro/core/Exception.h"
+#include "kestro/app/Context.h"
+#include "kestro/data/DataDictionary.h"
+#include "kestro/data/LookupSelecao.h"
 #include "kestro/process/ParamItem.h"
 
 #include <QCalendarWidget>
@@ -87,6 +91,34 @@ void EditorParametro::AdicionarBotao(const QString& text, std::function<void()> 
     connect(button, &QToolButton::clicked, this, [onClick = std::move(onClick)] { onClick(); });
 }
 
+void EditorParametro::AdicionarLookup(QLineEdit* edit) {
+    const TnParamDef& def = FItem.Def();
+    std::string classe = def.LookupClass;
+    std::string coluna = def.Dictionary;
+    if (app::Context* context = FUI.Context()) {
+        const TnDictionaryEntry* entry =
+            def.Dictionary.empty() ? nullptr : context->Singleton<TnDataDictionary>().Find(def.Dictionary);
+        if (classe.empty() && entry) classe = entry->LookupClass;
+    }
+    if (classe.empty()) return;
+    if (coluna.empty()) coluna = def.Alias.size() > 1 ? def.Alias.substr(1) : def.Alias;
+    AdicionarBotao(QStringLiteral("…"), [this, edit, classe, coluna] {
+        app::Context* context = FUI.Context();
+        if (!context) return;
+        try {
+            const std::optional<std::vector<Value>> picked = SelecionarLookup(
+                *context, {.Classe = classe, .Filtro = FItem.Def().LookupFilter, .Varios = FItem.Def().Multiple,
+                           .Coluna = coluna});
+            if (!picked) return; // cancelled: the item stays as it was
+            edit->setText(ToQ(FItem.Def().Multiple ? TextoIntervalo(*picked) : picked->front().AsString()));
+            Terminou();
+        } catch (const kestro::Exception& e) {
+            FUI.nMessageDlg(e.Message(), ui::TipoDlg::Erro, {ui::Botao::OK});
+        }
+    });
+    FBotaoLookup = true;
+}
+
 void EditorParametro::Montar() {
     const TnParamDef& def = FItem.Def();
     if (UsaLinha(def.Kind, def.Multiple)) {
@@ -94,16 +126,20 @@ void EditorParametro::Montar() {
         FControle = edit;
         if (def.Multiple) edit->setPlaceholderText(ToQ("ex.: 1-5;8"));
         switch (def.Kind) {
+        case TnParamKind::Empresa:
+        case TnParamKind::Estab:
         case TnParamKind::Inteiro:
-            if (!def.Multiple)
-                edit->setValidator(new QRegularExpressionValidator(QRegularExpression("-?\\d*"), edit));
+            // Several codes are typed as intervals ("1-5;8"): digits and their separators only.
+            edit->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(def.Multiple ? "[\\d\\s;,-]*" : "-?\\d*"), edit));
+            AdicionarLookup(edit);
             break;
         case TnParamKind::Float:
             edit->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[\\d.]*,?\\d*"), edit));
             edit->setAlignment(Qt::AlignRight);
             break;
         case TnParamKind::Data: {
-            edit->setPlaceholderText(ToQ("dd/mm/aaaa"));
+            AplicarMascara(*edit, Mascara::Data);
             auto* calendar = new QCalendarWidget;
             calendar->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
             calendar->setGridVisible(true);
@@ -124,7 +160,7 @@ void EditorParametro::Montar() {
             });
             break;
         }
-        case TnParamKind::MesAno: edit->setPlaceholderText(ToQ("mm/aaaa")); break;
+        case TnParamKind::MesAno: AplicarMascara(*edit, Mascara::MesAno); break;
         case TnParamKind::ArquivoAbrir:
         case TnParamKind::ArquivoSalvar: {
             const bool save = def.Kind == TnParamKind::ArquivoSalvar;
@@ -163,6 +199,7 @@ void EditorParametro::Montar() {
         spin->setSpecialValueText(QStringLiteral(" ")); // 0: not filled
         layout()->addWidget(spin);
         connect(spin, &QSpinBox::editingFinished, this, [this] { Terminou(); });
+        SemRodaSemFoco(*spin);
         FControle = spin;
         break;
     }
@@ -172,6 +209,7 @@ void EditorParametro::Montar() {
         for (const TnParamOpcao& o : FItem.Opcoes()) combo->addItem(ToQ(o.Caption), ToQ(o.Code));
         layout()->addWidget(combo);
         connect(combo, &QComboBox::activated, this, [this] { Terminou(); });
+        SemRodaSemFoco(*combo);
         FControle = combo;
         break;
     }
@@ -213,7 +251,7 @@ void EditorParametro::Montar() {
 }
 
 std::string EditorParametro::TextoAtual() const {
-    if (auto* edit = dynamic_cast<QLineEdit*>(FControle)) return FromQ(edit->text().trimmed());
+    if (auto* edit = dynamic_cast<QLineEdit*>(FControle)) return FromQ(TextoDigitado(*edit));
     if (auto* spin = dynamic_cast<QSpinBox*>(FControle)) return spin->value() == 0 ? "" : std::to_string(spin->value());
     if (auto* combo = dynamic_cast<QComboBox*>(FControle)) return FromQ(combo->currentData().toString());
     if (auto* check = dynamic_cast<QCheckBox*>(FControle)) return check->isChecked() ? "Sim" : "Não";
@@ -231,6 +269,8 @@ std::string EditorParametro::TextoAtual() const {
 }
 
 void EditorParametro::Mostrar() {
+    // What the person typed and has not handed over yet stays (another item's change redraws the panel).
+    if (FControle && !FMostrando && TextoAtual() != FMostrado) return;
     FMostrando = true;
     const QSignalBlocker block(FControle);
     const Value& value = FItem.GetValue();
@@ -261,10 +301,13 @@ void EditorParametro::Mostrar() {
 std::string EditorParametro::Confirmar() {
     const std::string text = TextoAtual();
     if (text == FMostrado) return {};
+    const std::string shown = FMostrado;
+    FMostrado = text; // handed over: the redraw the change causes may show the item's value
     try {
         if (FItem.Kind() == TnParamKind::SimNao) FItem.SetAsBoolean(text == "Sim");
         else FItem.SetValue(text);
     } catch (const kestro::Exception& e) {
+        FMostrado = shown;
         return e.Message();
     }
     Mostrar(); // the value as the item keeps it (a month typed as a date, a code for a caption)

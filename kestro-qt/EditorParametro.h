@@ -27,6 +27,7 @@ public:
     QWidget* Controle() const { return FControle; }
 
     void Mostrar();
+    bool TemLookup() const { return FBotaoLookup; }
     // "" when the item took the value (or nothing changed); otherwise the item's refusal.
     std::string Confirmar();
     // Told after the person finished with the editor (changed it and left, picked, checked).
@@ -36,6 +37,9 @@ private:
     void Montar();
     QLineEdit* CriarLinha();
     void AdicionarBotao(const QString& text, std::function<void()> onClick);
+    // An item bound to a lookup (its own class or its dictionary's) gets a button that picks its
+    // value(s) there, restricted by the item's LookupFilter.
+    void AdicionarLookup(QLineEdit* edit);
     void Terminou();
     std::string TextoAtual() const;
 
@@ -44,6 +48,7 @@ private:
     QWidget* FControle = nullptr;
     std::string FMostrado; // what Mostrar put in, so leaving untouched changes nothing
     bool FMostrando = false;
+    bool FBotaoLookup = false;
     std::function<void(EditorParametro&)> FAoConfirmar;
 };
 

@@ -163,10 +163,10 @@ std::string Rotulo(std::int64_t code, const std::string& name) {
 
 } // namespace
 
-bool EscolherEmpresa(app::Context& context, QtUserInterface& ui) {
+bool EscolherEmpresa(app::Context& context, QtUserInterface& ui, bool sempre) {
     const std::vector<EmpresaEstab> all = ListarEmpresasEstabs(context);
-    if (all.empty()) return true;
-    if (all.size() == 1) {
+    if (all.empty()) return !sempre;
+    if (all.size() == 1 && !sempre) {
         Definir(context, all.front());
         return true;
     }
@@ -191,6 +191,10 @@ bool EscolherEmpresa(app::Context& context, QtUserInterface& ui) {
         if (index >= 0) empresas->setCurrentIndex(index);
     }
     fill();
+    const std::string estabAtual = context.GetGlobals().ExternalVar("gCodigoEstab");
+    for (int i = 0; i < estabs->count(); ++i)
+        if (std::to_string(all.at(std::size_t(estabs->itemData(i).toULongLong())).Estab) == estabAtual)
+            estabs->setCurrentIndex(i);
     if (ui.Executar(dialog) != QDialog::Accepted) return false;
     EmpresaEstab choice{empresas->currentData().toLongLong(), {}, 0, {}};
     if (estabs->count() > 0) choice = all.at(std::size_t(estabs->currentData().toULongLong()));

@@ -28,9 +28,10 @@ struct EmpresaEstab {
 
 // The companies and their branches, in code order.
 std::vector<EmpresaEstab> ListarEmpresasEstabs(app::Context& context);
-// Asks for the company and branch when there is a choice to make and sets "gCodigoEmpresa",
-// "gCodigoEmpresaAtiva" and "gCodigoEstab". A database without companies starts without one
-// (true). False when the person cancelled.
-bool EscolherEmpresa(app::Context& context, QtUserInterface& ui);
+// Asks for the company and branch when there is a choice to make (always, when `sempre`: the
+// person asked to change) and sets "gCodigoEmpresa", "gCodigoEmpresaAtiva" and "gCodigoEstab".
+// A database without companies starts without one (true; false when `sempre`, nothing to choose).
+// False when the person cancelled.
+bool EscolherEmpresa(app::Context& context, QtUserInterface& ui, bool sempre = false);
 
 } // namespace kestro::qt

@@ -6,6 +6,7 @@
 #include "kestro-qt/QtTexto.h"
 #include "kestro-qt/QtUserInterface.h"
 #include "kestro/app/Context.h"
+#include "kestro/app/MenuModel.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -46,6 +47,12 @@ std::unique_ptr<QWidget> CriarSplash(program::SplashModel* splash, const std::st
 }
 
 } // namespace
+
+bool IniciarSessao(app::Context& context, app::MenuModel& menu, QtUserInterface& ui, const std::string& titulo) {
+    if (!Entrar(context, ui, titulo) || !EscolherEmpresa(context, ui)) return false;
+    menu.ConfigurarVisualMenu();
+    return true;
+}
 
 void MostrarErroInicioQt(const std::string& titulo, const std::string& texto) {
     if (!TemTela()) return;
@@ -96,8 +103,7 @@ int IniciarJanelaQt(app::Context& context, app::MenuModel& menu, program::Splash
     } restaurar{context, previous};
 
     try {
-        if (!Entrar(context, ui, titulo)) return 2;
-        if (!EscolherEmpresa(context, ui)) return 2;
+        if (!IniciarSessao(context, menu, ui, titulo)) return 2;
     } catch (const std::exception& e) {
         std::cerr << fmt::format("{}: {}\n", titulo, e.what());
         return 2;
@@ -106,6 +112,7 @@ int IniciarJanelaQt(app::Context& context, app::MenuModel& menu, program::Splash
     std::unique_ptr<QWidget> splashWidget = CriarSplash(splash, titulo);
     splashWidget->show();
     QApplication::processEvents();
+    JanelaPrincipal::SetLembrarTamanhos(true);
     JanelaPrincipal window(context, menu, ui, titulo);
     window.show();
     splashWidget.reset();

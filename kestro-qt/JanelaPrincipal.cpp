@@ -1,21 +1,36 @@
 #include "kestro-qt/JanelaPrincipal.h"
 
 #include "kestro-qt/Apresentador.h"
+#include "kestro-qt/Entrada.h"
 #include "kestro-qt/JanelaModulo.h"
+#include "kestro-qt/JanelaProcesso.h"
+#include "kestro-qt/JanelaRegistro.h"
+#include "kestro-qt/PainelParametros.h"
 #include "kestro-qt/QtTexto.h"
 #include "kestro-qt/QtUserInterface.h"
+#include "kestro/app/ClassRegistry.h"
 #include "kestro/app/Context.h"
 #include "kestro/app/InstanceTracker.h"
 #include "kestro/app/MenuModel.h"
+#include "kestro/app/Textos.h"
 #include "kestro/core/Exception.h"
+#include "kestro/core/Text.h"
 #include "kestro/db/Database.h"
+#include "kestro/process/DMPowerParam.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <array>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -44,6 +59,11 @@ protected:
     }
 };
 
+QSettings Configuracoes() { return QSettings(QStringLiteral("Kalvara"), QCoreApplication::applicationName()); }
+
+bool FLembrarTamanhos = false;
+
+// A modal module window, at the size the person left it the last time, never beyond its parent.
 class DialogoModulo : public QDialog {
 public:
     DialogoModulo(JanelaModulo& janela, QWidget* parent) : QDialog(parent), FJanela(janela) {
@@ -51,13 +71,21 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(&janela);
+        FChave = QStringLiteral("dialogos/") + janela.objectName() + QStringLiteral("/tamanho");
+        QSize size = FLembrarTamanhos ? Configuracoes().value(FChave).toSize() : QSize();
+        if (!size.isValid()) size = janela.sizeHint().expandedTo(QSize(640, 480));
+        if (parent) size = size.boundedTo(parent->size());
+        resize(size);
     }
     void done(int r) override {
-        if (FJanela.PodeFechar()) QDialog::done(r);
+        if (!FJanela.PodeFechar()) return;
+        if (FLembrarTamanhos) Configuracoes().setValue(FChave, size());
+        QDialog::done(r);
     }
 
 private:
     JanelaModulo& FJanela;
+    QString FChave;
 };
 
 } // namespace
@@ -65,7 +93,7 @@ private:
 JanelaPrincipal::JanelaPrincipal(app::Context& context, app::MenuModel& menu, QtUserInterface& ui,
                                  const std::string& titulo)
     : FContext(context), FMenu(menu), FUI(ui), FArea(new QMdiArea(this)) {
-    setWindowTitle(ToQ(titulo));
+    setWindowTitle(ToQ(menu.Caption().empty() ? titulo : menu.Caption()));
     setObjectName("JanelaPrincipal");
     FArea->setViewMode(QMdiArea::TabbedView);
     FArea->setTabsClosable(true);
@@ -90,24 +118,35 @@ JanelaPrincipal::JanelaPrincipal(app::Context& context, app::MenuModel& menu, Qt
     AtualizarStatus();
     FUI.SetParent(this);
     FContext.SetApresentador([this](TnDataModule& dm, bool modal) { return Apresentar(dm, modal); });
+    FUI.SetContext(&FContext);
+    FMenu.SetEscolhaEmpresa([this] { return EscolherEmpresa(); });
     resize(1024, 700);
+    if (FLembrarTamanhos) restoreGeometry(Configuracoes().value(QStringLiteral("janela/geometria")).toByteArray());
 }
+
+void JanelaPrincipal::SetLembrarTamanhos(bool on) { FLembrarTamanhos = on; }
+bool JanelaPrincipal::LembrarTamanhos() { return FLembrarTamanhos; }
 
 JanelaPrincipal::~JanelaPrincipal() {
     FContext.SetApresentador({});
+    FMenu.SetEscolhaEmpresa({});
     if (FUI.Parent() == this) FUI.SetParent(nullptr);
     // Windows still open end their modules' use before the window list goes.
-    for (QMdiSubWindow* sub : FArea->subWindowList()) {
+    // Every window of the list, also those closed and not yet deleted, which are no longer in the
+    // area's own list but would still report their end to this half-destroyed window.
+    for (auto& [dm, sub] : FJanelas) {
         sub->disconnect(this);
         if (auto* janela = dynamic_cast<JanelaModulo*>(sub->widget()))
             if (FContext.Tracker()->Contains(&janela->Modulo())) janela->Encerrar();
     }
+    FJanelas.clear();
 }
 
 void JanelaPrincipal::MontarMenu() {
     menuBar()->clear();
     FAcoes.clear();
     FMenus.clear();
+    MontarMenuArquivo();
     const app::MenuNode& root = FMenu.Menu();
     FVersaoAcoes = FContext.Actions().Versao();
     for (const app::MenuNode& child : root.Filhos) {
@@ -162,10 +201,86 @@ void JanelaPrincipal::MontarToolBar() {
         const std::string className = button.ClassName;
         connect(qa, &QAction::triggered, this, [this, className] {
             if (app::TnAction* action = FContext.Actions().FindByClass(className)) Executar(*action);
-            else MostrarErro(fmt::format("Classe não encontrada: {}", className));
+            else MostrarErro(OvexSFuncaoIndisponivel); // its module is not installed here
         });
     }
     FToolBar->setVisible(!FMenu.ToolButtons().empty());
+}
+
+void JanelaPrincipal::MontarMenuArquivo() {
+    QMenu* arquivo = menuBar()->addMenu(ToQ("Arquivo"));
+    arquivo->setObjectName("menuArquivo");
+    QAction* trocar = arquivo->addAction(ToQ("Trocar Empresa/Estabelecimento..."));
+    trocar->setObjectName("actTrocarEmpresa");
+    trocar->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+E")));
+    connect(trocar, &QAction::triggered, this, [this] {
+        if (ListarEmpresasEstabs(FContext).empty()) {
+            MostrarErro("Nenhuma empresa cadastrada. Cadastre a empresa e os seus estabelecimentos em "
+                        "Cadastros > Empresas > Empresas e Filiais.");
+            return;
+        }
+        TrocarEmpresa();
+    });
+    arquivo->addSeparator();
+    QAction* sair = arquivo->addAction(ToQ("Sair"));
+    sair->setObjectName("actSair");
+    sair->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    connect(sair, &QAction::triggered, this, &QWidget::close);
+}
+
+bool JanelaPrincipal::TrocarEmpresa() {
+    bool trocou = false;
+    try {
+        trocou = FMenu.EscolherEmpresa(); // the choice below, then the menu's own adapting
+    } catch (const std::exception& e) {
+        MostrarErro(e.what());
+    }
+    AtualizarEstados();
+    AtualizarStatus();
+    return trocou;
+}
+
+bool JanelaPrincipal::EscolherEmpresa() {
+    // An unsaved edit belongs to the company it was started in.
+    for (QMdiSubWindow* sub : FArea->subWindowList())
+        if (auto* janela = dynamic_cast<JanelaModulo*>(sub->widget()); janela && !janela->PodeFechar()) return false;
+    const app::Globals& g = FContext.GetGlobals();
+    const std::string empresa = g.ExternalVar("gCodigoEmpresa"), estab = g.ExternalVar("gCodigoEstab");
+    if (!qt::EscolherEmpresa(FContext, FUI, true)) return false;
+    if (g.ExternalVar("gCodigoEmpresa") != empresa || g.ExternalVar("gCodigoEstab") != estab) SeguirEmpresa();
+    AtualizarStatus();
+    return true;
+}
+
+// Registers read their rows again for the new company; processes move their company and branch
+// parameters to it, as a panel opened now would start.
+void JanelaPrincipal::SeguirEmpresa() {
+    const app::Globals& g = FContext.GetGlobals();
+    for (QMdiSubWindow* sub : FArea->subWindowList()) {
+        auto* janela = dynamic_cast<JanelaModulo*>(sub->widget());
+        if (!janela) continue;
+        try {
+            if (auto* registro = dynamic_cast<JanelaRegistro*>(janela)) {
+                registro->Modulo().Refresh(0);
+                registro->Redesenhar();
+            } else if (auto* processo = dynamic_cast<JanelaProcesso*>(janela)) {
+                auto& dm = static_cast<TnDMPowerParam&>(processo->Modulo());
+                for (TnpqParamItem* item : dm.npqPowerParam().Items()) {
+                    if (item->Def().Multiple) continue;
+                    const char* var = item->Kind() == TnParamKind::Empresa ? "gCodigoEmpresa"
+                                      : item->Kind() == TnParamKind::Estab ? "gCodigoEstab"
+                                                                             : nullptr;
+                    if (!var) continue;
+                    const std::string codigo = g.ExternalVar(var);
+                    if (codigo.empty()) item->Clear();
+                    else item->SetValue(codigo);
+                }
+                processo->Painel().Redesenhar();
+            }
+        } catch (const std::exception& e) {
+            MostrarErro(e.what());
+        }
+    }
 }
 
 void JanelaPrincipal::MontarMenuJanelas() {
@@ -235,6 +350,26 @@ void JanelaPrincipal::AtualizarStatus() {
     FStatusUsuario->setText(ToQ("Usuário: " + (g.NomeUsuario().empty() ? std::string("-") : g.NomeUsuario())));
     db::Database* db = FContext.Database();
     FStatusBanco->setText(ToQ("Banco: " + (db && db->Connected() ? db->ConnectionText() : std::string("-"))));
+    AjustarStatus();
+}
+
+void JanelaPrincipal::AjustarStatus() {
+    const std::array<QLabel*, 4> panels{FStatusEmpresa, FStatusEstab, FStatusUsuario, FStatusBanco};
+    std::vector<int> larguras;
+    for (QLabel* p : panels) {
+        p->setMinimumWidth(0);
+        p->setMaximumWidth(QWIDGETSIZE_MAX);
+        larguras.push_back(p->sizeHint().width());
+    }
+    const std::vector<int> naturais = larguras;
+    FMenu.nStatusBarResize(larguras, statusBar()->width());
+    for (std::size_t i = 0; i < panels.size() && i < larguras.size(); ++i)
+        if (larguras[i] != naturais[i]) panels[i]->setFixedWidth(std::max(0, larguras[i]));
+}
+
+void JanelaPrincipal::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    AjustarStatus();
 }
 
 void JanelaPrincipal::MostrarErro(const std::string& message) {
@@ -245,6 +380,8 @@ void JanelaPrincipal::Executar(app::TnAction& action) {
     try {
         FMenu.ExecutarAction(action);
     } catch (const EAbort&) {
+    } catch (const app::EClasseNaoRegistrada&) {
+        MostrarErro(OvexSFuncaoIndisponivel); // what the entry opens is not in this installation
     } catch (const std::exception& e) {
         MostrarErro(e.what());
     }
@@ -304,6 +441,7 @@ void JanelaPrincipal::closeEvent(QCloseEvent* event) {
         event->ignore(); // a window refused to close
         return;
     }
+    if (FLembrarTamanhos) Configuracoes().setValue(QStringLiteral("janela/geometria"), saveGeometry());
     QMainWindow::closeEvent(event);
 }
 

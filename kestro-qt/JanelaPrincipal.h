@@ -1,6 +1,8 @@
 #pragma once
 // The main window: the menu bar drawn from the menu tree, the main toolbar, the status bar
-// (company, branch, user, database) and the list of open windows. While it exists it is the
+// (company, branch, user, database) and the list of open windows. Its own "Arquivo" menu changes
+// the company and branch in use (the menu's enabling and every open window follow) and leaves the
+// program, each window asking about its unsaved work; its size is kept for the next start. While it exists it is the
 // context's presenter, so every data module shown goes into its window list or a modal dialog.
 #include <QMainWindow>
 
@@ -46,14 +48,30 @@ public:
     JanelaModulo* JanelaDe(const TnDataModule& dm) const;
     // Runs a menu action, showing its error instead of letting it escape the event loop.
     void Executar(app::TnAction& action);
+    // "Trocar Empresa": each open window may keep its unsaved work first (false: one refused,
+    // nothing changed); then the company and branch are chosen, and the windows, the menu's
+    // enabling and the status bar follow the new ones. False when nothing changed.
+    bool TrocarEmpresa();
+
+    // Whether windows keep their sizes for the next start (the program's windows do; a window
+    // made for a test by default does not, so no run leaves sizes to the next).
+    static void SetLembrarTamanhos(bool on);
+    static bool LembrarTamanhos();
+    // The status bar's panels sized again: their natural widths, as the menu's nStatusBarResize
+    // changes them for the bar's width.
+    void AjustarStatus();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void MontarNo(QMenu& target, const app::MenuNode& node, const std::vector<std::string>& path);
     void MontarToolBar();
     void MontarMenuJanelas();
+    void MontarMenuArquivo();
+    bool EscolherEmpresa();
+    void SeguirEmpresa();
     void MostrarErro(const std::string& message);
     void Encerrar(QMdiSubWindow* sub, TnDataModule* dm);
 

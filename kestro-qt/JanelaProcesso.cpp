@@ -2,6 +2,8 @@
 
 #include "kestro-qt/ArvoreMensagens.h"
 #include "kestro-qt/BarraProgresso.h"
+#include "kestro-qt/PaginaGrades.h"
+#include "kestro-qt/GradeDados.h"
 #include "kestro-qt/ModeloDataSet.h"
 #include "kestro-qt/PainelParametros.h"
 #include "kestro-qt/QtTexto.h"
@@ -9,6 +11,7 @@
 #include "kestro/core/Exception.h"
 #include "kestro/core/Numbers.h"
 #include "kestro/core/Text.h"
+#include "kestro/process/DMPowerParamConsulta.h"
 #include "kestro/process/DMPowerParamGrid.h"
 
 #include <QApplication>
@@ -16,6 +19,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
@@ -53,6 +58,17 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
         auto* button = new QPushButton(ToQ(c->FCaption), this);
         button->setObjectName(ToQ(c->FName));
         const std::string action = c->FBinding;
+        if (const TnProcessAction* a = process.FindAction(action)) {
+            if (!a->Hint.empty()) button->setToolTip(ToQ(a->Hint));
+            if (!a->ShortCut.empty()) {
+                // The shortcut works wherever the focus is in the window, grid included.
+                auto* shortcut = new QShortcut(QKeySequence(TextoAtalho(a->ShortCut)), this);
+                shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+                connect(shortcut, &QShortcut::activated, this, [this, action] { ExecutarAcao(action); });
+                button->setToolTip(button->toolTip() + (button->toolTip().isEmpty() ? "" : " ") + "(" +
+                                   TextoAtalho(a->ShortCut) + ")");
+            }
+        }
         connect(button, &QPushButton::clicked, this, [this, action] { ExecutarAcao(action); });
         buttons->addWidget(button);
         FBotoes[action] = button;
@@ -77,20 +93,12 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
         auto* page = new QWidget(FAbas);
         auto* pageLayout = new QVBoxLayout(page);
         pageLayout->setContentsMargins(0, 0, 0, 0);
-        FModelo = new ModeloDataSet(FGrid->nClientDataSet(), page);
-        auto* proxy = new OrdemDataSet(page);
-        proxy->setSourceModel(FModelo);
-        FGrade = new QTableView(page);
+        auto* grade = new GradeDados(FGrid->nClientDataSet(), &FGrid->Gerente(), ui, &process.GetContext(), page);
+        FGrade = grade;
+        FModelo = &grade->Modelo();
         FGrade->setObjectName("dbgPrincipal");
-        FGrade->setModel(proxy);
         // Rows come in the data set's order until the person clicks a title.
-        FGrade->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
         FGrade->setSortingEnabled(FGrid->GridOpcoes().Ordenar);
-        FGrade->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        FGrade->setSelectionBehavior(QAbstractItemView::SelectRows);
-        FGrade->setAlternatingRowColors(true);
-        FGrade->horizontalHeader()->setStretchLastSection(true);
-        FGrade->verticalHeader()->setDefaultSectionSize(FGrade->fontMetrics().height() + 8);
         FTotais = new QLabel(page);
         FTotais->setObjectName("Totais");
         FTotais->setAlignment(Qt::AlignRight);
@@ -104,19 +112,48 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
         AtualizarTotais();
     }
     // Tabs of the tab variant: a grid where the page's grid is bound to the result data set.
+    auto* consulta = dynamic_cast<TnDMPowerParamConsulta*>(&process);
     for (const ui::FormControl* page : form.Pages()) {
         bool drawn = false;
+        if (TnAbaConsulta* aba = consulta ? consulta->Aba(page->FName) : nullptr) {
+            // A consultation's tab: its grid as its manager says, its totals below it.
+            auto* pagina = new QWidget(FAbas);
+            auto* pageLayout = new QVBoxLayout(pagina);
+            pageLayout->setContentsMargins(0, 0, 0, 0);
+            auto* grade = new GradeDados(aba->DataSet(), &aba->Gerente(), ui, &process.GetContext(), pagina);
+            grade->setObjectName(ToQ("dbg" + aba->Nome()));
+            auto* totais = new QLabel(pagina);
+            totais->setObjectName(ToQ("Totais" + aba->Nome()));
+            totais->setAlignment(Qt::AlignRight);
+            pageLayout->addWidget(grade);
+            pageLayout->addWidget(totais);
+            FAbas->addTab(pagina, ToQ(aba->Caption()));
+            FAbasConsulta.push_back({aba, pagina, totais, grade});
+            continue;
+        }
         for (const ui::FormControl* c : form.ControlsOn(page->FName))
             if (!drawn && FGrid && c->FKind == ui::ControlKind::Grid &&
                 SameText(c->FBinding, FGrid->nClientDataSet().Name())) {
-                auto* model = new ModeloDataSet(FGrid->nClientDataSet(), FAbas);
-                auto* proxy = new OrdemDataSet(FAbas);
-                proxy->setSourceModel(model);
-                auto* grid = new QTableView(FAbas);
+                auto* grid = new GradeDados(FGrid->nClientDataSet(), &FGrid->Gerente(), ui, &process.GetContext(),
+                                            FAbas);
                 grid->setObjectName(ToQ(c->FName));
-                grid->setModel(proxy);
-                grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+                grid->setSortingEnabled(FGrid->GridOpcoes().Ordenar);
+                // The result tab takes the place of the plain result page, which it would repeat.
                 FAbas->addTab(grid, ToQ(page->FCaption));
+                FAbas->setCurrentWidget(grid);
+                if (FGrade && FGrade != grid) {
+                    const int plain = FAbas->indexOf(FGrade->parentWidget());
+                    if (plain >= 0) FAbas->removeTab(plain);
+                    FGrade->parentWidget()->hide();
+                }
+                FGrade = grid;
+                FModelo = &grid->Modelo();
+                drawn = true;
+            }
+        // A consultation's page of grids over the process's own lists.
+        if (!drawn)
+            if (QWidget* grades = CriarPaginaGrades(process, form, *page, *FAbas, ui)) {
+                FAbas->addTab(grades, ToQ(page->FCaption));
                 drawn = true;
             }
         if (!drawn) {
@@ -138,11 +175,18 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter);
+    AtualizarAbasConsulta();
+    if (FGrid)
+        // Typing into the result grid changes what "Gravar" and "Cancelar" may do.
+        FLink = FGrid->nClientDataSet().AddDataLink([this](TnDataEvent) {
+            if (!FExecutando) AtualizarBotoes();
+        });
     AtualizarBotoes();
 }
 
 JanelaProcesso::~JanelaProcesso() {
     if (!FEncerrado) FProcesso.SetProgressoObserver({});
+    if (!FEncerrado && FGrid) FGrid->nClientDataSet().RemoveDataLink(FLink);
 }
 
 QPushButton* JanelaProcesso::Botao(const std::string& action) const {
@@ -156,6 +200,23 @@ void JanelaProcesso::AtualizarBotoes() {
         const TnProcessAction* action = FProcesso.FindAction(name);
         button->setEnabled(!FExecutando && action && action->Enabled);
     }
+}
+
+void JanelaProcesso::AtualizarAbasConsulta() {
+    auto* consulta = dynamic_cast<TnDMPowerParamConsulta*>(&FProcesso);
+    if (!consulta) return;
+    QWidget* primeira = nullptr;
+    for (const AbaConsulta& a : FAbasConsulta) {
+        if (!FExecutando) a.Grade->Modelo().Recarregar();
+        const bool visivel = consulta->AbaVisivel(*a.Aba);
+        FAbas->setTabVisible(FAbas->indexOf(a.Pagina), visivel);
+        const std::string totais = a.Aba->TextoTotais();
+        a.Totais->setText(ToQ(totais));
+        a.Totais->setVisible(!totais.empty());
+        if (visivel && !primeira && a.Aba->Linhas() > 0) primeira = a.Pagina;
+    }
+    // After a run the first tab with rows comes forward.
+    if (primeira) FAbas->setCurrentWidget(primeira);
 }
 
 void JanelaProcesso::AtualizarTotais() {
@@ -202,6 +263,11 @@ bool JanelaProcesso::ExecutarAcao(const std::string& action) {
     }
     AtualizarBotoes();
     FPainel->Redesenhar();
+    AtualizarAbasConsulta();
+    if (run && FUltimoOk && FProcesso.FecharDepoisExecutar())
+        QTimer::singleShot(0, this, [this] {
+            if (QWidget* holder = parentWidget()) holder->close();
+        });
     return ran;
 }
 
@@ -216,6 +282,7 @@ void JanelaProcesso::Encerrar() {
     if (FEncerrado) return;
     FEncerrado = true;
     FProcesso.SetProgressoObserver({});
+    if (FGrid) FGrid->nClientDataSet().RemoveDataLink(FLink);
     FProcesso.Finalizar();
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // The window of a process: its parameter panel, the buttons of its form's actions (run first),
 // the progress with its cancel button, the message tree and, for the grid variants, the result
-// grid with sorting and totals. While the work runs the window stays responsive through the
+// grid with sorting and totals; a consultation (TnDMPowerParamConsulta) has a tab per result grid,
+// each with its totals, the tabs without rows hidden after a run. While the work runs the window stays responsive through the
 // progress observer, refuses to close and refuses a second run.
 #include "kestro-qt/JanelaModulo.h"
 
 #include <map>
+#include <vector>
 #include <string>
 
 class QLabel;
@@ -16,11 +18,13 @@ class QTabWidget;
 namespace kestro {
 class TnDMPowerParam;
 class TnDMPowerParamGrid;
+class TnAbaConsulta;
 } // namespace kestro
 
 namespace kestro::qt {
 
 class ArvoreMensagens;
+class GradeDados;
 class BarraProgresso;
 class ModeloDataSet;
 class PainelParametros;
@@ -49,6 +53,14 @@ public:
 private:
     void AtualizarBotoes();
     void AtualizarTotais();
+    void AtualizarAbasConsulta();
+    struct AbaConsulta {
+        TnAbaConsulta* Aba;
+        QWidget* Pagina;
+        QLabel* Totais;
+        GradeDados* Grade;
+    };
+    std::vector<AbaConsulta> FAbasConsulta;
 
     TnDMPowerParam& FProcesso;
     TnDMPowerParamGrid* FGrid;
@@ -60,6 +72,7 @@ private:
     ModeloDataSet* FModelo = nullptr;
     QLabel* FTotais = nullptr;
     std::map<std::string, QPushButton*> FBotoes;
+    int FLink = 0;
     bool FExecutando = false;
     bool FUltimoOk = false;
     bool FEncerrado = false;

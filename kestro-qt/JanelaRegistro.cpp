@@ -1,14 +1,27 @@
 #include "kestro-qt/JanelaRegistro.h"
 
+#include "kestro-qt/Digitacao.h"
 #include "kestro-qt/EditorCampo.h"
+#include "kestro-qt/GradeDados.h"
 #include "kestro-qt/ModeloDataSet.h"
 #include "kestro-qt/QtTexto.h"
 #include "kestro-qt/QtUserInterface.h"
+#include "kestro/app/ClassRegistry.h"
+#include "kestro/app/Textos.h"
 #include "kestro/core/Exception.h"
 #include "kestro/core/Text.h"
 #include "kestro/data/RegisterForm.h"
 
+#include <QCheckBox>
+#include <QDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QTimer>
+
+#include <algorithm>
 #include <map>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,82 +34,166 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace kestro::qt {
 
-namespace {
-
-QTableView* CriarGrade(QWidget* parent, QAbstractItemModel* source, const char* name) {
-    auto* proxy = new OrdemDataSet(parent);
-    proxy->setSourceModel(source);
-    auto* grid = new QTableView(parent);
-    grid->setObjectName(name);
-    grid->setModel(proxy);
-    grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    grid->setSortingEnabled(true);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setAlternatingRowColors(true);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
-    QObject::connect(source, &QAbstractItemModel::modelReset, grid, [grid] { grid->resizeColumnsToContents(); });
-    grid->resizeColumnsToContents();
-    return grid;
-}
-
-} // namespace
 
 JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui, QWidget* parent)
     : JanelaModulo(cadastro, ui, parent), FCadastro(cadastro), FForm(cadastro.CriarForm()) {
     setWindowTitle(ToQ(FForm.Caption()));
     setObjectName(ToQ(cadastro.ClassName()));
     auto* layout = new QVBoxLayout(this);
+    const bool selecao = cadastro.ModoSelecao();
 
-    auto* navigator = new QHBoxLayout;
-    for (std::size_t i = 0; i < kAcoesCadastro; ++i) {
-        const auto action = TnAcaoCadastro(i);
-        auto* button = new QPushButton(ToQ(FForm.Acao(action).Caption), this);
-        button->setObjectName(ToQ(TnFrmCadastro::NomeAcao(action)));
-        connect(button, &QPushButton::clicked, this, [this, action] { Executar(action); });
-        navigator->addWidget(button);
-        FBotoes[i] = button;
+    std::vector<std::pair<std::string, std::string>> atalhos; // shortcut, action
+    std::vector<QWidget*> proprios;                           // where this register's shortcuts work
+    if (!selecao) {
+        // A tool bar: buttons that do not fit the width go behind its extension arrow.
+        auto* navigator = new QToolBar(this);
+        navigator->setObjectName("barraCadastro");
+        navigator->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        navigator->setFloatable(false);
+        navigator->setMovable(false);
+        for (std::size_t i = 0; i < kAcoesCadastro; ++i) {
+            const auto action = TnAcaoCadastro(i);
+            auto* button = new QPushButton(ToQ(FForm.Acao(action).Caption), this);
+            button->setObjectName(ToQ(TnFrmCadastro::NomeAcao(action)));
+            connect(button, &QPushButton::clicked, this, [this, action] { Executar(action); });
+            navigator->addWidget(button);
+            FBotoes[i] = button;
+        }
+        for (std::size_t i = 0; i < FForm.ToolButtons().Count(); ++i) {
+            const app::TnAction& action = FForm.ToolButtons()[i];
+            auto* button = new QPushButton(ToQ(action.Caption), this);
+            button->setObjectName(ToQ(action.Name));
+            QString hint = ToQ(FForm.ToolButtonHint(i));
+            if (!action.ShortCut.empty()) {
+                atalhos.emplace_back(action.ShortCut, action.Name);
+                hint += (hint.isEmpty() ? "(" : " (") + TextoAtalho(action.ShortCut) + ")";
+            }
+            if (!hint.isEmpty()) button->setToolTip(hint);
+            connect(button, &QPushButton::clicked, this, [this, name = action.Name] { ExecutarBotao(name); });
+            navigator->addWidget(button);
+            FExtras.push_back(button);
+        }
+        layout->addWidget(navigator);
+        proprios.push_back(navigator);
+    } else {
+        auto* search = new QHBoxLayout;
+        auto* label = new QLabel(ToQ("Pesquisar:"), this);
+        FPesquisa = new QLineEdit(this);
+        FPesquisa->setObjectName("edtPesquisa");
+        FPesquisa->setPlaceholderText(ToQ("parte de qualquer coluna"));
+        FPesquisa->setClearButtonEnabled(true);
+        label->setBuddy(FPesquisa);
+        search->addWidget(label);
+        search->addWidget(FPesquisa, 1);
+        layout->addLayout(search);
     }
-    for (std::size_t i = 0; i < FForm.ToolButtons().Count(); ++i) {
-        const app::TnAction& action = FForm.ToolButtons()[i];
-        auto* button = new QPushButton(ToQ(action.Caption), this);
-        button->setObjectName(ToQ(action.Name));
-        if (!FForm.ToolButtonHint(i).empty()) button->setToolTip(ToQ(FForm.ToolButtonHint(i)));
-        if (!action.ShortCut.empty()) button->setShortcut(QKeySequence(ToQ(action.ShortCut)));
-        connect(button, &QPushButton::clicked, this, [this, name = action.Name] { ExecutarBotao(name); });
-        navigator->addWidget(button);
-        FExtras.push_back(button);
-    }
-    navigator->addStretch();
-    layout->addLayout(navigator);
 
+    for (const TnInformacao& info : FForm.Informacoes()) {
+        auto* label = new QLabel(this);
+        label->setObjectName(ToQ("lblInformacao" + info.Campo));
+        label->setStyleSheet(QStringLiteral("color: #808080; font-weight: bold;"));
+        FInformacoes.emplace_back(info.Campo, label);
+        if (info.Campo.empty()) layout->addWidget(label);
+    }
+
+    FModelo = nullptr;
     auto* splitter = new QSplitter(Qt::Vertical, this);
-    FModelo = new ModeloDataSet(cadastro.nClientDataSet(), this);
+    FGrade = new GradeDados(cadastro.nClientDataSet(), &FForm.Gerente(), ui, &cadastro.GetContext(), splitter);
+    FGrade->setObjectName("dbgCadastro");
+    FModelo = &FGrade->Modelo();
     {
-        // The grid shows what the page shows, combos by their captions.
+        // The grid shows what the page shows, combos by their captions; a hidden field is no column.
         std::vector<std::string> fields;
         std::map<std::string, ModeloDataSet::Legendas> captions;
         for (const ui::FormControl& c : FForm.Controls()) {
             if (c.FKind != ui::ControlKind::Field) continue;
-            fields.push_back(c.FBinding);
             const TnFieldControl control = FForm.Campo(c.FBinding);
+            if (!control.Visible) continue;
+            fields.push_back(c.FBinding);
             for (const TnComboItem& item : control.ComboItems) captions[c.FBinding][item.Value] = item.Caption;
+        }
+        // The status columns that set inactive rows apart are shown too.
+        for (const std::string& status : FForm.GridInativo().Campos()) {
+            bool shown = false;
+            for (const std::string& f : fields) shown = shown || SameText(f, status);
+            if (!shown && cadastro.nClientDataSet().FindField(status)) fields.push_back(status);
         }
         FModelo->SetColunas(std::move(fields), std::move(captions));
     }
-    FGrade = CriarGrade(splitter, FModelo, "dbgCadastro");
-    connect(FGrade->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { SelecionarLinha(); });
-    connect(FModelo, &QAbstractItemModel::modelReset, this, [this] { Posicionar(); });
-    splitter->addWidget(FGrade);
+    TnFrmConGridInativo& inativos = FForm.GridInativo();
+    if (inativos.Ativo()) {
+        // Inactive rows in grey italics, whatever else the register colours.
+        TnGerenteDBGrid& gerente = FForm.Gerente();
+        gerente.SetOnDrawDataCell([&inativos, own = gerente.OnDrawDataCell()](
+                                      const TnLinhaGrade& linha, const TnColunaGrid& coluna, TnEstiloCelula& estilo) {
+            if (own) own(linha, coluna, estilo);
+            if (!inativos.Inativa(linha)) return;
+            estilo.CorFonte = "#808080";
+            estilo.Italico = true;
+        });
+    }
+    FGrade->AoMudarLinha = [this](int row) { SelecionarLinha(row); };
+    connect(FModelo, &QAbstractItemModel::modelReset, this, [this] {
+        MontarArvore();
+        Posicionar();
+    });
+    if (FForm.TemArvore()) {
+        // A classification register: its tree beside the grid, both on the same row.
+        auto* lado = new QSplitter(Qt::Horizontal, splitter);
+        FArvore = new QTreeWidget(lado);
+        FArvore->setObjectName("trvClassificacao");
+        FArvore->setHeaderHidden(true);
+        connect(FArvore, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+            if (!item || FMontandoArvore) return;
+            SelecionarLinha(item->data(0, Qt::UserRole).toInt() - 1);
+        });
+        lado->addWidget(FArvore);
+        lado->addWidget(FGrade);
+        lado->setStretchFactor(0, 1);
+        lado->setStretchFactor(1, 2);
+        splitter->addWidget(lado);
+        MontarArvore();
+    } else
+        splitter->addWidget(FGrade);
+
+    if (selecao) {
+        MontarSelecao(layout);
+        layout->addWidget(splitter);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        auto* ok = new QPushButton(ToQ("Selecionar"), this);
+        ok->setObjectName("btnSelecionar");
+        ok->setDefault(true);
+        auto* cancel = new QPushButton(ToQ("Cancelar"), this);
+        cancel->setObjectName("btnCancelarSelecao");
+        connect(ok, &QPushButton::clicked, this, [this] { Selecionar(); });
+        connect(cancel, &QPushButton::clicked, this, [this] { CancelarSelecao(); });
+        buttons->addWidget(ok);
+        buttons->addWidget(cancel);
+        layout->addLayout(buttons);
+        FGrade->AoAbrir = [this](int) { Selecionar(); };
+        FGrade->setFocus();
+        Posicionar();
+        return;
+    }
 
     FPaginas = new QTabWidget(splitter);
-    FPaginas->addTab(MontarPagina(""), ToQ("Dados"));
+    // The first page holds the fields: a register whose fields all sit on pages of their own gets
+    // no empty "Dados" page in front of them.
+    bool camposSemPagina = false;
+    for (const ui::FormControl* c : FForm.ControlsOn(""))
+        camposSemPagina = camposSemPagina || c->FKind == ui::ControlKind::Field;
+    if (camposSemPagina || FForm.Pages().empty()) {
+        FPaginas->addTab(MontarPagina(""), ToQ("Dados"));
+        proprios.push_back(FPaginas->widget(FPaginas->count() - 1));
+    }
     for (const ui::FormControl* page : FForm.Pages()) {
         const TnDetalhe* detalhe = nullptr;
         for (std::size_t i = 0; i < cadastro.DetalheCount(); ++i)
@@ -104,54 +201,180 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
                 detalhe = &cadastro.Detalhe(i);
         if (!detalhe) {
             FPaginas->addTab(MontarPagina(page->FName), ToQ(page->FCaption));
+            proprios.push_back(FPaginas->widget(FPaginas->count() - 1));
             continue;
         }
         if (!detalhe->Disponivel()) {
-            auto* label = new QLabel(ToQ(detalhe->Caption() + ": " + detalhe->Texto()), FPaginas);
+            auto* label = new QLabel(ToQ(OvexSFuncaoIndisponivel), FPaginas);
             label->setAlignment(Qt::AlignCenter);
             FPaginas->addTab(label, ToQ(detalhe->Caption()));
             continue;
         }
-        auto* model = new ModeloDataSet(detalhe->Cadastro()->nClientDataSet(), this);
-        FPaginas->addTab(CriarGrade(FPaginas, model, "dbgDetalhe"), ToQ(detalhe->Caption()));
+        // The page is a register of its own, drawn whole inside its tab.
+        auto* sub = new JanelaRegistro(*detalhe->Cadastro(), ui, FPaginas);
+        sub->FPai = this;
+        sub->layout()->setContentsMargins(2, 2, 2, 2);
+        FDetalhes.push_back(sub);
+        FPaginas->addTab(sub, ToQ(detalhe->Caption()));
     }
     splitter->addWidget(FPaginas);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 2);
     layout->addWidget(splitter);
 
+    // A shortcut works where this register's own controls are, not inside its pages, which have
+    // their own (the configuration page's Ctrl+R beside the register's).
+    proprios.push_back(FGrade);
+    for (const auto& [tecla, nome] : atalhos)
+        for (QWidget* w : proprios) {
+            auto* shortcut = new QShortcut(QKeySequence(TextoAtalho(tecla)), w);
+            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            connect(shortcut, &QShortcut::activated, this, [this, name = nome] { ExecutarBotao(name); });
+        }
+
     // Redrawn after the data set's own notices, which come after the register's rules ran.
-    FLink = cadastro.nClientDataSet().AddDataLink([this](TnDataEvent) { Redesenhar(); });
+    FLink = cadastro.nClientDataSet().AddDataLink([this](TnDataEvent event) {
+        Redesenhar();
+        // The register moved by itself (a search, a save returning to its row): the grid follows.
+        if (event == TnDataEvent::Scrolled && !FEncerrado) Posicionar();
+    });
+    // A register that finished its work closes the window it is shown in, once the click that
+    // saved is over.
+    FForm.SetOnFechar([this] {
+        QTimer::singleShot(0, this, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(window())) dialog->accept();
+        });
+    });
     Posicionar();
     Redesenhar();
 }
 
+void JanelaRegistro::MontarSelecao(QVBoxLayout* layout) {
+    const bool varios = FCadastro.SelecaoVarios();
+    FGrade->setSelectionMode(varios ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    connect(FPesquisa, &QLineEdit::textChanged, this, [this](const QString& text) {
+        FGrade->SetPesquisa(text);
+        if (FGrade->model()->rowCount() > 0 && !FGrade->currentIndex().isValid())
+            FGrade->selectRow(0);
+    });
+    // Enter in the search picks the row found; arrows move in the grid.
+    connect(FPesquisa, &QLineEdit::returnPressed, this, [this] { Selecionar(); });
+    TnFrmConGridInativo& inativos = FForm.GridInativo();
+    if (!inativos.Ativo()) return;
+    FOcultarInativos = new QCheckBox(ToQ("Ocultar baixados e inativos"), this);
+    FOcultarInativos->setObjectName("chkOcultarInativos");
+    layout->addWidget(FOcultarInativos);
+    connect(FOcultarInativos, &QCheckBox::toggled, this, [this, &inativos](bool on) {
+        if (!on) {
+            FGrade->SetFiltroLinha(nullptr);
+            return;
+        }
+        FGrade->SetFiltroLinha([this, &inativos](int row) {
+            std::vector<std::string> campos;
+            Values valores;
+            for (int c = 0; c < FModelo->columnCount(); ++c) {
+                campos.push_back(FModelo->Campo(c));
+                valores.push_back(FModelo->Valor(row, c));
+            }
+            return !inativos.Inativa(TnLinhaGrade(campos, valores, row + 1));
+        });
+    });
+}
+
+bool JanelaRegistro::Selecionar() {
+    if (!FCadastro.ModoSelecao()) return false;
+    std::vector<int> rows;
+    if (FCadastro.SelecaoVarios())
+        for (const QModelIndex& index : FGrade->selectionModel()->selectedRows()) {
+            const int row = FGrade->Proxy().mapToSource(index).row();
+            if (row >= 0) rows.push_back(row + 1);
+        }
+    if (rows.empty() && FGrade->LinhaDadosAtual() >= 0) rows.push_back(FGrade->LinhaDadosAtual() + 1);
+    if (rows.empty()) return false;
+    std::sort(rows.begin(), rows.end());
+    FCadastro.SetSelecionados(rows);
+    FCadastro.nClientDataSet().SetRecNo(rows.front());
+    FSelecionou = true;
+    FecharDialogo(true);
+    return true;
+}
+
+void JanelaRegistro::CancelarSelecao() {
+    FSelecionou = false;
+    FCadastro.SetSelecionados({});
+    FecharDialogo(false);
+}
+
+void JanelaRegistro::FecharDialogo(bool aceitar) {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* dialog = qobject_cast<QDialog*>(w)) {
+            if (aceitar) dialog->accept();
+            else dialog->reject();
+            return;
+        }
+}
+
+void JanelaRegistro::keyPressEvent(QKeyEvent* event) {
+    if (FCadastro.ModoSelecao() && event->key() == Qt::Key_Escape) {
+        CancelarSelecao();
+        return;
+    }
+    if (FCadastro.ModoSelecao() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        Selecionar();
+        return;
+    }
+    JanelaModulo::keyPressEvent(event);
+}
+
+JanelaRegistro* JanelaRegistro::Detalhe(std::string_view captionOrClass) const {
+    const TnDetalhe* d = FCadastro.FindDetalhe(captionOrClass);
+    if (!d || !d->Cadastro()) return nullptr;
+    for (JanelaRegistro* j : FDetalhes)
+        if (&j->FCadastro == d->Cadastro()) return j;
+    return nullptr;
+}
+
+QLabel* JanelaRegistro::Informacao(std::string_view field) const {
+    for (const auto& [campo, label] : FInformacoes)
+        if (SameText(campo, field)) return label;
+    return nullptr;
+}
+
 JanelaRegistro::~JanelaRegistro() {
-    if (!FEncerrado) FCadastro.nClientDataSet().RemoveDataLink(FLink);
+    if (!FEncerrado && !FCadastro.ModoSelecao()) FCadastro.nClientDataSet().RemoveDataLink(FLink);
+    // An editor losing the focus while the window goes must not report to it.
+    for (const Linha& l : FLinhas) {
+        l.Editor->AoConfirmar = nullptr;
+        l.Editor->AoEntrar = nullptr;
+    }
 }
 
 QWidget* JanelaRegistro::MontarPagina(std::string_view page) {
     auto* scroll = new QScrollArea;
     auto* content = new QWidget(scroll);
     auto* grid = new QGridLayout(content);
-    grid->setColumnStretch(1, 1);
     int row = 0;
     for (const ui::FormControl* c : FForm.ControlsOn(page)) {
         if (c->FKind != ui::ControlKind::Field) continue;
         auto* label = new QLabel(content);
         auto* editor = new EditorCampo(FForm, c->FBinding, FUI, content);
-        auto* error = new QLabel(content);
-        error->setObjectName(ToQ("erro_" + c->FBinding));
-        error->setStyleSheet(QStringLiteral("color: #b00020;"));
-        error->setWordWrap(true);
-        error->hide();
+        QLabel* error = CriarLinhaErro(*grid, row, content, ToQ("erro_" + c->FBinding));
         label->setBuddy(editor->Controle());
         const TnFieldControl control = FForm.Campo(c->FBinding);
         if (!control.Hint.empty()) editor->Controle()->setToolTip(ToQ(control.Hint));
+        {
+            // A field may become required while the row is typed: its label has room for the mark.
+            QFont bold = label->font();
+            bold.setBold(true);
+            const std::string caption = control.Caption.empty() ? control.Name : control.Caption;
+            label->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(ToQ(caption + " *")) + 4);
+        }
         grid->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignTop);
         grid->addWidget(editor, row, 1);
-        grid->addWidget(error, row + 1, 1);
-        row += 2;
+        // A field's information label goes after its error line, which keeps its own room.
+        for (const auto& [campo, info] : FInformacoes)
+            if (!campo.empty() && SameText(campo, c->FBinding)) grid->addWidget(info, row, 3, Qt::AlignRight);
+        ++row;
         editor->AoConfirmar = [this](EditorCampo& e) { Confirmado(e); };
         editor->AoEntrar = [this](EditorCampo& e) {
             try {
@@ -191,7 +414,7 @@ QString JanelaRegistro::Erro(std::string_view field) const {
 }
 
 void JanelaRegistro::Redesenhar() {
-    if (FRedesenhando || FEncerrado) return;
+    if (FRedesenhando || FEncerrado || FCadastro.ModoSelecao()) return;
     FRedesenhando = true;
     const TnClientDataSet& ds = FCadastro.nClientDataSet();
     const bool editing = ds.State() == TnDataSetState::Insert || ds.State() == TnDataSetState::Edit;
@@ -207,39 +430,72 @@ void JanelaRegistro::Redesenhar() {
         l.Editor->setEnabled(c.Enabled && ds.Active());
         if (!c.Enabled || !editing) l.Erro->hide();
         // A refused text stays for the person to fix; everything else shows the record.
-        if (l.Erro->isHidden()) l.Editor->Mostrar();
+        if (l.Erro->isHidden()) l.Editor->Mostrar(!editing);
     }
     FForm.AtualizarAcoes();
     for (std::size_t i = 0; i < kAcoesCadastro; ++i) FBotoes[i]->setEnabled(FForm.Acao(TnAcaoCadastro(i)).Enabled);
     for (std::size_t i = 0; i < FExtras.size(); ++i) FExtras[i]->setEnabled(FForm.ToolButtons()[i].Enabled);
-    // Moving to another row while one is edited would save it unasked.
-    FGrade->setEnabled(!editing);
+    // Moving to another row while one is edited would save it unasked; nor may the asset change
+    // under a page that is typing one of its rows.
+    bool paginaEditando = false;
+    for (const JanelaRegistro* page : FDetalhes) {
+        const TnClientDataSet& p = page->FCadastro.nClientDataSet();
+        paginaEditando = paginaEditando || p.State() == TnDataSetState::Insert || p.State() == TnDataSetState::Edit;
+    }
+    FGrade->setEnabled(!editing && !paginaEditando);
+    for (const auto& [campo, label] : FInformacoes) {
+        const std::string text = FForm.Informacao(campo);
+        label->setText(ToQ(text));
+        label->setVisible(!text.empty());
+    }
     FRedesenhando = false;
+    if (FPai) FPai->Redesenhar(); // its grid follows the page's edit
+}
+
+void JanelaRegistro::MontarArvore() {
+    if (!FArvore) return;
+    FMontandoArvore = true;
+    FArvore->clear();
+    std::vector<QTreeWidgetItem*> itens;
+    try {
+        for (const TnNoArvore& no : kestro::MontarArvore(FCadastro.nClientDataSet(), FForm.Arvore())) {
+            QTreeWidgetItem* item = no.Pai < 0 ? new QTreeWidgetItem(FArvore)
+                                               : new QTreeWidgetItem(itens.at(std::size_t(no.Pai)));
+            item->setText(0, ToQ(no.Texto));
+            item->setData(0, Qt::UserRole, no.RecNo);
+            itens.push_back(item);
+        }
+    } catch (const kestro::Exception& e) {
+        FUI.nMessageDlg(e.Message(), ui::TipoDlg::Erro, {ui::Botao::OK});
+    }
+    FArvore->expandAll();
+    FMontandoArvore = false;
 }
 
 void JanelaRegistro::Posicionar() {
     const int recNo = FCadastro.nClientDataSet().Active() ? FCadastro.nClientDataSet().RecNo() : 0;
-    auto* proxy = static_cast<QSortFilterProxyModel*>(FGrade->model());
-    const QSignalBlocker block(FGrade->selectionModel());
+    if (FArvore) {
+        FMontandoArvore = true;
+        for (QTreeWidgetItemIterator it(FArvore); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toInt() == recNo) FArvore->setCurrentItem(*it);
+        FMontandoArvore = false;
+    }
     if (recNo <= 0 || recNo > FModelo->rowCount()) {
-        FGrade->clearSelection();
+        FGrade->Posicionar(-1);
         return;
     }
-    const QModelIndex index = proxy->mapFromSource(FModelo->index(recNo - 1, 0));
-    FGrade->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    FGrade->Posicionar(recNo - 1);
 }
 
-void JanelaRegistro::SelecionarLinha() {
+void JanelaRegistro::SelecionarLinha(int dataRow) {
     TnClientDataSet& ds = FCadastro.nClientDataSet();
-    if (!ds.Active() || ds.State() != TnDataSetState::Browse) return;
-    auto* proxy = static_cast<QSortFilterProxyModel*>(FGrade->model());
-    const QModelIndex source = proxy->mapToSource(FGrade->selectionModel()->currentIndex());
-    if (!source.isValid()) return;
+    if (!ds.Active() || ds.State() != TnDataSetState::Browse || dataRow < 0) return;
     try {
-        ds.SetRecNo(source.row() + 1);
+        ds.SetRecNo(dataRow + 1);
     } catch (const kestro::Exception& e) {
         FUI.nMessageDlg(e.Message(), ui::TipoDlg::Erro, {ui::Botao::OK});
     }
+    Posicionar(); // the grid and the tree on the same row
 }
 
 void JanelaRegistro::MostrarErro(std::string_view field, const std::string& message) {
@@ -248,8 +504,7 @@ void JanelaRegistro::MostrarErro(std::string_view field, const std::string& mess
         FUI.nMessageDlg(message, ui::TipoDlg::Erro, {ui::Botao::OK});
         return;
     }
-    l->Erro->setText(ToQ(message));
-    l->Erro->show();
+    MostrarLinhaErro(*l->Erro, ToQ(message));
     // The field may sit on another page.
     for (int i = 0; i < FPaginas->count(); ++i)
         if (FPaginas->widget(i)->isAncestorOf(l->Editor)) FPaginas->setCurrentIndex(i);
@@ -261,6 +516,9 @@ void JanelaRegistro::LimparErros() {
 }
 
 void JanelaRegistro::Confirmado(EditorCampo& editor) {
+    // Passing through a field of a row that is only being looked at runs no rule.
+    const TnClientDataSet& ds = FCadastro.nClientDataSet();
+    if (!editor.Alterado() && (!ds.Active() || ds.State() == TnDataSetState::Browse)) return;
     const std::string error = editor.Confirmar();
     if (!error.empty()) {
         MostrarErro(editor.Campo(), error);
@@ -331,6 +589,10 @@ bool JanelaRegistro::ExecutarBotao(const std::string& name) {
         FForm.Executar(name);
     } catch (const EAbort&) {
         ok = false;
+    } catch (const app::EClasseNaoRegistrada&) {
+        // What the button opens is not in this installation.
+        FUI.nMessageDlg(OvexSFuncaoIndisponivel, ui::TipoDlg::Informacao, {ui::Botao::OK});
+        ok = false;
     } catch (const kestro::Exception& e) {
         FUI.nMessageDlg(e.Message(), ui::TipoDlg::Erro, {ui::Botao::OK});
         ok = false;
@@ -344,6 +606,16 @@ bool JanelaRegistro::ExecutarBotao(const std::string& name) {
 }
 
 bool JanelaRegistro::PodeFechar() {
+    if (FCadastro.ModoSelecao()) return true;
+    // The pages first: each may refuse (an allocation that does not add up, a configuration
+    // being typed), then the register's own edit.
+    for (JanelaRegistro* page : FDetalhes) {
+        if (!page->PodeFechar()) {
+            FPaginas->setCurrentWidget(page);
+            return false;
+        }
+    }
+    if (!FCadastro.PodeFechar()) return false;
     TnClientDataSet& ds = FCadastro.nClientDataSet();
     const bool editing = ds.State() == TnDataSetState::Insert || ds.State() == TnDataSetState::Edit;
     bool pending = editing;
@@ -360,7 +632,9 @@ bool JanelaRegistro::PodeFechar() {
 void JanelaRegistro::Encerrar() {
     if (FEncerrado) return;
     FEncerrado = true;
-    FCadastro.nClientDataSet().RemoveDataLink(FLink);
+    FForm.SetOnFechar({});
+    for (JanelaRegistro* page : FDetalhes) page->Encerrar();
+    if (!FCadastro.ModoSelecao()) FCadastro.nClientDataSet().RemoveDataLink(FLink);
 }
 
 } // namespace kestro::qt

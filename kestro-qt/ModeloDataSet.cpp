@@ -2,7 +2,13 @@
 
 #include "kestro-qt/QtTexto.h"
 #include "kestro/core/Text.h"
+#include "kestro/core/Exception.h"
+#include "kestro/core/Numbers.h"
 #include "kestro/data/ClientDataSet.h"
+#include "kestro/data/GerenteDBGrid.h"
+
+#include <QColor>
+#include <QFont>
 
 #include <QTimer>
 
@@ -15,6 +21,12 @@ ModeloDataSet::ModeloDataSet(TnClientDataSet& dataSet, QObject* parent)
         FAgendado = true; // a run posting rows one by one reads them once, not once per row
         QTimer::singleShot(0, this, [this] { Recarregar(); });
     });
+    Recarregar();
+}
+
+ModeloDataSet::ModeloDataSet(TnClientDataSet& dataSet, const TnGerenteDBGrid* gerente, QObject* parent)
+    : ModeloDataSet(dataSet, parent) {
+    FGerente = gerente;
     Recarregar();
 }
 
@@ -44,8 +56,21 @@ void ModeloDataSet::Recarregar() {
                 if (SameText(name, f.FieldName())) captions = &map;
             FLegendaColuna.push_back(captions);
         };
-        if (FEscolhidos.empty())
-            for (int i = 0; i < FDataSet.FieldCount(); ++i) add(FDataSet.Fields(i));
+        bool porGerente = false;
+        if (FGerente && FEscolhidos.empty())
+            for (const TnColunaGrid& c : FGerente->Colunas())
+                if (c.Visivel)
+                    if (const TnField* f = FDataSet.FindField(c.Campo)) {
+                        add(*f);
+                        if (!c.Titulo.empty()) FTitulos.back() = c.Titulo;
+                        porGerente = true;
+                    }
+        if (porGerente) {
+        } else if (FEscolhidos.empty())
+            for (int i = 0; i < FDataSet.FieldCount(); ++i) {
+                if (FGerente && !FDataSet.Fields(i).Visible()) continue;
+                add(FDataSet.Fields(i));
+            }
         else
             for (const std::string& name : FEscolhidos)
                 if (const TnField* f = FDataSet.FindField(name)) add(*f);
@@ -81,10 +106,79 @@ QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
             if (auto it = captions->find(text); it != captions->end()) return ToQ(it->second);
         return ToQ(text);
     }
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(value.IsNumeric() ? Qt::AlignRight | Qt::AlignVCenter
-                                                     : Qt::AlignLeft | Qt::AlignVCenter);
+    if (role == Qt::EditRole) return ToQ(TextoValor(value));
+    if (role == Qt::TextAlignmentRole) {
+        // A code shown by its caption reads as text.
+        const bool legenda = FLegendaColuna.at(std::size_t(index.column())) != nullptr;
+        return QVariant::fromValue(value.IsNumeric() && !legenda ? Qt::AlignRight | Qt::AlignVCenter
+                                                                 : Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    if (FGerente && FGerente->TemOnDrawDataCell() &&
+        (role == Qt::BackgroundRole || role == Qt::ForegroundRole || role == Qt::FontRole)) {
+        const TnLinhaGrade linha(FCampos, FLinhas.at(std::size_t(index.row())), index.row() + 1);
+        const TnColunaGrid* coluna = FGerente->Coluna(FCampos.at(std::size_t(index.column())));
+        const TnColunaGrid semColuna{.Campo = FCampos.at(std::size_t(index.column()))};
+        const TnEstiloCelula estilo = FGerente->Estilo(linha, coluna ? *coluna : semColuna);
+        if (role == Qt::BackgroundRole && !estilo.CorFundo.empty()) return QColor(ToQ(estilo.CorFundo));
+        if (role == Qt::ForegroundRole && !estilo.CorFonte.empty()) return QColor(ToQ(estilo.CorFonte));
+        if (role == Qt::FontRole && (estilo.Negrito || estilo.Italico)) {
+            QFont font;
+            font.setBold(estilo.Negrito);
+            font.setItalic(estilo.Italico);
+            return font;
+        }
+    }
     return {};
+}
+
+Qt::ItemFlags ModeloDataSet::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && FGerente && FGerente->PodeEditar(FCampos.at(std::size_t(index.column()))))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool ModeloDataSet::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+    const std::string text = FromQ(value.toString().trimmed());
+    if (text == TextoValor(Valor(index.row(), index.column()))) return false;
+    TnField& field = FDataSet.FieldByName(FCampos.at(std::size_t(index.column())));
+    try {
+        if (FDataSet.RecNo() != index.row() + 1) FDataSet.SetRecNo(index.row() + 1);
+        FDataSet.Edit();
+        Value typed;
+        if (!text.empty()) {
+            // Numbers are typed as the grid shows them: 1.234,56.
+            if (field.DataType() == TnFieldType::Float || field.DataType() == TnFieldType::Integer) {
+                const std::optional<double> x = ParseValorBr(text);
+                if (!x) throw Exception("\"" + text + "\" não é um número válido");
+                typed = field.DataType() == TnFieldType::Integer ? Value(static_cast<long long>(*x)) : Value(*x);
+            } else
+                typed = Value(text);
+        }
+        field.SetValue(typed);
+        FDataSet.Post();
+    } catch (const kestro::Exception& e) {
+        if (FDataSet.State() != TnDataSetState::Browse) FDataSet.Cancel();
+        if (AoRecusar) AoRecusar(e.Message());
+        return false;
+    }
+    // The typed value shows at once; the whole grid is read again when the data set tells.
+    FLinhas.at(std::size_t(index.row())).at(std::size_t(index.column())) = field.Value();
+    emit dataChanged(index, index);
+    return true;
+}
+
+bool ModeloDataSet::LinhaContem(int row, const QString& text) const {
+    if (text.isEmpty()) return true;
+    const Values& values = FLinhas.at(std::size_t(row));
+    for (std::size_t c = 0; c < values.size(); ++c) {
+        QString shown = ToQ(TextoValor(values[c]));
+        if (const Legendas* captions = FLegendaColuna.at(c))
+            if (auto it = captions->find(FromQ(shown)); it != captions->end()) shown = ToQ(it->second);
+        if (shown.contains(text, Qt::CaseInsensitive)) return true;
+    }
+    return false;
 }
 
 QVariant ModeloDataSet::headerData(int section, Qt::Orientation orientation, int role) const {

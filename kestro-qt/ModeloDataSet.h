@@ -7,19 +7,24 @@
 #include <QAbstractTableModel>
 #include <QSortFilterProxyModel>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace kestro {
 class TnClientDataSet;
-}
+class TnGerenteDBGrid;
+} // namespace kestro
 
 namespace kestro::qt {
 
 class ModeloDataSet : public QAbstractTableModel {
 public:
     explicit ModeloDataSet(TnClientDataSet& dataSet, QObject* parent = nullptr);
+    // Drawn as the manager says: its visible columns (the data set's visible fields when it has
+    // none), its cell colours, its editable columns. Not owned; nullptr: every field, read-only.
+    ModeloDataSet(TnClientDataSet& dataSet, const TnGerenteDBGrid* gerente, QObject* parent = nullptr);
     ~ModeloDataSet() override;
 
     void Recarregar();
@@ -35,8 +40,16 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // A typed cell goes to its row of the data set (edit, value, post); a refusal is told through
+    // AoRecusar and the row stays as it was.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    std::function<void(const std::string&)> AoRecusar;
+    // Only rows that contain the text in a shown column (case and accents as typed); "" all rows.
+    bool LinhaContem(int row, const QString& text) const;
 
 private:
+    const TnGerenteDBGrid* FGerente = nullptr;
     TnClientDataSet& FDataSet;
     int FLink = 0;
     bool FAgendado = false;

@@ -1,7 +1,11 @@
 #include "kestro-qt/PainelParametros.h"
 
+#include "kestro-qt/Digitacao.h"
 #include "kestro-qt/EditorParametro.h"
 #include "kestro-qt/QtTexto.h"
+#include "kestro-qt/QtUserInterface.h"
+#include "kestro/app/Context.h"
+#include "kestro/data/DataDictionary.h"
 #include "kestro/core/Text.h"
 #include "kestro/process/ParamPanel.h"
 
@@ -11,24 +15,18 @@
 namespace kestro::qt {
 
 PainelParametros::PainelParametros(TnpqPowerParam& panel, QtUserInterface& ui, QWidget* parent)
-    : QWidget(parent), FPanel(panel) {
+    : QWidget(parent), FUI(ui), FPanel(panel) {
     auto* grid = new QGridLayout(this);
-    grid->setColumnStretch(1, 1);
     grid->setHorizontalSpacing(8);
     int row = 0;
     for (TnpqParamItem* item : panel.Items()) {
         auto* label = new QLabel(this);
         auto* editor = new EditorParametro(*item, ui, this);
-        auto* error = new QLabel(this);
-        error->setObjectName(ToQ("erro_" + item->Alias()));
-        error->setStyleSheet(QStringLiteral("color: #b00020;"));
-        error->setWordWrap(true);
-        error->hide();
+        QLabel* error = CriarLinhaErro(*grid, row, this, ToQ("erro_" + item->Alias()));
         label->setBuddy(editor->Controle());
         grid->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignTop);
         grid->addWidget(editor, row, 1);
-        grid->addWidget(error, row + 1, 1);
-        row += 2;
+        ++row;
         editor->SetAoConfirmar([this](EditorParametro& e) { Confirmado(e); });
         FLinhas.push_back({editor, label, error});
     }
@@ -37,7 +35,11 @@ PainelParametros::PainelParametros(TnpqPowerParam& panel, QtUserInterface& ui, Q
     Redesenhar();
 }
 
-PainelParametros::~PainelParametros() { FPanel.OnRedisplay = nullptr; }
+PainelParametros::~PainelParametros() {
+    FPanel.OnRedisplay = nullptr;
+    // An editor losing the focus while the panel goes must not report to it.
+    for (const Linha& l : FLinhas) l.Editor->SetAoConfirmar({});
+}
 
 const PainelParametros::Linha* PainelParametros::Achar(std::string_view alias) const {
     for (const Linha& l : FLinhas)
@@ -68,7 +70,16 @@ void PainelParametros::Redesenhar() {
         l.Editor->setVisible(visible);
         l.Editor->setEnabled(item.Enabled());
         l.Rotulo->setEnabled(item.Enabled());
-        const std::string caption = item.Titulo();
+        std::string caption = item.Titulo();
+        // An item named only by its dictionary shows the entry's caption ("Empresa"), not its name.
+        if (item.Caption().empty() && !item.Def().Dictionary.empty())
+            if (app::Context* context = FUI.Context())
+                if (const TnDictionaryEntry* e = context->Singleton<TnDataDictionary>().Find(item.Def().Dictionary);
+                    e && !e->Caption.empty())
+                    caption = e->Caption;
+        if (item.Caption().empty() && caption == item.Titulo() &&
+            (item.Kind() == TnParamKind::Empresa || item.Kind() == TnParamKind::Estab))
+            caption = item.Kind() == TnParamKind::Empresa ? "Empresa" : "Estabelecimento";
         l.Rotulo->setText(ToQ(item.Obrigatorio() ? caption + " *" : caption));
         QFont font = l.Rotulo->font();
         font.setBold(item.Obrigatorio());
@@ -83,8 +94,7 @@ void PainelParametros::Confirmado(EditorParametro& editor) {
     const Linha* l = Achar(editor.Item().Alias());
     const std::string error = editor.Confirmar();
     if (!error.empty()) {
-        l->Erro->setText(ToQ(error));
-        l->Erro->show();
+        MostrarLinhaErro(*l->Erro, ToQ(error));
         editor.Controle()->setFocus();
         return;
     }
@@ -101,8 +111,7 @@ bool PainelParametros::ConfirmarTodos() {
             l.Erro->hide();
             continue;
         }
-        l.Erro->setText(ToQ(error));
-        l.Erro->show();
+        MostrarLinhaErro(*l.Erro, ToQ(error));
         if (ok) l.Editor->Controle()->setFocus();
         ok = false;
     }
@@ -112,8 +121,7 @@ bool PainelParametros::ConfirmarTodos() {
 void PainelParametros::MostrarErro(std::string_view alias, const std::string& message) {
     const Linha* l = Achar(alias);
     if (!l) return;
-    l->Erro->setText(ToQ(message));
-    l->Erro->show();
+    MostrarLinhaErro(*l->Erro, ToQ(message));
     l->Editor->Controle()->setFocus();
 }
 

@@ -48,6 +48,7 @@ private:
     const Linha* Achar(std::string_view alias) const;
     void Confirmado(EditorParametro& editor);
 
+    QtUserInterface& FUI;
     TnpqPowerParam& FPanel;
     std::vector<Linha> FLinhas;
 };

@@ -1,6 +1,8 @@
 #include "kestro-qt/QtUserInterface.h"
 
 #include "kestro-qt/QtTexto.h"
+#include "kestro-qt/PainelParametros.h"
+#include "kestro/process/FrmDlgScrollBox.h"
 #include "kestro/ui/FormModel.h"
 
 #include <QDialogButtonBox>
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace kestro::qt {
@@ -137,36 +140,85 @@ std::optional<std::string> QtUserInterface::DoSaveFileDialog(const std::string& 
 
 namespace {
 
-// A form model drawn as a plain dialog: its captions, with OK and Cancelar; OK asks the form's
-// close check first and stays open when it refuses.
+// A form model drawn as a dialog, with OK and Cancelar. A dialog with a parameter panel
+// (TnFrmDlgScrollBox) shows the panel's editors; OK hands their texts to the items and asks the
+// close check, which keeps the dialog open with the message beside its item. Other forms show
+// their captions.
 class DialogoForm : public QDialog {
 public:
-    DialogoForm(ui::FormModel& form, QWidget* parent) : QDialog(parent), FForm(form) {
+    DialogoForm(ui::FormModel& form, QtUserInterface& ui, QWidget* parent)
+        : QDialog(parent), FForm(form), FScroll(dynamic_cast<TnFrmDlgScrollBox*>(&form)) {
         setWindowTitle(ToQ(form.Caption()));
+        setObjectName("DialogoForm");
         auto* layout = new QVBoxLayout(this);
-        auto* fields = new QFormLayout;
-        for (const ui::FormControl* c : form.ControlsOn(""))
-            fields->addRow(new QLabel(ToQ(c->FCaption.empty() ? c->FName : c->FCaption)));
-        layout->addLayout(fields);
+        if (FScroll) {
+            FPainel = new PainelParametros(FScroll->GetParams(), ui, this);
+            FPainel->setObjectName("pnlParametros");
+            if (FScroll->GetParams().Count() > 12) {
+                // A long panel scrolls; a short one is shown whole.
+                auto* scroll = new QScrollArea(this);
+                scroll->setWidget(FPainel);
+                scroll->setWidgetResizable(true);
+                scroll->setFrameShape(QFrame::NoFrame);
+                layout->addWidget(scroll);
+                resize(QSize(560, 600));
+            } else
+                layout->addWidget(FPainel);
+            FErro = new QLabel(this);
+            FErro->setObjectName("lblErro");
+            FErro->setStyleSheet(QStringLiteral("color: #b00020;"));
+            FErro->setWordWrap(true);
+            FErro->hide();
+            layout->addWidget(FErro);
+        } else {
+            auto* fields = new QFormLayout;
+            for (const ui::FormControl* c : form.ControlsOn(""))
+                fields->addRow(new QLabel(ToQ(c->FCaption.empty() ? c->FName : c->FCaption)));
+            layout->addLayout(fields);
+        }
         auto* buttons = new QDialogButtonBox(this);
-        buttons->addButton(ToQ("OK"), QDialogButtonBox::AcceptRole);
-        buttons->addButton(ToQ("Cancelar"), QDialogButtonBox::RejectRole);
+        QPushButton* ok = buttons->addButton(ToQ("OK"), QDialogButtonBox::AcceptRole);
+        ok->setObjectName("btnOK");
+        ok->setDefault(true);
+        buttons->addButton(ToQ("Cancelar"), QDialogButtonBox::RejectRole)->setObjectName("btnCancelar");
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         layout->addWidget(buttons);
+        if (FScroll) setMinimumWidth(420);
     }
+    PainelParametros* Painel() const { return FPainel; }
+
     void accept() override {
-        if (FForm.CanClose()) QDialog::accept();
+        if (!FScroll) {
+            if (FForm.CanClose()) QDialog::accept();
+            return;
+        }
+        if (!FPainel->ConfirmarTodos()) return;
+        FPainel->LimparErros();
+        FErro->hide();
+        if (const std::optional<TnRecusaDialogo> recusa = FScroll->DisplayParamsSave()) {
+            if (!recusa->Param.empty() && FScroll->GetParams().FindParam(recusa->Param))
+                FPainel->MostrarErro(recusa->Param, recusa->Mensagem);
+            else if (!recusa->Mensagem.empty()) {
+                FErro->setText(ToQ(recusa->Mensagem));
+                FErro->show();
+            }
+            return;
+        }
+        QDialog::accept();
     }
 
 private:
     ui::FormModel& FForm;
+    TnFrmDlgScrollBox* FScroll;
+    PainelParametros* FPainel = nullptr;
+    QLabel* FErro = nullptr;
 };
 
 } // namespace
 
 bool QtUserInterface::DoShowModal(ui::FormModel& form) {
-    DialogoForm dialog(form, FParent);
+    DialogoForm dialog(form, *this, FParent);
     return Executar(dialog) == QDialog::Accepted;
 }
 

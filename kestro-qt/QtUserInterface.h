@@ -10,6 +10,10 @@
 class QDialog;
 class QWidget;
 
+namespace kestro::app {
+class Context;
+}
+
 namespace kestro::qt {
 
 class QtUserInterface : public ui::UserInterface {
@@ -23,6 +27,9 @@ public:
     void SetParent(QWidget* parent) { FParent = parent; }
     QWidget* Parent() const { return FParent; }
     void SetResponder(Responder responder) { FResponder = std::move(responder); }
+    // The application the windows work in: lookups create their registers there. Not owned.
+    void SetContext(app::Context* context) { FContext = context; }
+    app::Context* Context() const { return FContext; }
 
     // Runs a dialog modally, or through the responder; QDialog::Accepted or Rejected.
     int Executar(QDialog& dialog) const;
@@ -44,6 +51,7 @@ private:
 
     QWidget* FParent;
     Responder FResponder;
+    app::Context* FContext = nullptr;
 };
 
 // "Arquivo Texto(*.txt)|*.txt|Todos|*.*" as Qt's name filters ("Arquivo Texto (*.txt)", "Todos (*.*)").

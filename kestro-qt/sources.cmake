@@ -2,15 +2,18 @@ set(KESTRO_QT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Apresentador.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ArvoreMensagens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BarraProgresso.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Digitacao.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorCampo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorParametro.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Entrada.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Estilo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GradeDados.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IniciarJanelaQt.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JanelaPrincipal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JanelaProcesso.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JanelaRegistro.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModeloDataSet.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PaginaGrades.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PainelParametros.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QtTexto.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QtUserInterface.cpp

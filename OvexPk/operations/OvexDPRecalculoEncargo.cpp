@@ -38,6 +38,7 @@ void TOvexDPRecalculoEncargo::CriarParametros() {
     p.AddParam({.Alias = "pCodigobem",
                 .Kind = TnParamKind::Inteiro,
                 .Dictionary = "CODIGOBEM",
+                .LookupClass = "TOvexDCPATBEM",
                 .LookupFilter = "SITUACAO <> 3",
                 .Multiple = true,
                 .Required = true,

@@ -59,7 +59,7 @@ std::vector<const ClassInfo*> ClassRegistry::Classes() const {
 
 const ClassInfo& ClassRegistry::FindOrThrow(std::string_view name) const {
     const ClassInfo* info = Find(name);
-    if (!info) throw Exception(fmt::format("Classe não registrada: {}", name));
+    if (!info) throw EClasseNaoRegistrada(name);
     return *info;
 }
 

@@ -2,6 +2,7 @@
 // Classes by name (case ignored, leading "T" optional) and the instances made from them.
 #include "kestro/app/ClassInfo.h"
 #include "kestro/app/Export.h"
+#include "kestro/core/Exception.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +12,19 @@
 #include <vector>
 
 namespace kestro::app {
+
+// A class asked for by name that no loaded library registered: a function this installation does
+// not have. The message names the class for the operator; a window tells the person
+// OvexSFuncaoIndisponivel instead.
+class EClasseNaoRegistrada : public Exception {
+public:
+    explicit EClasseNaoRegistrada(std::string_view name)
+        : Exception("Classe não registrada: " + std::string(name)), FClasse(name) {}
+    const std::string& Classe() const { return FClasse; }
+
+private:
+    std::string FClasse;
+};
 
 class Context;
 class TnAction;

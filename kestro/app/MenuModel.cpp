@@ -50,6 +50,12 @@ bool MenuModel::ShowFormModal(TnAction* sender, std::string_view className) {
 
 void MenuModel::ConfigurarVisualMenu() {}
 
+bool MenuModel::EscolherEmpresa() {
+    if (!FEscolhaEmpresa || !FEscolhaEmpresa()) return false;
+    ConfigurarVisualMenu();
+    return true;
+}
+
 void MenuModel::CriarBtnToolBar() {}
 
 void MenuModel::FormClose() {}

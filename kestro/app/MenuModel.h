@@ -4,6 +4,7 @@
 #include "kestro/app/Export.h"
 #include "kestro/app/MenuTree.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,9 @@ public:
     MenuModel& operator=(const MenuModel&) = delete;
 
     Context& GetContext() const { return FContext; }
+
+    // The main window's caption; empty: the program's title.
+    virtual std::string Caption() const { return {}; }
 
     // Builds the actions of every registered class, the toolbar and the tree, then lets the menu
     // adapt itself (ConfigurarVisualMenu).
@@ -62,6 +66,12 @@ public:
     // Enables or disables the menus shown as `caption` under a menu shown as `parentCaption`
     // (an empty parent: the top level); kept across rebuilds of the tree.
     void EdEnabledMenu(std::string_view caption, bool flag, std::string_view parentCaption);
+    // Lets the person choose the company and branch in use, through what the front end installed
+    // (SetEscolhaEmpresa); when they chose, the menu adapts to it (ConfigurarVisualMenu). False
+    // when they gave up or there is no front end to ask.
+    bool EscolherEmpresa();
+    void SetEscolhaEmpresa(std::function<bool()> escolha) { FEscolhaEmpresa = std::move(escolha); }
+
     void CriarToolButtonMain(std::string_view className, std::string_view text, bool flag, std::string_view text2);
     const std::vector<ToolButton>& ToolButtons() const { return FToolButtons; }
 
@@ -84,6 +94,7 @@ private:
     bool FMontado = false;
     std::vector<ToolButton> FToolButtons;
     std::vector<MenuEstado> FEstados;
+    std::function<bool()> FEscolhaEmpresa;
 };
 
 } // namespace kestro::app

@@ -39,10 +39,18 @@ MenuNode* MenuNode::Filho(std::string_view caption) {
 
 namespace {
 
+// Segments that read the same once their numbers are dropped ("01 Cadastros", "Cadastros") are one
+// menu, ordered by the first number any of them gives.
 MenuNode& NoDoSegmento(MenuNode& parent, const std::string& segment) {
-    for (MenuNode& child : parent.Filhos)
-        if (SameText(child.Segmento, segment)) return child;
     SegmentoMenu parsed = LerSegmento(segment);
+    for (MenuNode& child : parent.Filhos)
+        if (SameText(child.Caption, parsed.Caption)) {
+            if (!child.Ordem && parsed.Ordem) {
+                child.Ordem = parsed.Ordem;
+                child.Segmento = segment;
+            }
+            return child;
+        }
     MenuNode node;
     node.Segmento = segment;
     node.Caption = std::move(parsed.Caption);

@@ -2,6 +2,7 @@
 // The main menu as a tree, built from the categories of the actions that have a menu entry.
 // Siblings are ordered by the number their segment begins with ("01 Cadastros" before
 // "02 Movimentos" before "999 Antigo Patrimonial"), unnumbered segments after the numbered ones,
+// segments equal once their numbers are dropped are one menu,
 // then by text; a segment shows without its number. Within a node the sub-menus come first, then
 // the actions by MenuIndex and caption, with a separator before each MenuSeparador one.
 #include "kestro/app/Action.h"

@@ -1,6 +1,7 @@
 kestro_add_library(kestro_app
   SOURCES
     app/Action.cpp
+    app/ActAbrirCadastro.cpp
     app/ActionPowerInfo.cpp
     app/ClassRegistry.cpp
     app/Context.cpp

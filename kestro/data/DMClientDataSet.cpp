@@ -239,7 +239,7 @@ std::string TnDMClientDataSet::MontarFiltro(db::NamedParams& params, bool& semLi
         // Only fields of the register filter it; the rest of a selection is for the menu.
         if (!known && FDataSet.FindField(s)) fields.push_back(s);
     }
-    if (fields.empty()) return {};
+    if (fields.empty()) return Trim(FFiltroAdicional).empty() ? std::string() : "(" + FFiltroAdicional + ")";
     if (FAlias.empty()) FAlias = AliasTabelaPrincipal(FDef.CommandText);
     std::vector<std::string> parts;
     for (const std::string& name : fields) {
@@ -258,6 +258,7 @@ std::string TnDMClientDataSet::MontarFiltro(db::NamedParams& params, bool& semLi
         parts.push_back(fmt::format("{}.{} = :SEL_{}", FAlias, column, column));
         params.push_back({"SEL_" + column, field.Convert(value)});
     }
+    if (!Trim(FFiltroAdicional).empty()) parts.push_back("(" + FFiltroAdicional + ")");
     return Join(parts, " and ");
 }
 
@@ -476,6 +477,31 @@ Value TnDMClientDataSet::EdFindValueDataSetLookup(std::string_view field, std::s
     lookup->Open();
     if (!lookup->FDataSet.Locate(Join(links, ";"), key)) return Value();
     return lookup->FDataSet.FieldByName(column).Value();
+}
+
+std::string TnDMClientDataSet::CriarFiltroLookup(std::string_view field) {
+    const TnFieldDefinition& def = DefinicaoCampo(field);
+    std::vector<std::string> parts;
+    for (const std::string& link : SplitFields(def.LookupLink)) {
+        if (SameText(link, def.Name)) continue; // the value the person is choosing
+        const TnField* f = FDataSet.Active() ? FDataSet.FindField(link) : nullptr;
+        if (!f || f->IsNull()) continue;
+        db::ValidarIdentificador(UpperCase(link));
+        parts.push_back(UpperCase(link) + " = " + db::Database::ValorParaSQL(f->Value()));
+    }
+    return DepoisCriarFiltro(field, parts.empty() ? std::string("1 = 1") : Join(parts, " and "));
+}
+
+void TnDMClientDataSet::Preparar(const app::NameValueList& pairs) {
+    if (!FDataSet.Active()) Open();
+    if (pairs.empty()) return;
+    std::vector<std::string> names;
+    Values values;
+    for (const auto& [name, value] : pairs) {
+        names.push_back(name);
+        values.push_back(value);
+    }
+    if (FDataSet.State() == TnDataSetState::Browse) FDataSet.Locate(Join(names, ";"), values);
 }
 
 } // namespace kestro

@@ -180,7 +180,43 @@ public:
     // By caption or class name, case ignored; nullptr when none.
     TnDetalhe* FindDetalhe(std::string_view captionOrClass) const;
 
+    // --- closing
+    // Whether the register may be left as it stands; when it may not, the window asks
+    // onCloseQueryEvent (which may ask the person, or save), and its false keeps the window open.
+    virtual bool PodeFecharCadastro() { return true; }
+    virtual bool onCloseQueryEvent() { return true; }
+    // What the window asks before it closes: either of the two above lets it go.
+    bool PodeFechar() { return PodeFecharCadastro() || onCloseQueryEvent(); }
+
+    // --- lookups
+    // The condition a field's lookup reads its rows by: the lookup link's other fields equal to
+    // this row's values (as SQL literals), then DepoisCriarFiltro. "1 = 1" when nothing filters.
+    std::string CriarFiltroLookup(std::string_view field);
+    // A condition (the program's SQL, never a person's text) the rows are read by besides the
+    // selection: a lookup's filter. Takes effect on the next Open.
+    void SetFiltroAdicional(std::string condicao) { FFiltroAdicional = std::move(condicao); }
+    const std::string& FiltroAdicional() const { return FFiltroAdicional; }
+    // A lookup opened to pick rows: its window offers "Selecionar" and "Cancelar" (several rows
+    // when `varios`) instead of editing; the rows picked are kept as RecNo's, in the grid's order.
+    void SetModoSelecao(bool on, bool varios = false) {
+        FModoSelecao = on;
+        FSelecaoVarios = varios;
+        FSelecionados.clear();
+    }
+    bool ModoSelecao() const { return FModoSelecao; }
+    bool SelecaoVarios() const { return FSelecaoVarios; }
+    void SetSelecionados(std::vector<int> recNos) { FSelecionados = std::move(recNos); }
+    const std::vector<int>& Selecionados() const { return FSelecionados; }
+    // PrepararDM: opens the register when closed, and moves to the row with these values.
+    void Preparar(const app::NameValueList& pairs) override;
+
 protected:
+    // Appends to the filter the framework built for a field's lookup (DepoisCriarFiltro).
+    virtual std::string DepoisCriarFiltro(std::string_view field, const std::string& filtro) {
+        (void)field;
+        return filtro;
+    }
+
     virtual void DataModuleCreate() {}
     virtual void DataModuleDestroy() {}
     virtual void AntesConfigurar(TnFrmCadastro&) {}
@@ -282,6 +318,10 @@ private:
     std::array<bool, kAcoesCadastro> FAcoesPermitidas{};
 
     app::NameValueList FSelecaoManual;
+    std::string FFiltroAdicional;
+    bool FModoSelecao = false;
+    bool FSelecaoVarios = false;
+    std::vector<int> FSelecionados;
     TnDMClientDataSet* FMestre = nullptr;
     std::vector<std::string> FLinkFields;
     std::optional<Values> FValoresMestre; // as last read

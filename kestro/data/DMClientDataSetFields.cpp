@@ -148,7 +148,8 @@ void TnDMClientDataSet::ValidarDado() {
             const TnDictionaryEntry* entry = Dicionario().EntryOf(FCampos[i]);
             if (entry && entry->Numeracao != TnNumeracao::Nenhuma) continue;
         }
-        throw EnField(FCampos[i].Name, fmt::format("Campo \"{}\" é obrigatório", FCampos[i].Caption));
+        const std::string& caption = FCampos[i].Caption.empty() ? FCampos[i].Name : FCampos[i].Caption;
+        throw EnField(FCampos[i].Name, fmt::format("Campo \"{}\" é obrigatório", caption));
     }
     if (!FDef.PodeAlterarChave && FDataSet.State() == TnDataSetState::Edit) {
         for (const std::string& key : CamposChave()) {

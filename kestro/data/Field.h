@@ -35,6 +35,8 @@ public:
         return FDef.DisplayLabel.empty() ? FDef.Name : FDef.DisplayLabel;
     }
     void SetDisplayLabel(std::string label) { FDef.DisplayLabel = std::move(label); }
+    bool Visible() const { return FDef.Visible; }
+    void SetVisible(bool visible) { FDef.Visible = visible; }
     TnClientDataSet& DataSet() const { return *FDataSet; }
 
     // The value of the current record (of the record being edited or inserted, if any); Null when

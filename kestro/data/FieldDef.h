@@ -20,6 +20,7 @@ struct TnFieldDef {
     bool Calculated = false;
     Value Default{};            // put into a new record before OnNewRecord
     std::string DisplayLabel{}; // empty = the name
+    bool Visible = true;        // shown by grids built from the fields (ConfigurarGridFields)
 };
 
 using TnFieldDefs = std::vector<TnFieldDef>;

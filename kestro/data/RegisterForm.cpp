@@ -2,6 +2,9 @@
 
 #include "kestro/core/Exception.h"
 #include "kestro/core/Text.h"
+#include "kestro/data/LookupSelecao.h"
+
+#include "kestro/app/Context.h"
 
 #include <fmt/format.h>
 
@@ -27,7 +30,7 @@ const char* TnFrmCadastro::NomeAcao(TnAcaoCadastro action) {
 }
 
 TnFrmCadastro::TnFrmCadastro(TnDMClientDataSet& cadastro)
-    : ui::FormModel(cadastro.Caption()), FCadastro(cadastro) {
+    : ui::FormModel(cadastro.Caption()), FCadastro(cadastro), FGerente(cadastro.FDataSet) {
     TnClientDataSet& ds = FCadastro.FDataSet;
     for (std::size_t i = 0; i < kAcoesCadastro; ++i) {
         app::TnAction& action = FAcoes.AddEmpty();
@@ -42,6 +45,7 @@ TnFrmCadastro::TnFrmCadastro(TnDMClientDataSet& cadastro)
     Acao(TnAcaoCadastro::Cancelar).OnExecute = [&ds](app::TnAction&) { ds.Cancel(); };
     Acao(TnAcaoCadastro::Excluir).OnExecute = [&ds](app::TnAction&) { ds.Delete(); };
     Acao(TnAcaoCadastro::Atualizar).OnExecute = [this](app::TnAction&) { FCadastro.Recarregar(); };
+    Acao(TnAcaoCadastro::Pesquisar).OnExecute = [this](app::TnAction&) { Pesquisar(); };
     FLink = ds.AddDataLink([this](TnDataEvent) { AtualizarAcoes(); });
 }
 
@@ -115,8 +119,23 @@ void TnFrmCadastro::AtualizarAcoes() {
     set(TnAcaoCadastro::Cancelar, editing);
     set(TnAcaoCadastro::Excluir, hasRecord);
     set(TnAcaoCadastro::Atualizar, browse);
-    set(TnAcaoCadastro::Pesquisar, browse && !Trim(FCadastro.Definicao().LookupClass).empty() &&
+    const std::string& lookup = FCadastro.Definicao().LookupClass;
+    set(TnAcaoCadastro::Pesquisar, browse && !Trim(lookup).empty() &&
+                                       FCadastro.GetContext().Classes().IsRegistered(lookup) &&
                                        Acao(TnAcaoCadastro::Pesquisar).OnExecute != nullptr);
+}
+
+void TnFrmCadastro::Pesquisar() {
+    // The paired lookup picks a row; the register moves to it by its last key field.
+    std::string campo;
+    for (const std::string& k : Split(FCadastro.ChavePrimaria(), ';'))
+        if (!Trim(k).empty()) campo = Trim(k);
+    if (campo.empty()) return;
+    const std::optional<std::vector<Value>> picked =
+        SelecionarLookup(FCadastro.GetContext(), {.Classe = FCadastro.Definicao().LookupClass, .Coluna = campo});
+    if (!picked) return;
+    if (!FCadastro.nClientDataSet().Locate(campo, picked->front()))
+        throw Exception(fmt::format("O registro escolhido não está entre os de \"{}\".", Caption()));
 }
 
 app::TnAction& TnFrmCadastro::CriarToolButton(std::string caption, std::string hint, int image,
@@ -142,6 +161,21 @@ app::TnAction& TnFrmCadastro::CriarToolButton(std::string caption, std::string h
         action.OnExecute = [run = std::move(handler.Executar)](app::TnAction&) { run(); };
     FHints.push_back(std::move(hint));
     return action;
+}
+
+void TnFrmCadastro::SetInformacao(std::string field, std::function<std::string()> text) {
+    for (TnInformacao& i : FInformacoes)
+        if (SameText(i.Campo, field)) {
+            i.Texto = std::move(text);
+            return;
+        }
+    FInformacoes.push_back({std::move(field), std::move(text)});
+}
+
+std::string TnFrmCadastro::Informacao(std::string_view field) const {
+    for (const TnInformacao& i : FInformacoes)
+        if (SameText(i.Campo, field)) return i.Texto ? i.Texto() : std::string();
+    return {};
 }
 
 app::TnAction* TnFrmCadastro::AcaoPorNome(std::string_view name) const {

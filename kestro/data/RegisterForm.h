@@ -3,7 +3,10 @@
 // navigator's buttons bound to its actions. The front end draws it and reads each field's live
 // state (enabled, required, shown) and each action's enabled state from here; tests drive it.
 #include "kestro/app/Action.h"
+#include "kestro/data/ArvoreClassificacao.h"
+#include "kestro/data/ConGridInativo.h"
 #include "kestro/data/DMClientDataSet.h"
+#include "kestro/data/GerenteDBGrid.h"
 #include "kestro/data/Export.h"
 #include "kestro/ui/FormModel.h"
 
@@ -28,6 +31,13 @@ struct TnFieldControl {
     bool Enabled = true;
     bool Required = false; // required and enabled
     bool Visible = true;
+};
+
+// A line of text the register supplies: beside a field's editor (the status line beside the
+// asset's code) or, with no field, above the register's edit page. Read again on every redraw.
+struct TnInformacao {
+    std::string Campo;
+    std::function<std::string()> Texto;
 };
 
 // What a toolbar button runs: the action's name, by which it is found and run ("actDuplicarBem"),
@@ -57,6 +67,8 @@ public:
     void AtualizarAcoes();
     // Runs an action as its button would; throws kestro::Exception when it is disabled.
     void Executar(TnAcaoCadastro action);
+    // "Pesquisar": the register's paired lookup picks a row and the register moves to it.
+    void Pesquisar();
 
     // A button of the register's own, drawn after the navigator's: an action with the caption,
     // image and shortcut given, enabled until its owner says otherwise, and a control "btn" + the
@@ -72,6 +84,21 @@ public:
     // a disabled action.
     void Executar(std::string_view name);
 
+    // An information line (see TnInformacao); a second one for the same field replaces the first.
+    void SetInformacao(std::string field, std::function<std::string()> text);
+    const std::vector<TnInformacao>& Informacoes() const { return FInformacoes; }
+    // The text of the field's information line ("" for the form's own); "" when none.
+    std::string Informacao(std::string_view field = {}) const;
+
+    // The manager of the register's grid of rows: colouring hooks, the register a row opens.
+    TnGerenteDBGrid& Gerente() { return FGerente; }
+    // A classification register's rows drawn as a tree beside the grid (see TnArvoreCadastro).
+    void SetArvore(TnArvoreCadastro arvore) { FArvore = std::move(arvore); }
+    const TnArvoreCadastro& Arvore() const { return FArvore; }
+    bool TemArvore() const { return !FArvore.CampoClassificacao.empty(); }
+    // The lookup grid's inactive rows (TnFrmConGridInativo); not in use until told its fields.
+    TnFrmConGridInativo& GridInativo() { return FGridInativo; }
+
     // The person entering and leaving a field's control.
     void EntrarCampo(std::string_view field) { FCadastro.CampoEnter(field); }
     void SairCampo(std::string_view field) { FCadastro.CampoExit(field); }
@@ -86,6 +113,10 @@ private:
     std::vector<app::TnAction*> FPorAcao;
     app::ActionList FToolButtons;
     std::vector<std::string> FHints;
+    std::vector<TnInformacao> FInformacoes;
+    TnGerenteDBGrid FGerente;
+    TnFrmConGridInativo FGridInativo;
+    TnArvoreCadastro FArvore;
     int FLink = 0;
     bool FMontado = false;
 };

@@ -7,13 +7,16 @@ kestro_add_library(kestro_dataset
     data/DataStore.cpp
     data/Field.cpp
     data/FieldMapper.cpp
+    data/GerenteDBGrid.cpp
     data/Record.cpp
-  DEPS kestro_core)
+  DEPS kestro_core kestro_app)
 
 # Registers over the data set: form definitions, data dictionary, field rules, provider, detail pages.
 kestro_add_library(kestro_data
   SOURCES
+    data/ArvoreClassificacao.cpp
     data/Classification.cpp
+    data/ConGridInativo.cpp
     data/DataDictionary.cpp
     data/DataSetUtil.cpp
     data/DMClientDataSet.cpp
@@ -22,6 +25,7 @@ kestro_add_library(kestro_data
     data/FieldRules.cpp
     data/FormDefinition.cpp
     data/GravarCDS.cpp
+    data/LookupSelecao.cpp
     data/Provider.cpp
     data/RegisterForm.cpp
     data/SharedSelection.cpp

@@ -1,8 +1,10 @@
 #include "kestro/process/DMPowerParam.h"
 
 #include "kestro/app/Context.h"
+#include "kestro/app/Textos.h"
 #include "kestro/core/Exception.h"
 #include "kestro/core/Text.h"
+#include "kestro/data/DataDictionary.h"
 #include "kestro/db/Database.h"
 #include "kestro/process/Existencia.h"
 
@@ -38,6 +40,25 @@ void TnDMPowerParam::SugerirEmpresaEstab() {
     }
 }
 
+// A parameter declared without a caption is shown and named in messages by its dictionary entry's
+// caption (the entry it names, else the one of its alias without the "p": "pCodigoBem" ->
+// "CODIGOBEM"), else by what its kind is; never by its alias.
+void TnDMPowerParam::NomearParametros() {
+    const TnDataDictionary& dicionario = GetContext().Singleton<TnDataDictionary>();
+    for (TnpqParamItem* item : FPanel.Items()) {
+        if (!Trim(item->Caption()).empty()) continue;
+        const TnParamDef& def = item->Def();
+        const TnDictionaryEntry* entry = !Trim(def.Dictionary).empty() ? dicionario.Find(Trim(def.Dictionary)) : nullptr;
+        if (!entry && def.Alias.size() > 1 && (def.Alias[0] == 'p' || def.Alias[0] == 'P'))
+            entry = dicionario.Find(def.Alias.substr(1));
+        std::string titulo = entry ? entry->Caption : std::string();
+        if (titulo.empty() && def.Kind == TnParamKind::Empresa) titulo = def.Multiple ? "Empresas" : "Empresa";
+        if (titulo.empty() && def.Kind == TnParamKind::Estab)
+            titulo = def.Multiple ? "Estabelecimentos" : "Estabelecimento";
+        if (!titulo.empty()) item->SetTitulo(std::move(titulo));
+    }
+}
+
 void TnDMPowerParam::Inicializar() {
     if (FInicializado) return;
     FInicializado = true; // the steps below reach the panel through the public entries
@@ -45,6 +66,7 @@ void TnDMPowerParam::Inicializar() {
         FPanel.SetFunctions(GetContext().Expressoes());
         CriarParametros();
         AplicarFaixasDicionario(GetContext(), FPanel);
+        NomearParametros();
         SugerirEmpresaEstab();
         FPanel.Concluir();
         DataModuleCreate();
@@ -131,8 +153,12 @@ bool TnDMPowerParam::ExecutarPeloFramework() {
     FCancelar = false;
     FMsgTree.Clear(); // a caller's tree keeps its lines: the caller owns them
     FMsgLista.Clear();
-    return ExecutarProtegido([this] { Executar(); });
+    if (!ExecutarProtegido([this] { Executar(); })) return false;
+    if (SemResultado()) GetMsgTree().Add(ntMsgInformacao, OvexSNenhumRegistro);
+    return true;
 }
+
+
 
 ui::FormModel& TnDMPowerParam::CriarForm() {
     Inicializar();
@@ -145,6 +171,20 @@ ui::FormModel& TnDMPowerParam::CriarForm() {
         AntesConfigurar(*FForm);
         ConfigurarForm(*FForm);
         DepoisConfigurar(*FForm);
+        // Actions the form did not place get their button at the end.
+        for (const TnProcessAction& action : FActions) {
+            if (!action.Botao) continue;
+            bool placed = false;
+            for (const ui::FormControl& c : FForm->Controls())
+                placed = placed || (c.FKind == ui::ControlKind::Button && SameText(c.FBinding, action.Name));
+            if (!placed)
+                FForm->Add({.FKind = ui::ControlKind::Button,
+                            .FName = "btn" + (action.Name.size() > 3 && SameText(action.Name.substr(0, 3), "act")
+                                                  ? action.Name.substr(3)
+                                                  : action.Name),
+                            .FCaption = action.Caption,
+                            .FBinding = action.Name});
+        }
     } catch (...) {
         FForm.reset();
         throw;
@@ -165,8 +205,16 @@ void TnDMPowerParam::ConfigurarForm(ui::FormModel& form) {
 TnProcessAction& TnDMPowerParam::AddAction(std::string name, std::string caption, std::function<void()> onExecute) {
     if (Trim(name).empty()) throw Exception("Nome de ação vazio");
     if (FindAction(name)) throw Exception(fmt::format("A ação {} já existe no processo", name));
-    FActions.push_back({std::move(name), std::move(caption), true, std::move(onExecute)});
+    FActions.push_back({.Name = std::move(name), .Caption = std::move(caption), .OnExecute = std::move(onExecute)});
     return FActions.back();
+}
+
+TnProcessAction& TnDMPowerParam::AddAction(std::string name, std::string caption, std::string hint,
+                                           std::string shortCut, std::function<void()> onExecute) {
+    TnProcessAction& action = AddAction(std::move(name), std::move(caption), std::move(onExecute));
+    action.Hint = std::move(hint);
+    action.ShortCut = std::move(shortCut);
+    return action;
 }
 
 TnProcessAction* TnDMPowerParam::FindAction(std::string_view name) {

@@ -35,6 +35,10 @@ struct TnProcessAction {
     std::string Caption{};
     bool Enabled = true;
     std::function<void()> OnExecute{};
+    std::string Hint{};
+    std::string ShortCut{}; // "Shift+Del", "Ctrl+R"
+    // The form gets a button for it (after the form's own controls) unless it already has one.
+    bool Botao = true;
 };
 
 class KESTRO_APP_API TnDMPowerParam : public TnDataModule {
@@ -68,6 +72,9 @@ public:
     // The parameter of the last run's EnParam (the panel puts the focus there); "" when none.
     const std::string& ParamErro() const { return FParamErro; }
     bool NaoCriarTrans() const { return FNaoCriarTrans; }
+    // The process's window closes after a run that ended without an error (FFecharDepoisExecutar).
+    bool FecharDepoisExecutar() const { return FFecharDepoisExecutar; }
+    void SetFecharDepoisExecutar(bool on) { FFecharDepoisExecutar = on; }
     void SetNaoCriarTrans(bool value) { FNaoCriarTrans = value; }
     // The cancel button; the work reads Cancelado() between rows. Cleared when a run starts.
     void SolicitarCancelamento() { FCancelar = true; }
@@ -77,7 +84,8 @@ public:
     // The registered class of the process's own form; "" for the default form.
     virtual std::string GetFormClass() const { return ""; }
     bool TemForm() const { return FForm != nullptr; }
-    // The front end, when the process is opened from the menu: AntesConfigurar, the controls, DepoisConfigurar.
+    // The front end, when the process is opened from the menu: AntesConfigurar, the controls,
+    // DepoisConfigurar.
     ui::FormModel& CriarForm();
     ui::FormModel* Form() const { return FForm.get(); }
     void DestruirForm() { FForm.reset(); }
@@ -85,6 +93,9 @@ public:
     // --- actions of the form
     // Throws kestro::Exception for a name already used.
     TnProcessAction& AddAction(std::string name, std::string caption, std::function<void()> onExecute);
+    // With the button's hint and shortcut ("Limpar valor", "Limpar valor da produção informada", "Shift+Del").
+    TnProcessAction& AddAction(std::string name, std::string caption, std::string hint, std::string shortCut,
+                               std::function<void()> onExecute);
     TnProcessAction* FindAction(std::string_view name);
     // False when the action is disabled (nothing runs); an unknown name is an error.
     bool ExecutarAction(std::string_view name);
@@ -100,6 +111,8 @@ public:
     void SetMsgTreeLista(TnMsgTree* tree) { FMsgTreeExterna = tree; }
     // The tree lines go to now.
     TnMsgTree& GetMsgTree() { return FMsgTreeExterna ? *FMsgTreeExterna : FMsgTree; }
+    // The lines go to a caller's tree: the process runs as one step of the caller's work.
+    bool TemMsgTreeExterna() const { return FMsgTreeExterna != nullptr; }
     TnMsgLista& GetMsgLista() { return FMsgLista; }
     void SetarIconErro(TnMsgNode* node);
     void SetMsgTreeExibir(bool show) { FMsgTreeExibir = show; }
@@ -127,6 +140,10 @@ protected:
     virtual void DepoisConfigurar(ui::FormModel&) {}
     // The default controls: the parameters, the message tree and list, the run button. Variants add theirs.
     virtual void ConfigurarForm(ui::FormModel& form);
+    // After a run that ended well: whether it left nothing to show, so the framework says so
+    // ("Nenhum registro encontrado") instead of an empty window. A plain process's work is its
+    // result, whatever it wrote: never here.
+    virtual bool SemResultado() { return false; }
     // The panel's events.
     virtual void npqPowerParamParamChange(TnpqParamItem&) {}
     virtual void npqPowerParamParamExit(TnpqParamItem&) {}
@@ -141,9 +158,11 @@ protected:
 
     bool FNaoCriarTrans = false;
     bool FCancelar = false;
+    bool FFecharDepoisExecutar = false;
 
 private:
     void SugerirEmpresaEstab();
+    void NomearParametros();
     TnpqPowerParam FPanel;
     TnMsgTree FMsgTree;
     TnMsgTree* FMsgTreeExterna = nullptr;

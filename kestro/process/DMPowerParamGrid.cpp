@@ -3,13 +3,25 @@
 namespace kestro {
 
 TnDMPowerParamGrid::TnDMPowerParamGrid(app::Context& context) : TnDMPowerParam(context) {
-    AddAction("actPesquisar", "Pesquisar", [this] { ExecutarProtegido([this] { actPesquisarExecute(); }); })
-        .Enabled = false;
+    TnProcessAction& pesquisar =
+        AddAction("actPesquisar", "Pesquisar", [this] { ExecutarProtegido([this] { actPesquisarExecute(); }); });
+    pesquisar.Enabled = false;
+    pesquisar.Botao = false; // its button comes with SetPesquisa
 }
 
 void TnDMPowerParamGrid::SetPesquisa(bool on) {
     FOpcoes.Pesquisa = on;
     FindAction("actPesquisar")->Enabled = on;
+}
+
+void TnDMPowerParamGrid::SetDBGridReadOnly(bool on) {
+    FOpcoes.ReadOnly = on;
+    FGerente.SetReadOnly(on);
+}
+
+void TnDMPowerParamGrid::SetColunasTotal(std::vector<std::string> fields) {
+    FGerente.SetTotais(fields);
+    FOpcoes.Totais = std::move(fields);
 }
 
 double TnDMPowerParamGrid::Total(std::string_view field) {
@@ -30,6 +42,27 @@ void TnDMPowerParamGrid::ConfigurarForm(ui::FormModel& form) {
     if (FOpcoes.Pesquisa)
         form.Add({.FKind = ui::ControlKind::Button, .FName = "btnPesquisar", .FCaption = "Pesquisar",
                   .FBinding = "actPesquisar"});
+}
+
+namespace {
+
+bool TemProblema(const TnMsgNode& node) {
+    if (node.Tipo() == ntMsgErro || node.Tipo() == ntMsgAviso) return true;
+    for (std::size_t i = 0; i < node.ChildCount(); ++i)
+        if (TemProblema(node.Child(i))) return true;
+    return false;
+}
+
+} // namespace
+
+bool TnDMPowerParamGrid::SemResultado() {
+    if (FDataSet.Active() && FDataSet.RecordCount() > 0) return false;
+    const TnMsgTree& tree = GetMsgTree();
+    for (std::size_t i = 0; i < tree.RootCount(); ++i)
+        if (TemProblema(tree.Root(i))) return false;
+    for (const TnMsgLinha& linha : GetMsgLista().Linhas())
+        if (linha.Tipo == ntMsgErro || linha.Tipo == ntMsgAviso) return false;
+    return true;
 }
 
 } // namespace kestro

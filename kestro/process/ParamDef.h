@@ -32,7 +32,10 @@ struct TnParamDef {
     std::string Items{};
     // File dialogs: "Arquivo Texto(*.txt)|*.txt|Todos|*.*".
     std::string Filter{};
-    // Lookups: a condition the list of choices is restricted by ("SITUACAO <> 3").
+    // Lookups: the lookup register the choices come from ("TOvexDCPATBEM"; empty: the
+    // dictionary entry's), and a condition they are restricted by ("SITUACAO <> 3"). The values
+    // taken are the rows' column named by the dictionary entry (the alias without its "p" when none).
+    std::string LookupClass{};
     std::string LookupFilter{};
     std::string Default{}; // as text, converted like a value a person types
     // Company, branch, integer: an interval text of codes ("1-5;8") instead of one code.

@@ -79,6 +79,7 @@ TnpqParamItem::TnpqParamItem(TnpqPowerParam& panel, TnParamDef def)
 
 const std::string& TnpqParamItem::Titulo() const {
     if (!Trim(FDef.Caption).empty()) return FDef.Caption;
+    if (!FTitulo.empty()) return FTitulo;
     if (!Trim(FDef.Dictionary).empty()) return FDef.Dictionary;
     return FDef.Alias;
 }

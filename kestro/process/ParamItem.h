@@ -30,8 +30,10 @@ public:
     const std::string& Alias() const { return FDef.Alias; }
     const std::string& Caption() const { return FDef.Caption; }
     TnParamKind Kind() const { return FDef.Kind; }
-    // What messages call the item: the caption, else the dictionary, else the alias.
+    // What the panel and messages call the item: the caption, else the title its process gave it
+    // from the data dictionary or its kind (SetTitulo), else the dictionary name, else the alias.
     const std::string& Titulo() const;
+    void SetTitulo(std::string titulo) { FTitulo = std::move(titulo); }
     const std::vector<TnParamOpcao>& Opcoes() const { return FOpcoes; }
     const expr::Expression& EnabledExpression() const { return FEnabledExpr; }
 
@@ -99,6 +101,7 @@ private:
 
     TnpqPowerParam& FPanel;
     TnParamDef FDef;
+    std::string FTitulo;
     std::vector<TnParamOpcao> FOpcoes;
     expr::Expression FEnabledExpr;
     Value FValue;

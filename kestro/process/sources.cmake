@@ -1,9 +1,12 @@
 kestro_add_library(kestro_process
   SOURCES
     process/DMPowerParam.cpp
+    process/DMPowerParamConsulta.cpp
     process/DMPowerParamGrid.cpp
     process/DMPowerParamInterno.cpp
     process/DMPowerParamTab.cpp
+    process/FonteGrades.cpp
+    process/FrmDlgScrollBox.cpp
     process/Existencia.cpp
     process/JobRunner.cpp
     process/ListaEmpresaEstab.cpp

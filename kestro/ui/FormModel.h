@@ -23,6 +23,9 @@ struct FormControl {
 class FormModel {
 public:
     explicit FormModel(std::string caption = {}) : FCaption(std::move(caption)) {}
+    virtual ~FormModel() = default;
+    FormModel(const FormModel&) = delete;
+    FormModel& operator=(const FormModel&) = delete;
 
     const std::string& Caption() const { return FCaption; }
     void SetCaption(std::string caption) { FCaption = std::move(caption); }
@@ -42,11 +45,20 @@ public:
     // Checked when a person confirms the modal form; false keeps it open (the check says why).
     void SetCloseQuery(std::function<bool(FormModel&)> check) { FCloseQuery = std::move(check); }
     bool CanClose() { return !FCloseQuery || FCloseQuery(*this); }
+    // The logic closes its own form (a save that finished the form's work); the front end that
+    // shows the form installs how. False when no front end took the request.
+    void SetOnFechar(std::function<void()> close) { FOnFechar = std::move(close); }
+    bool Fechar() {
+        if (!FOnFechar) return false;
+        FOnFechar();
+        return true;
+    }
 
 private:
     std::string FCaption;
     std::vector<FormControl> FControls;
     std::function<bool(FormModel&)> FCloseQuery;
+    std::function<void()> FOnFechar;
 };
 
 } // namespace kestro::ui

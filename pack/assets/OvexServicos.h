@@ -45,6 +45,11 @@ public:
     // SITUACAO 4, 5, 6 or 0 and the completion dates of the company's active assets, by the books
     // completed by `data`.
     static void AtualizarTotalmenteDepreciados(kestro::app::Context& context, int codigoEmpresa, kestro::Date data);
+
+    // Re-points the company's CIAP entries (LCTOBEM) from its converted legacy items to the assets made
+    // from them (PATHISTORICOCONVERSAO); running it again changes nothing. Gives the entries changed.
+    static int AtualizarBensCIAPFiscal(kestro::app::Context& context, int codigoEmpresa);
+
 };
 
 } // namespace pack

@@ -13,8 +13,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace pack {
 
@@ -115,16 +117,51 @@ double TOvexServicos::PegarEncargoAcumuladoParaConfiguracao(kestro::app::Context
 void TOvexServicos::AtualizarTotalmenteDepreciados(kestro::app::Context& context, int codigoEmpresa, Date data) {
     kestro::db::Database& db = context.Db();
     kestro::db::Savepoint savepoint(db);
-    auto bens = db.ExecutarSQL("select CODIGOBEM from PATBEM where CODIGOEMPRESA = :CODIGOEMPRESA and "
-                               "(SITUACAO is null or SITUACAO in (0, 4, 5, 6)) order by CODIGOBEM",
-                               {{"CODIGOEMPRESA", codigoEmpresa}});
+    const kestro::db::NamedParams empresa{{"CODIGOEMPRESA", codigoEmpresa}};
+    // A book is complete on the day of its last monthly charge, and only when that day is not
+    // after `data`. An asset whose fiscal and corporate books all charge later (or not at all)
+    // therefore ends as not depreciated: one statement does all of those at once, touching only
+    // the rows that differ. Only the few assets with a book that stopped charging by `data` need
+    // the engine's full check of what was left to charge.
+    db.ExecutarSQLDireto("update PATBEM set SITUACAO = 0, DATASITUACAO = null, DATAFINALDEPRFISCAL = null, "
+                         "DATAFINALDEPRSOCIETARIA = null where CODIGOEMPRESA = :CODIGOEMPRESA and "
+                         "(SITUACAO is null or SITUACAO in (4, 5, 6) or (SITUACAO = 0 and (DATASITUACAO is not null "
+                         "or DATAFINALDEPRFISCAL is not null or DATAFINALDEPRSOCIETARIA is not null)))",
+                         empresa);
+    // The last monthly charge of each asset's fiscal and corporate book, in one read of the rows.
+    std::unordered_map<std::int64_t, std::pair<Date, Date>> ultimas;
+    {
+        auto linhas = db.ExecutarSQL("select CODIGOBEM, TIPODEPRECIACAO, DATAFINAL from PATENCCONTACONTABIL where "
+                                     "CODIGOEMPRESA = :CODIGOEMPRESA and TIPOENCARGO = 1 and (TIPODEPRECIACAO = 1 or "
+                                     "TIPOCONFIGURACAO <> 2)",
+                                     empresa);
+        ultimas.reserve(std::size_t(linhas->RecordCount()));
+        for (int i = 0; i < linhas->RecordCount(); ++i) {
+            const kestro::Values& r = linhas->Row(std::size_t(i));
+            auto& [fiscal, societaria] = ultimas[r[0].AsInteger()];
+            Date& d = r[1].AsInteger() == 1 ? fiscal : societaria;
+            const Date dia = r[2].AsDate();
+            if (d < dia) d = dia;
+        }
+    }
+    std::vector<std::int64_t> candidatos;
+    const Date vazio;
+    for (const auto& [bem, datas] : ultimas)
+        if ((datas.first != vazio && datas.first <= data) || (datas.second != vazio && datas.second <= data))
+            candidatos.push_back(bem);
+    std::sort(candidatos.begin(), candidatos.end());
     kestro::db::Statement update(db, "update PATBEM set SITUACAO = :SITUACAO, DATASITUACAO = :DATASITUACAO, "
                                      "DATAFINALDEPRFISCAL = :FISCAL, DATAFINALDEPRSOCIETARIA = :SOCIETARIA "
                                      "where CODIGOBEM = :CODIGOBEM");
     // Every stored row counts: a far date keeps them all.
     const Date todas = Date::FromYMD(9999, 12, 31);
-    for (bens->First(); !bens->Eof(); bens->Next()) {
-        const std::int64_t codigoBem = bens->Field(0).AsInteger();
+    for (const std::int64_t codigoBem : candidatos) {
+        // Sold, lost, merged and returned assets keep their state.
+        const Value situacao0 = db.PegarValorCampo("PATBEM", "SITUACAO", "CODIGOBEM = :CODIGOBEM",
+                                                   {{"CODIGOBEM", codigoBem}});
+        if (!situacao0.IsNull() && situacao0.AsInteger() != 0 && situacao0.AsInteger() != 4 &&
+            situacao0.AsInteger() != 5 && situacao0.AsInteger() != 6)
+            continue;
         auto dados = CarregarDadosBem(context, codigoBem, todas, false);
         if (!dados) continue;
         bool temFiscal = false, temSocietario = false;
@@ -154,6 +191,7 @@ void TOvexServicos::AtualizarTotalmenteDepreciados(kestro::app::Context& context
             situacao = 5;
             dataSituacao = *societaria;
         }
+        if (situacao == 0) continue; // already reset above
         update.SetParam("SITUACAO", situacao);
         update.SetParam("DATASITUACAO", dataSituacao);
         update.SetParam("FISCAL", fiscal ? Value(*fiscal) : Value());

@@ -17,33 +17,20 @@ namespace pack {
 using kestro::Date;
 using kestro::TnParamKind;
 
-TFrmDadosReavaliacao::TFrmDadosReavaliacao(kestro::ui::UserInterface* ui) : FormModel("Informações para Reavaliação") {
-    FPainel.AddParam({.Alias = "pData", .Caption = "Data Reavaliação", .Kind = TnParamKind::MesAno,
-                      .Dictionary = "DICDATAMESANO", .Required = true,
-                      .Hint = "Informe a data inicial para a reavaliação"});
-    FPainel.AddParam({.Alias = "pValor", .Caption = "Valor Reavaliação", .Kind = TnParamKind::Float,
-                      .Dictionary = "DICVALOR", .Required = true, .Hint = "Informe o valor para a reavaliação"});
-    FPainel.AddParam({.Alias = "pVidaUtil", .Caption = "Vida Útil", .Kind = TnParamKind::Inteiro,
-                      .Dictionary = "DICNUMERICO", .Required = true,
-                      .Hint = "Informe a vida útil para a reavaliação"});
-    FPainel.Concluir();
-    for (kestro::TnpqParamItem* item : FPainel.Items())
-        Add({.FKind = kestro::ui::ControlKind::Parameter, .FName = item->Alias(), .FCaption = item->Caption()});
-    // An item left empty keeps the dialog open, saying which.
-    SetCloseQuery([this, ui](FormModel&) {
-        try {
-            FPainel.Validar();
-            return true;
-        } catch (const kestro::Exception& e) {
-            if (ui) ui->nShowMessage(e.what());
-            return false;
-        }
-    });
+TFrmDadosReavaliacao::TFrmDadosReavaliacao(kestro::ui::UserInterface* ui)
+    : TnFrmDlgScrollBox("Informações para Reavaliação", ui) {
+    AddParam({.Alias = "pData", .Caption = "Data Reavaliação", .Kind = TnParamKind::MesAno,
+              .Dictionary = "DICDATAMESANO", .Required = true, .Hint = "Informe a data inicial para a reavaliação"});
+    AddParam({.Alias = "pValor", .Caption = "Valor Reavaliação", .Kind = TnParamKind::Float,
+              .Dictionary = "DICVALOR", .Required = true, .Hint = "Informe o valor para a reavaliação"});
+    AddParam({.Alias = "pVidaUtil", .Caption = "Vida Útil", .Kind = TnParamKind::Inteiro,
+              .Dictionary = "DICNUMERICO", .Required = true, .Hint = "Informe a vida útil para a reavaliação"});
+    DisplayParamsMake();
 }
 
 TDadosReavaliacao TFrmDadosReavaliacao::Dados() const {
-    return {FPainel.Param("pData").AsDate(), FPainel.Param("pValor").AsFloat(),
-            int(FPainel.Param("pVidaUtil").AsInteger())};
+    const kestro::TnpqPowerParam& p = GetParams();
+    return {p.Param("pData").AsDate(), p.Param("pValor").AsFloat(), int(p.Param("pVidaUtil").AsInteger())};
 }
 
 bool TOvexServicoReavaliacao::ColetarDados() {

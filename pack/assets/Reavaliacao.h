@@ -5,8 +5,7 @@
 #include "pack/Export.h"
 
 #include "kestro/core/Date.h"
-#include "kestro/process/ParamPanel.h"
-#include "kestro/ui/FormModel.h"
+#include "kestro/process/FrmDlgScrollBox.h"
 
 #include <cstdint>
 
@@ -26,14 +25,11 @@ struct TDadosReavaliacao {
 };
 
 // "Informações para Reavaliação": the modal dialog asking for the revaluation's data.
-class PACK_API TFrmDadosReavaliacao : public kestro::ui::FormModel {
+class PACK_API TFrmDadosReavaliacao : public kestro::TnFrmDlgScrollBox {
 public:
     explicit TFrmDadosReavaliacao(kestro::ui::UserInterface* ui = nullptr);
-    kestro::TnpqPowerParam& Painel() { return FPainel; }
+    kestro::TnpqPowerParam& Painel() { return GetParams(); }
     TDadosReavaliacao Dados() const;
-
-private:
-    kestro::TnpqPowerParam FPainel;
 };
 
 class PACK_API TOvexServicoReavaliacao {

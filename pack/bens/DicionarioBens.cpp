@@ -13,7 +13,7 @@ void RegistrarDicionarioBens(kestro::app::Context& context) {
     // Every writer of these tables takes its keys from the same generators.
     dictionary.RegistrarDicionario({.Name = "CODIGOBEM",
                                     .Type = TnDataType::Integer64,
-                                    .Caption = "Chave do Lançamento",
+                                    .Caption = "Bem",
                                     .Numeracao = TnNumeracao::Generator,
                                     .Generator = "GEN_CODIGOBEM",
                                     .TabelaCadastro = "PATBEM",

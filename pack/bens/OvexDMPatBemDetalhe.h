@@ -37,9 +37,6 @@ public:
     virtual void CarregarInfoLancamentoBem() {}
     // The page's own sub-page, if any.
     virtual kestro::TnDMClientDataSet* GetDetalhe() const { return nullptr; }
-    // Whether the page may be left as it stands, and the question asked before it is.
-    virtual bool PodeFecharCadastro() { return true; }
-    virtual bool onCloseQueryEvent() { return true; }
 
 protected:
     // The header from the asset's PATBEM row; an asset that does not exist leaves it zero.

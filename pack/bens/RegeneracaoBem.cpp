@@ -1,6 +1,7 @@
 #include "pack/bens/RegeneracaoBem.h"
 
 #include "pack/assets/OvexServicos.h"
+#include "pack/creditos/OvexServicosDACON.h"
 
 #include "kestro/app/Context.h"
 
@@ -16,7 +17,10 @@ void TnRegeneracaoBem::RegerarEncargos(std::int64_t codigoBem, kestro::Date data
 }
 
 void TnRegeneracaoBem::RegerarCreditosDaconBem(std::int64_t codigoBem, kestro::Date data) {
-    if (FCreditos) FCreditos(FContext, codigoBem, data);
+    if (FCreditos)
+        FCreditos(FContext, codigoBem, data);
+    else
+        TOvexServicosDACON::RegerarCreditosDaconBem(FContext, codigoBem, data);
 }
 
 TnRegeneracaoBem& RegeneracaoBem(kestro::app::Context& context) {

@@ -22,8 +22,7 @@ public:
     explicit TnRegeneracaoBem(kestro::app::Context& context);
 
     void RegerarEncargos(std::int64_t codigoBem, kestro::Date data);
-    // No asset has a credit configuration yet, so there is nothing to regenerate until the credit
-    // service arrives.
+    // The asset's PIS/COFINS instalments from the month of `data`, keeping the codes typed on them.
     void RegerarCreditosDaconBem(std::int64_t codigoBem, kestro::Date data);
 
     // An empty service restores the package's own.

@@ -37,12 +37,23 @@ public:
     void CadastrarDocumentoFiscalPelaChave(int codigoEmpresa, std::int64_t codigoBem,
                                            std::int64_t chaveLctoFisEnt);
 
+    // Links the document of the outgoing entry to the asset in the role given (1 sale, 2 loss)
+    // for the movement operation, making the document as above. Raises "Lançamento fiscal de
+    // saída não encontrado!" for an entry that does not exist.
+    void VincularDocumentoSaida(int codigoEmpresa, std::int64_t codigoBem, std::int64_t chaveLctoFisSai,
+                                int tipoDocumento, std::int64_t codigoControleOperacao);
+
     // The document with these identifying values (series and subseries trimmed, upper case, empty
     // equal to none); code 0 when there is none.
     TDocumentoFiscal EncontrarDocumento(int codigoPessoa, int numeroNF, const std::string& especieNF,
                                         const std::string& serieNF, const std::string& subSerieNF) const;
-    // Stores a new document with a code from GEN_CODIGODOCUMENTOFISCAL, written into `documento`.
+    // Stores a new document; a code of 0 takes one from GEN_CODIGODOCUMENTOFISCAL, written into
+    // `documento`.
     std::int64_t SalvarDocumentoFiscal(TDocumentoFiscal& documento);
+    // Writes the data of a stored document; every asset linked to it sees the change.
+    void AtualizarDocumentoFiscal(const TDocumentoFiscal& documento);
+    // The stored document with this code; code 0 when there is none.
+    TDocumentoFiscal DocumentoPeloCodigo(std::int64_t codigoDocumentoFiscal) const;
 
 private:
     kestro::app::Context& FContext;

@@ -233,6 +233,7 @@ TEST_F(OvexSMenuTest, UnconfirmedConfigurationDoesNothing) {
 
 TEST_F(OvexSMenuTest, OnlyTheConfigurationActionTakesTheModalPathWhateverItsCase) {
     FConfirmar = false;
+    EmpresaAtiva("1");
     struct Caso {
         const char* Nome;
         const char* Classe;
@@ -268,11 +269,50 @@ TEST_F(OvexSMenuTest, ActiveCompanyThatIsNoNumberIsCompanyZero) {
         FMenu->ConfigurarVisualMenu();
         EmpresaAtiva(texto);
         EXPECT_EQ(FMenu->EmpresaAtiva(), 0);
-        EXPECT_NO_THROW(ExecutarCfgEmpresa()); // company 0 has its configuration
+        FMenu->ConfigurarVisualMenu();
         EXPECT_EQ(pack::ControlePat(Ctx()).GetCodigoEmpresa(), 0);
         EsperarLinhas({false, false, true});
+        // The configuration path never works on company 0: with no one to choose another, it says
+        // what to do and shows nothing.
+        FMostrados.clear();
+        try {
+            ExecutarCfgEmpresa();
+            ADD_FAILURE() << "company 0 was configured";
+        } catch (const kestro::Exception& e) {
+            EXPECT_STREQ(e.what(), OvexSNenhumaEmpresaEmUso);
+        }
+        EXPECT_TRUE(FMostrados.empty());
+        EXPECT_TRUE(FMenu->FLimpezas.empty());
     }
 }
+
+TEST_F(OvexSMenuTest, WithNoCompanyInUseTheCompanyIsChosenFirstAndItsOwnSaveIsNoRefusal) {
+    FMenu->Montar();
+    EmpresaAtiva("");
+    int escolhas = 0;
+    FMenu->SetEscolhaEmpresa([&] {
+        ++escolhas;
+        EmpresaAtiva("1");
+        return true;
+    });
+    // The person saves the row the register was opened ready to insert.
+    FAoMostrar = [this] { InserirCfgEmpresaPat(1, {{"UTILLOCALFISICO", "1"}}); };
+    EXPECT_NO_THROW(ExecutarCfgEmpresa());
+    EXPECT_EQ(escolhas, 1);
+    EXPECT_EQ(FMostrados, (std::vector<Mostrado>{{"TOvexDMCfgEmpresaPat", true}}));
+    EXPECT_TRUE(FMenu->FLimpezas.empty());
+    EXPECT_EQ(pack::ControlePat(Ctx()).GetCodigoEmpresa(), 1);
+    EsperarLinhas({false, true, false});
+
+    // Giving up the choice configures nothing.
+    EmpresaAtiva("");
+    FMostrados.clear();
+    FMenu->SetEscolhaEmpresa([] { return false; });
+    EXPECT_THROW(ExecutarCfgEmpresa(), kestro::Exception);
+    EXPECT_TRUE(FMostrados.empty());
+}
+
+TEST_F(OvexSMenuTest, TheMainWindowsCaptionIsTheMenusOwn) { EXPECT_EQ(FMenu->Caption(), "Kalvara - Dravik"); }
 
 TEST_F(OvexSMenuTest, ToolbarGetsTheThreeButtons) {
     FMenu->Montar();

@@ -298,6 +298,28 @@ TEST_F(Alocacao, RegenerationRunsInTheRowsTransactionAndItsFailureLeavesNothingW
     EXPECT_EQ(chamadas[1].Linhas, 1); // the row is already there, not yet committed
 }
 
+TEST_F(Alocacao, CreditsAreRegeneratedOnlyForAnAssetWithACreditConfiguration) {
+    InserirBem(101, 1, 15, 0);
+    InserirBem(102, 1, 16, 0);
+    std::vector<std::int64_t> creditos;
+    pack::RegeneracaoBem(Ctx()).SetRegerarCreditosDacon(
+        [&](kestro::app::Context&, std::int64_t bem, kestro::Date) { creditos.push_back(bem); });
+    // Only asset 102 has a credit configuration.
+    Inserir("PATCFGDACON", {{"CODIGOBEM", Value(102LL)}});
+    for (long long bem : {101LL, 102LL}) {
+        kestro::TnDMClientDataSet& pagina = Pagina(bem);
+        pagina.nClientDataSet().Append();
+        pagina.nClientDataSet().FieldByName("CODIGOESTAB").SetValue(2);
+        pagina.nClientDataSet().FieldByName("CONTACTB").SetValue(Value(1231LL));
+        pagina.CampoEnter("DATAINICIAL");
+        pagina.nClientDataSet().FieldByName("QUANTIDADE").SetValue(bem == 101 ? 1.0 : 10.0);
+        pagina.nClientDataSet().FieldByName("VALOR").SetValue(bem == 101 ? 1.0 : 1000.0);
+        Ui.AnswerButton(Botao::Sim).AnswerButton(Botao::Sim); // totals above the asset's, if asked
+        pagina.nClientDataSet().Post();
+    }
+    EXPECT_EQ(creditos, (std::vector<std::int64_t>{102}));
+}
+
 } // namespace
 } // namespace ovex::test
 

@@ -13,7 +13,8 @@
 
 namespace ovex::test {
 
-inline kestro::Date D(int y, int m, int d) {
+// Internal to each test file: fixtures with other argument orders must never be mixed up by the linker.
+static inline kestro::Date D(int y, int m, int d) {
     return kestro::Date::FromYMD(y, m, d);
 }
 

@@ -51,13 +51,10 @@ TEST_F(FormBem, PagesAreCreatedByNameAndFollowTheAssetOnScrollSaveAndRefresh) {
     pack::IOvexCadastroBem& bem = Bem(cad);
     EXPECT_THAT(bem.TitulosDetalhes(), ElementsAre("Conta Contabil (&2)", "Configuração (&3)",
                                                    "Crédito Pis/Cofins (&4)", "Documentos Fiscais (&5)"));
-    // The allocation and depreciation pages are built; the others are there by caption, not available.
+    // Every page is built by its class name.
     ASSERT_EQ(cad.DetalheCount(), 4u);
-    EXPECT_TRUE(cad.Detalhe(0).Disponivel());
-    EXPECT_TRUE(cad.Detalhe(1).Disponivel());
-    for (std::size_t i = 2; i < 4; ++i)
-        EXPECT_EQ(cad.Detalhe(i).Texto(), "não disponível") << cad.Detalhe(i).Caption();
-    ASSERT_EQ(bem.Detalhes().size(), 2u);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(cad.Detalhe(i).Disponivel()) << cad.Detalhe(i).Caption();
+    ASSERT_EQ(bem.Detalhes().size(), 4u);
     pack::TOvexDMPatBemDetalhe& pagina = *bem.Detalhes()[0];
 
     TnClientDataSet& ds = cad.nClientDataSet();
@@ -154,6 +151,12 @@ TEST_F(FormBem, FormListsTheToolbarButtonsInOrderWithHintImageAndShortcut) {
         {"actExibirConsultaTransferencias", "Transferências do Bem", "Consulta das Transferências do bem", 21,
          "Ctrl+R"},
         {"actDuplicarAdicao", "Duplicar Adição", "Criar adições baseadas na adição atual", 10, "Ctrl+A"},
+        {"actBaixarBem", "Baixar Bem", "Baixa do bem por perda, venda ou devolução", 72, "Ctrl+Shift+B"},
+        {"actCancelarBaixa", "Cancelar Baixa", "Cancela uma baixa do bem", 73, "Ctrl+Shift+X"},
+        {"actTransferirBem", "Transferir Bem",
+         "Transferência do bem de filial, conta, centro de custo ou local", 22, "Ctrl+Shift+T"},
+        {"actCancelarTransferencia", "Cancelar Transferência", "Cancela uma transferência do bem", 23,
+         "Ctrl+Shift+Y"},
     };
     ASSERT_EQ(form.ToolButtons().Count(), std::size(esperados));
     for (std::size_t i = 0; i < std::size(esperados); ++i) {
@@ -260,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoDuplicar{"Transferido", 0, true,
                      "Não é possível duplicar bens transferidos, cancele a transferência!"},
         // Past the checks, the duplication service of its own library would take over.
-        CasoDuplicar{"Ativo", 0, false, "A duplicação de bens não está disponível nesta instalação."}),
+        CasoDuplicar{"Ativo", 0, false, "Esta função ainda não está disponível."}),
     [](const testing::TestParamInfo<CasoDuplicar>& info) { return std::string(info.param.Nome); });
 
 TEST_F(FormBem, DuplicatingAdditionZeroIsRefused) {
@@ -287,6 +290,10 @@ TEST_F(FormBem, FiscalEntryLookupOffersOnlyEntriesOfTheAcquisitionDay) {
     auto linhas = Db().ExecutarSQL("select CHAVELCTOFISENT from LCTOFISENT where " + filtro);
     ASSERT_EQ(linhas->RecordCount(), 1);
     EXPECT_EQ(linhas->Row(0)[0].AsInteger(), 1);
+    // The field's lookup gets it through the framework: the row's company, then the day.
+    const std::string doCampo = cad.CriarFiltroLookup("CHAVELCTOFISENT");
+    EXPECT_EQ(doCampo, "CODIGOEMPRESA = 1 and DATALCTOFIS = '2024-03-15'");
+    EXPECT_EQ(Db().ExecutarSQL("select CHAVELCTOFISENT from LCTOFISENT where " + doCampo)->RecordCount(), 1);
 }
 
 TEST_F(FormBem, PackageOpensTheRegisterOnAnAssetWithoutBlocking) {

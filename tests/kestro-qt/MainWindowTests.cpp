@@ -16,6 +16,8 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kestro::test {
 using namespace kestro::app;
 
@@ -43,6 +45,15 @@ class TMenuTela : public MenuModel {
 public:
     using MenuModel::MenuModel;
     void CriarBtnToolBar() override { CriarToolButtonMain("TTelaTeste", "Bens", false, "Cadastro de Bens"); }
+    // The user's panel takes what the others leave, as the program's menu does.
+    void nStatusBarResize(std::vector<int>& larguras, int larguraBarra) override {
+        int outros = 0;
+        for (std::size_t i = 0; i < larguras.size(); ++i)
+            if (i != 2) outros += larguras[i];
+        larguras[2] = std::max(0, larguraBarra - outros - 40);
+        Barra = larguraBarra;
+    }
+    int Barra = 0;
 };
 
 QMenu* MenuDe(QMenuBar& bar, const QString& title) {
@@ -79,7 +90,8 @@ TEST_F(MainWindowTest, MenuBarFollowsTheTreeWithStatesAndShortcuts) {
     QMenuBar& bar = *window.menuBar();
     QStringList tops;
     for (QAction* a : bar.actions()) tops << a->text();
-    EXPECT_EQ(tops, (QStringList{"Cadastros", "Movimentos", "Janelas"})); // numbers dropped, in order
+    // The window's own menu, then the tree's with their numbers dropped, in order.
+    EXPECT_EQ(tops, (QStringList{"Arquivo", "Cadastros", "Movimentos", "Janelas"}));
 
     QMenu* cadastros = MenuDe(bar, "Cadastros");
     ASSERT_NE(cadastros, nullptr);
@@ -107,6 +119,16 @@ TEST_F(MainWindowTest, StatusBarAndToolbar) {
     EXPECT_TRUE(panels.contains("Empresa: 3")) << Texto(panels.join("|"));
     EXPECT_TRUE(panels.contains(QString::fromUtf8("Usuário: ANA")));
     EXPECT_TRUE(panels.contains("Estabelecimento: -"));
+    // The menu sizes the panels for the bar's width.
+    window.resize(1000, 700);
+    window.show();
+    window.AjustarStatus();
+    EXPECT_EQ(menu.Barra, window.statusBar()->width());
+    QLabel* usuario = nullptr;
+    for (QLabel* l : window.statusBar()->findChildren<QLabel*>())
+        if (l->text().startsWith(QString::fromUtf8("Usuário"))) usuario = l;
+    ASSERT_NE(usuario, nullptr);
+    EXPECT_GT(usuario->width(), usuario->sizeHint().width());
 
     auto* toolbar = window.findChild<QToolBar*>("ToolBarPrincipal");
     ASSERT_NE(toolbar, nullptr);
@@ -139,7 +161,7 @@ TEST_F(MainWindowTest, AModalFormIsADialogAnsweredWhenItCloses) {
         d.reject();
     });
     EXPECT_FALSE(menu.ShowFormModal(nullptr, "TTelaTeste")); // a class without a window confirms nothing
-    EXPECT_EQ(Texto(title), "TTelaTeste");
+    EXPECT_EQ(Texto(title), "Esta função ainda não está disponível."); // no class name for a title
     EXPECT_TRUE(window.Area().subWindowList().isEmpty());
 }
 

@@ -4,8 +4,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
+
+#include <cstdlib>
+#include <unistd.h>
 
 #include <string>
 
@@ -18,6 +23,11 @@ inline QApplication& AppQt() {
     static QApplication* app = [] {
         auto* a = new QApplication(argc, argv); // lives until the binary ends, like a program's
         kestro::qt::AplicarEstilo(*a);
+        // Sizes the windows keep go to a folder of this process, never the person's own nor
+        // another test's, and go with it.
+        static const QString pasta = QDir::tempPath() + QStringLiteral("/kestro-qt-%1").arg(getpid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, pasta);
+        std::atexit([] { QDir(pasta).removeRecursively(); });
         return a;
     }();
     return *app;

@@ -1,5 +1,6 @@
 // The register window over a test table, driven as a person would: rows, states, save, errors.
 #include "QtTestApp.h"
+#include "kestro-qt/Digitacao.h"
 #include "kestro-qt/EditorCampo.h"
 #include "kestro-qt/JanelaRegistro.h"
 #include "kestro-qt/QtUserInterface.h"
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QShortcut>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace kestro::test {
@@ -145,7 +148,7 @@ TEST_F(RegisterWindowTest, StatesFollowEveryChangeAndARefusedRowIsNeverHalfSaved
     // Back to "Não": the start date is cleared by its rule and disabled again.
     Escolher("UTILCENTROCUSTO", QString::fromUtf8("Não"));
     EXPECT_FALSE(w.Editor("INICIOUTILCENTROCUSTO")->isEnabled());
-    EXPECT_TRUE(Controle<QLineEdit>("INICIOUTILCENTROCUSTO").text().isEmpty());
+    EXPECT_TRUE(qt::TextoDigitado(Controle<QLineEdit>("INICIOUTILCENTROCUSTO")).isEmpty());
     EXPECT_TRUE(w.Executar(TnAcaoCadastro::Cancelar));
     EXPECT_EQ(Texto(Controle<QLineEdit>("INICIOUTILCENTROCUSTO").text()), "01/02/2024");
 }
@@ -169,12 +172,15 @@ TEST_F(RegisterWindowTest, DeleteAsksFirstAndDetailPagesShowOrSayNotAvailable) {
     QStringList tabs;
     for (int i = 0; i < pages.count(); ++i) tabs << pages.tabText(i);
     EXPECT_EQ(tabs, (QStringList{"Dados", "Itens", "Itens Antigos"}));
-    auto* items = dynamic_cast<QTableView*>(pages.widget(1));
+    // The page is a register window of its own: grid, navigator, edit page.
+    auto* items = dynamic_cast<qt::JanelaRegistro*>(pages.widget(1));
     ASSERT_NE(items, nullptr);
-    EXPECT_EQ(items->model()->rowCount(), 2); // the items of company 1 only
+    EXPECT_EQ(items, w.Detalhe("Itens"));
+    EXPECT_EQ(items->Grade()->model()->rowCount(), 2); // the items of company 1 only
+    EXPECT_NE(items->Botao(TnAcaoCadastro::Inserir), nullptr);
     auto* missing = dynamic_cast<QLabel*>(pages.widget(2));
     ASSERT_NE(missing, nullptr);
-    EXPECT_NE(Texto(missing->text()).find("não disponível"), std::string::npos);
+    EXPECT_EQ(Texto(missing->text()), "Esta função ainda não está disponível.");
 
     QString asked;
     qui.SetResponder([&](QDialog& d) {
@@ -208,11 +214,16 @@ TEST_F(RegisterWindowTest, OwnButtonsFollowTheNavigatorAndAClickRunsThem) {
     QPushButton* contar = w.BotaoExtra("actContar");
     ASSERT_NE(contar, nullptr);
     EXPECT_EQ(Texto(contar->text()), "Contar");
-    EXPECT_EQ(Texto(contar->toolTip()), "Contar um clique");
-    EXPECT_EQ(contar->shortcut(), QKeySequence(QStringLiteral("Ctrl+K")));
+    // The shortcut belongs to this window (a page's button may share it with its register's).
+    EXPECT_EQ(Texto(contar->toolTip()), "Contar um clique (Ctrl+K)");
+    bool atalho = false;
+    for (QShortcut* s : w.findChildren<QShortcut*>())
+        atalho = atalho || s->key() == QKeySequence(QStringLiteral("Ctrl+K"));
+    EXPECT_TRUE(atalho);
     // After the navigator's last button, in the order created.
     QList<QPushButton*> order;
-    for (QPushButton* b : w.findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) order << b;
+    for (QPushButton* b : w.findChild<QToolBar*>("barraCadastro")->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        order << b;
     const auto at = [&](QPushButton* b) { return order.indexOf(b); };
     EXPECT_GT(at(contar), at(w.Botao(TnAcaoCadastro::Pesquisar)));
     EXPECT_GT(at(w.BotaoExtra("actFalhar")), at(contar));

@@ -87,6 +87,25 @@ TEST_F(CfgBem, BotaoReavaliarPedeOsDadosDaReavaliacaoDoBemDaLinha) {
     EXPECT_EQ(Ler("PATCFGBEM", "count(*)", "CODIGOBEM = 101").AsInteger(), antes);
 }
 
+TEST_F(CfgBem, RefreshLeTambemAEmpresaEmUso) {
+    // The allocations' account carries a different rate in each company's chart.
+    for (auto [empresa, taxa] : {std::pair{1, 10.0}, std::pair{2, 20.0}})
+        Inserir("PLANOESPEC", {{"CODIGOEMPRESA", empresa}, {"CONTACTB", Value(1231LL)}, {"TAXAENCARGO", taxa}});
+    TnDMClientDataSet& p = Pagina();
+    auto sugerida = [&] {
+        Nova(p, 1, {});
+        p.CampoEnter("PERCENTUALENCARGO");
+        const double taxa = p.nClientDataSet().FieldByName("PERCENTUALENCARGO").AsFloat();
+        p.nClientDataSet().Cancel();
+        return taxa;
+    };
+    EXPECT_DOUBLE_EQ(sugerida(), 10);
+    // The person switches to company 2: the page's refresh moves its suggestions and checks along.
+    Ctx().GetGlobals().SetExternalVar("gCodigoEmpresa", "2");
+    p.Refresh(0);
+    EXPECT_DOUBLE_EQ(sugerida(), 20);
+}
+
 TEST_F(CfgBem, SemBotaoReavaliarNaInstalacaoWeb) {
     Ctx().GetGlobals().SetEhCloud(true);
     TnDMClientDataSet& p = dynamic_cast<TnDMClientDataSet&>(Ctx().CriarDM("TOvexDMPATCFGBEM"));

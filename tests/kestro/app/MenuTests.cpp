@@ -131,6 +131,31 @@ TEST(MenuSegments, NumberedAndPlainSegments) {
     EXPECT_TRUE(SegmentosCategoria("").empty());
 }
 
+TEST(MenuSegments, CaptionsEqualWithoutTheirNumbersAreOneMenu) {
+    ActionList actions;
+    const char* specs[][2] = {{"Cadastros", "Filiais"},
+                              {"01 Cadastros\\40 Grupos", "Grupo"},
+                              {"cadastros\\Grupos", "Família"},
+                              {"02 Movimentos", "Baixa"}};
+    for (const auto& [category, caption] : specs) {
+        TnAction& a = actions.Add("TTeste");
+        a.Category = category;
+        a.Caption = caption;
+    }
+    const MenuNode root = MontarMenu(actions);
+    ASSERT_EQ(root.Filhos.size(), 2u);
+    // The number one of them gives orders the merged menu.
+    EXPECT_EQ(root.Filhos[0].Caption, "Cadastros");
+    EXPECT_EQ(root.Filhos[0].Ordem, 1);
+    EXPECT_EQ(root.Filhos[1].Caption, "Movimentos");
+    const MenuNode& cadastros = root.Filhos[0];
+    ASSERT_EQ(cadastros.Filhos.size(), 1u);
+    EXPECT_EQ(cadastros.Filhos[0].Caption, "Grupos");
+    EXPECT_EQ(cadastros.Filhos[0].Itens.size(), 2u);
+    ASSERT_EQ(cadastros.Itens.size(), 1u);
+    EXPECT_EQ(cadastros.Itens[0].Action->Caption, "Filiais");
+}
+
 TEST(Modules, AClassModuleSetMeetsTheSetHandedIn) {
     struct Case { ModuleSet own; ModuleSet handed; bool meets; };
     const Case cases[] = {

@@ -1,6 +1,7 @@
 // The grid, tab and internal variants of the process base.
 #include "ProcessFixture.h"
 
+#include "kestro/process/DMPowerParamGrid.h"
 #include "kestro/process/DMPowerParamInterno.h"
 #include "kestro/process/DMPowerParamTab.h"
 
@@ -29,11 +30,23 @@ protected:
     }
 };
 
+// A grid process whose run does what the test says.
+class TTesteGrade : public TnDMPowerParamGrid {
+public:
+    using TnDMPowerParamGrid::TnDMPowerParamGrid;
+    std::function<void(TTesteGrade&)> Trabalho;
+    void Executar() override {
+        TnDMPowerParamGrid::Executar();
+        if (Trabalho) Trabalho(*this);
+    }
+};
+
 class VariantesTest : public ProcessoTest {
 protected:
     void SetUp() override {
         ProcessoTest::SetUp();
         Ctx.Classes().nRegisterClass(app::MakeClassInfo<TTesteTab>("TTesteTab", app::ClassKind::Process));
+        Ctx.Classes().nRegisterClass(app::MakeClassInfo<TTesteGrade>("TTesteGrade", app::ClassKind::Process));
     }
     TnPtr<TTesteTab> NovoTab() {
         return TnPtr<TTesteTab>(static_cast<TTesteTab*>(CriarProcessoNovo(Ctx, "TTesteTab").release()));
@@ -64,6 +77,36 @@ TEST_F(VariantesTest, GravarSavesInTransactionWithoutTheChecksAndOnlyWithPending
     EXPECT_TRUE(p->TemAlteracao());
     EXPECT_EQ(Empresas(), 1);
     EXPECT_EQ(Linhas(p->GetMsgTree()), (std::vector<std::string>{"ERRO: Falha ao gravar"}));
+}
+
+TEST_F(VariantesTest, AGridRunWithNoRowsAndNothingWrongSaysNoRecordWasFound) {
+    TnPtr<TTesteGrade> p(static_cast<TTesteGrade*>(CriarProcessoNovo(Ctx, "TTesteGrade").release()));
+    struct Caso {
+        const char* Nome;
+        int Linhas;
+        TnTipoMensagem Mensagem; // ntMsgConfirmacao: none
+        std::vector<std::string> Esperado;
+    } casos[] = {
+        {"nada", 0, ntMsgConfirmacao, {"INFO: Nenhum registro encontrado"}},
+        {"só o título", 0, ntMsgInformacao, {"INFO: Empresa 1", "INFO: Nenhum registro encontrado"}},
+        {"um aviso", 0, ntMsgAviso, {"AVISO: Empresa 1"}},
+        {"linhas", 2, ntMsgConfirmacao, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        p->Trabalho = [&c](TTesteGrade& g) {
+            TnClientDataSet& ds = g.nClientDataSet();
+            ds.CreateDataSet({{.Name = "CODIGO", .Type = TnFieldType::Integer}});
+            for (int i = 0; i < c.Linhas; ++i) {
+                ds.Append();
+                ds.FieldByName("CODIGO").SetAsInteger(i);
+                ds.Post();
+            }
+            if (c.Mensagem != ntMsgConfirmacao) g.MsgTree(c.Mensagem, "Empresa 1");
+        };
+        EXPECT_TRUE(p->ExecutarPeloFramework());
+        EXPECT_EQ(Linhas(p->GetMsgTree()), c.Esperado);
+    }
 }
 
 TEST_F(VariantesTest, TabsAndGridAppearOnTheForm) {

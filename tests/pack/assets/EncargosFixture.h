@@ -12,7 +12,8 @@
 
 namespace ovex::test {
 
-inline kestro::Date D(int dia, int mes, int ano) { return kestro::Date::FromYMD(ano, mes, dia); }
+// Internal to each test file: fixtures with other argument orders must never be mixed up by the linker.
+static inline kestro::Date D(int dia, int mes, int ano) { return kestro::Date::FromYMD(ano, mes, dia); }
 
 struct Encargo {
     std::int64_t Codigo = 0;

@@ -1,0 +1,134 @@
+#include "OvexPk/legacy/charges/OvexDPApurarEncObjBase.h"
+
+#include "OvexPk/legacy/charges/SqlRateioAntigo.h"
+
+#include "kestro/app/Context.h"
+#include "kestro/core/Exception.h"
+#include "kestro/db/Database.h"
+
+namespace ovex {
+
+using kestro::Fixo4;
+
+void TOvexDPApurarEncObjBase::PrepararSQLs() {
+    kestro::db::Database& db = GetContext().Db();
+    sdtEncInsert = std::make_unique<kestro::db::Statement>(db, GetSQL_Insert());
+    sdtEncDel = std::make_unique<kestro::db::Statement>(db, GetSQL_Delete());
+}
+
+void TOvexDPApurarEncObjBase::ExcluirEncargoBD() {
+    sdtEncDel->SetParam("pCodigoEmpresa", FCodigoEmpresa);
+    sdtEncDel->SetParam("pCodigoPatrimonioObjCtb", FCodigoObjPatCtb);
+    sdtEncDel->SetParam("pDataInicial", FDataInicial);
+    sdtEncDel->Execute();
+}
+
+
+std::map<std::int64_t, std::vector<TnAlocacaoAntiga>>
+TOvexDPApurarEncObjBase::CarregarAlocacaoEmpresa(const std::string& sql, bool comFim) {
+    kestro::db::NamedParams params{{"EMPRESA", FCodigoEmpresa}, {"INICIO", FDataInicial}};
+    if (comFim) params.push_back({"FIM", FDataFinal});
+    std::map<std::int64_t, std::vector<TnAlocacaoAntiga>> porItem;
+    auto ds = GetContext().Db().ExecutarSQL(sql, params);
+    for (ds->First(); !ds->Eof(); ds->Next())
+        porItem[ds->FieldByName("CODIGOPATRIMONIOOBJCTB").AsInteger()].push_back(
+            {ds->FieldByName("DATALCTOPAT").AsDate(), ds->FieldByName("CODIGOALOCACAO").AsInteger(),
+             Fixo4::FromDouble(ds->FieldByName("VALORPATRIMONIO").AsFloat()), int(ds->FieldByName("QUANTIDADE").AsInteger())});
+    return porItem;
+}
+
+void TOvexDPApurarEncObjBase::CarregarLote() {
+    FInicioUsoLote.reset();
+    FEncargosCtbLote.clear();
+    auto ds = GetContext().Db().ExecutarSQL(
+        "select CODIGOPATRIMONIOOBJCTB, DATAINICIAL, DATAFINAL, CONTACTB from PATRIMONIOENCCTB where CODIGOEMPRESA = :EMPRESA"
+        " and DATAINICIAL between :INICIO and :FIM order by CODIGOPATRIMONIOOBJCTB, DATAINICIAL",
+        {{"EMPRESA", FCodigoEmpresa}, {"INICIO", FDataInicial}, {"FIM", FDataFinal}});
+    for (ds->First(); !ds->Eof(); ds->Next())
+        FEncargosCtbLote[ds->FieldByName("CODIGOPATRIMONIOOBJCTB").AsInteger()].push_back(
+            {ds->FieldByName("DATAINICIAL").AsDate(), ds->FieldByName("DATAFINAL").AsDate(),
+             ds->FieldByName("CONTACTB").AsInteger()});
+    FAlocacoesLote = CarregarAlocacaoEmpresa(SqlRateioAlocacaoEmpresa(Tabelas()), true);
+    FAnterioresLote = CarregarAlocacaoEmpresa(SqlRateioAlocacaoAnteriorEmpresa(Tabelas()), false);
+}
+
+bool TOvexDPApurarEncObjBase::ValidarObjeto() {
+    FEncargosCtb.clear();
+    if (EmLote()) {
+        if (auto it = FEncargosCtbLote.find(FCodigoObjPatCtb); it != FEncargosCtbLote.end()) FEncargosCtb = it->second;
+        return !FEncargosCtb.empty();
+    }
+    auto ds = GetContext().Db().ExecutarSQL(
+        "select DATAINICIAL, DATAFINAL, CONTACTB from PATRIMONIOENCCTB where CODIGOEMPRESA = :EMPRESA"
+        " and CODIGOPATRIMONIOOBJCTB = :ITEM and DATAINICIAL between :INICIO and :FIM order by DATAINICIAL",
+        {{"EMPRESA", FCodigoEmpresa}, {"ITEM", FCodigoObjPatCtb}, {"INICIO", FDataInicial}, {"FIM", FDataFinal}});
+    for (ds->First(); !ds->Eof(); ds->Next())
+        FEncargosCtb.push_back({ds->FieldByName("DATAINICIAL").AsDate(), ds->FieldByName("DATAFINAL").AsDate(),
+                                ds->FieldByName("CONTACTB").AsInteger()});
+    return !FEncargosCtb.empty();
+}
+
+std::vector<TnAlocacaoAntiga> TOvexDPApurarEncObjBase::CarregarAlocacao(const std::string& sql, bool comFim) {
+    if (EmLote()) {
+        const auto& lote = comFim ? FAlocacoesLote : FAnterioresLote;
+        auto it = lote.find(FCodigoObjPatCtb);
+        return it == lote.end() ? std::vector<TnAlocacaoAntiga>{} : it->second;
+    }
+    kestro::db::NamedParams params{{"EMPRESA", FCodigoEmpresa}, {"ITEM", FCodigoObjPatCtb}, {"INICIO", FDataInicial}};
+    if (comFim) params.push_back({"FIM", FDataFinal});
+    std::vector<TnAlocacaoAntiga> alocacoes;
+    auto ds = GetContext().Db().ExecutarSQL(sql, params);
+    for (ds->First(); !ds->Eof(); ds->Next())
+        alocacoes.push_back({ds->FieldByName("DATALCTOPAT").AsDate(), ds->FieldByName("CODIGOALOCACAO").AsInteger(),
+                             Fixo4::FromDouble(ds->FieldByName("VALORPATRIMONIO").AsFloat()),
+                             int(ds->FieldByName("QUANTIDADE").AsInteger())});
+    return alocacoes;
+}
+
+void TOvexDPApurarEncObjBase::EstruturarCalculo() {
+    const auto& percentuais = CarregarPercentual();
+    std::vector<TnAlocacaoAntiga> alocacoes = CarregarAlocacao(GetSQL_Alocacao(), true);
+    std::vector<TnAlocacaoAntiga> anteriores;
+    // The shares before the period count only while the period's own shares do not cover its start.
+    bool precisaAnteriores = alocacoes.empty();
+    if (!alocacoes.empty()) {
+        kestro::Date primeira = alocacoes.front().DataLctoPat;
+        for (const auto& a : alocacoes) primeira = std::min(primeira, a.DataLctoPat);
+        precisaAnteriores = primeira > FDataInicial;
+    }
+    if (precisaAnteriores) anteriores = CarregarAlocacao(GetSQL_AlocacaoAnterior(), false);
+    if (!EmLote() || !FInicioUsoLote) FInicioUsoLote = PegarDataValidaCfg();
+    FLinhas = EstruturarEncargoRateio(DadosItem(), std::move(alocacoes), std::move(anteriores), FEncargosCtb,
+                                      percentuais, *FInicioUsoLote);
+}
+
+void TOvexDPApurarEncObjBase::Executar() {
+    TOvexDPApurarEncargoBase::Executar();
+    if (!ValidarObjeto()) return;
+    EstruturarCalculo();
+    CalcularEncargo();
+    if (FGravarEncargo) GravarEncargoBD();
+}
+
+void TOvexDPApurarEncObjBase::InserirEncargos() {
+    for (const auto& l : FLinhas) {
+        if (l.CodigoEmpresa == 0) continue;
+        sdtEncInsert->SetParam("pCODIGOEMPRESA", l.CodigoEmpresa);
+        sdtEncInsert->SetParam("pCODIGOPATRIMONIOOBJCTB", l.CodigoPatrimonioObjCtb);
+        sdtEncInsert->SetParam(ParametroAlocacao(), l.Codigo);
+        sdtEncInsert->SetParam("pDATAINICIAL", l.DataInicial);
+        sdtEncInsert->SetParam("pDATAFINAL", l.DataFinal);
+        sdtEncInsert->SetParam("pCONTACTB", l.ContaCtb.value_or(0));
+        sdtEncInsert->SetParam("pVALORENCARGO", l.Encargo.ToDouble());
+        try {
+            sdtEncInsert->Execute();
+        } catch (const std::exception& e) {
+            // Which share's row failed, by its values; the statement's text is ours, not a person's input.
+            throw kestro::Exception(std::string(e.what()) + "\nItem " + std::to_string(l.CodigoPatrimonioObjCtb) +
+                                    ", " + std::to_string(l.Codigo) + ", de " + l.DataInicial.FormatBr() + " a " +
+                                    l.DataFinal.FormatBr() + ", encargo " + l.Encargo.ToString());
+        }
+    }
+}
+
+} // namespace ovex

@@ -1,0 +1,25 @@
+#pragma once
+// "Apuração do Encargo do Patrimônio - Local Físico": the split of a legacy item's month over
+// its dated location shares, into PATRIMONIOENCLFISICO.
+#include "OvexPk/legacy/charges/OvexDPApurarEncObjBase.h"
+
+namespace ovex {
+
+class TOvexDPApurarEncObjLFisico : public TOvexDPApurarEncObjBase {
+public:
+    using TOvexDPApurarEncObjBase::TOvexDPApurarEncObjBase;
+    static void GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,
+                                 kestro::app::Context& context);
+
+protected:
+    void CriarParametros() override;
+    std::string GetSQL_Insert() const override;
+    std::string GetSQL_Delete() const override;
+    std::string GetSQL_Alocacao() const override;
+    std::string GetSQL_AlocacaoAnterior() const override;
+    kestro::Date PegarDataValidaCfg() override;
+    TnTabelasRateioAntigo Tabelas() const override;
+    std::string ParametroAlocacao() const override { return "pCODIGOLOCALFISICO"; }
+};
+
+} // namespace ovex

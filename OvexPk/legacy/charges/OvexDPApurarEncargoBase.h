@@ -1,0 +1,104 @@
+#pragma once
+// Base of the legacy charge calculators: the work table of one item's rows for one period, the
+// item's dated percentages, the charge formula, the merging of day rows and the write that first
+// deletes the item's stored rows from the period start. Never created itself; callers create a
+// calculator by name, fill its parameters as text and read its work table "cdsEncargo".
+#include "OvexPk/legacy/charges/CalculoEncargoAntigo.h"
+#include "OvexPk/legacy/charges/EstruturaEncargoAntigo.h"
+
+#include "kestro/data/ClientDataSet.h"
+#include "kestro/db/Statement.h"
+#include "kestro/process/DMPowerParam.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace ovex {
+
+class TOvexDPApurarEncargoBase : public kestro::TnDMPowerParam {
+public:
+    explicit TOvexDPApurarEncargoBase(kestro::app::Context& context);
+
+    void ValidarDado() override;
+    void Executar() override;
+
+    // The work table as callers read it: fields Dia, CodigoEmpresa, CodigoPatrimonioObjCtb, Codigo,
+    // ContaCtb, DataInicial, DataFinal, ValorPatrimonio, Quantidade, TaxaMensal, Percentual, Encargo.
+    // Filled from the rows when first read after a run, so a run that nobody reads pays nothing for it.
+    kestro::TnClientDataSet& cdsEncargo();
+    // The same rows as plain values (what the formula works on).
+    const std::vector<TnLinhaEncargoAntigo>& Linhas() const { return FLinhas; }
+
+protected:
+    void DataModuleCreate() override;
+    // Declares the sixteen parameters every calculator is fed; panels add their captions.
+    void CriarParametrosCalculo(const std::string& titulo);
+
+    virtual void PrepararSQLs() {}
+    virtual void InserirEncargos() {}
+    virtual void ExcluirEncargoBD() {}
+    void GravarEncargoBD();
+    void LimparCDSEncargo();
+    void CalcularEncargo();
+    void AgruparDados();
+    // The item's dated percentages touching the period.
+    const std::vector<TnPercentualItemAntigo>& CarregarPercentual();
+    // The work rows back into cdsEncargo, once they are final.
+    void PublicarLinhas();
+    TnItemPeriodoAntigo DadosItem() const;
+    // A run over a company's month ("pLote" set by the monthly calculation, the same text for every
+    // item of the run): what each item would read by itself is read once for the whole company.
+    bool EmLote() const { return !FLote.empty(); }
+    virtual void CarregarLote() {}
+    // The table the calculator writes; in a run, the items that hold rows in it from the period
+    // start are read once, and an item without any needs no delete.
+    virtual std::string TabelaEncargo() const { return ""; }
+    int ControleEncargo();
+
+    bool FGravarEncargo = false;
+    bool FIndividual = false;
+    std::int64_t FCodigoObjPatCtb = 0;
+    int FCodigoEmpresa = 0;
+    kestro::Date FDataInicial;
+    kestro::Date FDataFinal;
+    std::int64_t FContaCtb = 0;
+    int FQuantidade = 0;
+    int FQuantidadeBaixas = 0;
+    kestro::Date FDataAquisicao;
+    kestro::Fixo4 FLimiteEncargo;
+    kestro::Fixo4 FValorPatrimonio;
+    kestro::Fixo4 FValorBaixaTotal;
+    kestro::Fixo4 FValorEncargoAcum;
+    kestro::Fixo4 FValorEncTotal;
+    kestro::Fixo4 FPercentEncargo;
+    std::vector<TnLinhaEncargoAntigo> FLinhas;
+    std::unique_ptr<kestro::db::Statement> sdtEncInsert;
+    std::unique_ptr<kestro::db::Statement> sdtEncDel;
+
+private:
+    void PrepararLote();
+    kestro::TnClientDataSet FCdsEncargo{"cdsEncargo"};
+    std::vector<TnPercentualItemAntigo> FPercentuais;
+    bool FCdsDesatualizado = false;
+    std::string FLote;
+    std::string FLoteCarregado;
+    std::map<std::int64_t, std::vector<TnPercentualItemAntigo>> FPercentuaisLote;
+    std::optional<int> FControleEncargoLote;
+    std::set<std::int64_t> FItensComEncargoLote;
+};
+
+// Parameter texts as the calculators read them: numbers in the user's form (0 when not a number),
+// dates (day zero when empty or not a date), flags (true when the text is the integer 1, or not an
+// integer at all).
+kestro::Fixo4 LerFixoParam(const std::string& texto);
+kestro::Date LerDataParam(const std::string& texto);
+bool LerFlagCalculo(const std::string& texto);
+std::int64_t LerCodigoParam(const std::string& texto);
+std::string TextoFixo(kestro::Fixo4 valor);
+// A date or month parameter of a panel; day zero when it is empty or not a date.
+kestro::Date DataDoParam(kestro::TnDMPowerParam& processo, const char* alias);
+
+} // namespace ovex

@@ -1,0 +1,191 @@
+#include "OvexPk/legacy/charges/OvexDPApurarEncargos.h"
+
+#include "OvexPk/legacy/charges/OvexDPApurarEncargoBase.h"
+
+#include "pack/config/DMControleEstab.h"
+#include "pack/periodos/ControleApuracao.h"
+#include "pack/posting/ControleUsuario.h"
+
+#include "kestro/app/Action.h"
+#include "kestro/app/Context.h"
+#include "kestro/app/ModuleSet.h"
+#include "kestro/app/PluginUnit.h"
+#include "kestro/core/Exception.h"
+#include "kestro/core/Text.h"
+#include "kestro/data/ClientDataSet.h"
+#include "kestro/process/ListaEmpresaEstab.h"
+#include "kestro/process/Periodos.h"
+#include "kestro/ui/UserInterface.h"
+
+#include <fmt/format.h>
+
+#include <array>
+
+namespace ovex {
+
+using kestro::Date;
+using kestro::TnParamKind;
+
+namespace {
+// As the chronological-order message has always spelt them.
+constexpr std::array<const char*, 12> kMeses{"Janeiro", "Fervereiro", "Março",    "Abril",   "Maio",     "Junho",
+                                             "Julho",   "Agosto",     "Setembro", "Outrubro", "Novembro", "Dezembro"};
+constexpr const char* kInstancia = "Apuracao";
+constexpr const char* kClasseMes = "TOvexDPApuracaoEncargos";
+} // namespace
+
+void TOvexDPApurarEncargos::GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,
+                                             kestro::app::Context&) {
+    if (!modules.Contains(kestro::app::ModuloPatrimonio)) return;
+    kestro::app::TnAction& a = list.Add("TOvexDPApurarEncargos");
+    a.Category = "999 Antigo Patrimonial\\02 Movimentos\\10 Apuração\\";
+    a.Caption = "Apuração dos Encargos";
+    a.MenuIndex = 1;
+    a.ImageIndex = 233;
+}
+
+void TOvexDPApurarEncargos::CriarParametros() {
+    kestro::TnpqPowerParam& p = npqPowerParam();
+    p.SetCaption("Apuração dos Encargos");
+    p.AddParam({.Alias = "pCompetInicial", .Caption = "Competência Inicial", .Kind = TnParamKind::MesAno,
+                .Dictionary = "DICDATAMESANO", .Required = true,
+                .Hint = "Informe a competência inicial para filtro do movimento", .Order = 0});
+    p.AddParam({.Alias = "pCompetFinal", .Caption = "Competência Final", .Kind = TnParamKind::MesAno,
+                .Dictionary = "DICDATAMESANO", .Required = true,
+                .Hint = "Informe a competência final para filtro do movimento", .Order = 1});
+    p.AddParam({.Alias = "pCodigoEmpresa", .Kind = TnParamKind::Empresa, .Dictionary = "CodigoEmpresa",
+                .Multiple = true, .Required = true,
+                .Hint = "Informe o código da empresa que deseja fazer o processamento", .Order = 3});
+}
+
+void TOvexDPApurarEncargos::DataModuleCreate() {
+    SetNaoCriarTrans(true); // each company-month is its own write
+    SetMsgTreeExibir(true);
+}
+
+void TOvexDPApurarEncargos::DataModuleDestroy() { GetContext().DestruirDM(kClasseMes, kInstancia); }
+
+void TOvexDPApurarEncargos::DepoisConfigurar(kestro::ui::FormModel& form) {
+    SetMsgTreeExibir(true);
+    TnDMPowerParam::DepoisConfigurar(form);
+}
+
+void TOvexDPApurarEncargos::ValidarDado() {
+    TnDMPowerParam::ValidarDado();
+    Date inicial = DataDoParam(*this, "pCompetInicial");
+    Date final_ = DataDoParam(*this, "pCompetFinal");
+    FDataInicial = kestro::StartOfTheMonth(inicial);
+    FDataFinal = kestro::EndOfTheMonth(final_);
+    if (FDataFinal < FDataInicial) throw kestro::EnParam("pCompetInicial", "A data inicial deve ser anterior a final.");
+    // A month not yet lived has no charge to calculate, and calculating it would shut the months before it.
+    if (FDataInicial > kestro::EndOfTheMonth(GetContext().GetClock().Today()))
+        throw kestro::EnParam("pCompetInicial", "Não é possível apurar competências posteriores ao mês atual.");
+    if (FDataFinal > kestro::EndOfTheMonth(GetContext().GetClock().Today()))
+        throw kestro::EnParam("pCompetFinal", "Não é possível apurar competências posteriores ao mês atual.");
+}
+
+std::string TOvexDPApurarEncargos::ValidarEmpresa() {
+    pack::TnDMControleEstab& estab = pack::ControleEstab(GetContext());
+    if (FDataInicial < estab.AsDateTime(FCodigoEmpresa, 1, "DataInicialExerc") ||
+        FDataFinal > estab.AsDateTime(FCodigoEmpresa, 1, "DataFinalExerc"))
+        return "Período de apuração dos encargos fora do exercício social da empresa.";
+    std::string limite = pack::ControleUsuario(GetContext()).VerificarLimiteUsuarioLctoPat(FCodigoEmpresa, 1, FDataInicial, FDataFinal);
+    if (!limite.empty()) return kestro::Trim(limite);
+    pack::TOvexDMControleApuracao& apuracao = pack::ControleApuracao(GetContext());
+    if (apuracao.ProcurarApuracao(FCodigoEmpresa, FDataFinal, false))
+        return "Existem apurações em períodos posteriores ao informado.";
+    if (FDataInicial > kestro::StartOfTheMonth(estab.AsDateTime(FCodigoEmpresa, 1, "DataInicialExerc"))) {
+        Date anterior = kestro::IncMonth(FDataInicial, -1);
+        if (!apuracao.TemAlgumaApuracao(FCodigoEmpresa, anterior, FDataInicial))
+            return std::string("As apurações devem seguir a ordem cronológica! É necessário apurar ") +
+                   kMeses[std::size_t(anterior.Month() - 1)] + "/" + std::to_string(anterior.Year()) +
+                   " para prosseguir!";
+    }
+    return "";
+}
+
+void TOvexDPApurarEncargos::Executar() {
+    TnDMPowerParam::Executar();
+    if (TemForm()) {
+        kestro::ui::UserInterface* ui = GetContext().UI();
+        if (ui && ui->nMessageDlg("Deseja realmente efetuar a apuração dos encargos dos itens?",
+                                  kestro::ui::TipoDlg::Confirmacao, {kestro::ui::Botao::Sim, kestro::ui::Botao::Nao}) != 0)
+            return;
+    }
+    kestro::db::Database& db = GetContext().Db();
+    auto empresas = kestro::CriarListaEmpresa(db, Param("pCodigoEmpresa"));
+    auto meses = kestro::GerarDataPeriodo(FDataInicial, FDataFinal, 3);
+    if (empresas->IsEmpty()) {
+        MsgTree(kestro::ntMsgErro, "Nenhuma empresa a ser processada.");
+        return;
+    }
+    if (meses->IsEmpty()) {
+        MsgTree(kestro::ntMsgErro, "Nenhum período na seleção.");
+        return;
+    }
+    auto* mes = dynamic_cast<kestro::TnDMPowerParam*>(&GetContext().CriarDM(kClasseMes, nullptr, kInstancia));
+    if (!mes) throw kestro::Exception(std::string("Classe não é um processo: ") + kClasseMes);
+    mes->LimparParamsINI();
+    mes->SetParam("pIndividual", "0");
+    mes->SetParam("pGravarEncargo", "1");
+    mes->SetParam("pExibirProgresso", "1");
+    mes->SetParam("pEncargoCtb", "1");
+    mes->SetMsgTreeLista(nullptr);
+
+    struct FimProgresso {
+        TOvexDPApurarEncargos& P;
+        ~FimProgresso() { P.ProgressoDestruir(); }
+    } fimProgresso{*this};
+    kestro::TnFraProgresso& progresso = GetProgresso();
+    progresso.MostrarSimples();
+    progresso.ConfigurarProgressoTotal(std::int64_t(empresas->RecordCount()) * meses->RecordCount());
+    // The cancel button stops the month under way too (it is rolled back whole).
+    progresso.SetOnCancelar([this, mes] {
+        SolicitarCancelamento();
+        mes->SolicitarCancelamento();
+    });
+
+    pack::TnDMControleEstab& estab = pack::ControleEstab(GetContext());
+    for (empresas->First(); !empresas->Eof(); empresas->Next()) {
+        if (Cancelado()) throw kestro::EAbort();
+        FCodigoEmpresa = int(empresas->FieldByName("CodigoEmpresa").AsInteger());
+        kestro::TnMsgNode* no = MsgTree(kestro::ntMsgConfirmacao, kestro::CriarTextoItemEmpresa(*empresas));
+        std::string recusa = ValidarEmpresa();
+        if (!recusa.empty()) {
+            SetarIconErro(no);
+            MsgTree(kestro::ntMsgErro, recusa, no);
+            continue;
+        }
+        // Decided for each month below: a company that starts using cost centres in the middle of
+        // the range gets its split from that month on.
+        for (meses->First(); !meses->Eof(); meses->Next()) {
+            Date inicio = meses->Fields(1).AsDate();
+            Date fim = meses->Fields(2).AsDate();
+            auto usa = [&](const char* flag, const char* desde) {
+                return estab.AsBoolean(FCodigoEmpresa, 0, flag) && inicio >= estab.AsDateTime(FCodigoEmpresa, 0, desde);
+            };
+            mes->SetParam("pEncargoCCusto", usa("UTILCENTROCUSTO", "INICIOUTILCENTROCUSTO") ? "1" : "0");
+            mes->SetParam("pEncargoLFisico", usa("UTILLOCALFISICO", "INICIOUTILLOCALFISICO") ? "1" : "0");
+            mes->SetParam("pCodigoEmpresa", std::to_string(FCodigoEmpresa));
+            mes->SetParam("pDataInicial", inicio.FormatBr());
+            mes->SetParam("pDataFinal", fim.FormatBr());
+            progresso.SetTextoTotal(fmt::format("Empresa {} - {}", FCodigoEmpresa, inicio.FormatMesAno()));
+            if (Cancelado()) throw kestro::EAbort();
+            try {
+                mes->Executar();
+            } catch (const kestro::EAbort&) {
+                throw;
+            } catch (const std::exception& e) {
+                SetarIconErro(no);
+                MsgTree(kestro::ntMsgErro, e.what(), no);
+                break;
+            }
+            MsgTree(kestro::ntMsgInformacao, "Apurando " + inicio.FormatBr() + " e " + fim.FormatBr(), no);
+            progresso.IncProgressoTotal();
+        }
+    }
+}
+
+KESTRO_REGISTER_CLASS(TOvexDPApurarEncargos, Process)
+
+} // namespace ovex

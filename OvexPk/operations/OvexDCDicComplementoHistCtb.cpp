@@ -1,0 +1,60 @@
+#include "operations/OvexDCDicComplementoHistCtb.h"
+
+#include "operations/OvexDCDicRegraBaseCalculo.h"
+
+#include "kestro/app/Action.h"
+#include "kestro/app/PluginUnit.h"
+#include "kestro/data/Field.h"
+
+namespace ovex {
+
+TOvexDCDicComplementoHistCtb::TOvexDCDicComplementoHistCtb(kestro::app::Context& context)
+    : TnDMClientDataSet(context, {.KeyFields = "DICIONARIO",
+                                  .Caption = "Complemento Histórico Contábil",
+                                  .TipoObjeto = 2,
+                                  .PodeAlterarChave = false,
+                                  .LogChanges = false,
+                                  .Fields = {{.Name = "DICIONARIO", .Type = kestro::TnDataType::Text, .Size = 100,
+                                              .Caption = "Dicionário"},
+                                             {.Name = "DESCRICAODIC", .Type = kestro::TnDataType::Text, .Size = 500,
+                                              .Caption = "Descrição"}}}) {
+    FVarComplemento.CreateDataSet({{.Name = "COMPET", .DisplayLabel = "Período (Mês/Ano)"},
+                                   {.Name = "DATA", .DisplayLabel = "Período (Dia/Mês/Ano)"},
+                                   {.Name = "DESCRCONTACTB", .DisplayLabel = "Descrição da Conta Contábil"},
+                                   {.Name = "CHAVELANCAMENTO", .DisplayLabel = "Chave do Lançamento"},
+                                   {.Name = "NUMEROBEM", .DisplayLabel = "Número do Bem"},
+                                   {.Name = "ADICAOBEM", .DisplayLabel = "Adição do Bem"},
+                                   {.Name = "DESCRBEM", .DisplayLabel = "Descrição do bem"},
+                                   {.Name = "DESCRSUMARIA", .DisplayLabel = "Sumária da baixa"}});
+}
+
+void TOvexDCDicComplementoHistCtb::GerarPrincAction(kestro::app::ActionList& list,
+                                                    const kestro::app::ModuleSet& modules, kestro::app::Context&) {
+    AcaoDicionario(list, modules, "TOvexDCDicComplementoHistCtb", "Complemento");
+}
+
+void TOvexDCDicComplementoHistCtb::ProcessarLista() {
+    kestro::TnClientDataSet& ds = nClientDataSet();
+    ds.DisableControls();
+    ds.EmptyDataSet();
+    for (int i = 0; i < FVarComplemento.FieldCount(); ++i) {
+        const kestro::TnField& f = FVarComplemento.Fields(i);
+        ds.Append();
+        ds.FieldByName("DICIONARIO").SetAsString("[" + f.FieldName() + "]");
+        ds.FieldByName("DESCRICAODIC").SetAsString(f.DisplayLabel());
+        ds.Post();
+    }
+    ds.First();
+    ds.EnableControls();
+}
+
+void TOvexDCDicComplementoHistCtb::nClientDataSetAfterOpen(kestro::TnClientDataSet&) { ProcessarLista(); }
+
+void TOvexDCDicComplementoHistCtb::Refresh(std::int64_t key) {
+    TnDMClientDataSet::Refresh(key);
+    if (Active()) ProcessarLista();
+}
+
+KESTRO_REGISTER_CLASS(TOvexDCDicComplementoHistCtb, Lookup)
+
+} // namespace ovex

@@ -1,0 +1,44 @@
+#include "operations/OvexTabelaCtbCampos.h"
+
+namespace ovex {
+
+using kestro::TnDataType;
+
+std::vector<kestro::TnFieldDefinition> CamposPatTabelaCtb() {
+    return {
+        {.Name = "CODIGOEMPRESA", .Type = TnDataType::Integer16, .Required = true, .Caption = "Empresa"},
+        {.Name = "CONTACTB", .Type = TnDataType::Integer64, .Required = true, .Caption = "Conta Contábil",
+         .Dictionary = "CONTACTB", .LookupClass = "RuloDCPlanoEspec", .LookupLink = "CODIGOEMPRESA;CONTACTB"},
+        {.Name = "DESCRISAO", .Type = TnDataType::Text, .Size = 50, .Required = true, .Caption = "Descrição",
+         .Hint = "Informe uma breve descrição para a tabela contábil"},
+    };
+}
+
+std::vector<kestro::TnFieldDefinition> CamposPatTabelaCtbLcto() {
+    return {
+        {.Name = "CODIGOEMPRESA", .Type = TnDataType::Integer16, .Required = true, .Caption = "Empresa"},
+        {.Name = "CONTACTB", .Type = TnDataType::Integer64, .Required = true, .Caption = "Conta Contábil",
+         .Visible = false},
+        {.Name = "SEQ", .Type = TnDataType::Integer16, .Required = true, .Caption = "Sequência",
+         .Dictionary = "SEQSMALLINT"},
+        {.Name = "CODIGOESTAB", .Type = TnDataType::Integer16, .Caption = "Filial", .Dictionary = "CODIGOESTAB",
+         .LookupLink = "CODIGOEMPRESA;CODIGOESTAB"},
+        {.Name = "TIPOLANCAMENTO", .Type = TnDataType::FixedText, .Size = 2, .Required = true, .Default = "LF",
+         .Caption = "Tipo do Lançamento", .ComboItems = "Lançamento Societário=LS;Lançamento Fiscal=LF"},
+        {.Name = "NATUREZA", .Type = TnDataType::Integer16, .Required = true, .Default = 1, .Caption = "Natureza ",
+         .Hint = "Informe a natureza para o lançamento contábil", .ComboItems = "Débito=1;Crédito=-1"},
+        {.Name = "CONTACTBLCTO", .Type = TnDataType::Integer64, .Required = true, .Caption = "Conta do Lançamento",
+         .Dictionary = "CONTACTB", .LookupClass = "RuloDCPlanoEspec", .LookupLink = "CODIGOEMPRESA;CONTACTBLCTO"},
+        {.Name = "CODIGOHISTCTB", .Type = TnDataType::Integer32, .Required = true, .Caption = "Histórico",
+         .Dictionary = "CODIGOHISTCTBATIVO"},
+        {.Name = "COMPLHISTCTB", .Type = TnDataType::Text, .Size = 300, .Required = true,
+         .Caption = "Complemento Histórico"},
+        {.Name = "LOTE", .Type = TnDataType::Integer16, .Caption = "Lote ",
+         .Hint = "Informe o lote ao qual o lançamento irá pertencer, o lote será gerado usando esta informação e o "
+                 "código do estabelecimento ao qual o mesmo pertencer"},
+        {.Name = "REGRAVALORLCTOCTB", .Type = TnDataType::Text, .Size = 100, .Required = true,
+         .Caption = "Regra Valor Lançamento", .Dictionary = "REGRACALCULOPAT"},
+    };
+}
+
+} // namespace ovex

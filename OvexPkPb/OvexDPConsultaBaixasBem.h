@@ -1,0 +1,43 @@
+#pragma once
+// "Consulta de Baixas por Bem": the write-offs of one asset's allocations, in date order.
+#include "kestro/data/ClientDataSet.h"
+#include "kestro/data/GerenteDBGrid.h"
+#include "kestro/process/DMPowerParam.h"
+#include "kestro/process/FonteGrades.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ovex {
+
+class TOvexDPConsultaBaixasBem : public kestro::TnDMPowerParam, public kestro::TnFonteGrades {
+public:
+    explicit TOvexDPConsultaBaixasBem(kestro::app::Context& context);
+
+    static void GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,
+                                 kestro::app::Context& context);
+    std::string GetFormClass() const override { return "TOvexFMConsultaBaixasBem"; }
+    void Executar() override;
+
+    // "pCodigoBem" trimmed, as a number; 0 when empty or not a number.
+    double GetCodigoBem();
+    void SetCodigoBem(double codigo);
+
+    kestro::TnClientDataSet& Lista() { return cdsBaixasContaContabil; }
+    kestro::TnGerenteDBGrid& GerenteContaContabil() { return FGerenteContaContabil; }
+    kestro::TnClientDataSet* DataSetPorNome(std::string_view nome) override;
+    kestro::TnGerenteDBGrid* GerentePorGrade(std::string_view grade) override;
+
+protected:
+    void CriarParametros() override;
+    void DataModuleCreate() override;
+    void DepoisConfigurar(kestro::ui::FormModel& form) override;
+
+private:
+    void CarregarBaixasContaContabil();
+
+    kestro::TnClientDataSet cdsBaixasContaContabil{"cdsBaixasContaContabil"};
+    kestro::TnGerenteDBGrid FGerenteContaContabil{cdsBaixasContaContabil};
+};
+
+} // namespace ovex

@@ -1,0 +1,69 @@
+#pragma once
+// "Consulta de Encargos por Bem": every charge row of one asset over three tabs (fiscal book,
+// corporate book, fair-value book), each with its totals (value to depreciate, appropriated,
+// balance), rows coloured by their kind, empty tabs hidden; a button recalculates the asset's
+// charges from a chosen month and shows them again.
+#include "kestro/data/ClientDataSet.h"
+#include "kestro/data/GerenteDBGrid.h"
+#include "kestro/db/SQLDataSet.h"
+#include "kestro/process/DMPowerParam.h"
+#include "kestro/process/FonteGrades.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace ovex {
+
+class TOvexDPConsultaEncargosBem : public kestro::TnDMPowerParam, public kestro::TnFonteGrades {
+public:
+    explicit TOvexDPConsultaEncargosBem(kestro::app::Context& context);
+
+    static void GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,
+                                 kestro::app::Context& context);
+    std::string GetFormClass() const override { return "TOvexFMConsultaEncargosBem"; }
+    void Executar() override;
+
+    // The lists the form's grids show, by the grid's data set name ("cdsContaContabil").
+    kestro::TnClientDataSet* DataSetPorNome(std::string_view nome) override;
+    // The manager of a grid of the form, by the grid's name ("nDBGridContaContabil").
+    kestro::TnGerenteDBGrid* GerentePorGrade(std::string_view nomeGrid) override;
+    // Whether the tab ("TabSheetFiscal", "TabSheetSocietario", "TabSheetValorJusto") is shown.
+    bool PaginaVisivel(std::string_view aba) const override;
+    bool TabSocietarioVisible() const { return PaginaVisivel("TabSheetSocietario"); }
+
+    // Asks the month and regenerates the asset's charges from it, then shows them again.
+    void RecalcularEncargos();
+
+protected:
+    void CriarParametros() override;
+    void DataModuleCreate() override;
+    void DepoisConfigurar(kestro::ui::FormModel& form) override;
+
+private:
+    std::int64_t CodigoBem();
+    double CarregarValor(const std::string& sql);
+    void CarregarEncargoContaContabil();
+    void Inserir(kestro::TnClientDataSet& lista, kestro::TnClientDataSet& totais, const kestro::Values& linha,
+                 const kestro::db::SQLDataSet& origem);
+    void AjusteTotValorJusto();
+    void GerarTotais();
+    void OcultarTabsVazias();
+    void OcultarCampos();
+    bool PossuiConfiguracaoSocietaria();
+
+    double FValorTotalBem = 0;
+    double FValorTotalBemSocietario = 0;
+    double FValorTotalValorJusto = 0;
+    kestro::TnClientDataSet cdsContaContabil{"cdsContaContabil"};
+    kestro::TnClientDataSet cdsContaContabilSocietario{"cdsContaContabilSocietario"};
+    kestro::TnClientDataSet cdsContaContabilValorJusto{"cdsContaContabilValorJusto"};
+    kestro::TnClientDataSet cdsTotContaContabil{"cdsTotContaContabil"};
+    kestro::TnClientDataSet cdsTotContaContabilSocientario{"cdsTotContaContabilSocientario"};
+    kestro::TnClientDataSet cdsTotContaValorJusto{"cdsTotContaValorJusto"};
+    // Grid name to its manager, as the form's grids are drawn.
+    std::map<std::string, std::unique_ptr<kestro::TnGerenteDBGrid>> FListaGerentes;
+    std::map<std::string, bool> FAbasVisiveis;
+};
+
+} // namespace ovex

@@ -1,0 +1,59 @@
+#pragma once
+// "Consulta de Transferências por Bem": the transfers of one asset's allocations, in date order,
+// with the destination of each.
+#include "kestro/data/ClientDataSet.h"
+#include "kestro/data/GerenteDBGrid.h"
+#include "kestro/process/DMPowerParam.h"
+#include "kestro/process/FonteGrades.h"
+
+#include <memory>
+#include <string>
+
+namespace ovex {
+
+// The transfer rows' columns, bound by name.
+struct TMapTransf {
+    kestro::TnField* CONTACTB = nullptr;
+    kestro::TnField* CODIGOCENTROCUSTO = nullptr;
+    kestro::TnField* CODIGOLOCALFISICO = nullptr;
+    kestro::TnField* DATATRANSF = nullptr;
+    kestro::TnField* QUANTIDADE = nullptr;
+    kestro::TnField* VALOR = nullptr;
+    kestro::TnField* CODIGOEMPRESA = nullptr;
+    template <class M> void Mapear(M& m) {
+        m("CONTACTB", CONTACTB)("CODIGOCENTROCUSTO", CODIGOCENTROCUSTO)(
+            "CODIGOLOCALFISICO", CODIGOLOCALFISICO)("DATATRANSF", DATATRANSF)("QUANTIDADE", QUANTIDADE)(
+            "VALOR", VALOR)("CODIGOEMPRESA", CODIGOEMPRESA);
+    }
+};
+
+class TOvexDPConsultaTransferenciasBem : public kestro::TnDMPowerParam, public kestro::TnFonteGrades {
+public:
+    explicit TOvexDPConsultaTransferenciasBem(kestro::app::Context& context);
+
+    static void GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,
+                                 kestro::app::Context& context);
+    std::string GetFormClass() const override { return "TOvexFMConsultaTransferenciasBem"; }
+    void Executar() override;
+
+    kestro::TnClientDataSet& Lista() { return cdsContaContabil; }
+    kestro::TnGerenteDBGrid& GerenteContaContabil() { return FGerenteContaContabil; }
+    kestro::TnClientDataSet* DataSetPorNome(std::string_view nome) override;
+    kestro::TnGerenteDBGrid* GerentePorGrade(std::string_view grade) override;
+    bool PaginaVisivel(std::string_view) const override { return FAbaVisivel; }
+
+protected:
+    void CriarParametros() override;
+    void DataModuleCreate() override;
+    void DepoisConfigurar(kestro::ui::FormModel& form) override;
+
+private:
+    void CarregarTransferenciaBemContaContabil();
+
+    kestro::TnClientDataSet cdsContaContabil{"cdsContaContabil"};
+    kestro::TnGerenteDBGrid FGerenteContaContabil{cdsContaContabil};
+    std::unique_ptr<TMapTransf> FTransferencia;
+    bool FAbaVisivel = false;
+};
+
+} // namespace ovex

@@ -1,0 +1,29 @@
+#pragma once
+// What every editor of a field or parameter does with typing, shared by the register pages and the
+// parameter panels: dates through an input mask whose text is selected on entry, the mouse wheel
+// left to the page unless the control has the focus, and the error line beside its editor in a
+// place of its own, so showing it moves no field under the pointer.
+#include <QString>
+
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace kestro::qt {
+
+enum class Mascara { Data, MesAno, DataHora };
+
+// "00/00/0000", "00/0000", "00/00/0000 00:00:00": typed digits only, the separators in place; the
+// whole text is selected when the editor gets the focus, so typing replaces it.
+void AplicarMascara(QLineEdit& edit, Mascara mascara);
+// The text as the person typed it, trimmed; empty when a masked editor holds no digit ("__/__/____").
+QString TextoDigitado(const QLineEdit& edit);
+// The wheel changes a combo or number only while it has the focus; otherwise it scrolls the page.
+void SemRodaSemFoco(QWidget& control);
+// The error label of the row `row` of a grid of "caption, editor" rows: beside the editor, its
+// room kept while hidden, one line high (the whole text in its tooltip).
+QLabel* CriarLinhaErro(QGridLayout& grid, int row, QWidget* parent, const QString& name);
+void MostrarLinhaErro(QLabel& label, const QString& text);
+
+} // namespace kestro::qt

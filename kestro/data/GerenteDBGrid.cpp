@@ -1,0 +1,102 @@
+#include "kestro/data/GerenteDBGrid.h"
+
+#include "kestro/core/Exception.h"
+#include "kestro/core/Text.h"
+#include "kestro/data/ClientDataSet.h"
+
+#include <fmt/format.h>
+
+namespace kestro {
+
+Value TnLinhaGrade::Valor(std::string_view campo) const {
+    for (std::size_t i = 0; i < FCampos.size() && i < FValores.size(); ++i)
+        if (SameText(FCampos[i], campo)) return FValores[i];
+    return Value();
+}
+
+TnColunaGrid* TnGerenteDBGrid::Coluna(std::string_view campo) {
+    for (TnColunaGrid& c : FColunas)
+        if (SameText(c.Campo, campo)) return &c;
+    return nullptr;
+}
+
+const TnColunaGrid* TnGerenteDBGrid::Coluna(std::string_view campo) const {
+    return const_cast<TnGerenteDBGrid*>(this)->Coluna(campo);
+}
+
+TnColunaGrid& TnGerenteDBGrid::AddColuna(TnColunaGrid coluna) {
+    if (Coluna(coluna.Campo)) throw Exception(fmt::format("A coluna \"{}\" já está na grade", coluna.Campo));
+    FColunas.push_back(std::move(coluna));
+    return FColunas.back();
+}
+
+void TnGerenteDBGrid::OcultarColunas(std::string_view campos) {
+    for (const std::string& f : Split(campos, ';'))
+        if (TnColunaGrid* c = Coluna(Trim(f))) c->Visivel = false;
+}
+
+void TnGerenteDBGrid::SetColunasEditaveis(std::string_view campos) {
+    const std::vector<std::string> names = Split(campos, ';');
+    for (TnColunaGrid& c : FColunas) {
+        c.Editavel = false;
+        for (const std::string& n : names)
+            if (SameText(Trim(n), c.Campo)) c.Editavel = true;
+    }
+}
+
+bool TnGerenteDBGrid::PodeEditar(std::string_view campo) const {
+    if (FReadOnly) return false;
+    // Without columns of its own the grid shows the data set's fields, each as its field allows.
+    const TnColunaGrid* c = Coluna(campo);
+    if (!c && !FColunas.empty()) return false;
+    bool anyMarked = false;
+    for (const TnColunaGrid& x : FColunas) anyMarked = anyMarked || x.Editavel;
+    if (anyMarked && !c->Editavel) return false;
+    const TnField* f = FDataSet->FindField(campo);
+    return f && !f->ReadOnly();
+}
+
+TnEstiloCelula TnGerenteDBGrid::Estilo(const TnLinhaGrade& linha, const TnColunaGrid& coluna) const {
+    TnEstiloCelula estilo;
+    if (FOnDrawDataCell) FOnDrawDataCell(linha, coluna, estilo);
+    return estilo;
+}
+
+double TnGerenteDBGrid::Total(std::string_view campo) const {
+    if (!FDataSet->Active()) return 0;
+    const TnField& field = FDataSet->FieldByName(campo);
+    const int index = field.Index();
+    double total = 0;
+    std::unique_ptr<TnClientDataSet> cursor = FDataSet->CloneCursor(true);
+    for (cursor->First(); !cursor->Eof(); cursor->Next()) {
+        const TnField& f = cursor->Fields(index);
+        if (!f.IsNull()) total += f.AsFloat();
+    }
+    return total;
+}
+
+bool TnGerenteDBGrid::AbrirLinhaAtual(app::Context& context) const {
+    if (FAbrir.Vazio() || !FDataSet->Active() || FDataSet->IsEmpty()) return false;
+    app::NameValueList key;
+    for (const std::string& f : FAbrir.Campos()) key.emplace_back(f, FDataSet->FieldByName(f).Value());
+    return FAbrir.Abrir(context, key);
+}
+
+void ConfigurarGridFields(TnGerenteDBGrid& grid, bool somenteVisiveis) {
+    TnClientDataSet& ds = grid.DataSet();
+    std::vector<TnColunaGrid> colunas;
+    for (int i = 0; i < ds.FieldCount(); ++i) {
+        const TnField& f = ds.Fields(i);
+        if (somenteVisiveis && !f.Visible()) continue;
+        TnColunaGrid c{.Campo = f.FieldName(), .Titulo = f.DisplayLabel()};
+        if (const TnColunaGrid* old = grid.Coluna(f.FieldName())) {
+            c.Largura = old->Largura;
+            c.Editavel = old->Editavel;
+            c.Visivel = old->Visivel;
+        }
+        colunas.push_back(std::move(c));
+    }
+    grid.Colunas() = std::move(colunas);
+}
+
+} // namespace kestro

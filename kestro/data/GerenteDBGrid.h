@@ -1,0 +1,139 @@
+#pragma once
+// TnGerenteDBGrid: the settings of one grid over a data set, as a model the front end draws; one
+// per grid, owned by whoever shows the grid (a process, a register, a consultation's tab).
+//
+// - Columns: ConfigurarGridFields builds them from the data set's visible fields (captions from
+//   their labels); a caller may then hide, retitle, size or make editable single columns.
+// - Editing: read-only by default; SetReadOnly(false) lets the person type into the editable
+//   columns (all of them when none is marked). With SetColunaEnter, Enter moves down that column
+//   (SetarFocoColunaGrid) instead of to the next column.
+// - Colouring: SetOnDrawDataCell gets every cell before it is drawn, with its row's values, and may
+//   set its colours and font (a written-off asset in grey, a negative balance in red).
+// - Totals: the columns summed in the footer.
+// - Opening: with SetAbrirCadastro, a double click or Ctrl+Enter on a row opens that register
+//   positioned on the row (TnActAbrirCadastro, key values read from the row).
+//
+//   TnGerenteDBGrid grid(nClientDataSet());
+//   ConfigurarGridFields(grid);
+//   grid.SetOnDrawDataCell([](const TnLinhaGrade& row, const TnColunaGrid&, TnEstiloCelula& s) {
+//       if (row.Valor("SITUACAO").AsInteger() == 3) s.CorFonte = "#808080";
+//   });
+//   grid.SetAbrirCadastro({"TOvexDMPATBEM", "CODIGOBEM"});
+#include "kestro/app/ActAbrirCadastro.h"
+#include "kestro/core/Value.h"
+#include "kestro/data/Export.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestro::app {
+class Context;
+}
+
+namespace kestro {
+
+class TnClientDataSet;
+
+struct TnColunaGrid {
+    std::string Campo{};
+    std::string Titulo{};  // empty: the field's label
+    int Largura = 0;       // in characters; 0: sized to the contents
+    bool Visivel = true;
+    bool Editavel = false; // typed into when the grid is not read-only
+};
+
+// How one cell is drawn; empty colours keep the grid's own. Colours as "#rrggbb".
+struct TnEstiloCelula {
+    std::string CorFundo{};
+    std::string CorFonte{};
+    bool Negrito = false;
+    bool Italico = false;
+};
+
+// The row a cell belongs to, as the grid shows it.
+class KESTRO_DATA_API TnLinhaGrade {
+public:
+    TnLinhaGrade(const std::vector<std::string>& campos, const Values& valores, int numero)
+        : FCampos(campos), FValores(valores), FNumero(numero) {}
+    // Null for a field the grid does not carry.
+    Value Valor(std::string_view campo) const;
+    // 1-based, in the data set's order.
+    int Numero() const { return FNumero; }
+
+private:
+    const std::vector<std::string>& FCampos;
+    const Values& FValores;
+    int FNumero;
+};
+
+using TnOnDrawDataCell = std::function<void(const TnLinhaGrade&, const TnColunaGrid&, TnEstiloCelula&)>;
+
+class KESTRO_DATA_API TnGerenteDBGrid {
+public:
+    explicit TnGerenteDBGrid(TnClientDataSet& dataSet) : FDataSet(&dataSet) {}
+
+    TnClientDataSet& DataSet() const { return *FDataSet; }
+
+    // --- columns, in the order shown
+    std::vector<TnColunaGrid>& Colunas() { return FColunas; }
+    const std::vector<TnColunaGrid>& Colunas() const { return FColunas; }
+    // Case ignored; nullptr when the grid has no such column.
+    TnColunaGrid* Coluna(std::string_view campo);
+    const TnColunaGrid* Coluna(std::string_view campo) const;
+    TnColunaGrid& AddColuna(TnColunaGrid coluna);
+    // Hides the columns named ("CODIGOEMPRESA;CODIGOBEM").
+    void OcultarColunas(std::string_view campos);
+    void SetAutoSize(bool on) { FAutoSize = on; }
+    bool AutoSize() const { return FAutoSize; }
+
+    // --- editing
+    void SetReadOnly(bool on) { FReadOnly = on; }
+    bool ReadOnly() const { return FReadOnly; }
+    // Marks these columns editable (and no others).
+    void SetColunasEditaveis(std::string_view campos);
+    // Whether a person may type into the column now: the grid is not read-only, the column is
+    // editable (any shown one when none is marked, any field when the grid has no columns) and its
+    // field is not read-only.
+    bool PodeEditar(std::string_view campo) const;
+    // Enter in this column moves to the next row of the same column, Shift+Enter to the previous
+    // one (SetarFocoColunaGrid); "" : Enter moves as the grid's own.
+    void SetColunaEnter(std::string campo) { FColunaEnter = std::move(campo); }
+    const std::string& ColunaEnter() const { return FColunaEnter; }
+
+    // --- drawing
+    void SetOnDrawDataCell(TnOnDrawDataCell hook) { FOnDrawDataCell = std::move(hook); }
+    bool TemOnDrawDataCell() const { return static_cast<bool>(FOnDrawDataCell); }
+    const TnOnDrawDataCell& OnDrawDataCell() const { return FOnDrawDataCell; }
+    TnEstiloCelula Estilo(const TnLinhaGrade& linha, const TnColunaGrid& coluna) const;
+
+    // --- totals
+    void SetTotais(std::vector<std::string> campos) { FTotais = std::move(campos); }
+    const std::vector<std::string>& Totais() const { return FTotais; }
+    // Sum of a column over the rows (Null counts nothing); 0 for an inactive data set.
+    double Total(std::string_view campo) const;
+
+    // --- opening the row's register
+    void SetAbrirCadastro(TnActAbrirCadastro acao) { FAbrir = std::move(acao); }
+    const TnActAbrirCadastro& AbrirCadastro() const { return FAbrir; }
+    // Opens the register on the data set's current row; false when the grid offers none or the
+    // data set has no row. Throws what TnActAbrirCadastro throws.
+    bool AbrirLinhaAtual(app::Context& context) const;
+
+private:
+    TnClientDataSet* FDataSet;
+    std::vector<TnColunaGrid> FColunas;
+    std::vector<std::string> FTotais;
+    TnOnDrawDataCell FOnDrawDataCell;
+    TnActAbrirCadastro FAbrir;
+    bool FAutoSize = true;
+    bool FReadOnly = true;
+    std::string FColunaEnter;
+};
+
+// The grid's columns from its data set's fields: every visible field (all fields with
+// somenteVisiveis false), captions from the fields' labels; columns already there are replaced.
+KESTRO_DATA_API void ConfigurarGridFields(TnGerenteDBGrid& grid, bool somenteVisiveis = true);
+
+} // namespace kestro

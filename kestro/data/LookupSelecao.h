@@ -1,0 +1,36 @@
+#pragma once
+// Picking rows from a lookup: a fresh instance of the lookup register, restricted by the filter,
+// is shown modally in selection mode ("Selecionar", "Cancelar", a search over its shown columns,
+// several rows when asked); the values of one column of the rows picked come back.
+//
+//   auto codes = SelecionarLookup(context, {.Classe = "TOvexDCPATBEM", .Filtro = "SITUACAO <> 3",
+//                                           .Varios = true, .Coluna = "CODIGOBEM"});
+//   if (codes) item.SetValue(TextoIntervalo(*codes));   // "3;7;12"
+#include "kestro/core/Value.h"
+#include "kestro/data/Export.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestro::app {
+class Context;
+}
+
+namespace kestro {
+
+struct TnPedidoLookup {
+    std::string Classe{};  // the lookup register
+    std::string Filtro{};  // a condition of the program's (never a person's text); "" none
+    bool Varios = false;
+    std::string Coluna{};  // the column whose values are returned
+};
+
+// nullopt when the person cancelled or there is no window to ask in. Throws kestro::Exception
+// when the class is not a registered register or has no such column.
+KESTRO_DATA_API std::optional<std::vector<Value>> SelecionarLookup(app::Context& context, const TnPedidoLookup& pedido);
+
+// Codes as the interval text a multiple parameter takes: "3;7;12".
+KESTRO_DATA_API std::string TextoIntervalo(const std::vector<Value>& values);
+
+} // namespace kestro

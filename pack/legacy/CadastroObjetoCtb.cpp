@@ -1,0 +1,7 @@
+#include "pack/legacy/CadastroObjetoCtb.h"
+
+namespace pack {
+
+IOvexCadastroObjetoCtb::~IOvexCadastroObjetoCtb() = default;
+
+} // namespace pack

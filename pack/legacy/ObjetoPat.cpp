@@ -1,0 +1,83 @@
+#include "pack/legacy/ObjetoPat.h"
+
+#include "kestro/app/Context.h"
+#include "kestro/core/Numbers.h"
+#include "kestro/data/DataDictionary.h"
+#include "kestro/db/Database.h"
+
+#include <cmath>
+
+namespace pack {
+
+using kestro::Date;
+
+double SugerirEncargoAcumulado(double valor, double percentual, Date aquisicao, Date inicioExercicio) {
+    if (!(aquisicao < inicioExercicio)) return 0;
+    const double vidaUtilMeses = kestro::Dividir(100, percentual) * 12;
+    const double mensal = kestro::Dividir(valor, vidaUtilMeses);
+    const int diasMes = kestro::DaysInMonth(aquisicao.Year(), aquisicao.Month());
+    double diario = 0;
+    int dias = 0;
+    if (diasMes < 30) {
+        // A short month counts as thirty days, the last day as one.
+        diario = mensal / 30;
+        dias = aquisicao.Day() == diasMes ? 1 : 31 - aquisicao.Day();
+    } else {
+        diario = mensal / diasMes;
+        dias = diasMes - aquisicao.Day() + 1;
+    }
+    // Calendar months from the acquisition's to the one before the fiscal year, both counted:
+    // the first is the partial month above.
+    const int meses = kestro::MonthIndexDiff(aquisicao, inicioExercicio.AddDays(-1)) + 1;
+    const double total = (meses - 1) * mensal + dias * diario;
+    return total > valor ? valor : total;
+}
+
+Date SugerirDataFinalCredito(int daconCredito, Date inicio, double percentual) {
+    int meses = 0;
+    switch (daconCredito) {
+    case 2: meses = 11; break;
+    case 3: meses = 23; break;
+    case 4: meses = 47; break;
+    case 6: {
+        const double inteiro = std::trunc(percentual);
+        // Halves go to the even neighbour (the default rounding mode).
+        meses = inteiro == 0 ? 1200 : int(std::nearbyint(100 / inteiro)) * 12;
+        return kestro::IncMonth(inicio.AddDays(-1), meses);
+    }
+    default: return Date();
+    }
+    return kestro::EndOfTheMonth(kestro::IncMonth(kestro::StartOfTheMonth(inicio), meses));
+}
+
+bool VerificarDataObjeto(kestro::app::Context& context, int empresa, std::int64_t item, Date data) {
+    const kestro::Value dataItem = context.Db().PegarValorCampo(
+        "PATRIMONIOOBJCTB", "DATALCTOPAT", "CODIGOEMPRESA = :CODIGOEMPRESA and CODIGOPATRIMONIOOBJCTB = :ITEM",
+        {{"CODIGOEMPRESA", empresa}, {"ITEM", kestro::Value(static_cast<long long>(item))}});
+    if (dataItem.IsNull()) return true;
+    return !(data < dataItem.AsDate());
+}
+
+void RegistrarDicionarioObjetos(kestro::app::Context& context) {
+    using kestro::TnDataType;
+    using kestro::TnNumeracao;
+    kestro::TnDataDictionary& dicionario = context.Singleton<kestro::TnDataDictionary>();
+    // Every writer of headers takes its codes from the one generator.
+    dicionario.RegistrarDicionario({.Name = "CODIGOPATRIMONIOOBJ",
+                                    .Type = TnDataType::Integer64,
+                                    .Size = 10,
+                                    .Caption = "Código do Objeto",
+                                    .Numeracao = TnNumeracao::Generator,
+                                    .Generator = "GEN_CODIGOPATRIMONIOOBJ"},
+                                   DonoDicionarioObjetos);
+    dicionario.RegistrarDicionario({.Name = "CODIGOPATRIMONIOOBJCTB",
+                                    .Type = TnDataType::Integer64,
+                                    .Size = 10,
+                                    .Caption = "Item",
+                                    .LookupClass = "TOvexDCPatrimonioObjCtb",
+                                    .LookupLink = "CODIGOEMPRESA;CODIGOPATRIMONIOOBJCTB",
+                                    .Numeracao = TnNumeracao::ProximoCodigo},
+                                   DonoDicionarioObjetos);
+}
+
+} // namespace pack

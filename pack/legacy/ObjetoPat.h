@@ -1,0 +1,37 @@
+#pragma once
+// Services of the legacy item structure shared by its registers: the suggested accumulated
+// charge and credit end of an item, the date check against an item's own date, and the data
+// dictionary entries by which the legacy keys are numbered.
+#include "pack/Export.h"
+
+#include "kestro/core/Date.h"
+
+#include <cstdint>
+
+namespace kestro::app {
+class Context;
+}
+
+namespace pack {
+
+// The charge an item acquired before the fiscal year has accumulated up to the year's start: the
+// acquisition month pro rata by days, then whole months, never above the item's value. Zero when
+// the item was acquired on or after the start. `percentual` is the annual rate in percent.
+PACK_API double SugerirEncargoAcumulado(double valor, double percentual, kestro::Date aquisicao,
+                                        kestro::Date inicioExercicio);
+
+// The end of an item's PIS/COFINS credit from its rule (DACONCREDITO) and start: 12, 24 or 48
+// months to the end of a month for rules 2 to 4; for rule 6 the life the rate gives (a 10 % rate,
+// 120 months) less one day. The zero date for rules without an end.
+PACK_API kestro::Date SugerirDataFinalCredito(int daconCredito, kestro::Date inicio, double percentual);
+
+// False when the date lies before the item's own date (PATRIMONIOOBJCTB.DATALCTOPAT); an item
+// that does not exist has no date to compare with, and its callers refuse it themselves.
+PACK_API bool VerificarDataObjeto(kestro::app::Context& context, int empresa, std::int64_t item,
+                                  kestro::Date data);
+
+inline constexpr const char* DonoDicionarioObjetos = "PackObjetosPat";
+// CODIGOPATRIMONIOOBJ from its generator, CODIGOPATRIMONIOOBJCTB as the company's next code.
+PACK_API void RegistrarDicionarioObjetos(kestro::app::Context& context);
+
+} // namespace pack

@@ -1,0 +1,103 @@
+#include "pack/posting/GrupoLancamento.h"
+
+#include "kestro/core/Numbers.h"
+#include "kestro/core/Text.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace pack {
+
+namespace {
+
+// The first `n` characters (not bytes) of a UTF-8 text.
+std::string CortarUtf8(const std::string& s, std::size_t n) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            if (chars == n) return s.substr(0, i);
+            ++chars;
+        }
+    }
+    return s;
+}
+
+} // namespace
+
+std::string TLancamentoBase::ComplHistCtb() const {
+    std::string texto = ComplHistCtbModelo;
+    const std::string chave = fmt::format("{:.0f}", ChaveLcto);
+    // The token compares without regard to case, like the others.
+    for (;;) {
+        const std::string maiusc = kestro::UpperCase(texto);
+        const std::size_t pos = maiusc.find("[CHAVELANCAMENTO]");
+        if (pos == std::string::npos) break;
+        texto.replace(pos, 17, chave);
+    }
+    return CortarUtf8(texto, 300);
+}
+
+void TLancamentoBase::SomarGerencial(double centroCusto, int natureza, double valor) {
+    for (TLancamentoGerencialBase& g : Gerenciais)
+        if (g.CodigoCentroCusto == centroCusto && g.Natureza == natureza) {
+            g.Valor = kestro::RoundValor(g.Valor + valor, 2);
+            return;
+        }
+    Gerenciais.push_back({centroCusto, natureza, kestro::RoundValor(valor, 2)});
+}
+
+void TOvexLancamento::SomarBem(double codigoBem, double tabela, int seq, double valor) {
+    auto [it, novo] = FIndiceBens.try_emplace(ChaveBem{codigoBem, tabela, seq}, FBens.size());
+    if (!novo) {
+        TOvexBemRelac& b = FBens[it->second];
+        b.Valor = kestro::RoundValor(b.Valor + valor, 2);
+        return;
+    }
+    FBens.push_back({codigoBem, tabela, seq, kestro::RoundValor(valor, 2)});
+}
+
+TGrupoLancamento::TGrupoLancamento(Fabrica fabrica) : FFabrica(std::move(fabrica)) {}
+
+TGrupoLancamento TGrupoLancamento::ParaOvexLancamento() {
+    return TGrupoLancamento([] { return std::make_unique<TOvexLancamento>(); });
+}
+
+bool TGrupoLancamento::PossuiDiferenca() const {
+    // In cents, so the sum of many two-decimal values cannot drift.
+    long long debito = 0, credito = 0;
+    for (const auto& l : FLancamentos) {
+        const long long centavos = std::llround(kestro::RoundValor(l->Valor, 2) * 100);
+        if (l->ContaCtbDebito != 0) debito += centavos;
+        if (l->ContaCtbCredito != 0) credito += centavos;
+    }
+    return debito != credito;
+}
+
+TLancamentoBase& TGrupoLancamento::Obter(const std::string& chave, bool& novo) {
+    if (auto it = FIndice.find(chave); it != FIndice.end()) {
+        novo = false;
+        return *FLancamentos[it->second];
+    }
+    novo = true;
+    FLancamentos.push_back(FFabrica());
+    FLancamentos.back()->ChaveLcto = double(FLancamentos.size());
+    FIndice.emplace(chave, FLancamentos.size() - 1);
+    return *FLancamentos.back();
+}
+
+int TGrupoLancamento::Transacao(const std::string& chave) {
+    auto [it, novo] = FTransacoes.try_emplace(chave, 0);
+    if (novo) it->second = NovaTransacao();
+    return it->second;
+}
+
+void TGrupoLancamento::Limpar() {
+    FLancamentos.clear();
+    FIndice.clear();
+    FTransacoes.clear();
+    FLotes.clear();
+    FUltimaTransacao = 0;
+}
+
+} // namespace pack

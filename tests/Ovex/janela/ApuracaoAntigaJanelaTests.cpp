@@ -1,0 +1,94 @@
+// The legacy charge calculation run from its menu entry, as a person runs it: the months and the
+// company typed in its panel, the run confirmed, the months calculated and then cleared again.
+#include "janela/JanelaFixture.h"
+
+#include "kestro-qt/EditorParametro.h"
+#include "kestro-qt/JanelaProcesso.h"
+#include "kestro-qt/PainelParametros.h"
+#include "kestro/app/Context.h"
+#include "kestro/core/Date.h"
+#include "kestro/db/Database.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace ovex::test {
+namespace {
+
+using kestro::Date;
+
+class ApuracaoAntigaJanela : public JanelaFixture {
+protected:
+    void SetUp() override {
+        JanelaFixture::SetUp();
+        Db().ExecutarSQLDireto("insert into EMPRESA values (1, 'Indústria Exemplo')");
+        Db().ExecutarSQLDireto("insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, APELIDOESTAB) values (1, 1, 'Matriz')");
+        Db().ExecutarSQLDireto("insert into PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CONTAIMOB, TIPOENCARGO, "
+                               "LIMITEENCARGO) values (1, 101, 2, 1, 2, 100)");
+        InserirCfgEmpresaPat(1);
+        Db().ExecutarSQLDireto("insert into PATRIMONIOOBJ (CODIGOEMPRESA, CODIGOPATRIMONIOOBJ, DATALCTOPAT, QUANTIDADE, "
+                               "VALORPATRIMONIO, DESCRPATRIMONIO) values (1, 1, '2020-06-15', 1, 1200, 'Torno')");
+        Db().ExecutarSQLDireto(
+            "insert into PATRIMONIOOBJCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJ, CODIGOESTAB, "
+            "CONTACTB, NUMEROITEM, NUMEROADICAO, DATALCTOPAT, QUANTIDADE, VALORPATRIMONIO, PERCENTENCARGO, "
+            "VALORENCARGOACUM, BAIXADO, CODIGOUSUARIO, DATAHORAUSUARIO, ORIGEMDADO) values (1, 1, 1, 1, 101, 1, 0, "
+            "'2020-06-15', 1, 1200, 12, 0, '0', 1, '2024-01-01 00:00:00', 2)");
+        kestro::app::Globals& g = Ctx().GetGlobals();
+        g.SetUsuario(1, "ana");
+        g.SetExternalVar("gCodigoEmpresa", "1");
+        g.SetExternalVar("gCodigoEmpresaAtiva", "1");
+    }
+
+    kestro::qt::JanelaProcesso& Processo() {
+        auto* janela = dynamic_cast<kestro::qt::JanelaProcesso*>(Janela().Area().activeSubWindow()->widget());
+        EXPECT_NE(janela, nullptr);
+        return *janela;
+    }
+    static void Digitar(kestro::qt::JanelaProcesso& janela, const char* alias, const QString& text) {
+        auto* edit = qobject_cast<QLineEdit*>(janela.Painel().Editor(alias)->Controle());
+        ASSERT_NE(edit, nullptr) << alias;
+        edit->setText(text);
+        emit edit->editingFinished();
+    }
+    void Sim() {
+        Responder([](QDialog& d) {
+            for (QPushButton* b : d.findChildren<QPushButton*>())
+                if (b->text() == "Sim") b->click();
+        });
+    }
+    long long Meses() {
+        return Db().PegarValorCampo("PERIODOAPURADOPAT", "count(*)", "CODIGOEMPRESA = 1").AsInteger();
+    }
+};
+
+TEST_F(ApuracaoAntigaJanela, MesesApuradosPeloMenuEDepoisLimpos) {
+    AbrirJanelaPrincipal();
+    Acionar("actTOvexDPApurarEncargos");
+    kestro::qt::JanelaProcesso& apurar = Processo();
+    Digitar(apurar, "pCompetInicial", "01/2024");
+    Digitar(apurar, "pCompetFinal", "02/2024");
+    Digitar(apurar, "pCodigoEmpresa", "1");
+    Sim();
+    ASSERT_TRUE(apurar.ExecutarAcao("actExecutar"));
+    EXPECT_TRUE(SemPassos());
+    EXPECT_EQ(Meses(), 2);
+    EXPECT_DOUBLE_EQ(Db().PegarValorCampo("PATRIMONIOENCCTB", "sum(VALORENCARGO)", "CODIGOEMPRESA = 1").AsFloat(), 24.0);
+
+    Acionar("actTOvexDPLimparApuracaoEncargos");
+    kestro::qt::JanelaProcesso& limpar = Processo();
+    Digitar(limpar, "pCompetInicial", "02/2024");
+    Digitar(limpar, "pCompetFinal", "02/2024");
+    Digitar(limpar, "pCodigoEmpresa", "1");
+    Sim();
+    ASSERT_TRUE(limpar.ExecutarAcao("actExecutar"));
+    EXPECT_EQ(Meses(), 1);
+    EXPECT_DOUBLE_EQ(Db().PegarValorCampo("PATRIMONIOENCCTB", "sum(VALORENCARGO)", "CODIGOEMPRESA = 1").AsFloat(), 12.0);
+}
+
+} // namespace
+} // namespace ovex::test

@@ -1,0 +1,202 @@
+// Every menu action's window, opened at 1024 x 700 as a person would open it, shows captions: no
+// parameter alias ("pCodigoEmpresa"), no field name in capitals ("CODIGOBEM"), no stray "&", no
+// class name in a message, and nothing wider or taller than the window outside a scroll area.
+// A picture of each window is kept under the build folder for a person to look at.
+#include "janela/JanelaFixture.h"
+
+#include "kestro/app/Context.h"
+#include "kestro/core/Date.h"
+#include "kestro/data/RegisterForm.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QSizeGrip>
+#include <QTabBar>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace ovex::test {
+namespace {
+
+std::string Texto(const QString& s) { return s.toUtf8().toStdString(); }
+
+// Capitals a person reads as words, not as field names.
+const std::set<QString>& Siglas() {
+    static const std::set<QString> siglas{"CNPJ", "CPF", "PIS", "COFINS", "CIAP", "DACON", "ICMS", "IPI", "UF",
+                                          "CSLL", "IRPJ", "SPED", "NCM", "CFOP", "ECD", "ECF", "EFD", "OK", "CST"};
+    return siglas;
+}
+
+// What is wrong with a text shown to a person; empty when nothing is.
+QString Defeito(const QString& text) {
+    static const QRegularExpression alias(QStringLiteral("\\bp[A-Z][A-Za-z0-9]+\\b"));
+    static const QRegularExpression maiusculas(QStringLiteral("\\b[A-Z][A-Z0-9_]{3,}\\b"));
+    static const QRegularExpression classe(QStringLiteral("\\bT[A-Z][a-z]+[A-Z]{2}[A-Za-z]+\\b"));
+    if (text.contains('&') && !text.contains(QStringLiteral("&&"))) return QStringLiteral("\"&\" solto");
+    if (auto m = alias.match(text); m.hasMatch()) return QStringLiteral("apelido ") + m.captured();
+    if (auto m = classe.match(text); m.hasMatch()) return QStringLiteral("nome de classe ") + m.captured();
+    for (auto it = maiusculas.globalMatch(text); it.hasNext();) {
+        const QString word = it.next().captured();
+        if (!Siglas().count(word)) return QStringLiteral("nome de campo ") + word;
+    }
+    return {};
+}
+
+bool DentroDeRolagem(const QWidget* w, const QWidget* raiz) {
+    for (const QWidget* p = w->parentWidget(); p && p != raiz; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(p)) return true;
+    return false;
+}
+
+// The visible texts of a window and what overflows the room it has.
+QStringList Problemas(QWidget& raiz, QSize espaco) {
+    QStringList problems;
+    // Buttons and tabs draw "&x" as an underlined shortcut letter: only a lone "&" shows.
+    static const QRegularExpression atalho(QStringLiteral("&(?=[^&\\s])"));
+    auto check = [&](const QString& where, QString text) {
+        if (where == "botão" || where == "aba") text.remove(atalho);
+        const QString d = Defeito(text);
+        if (!d.isEmpty()) problems << where + ": " + d + " em \"" + text + "\"";
+    };
+    for (QWidget* w : raiz.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&raiz)) continue;
+        if (auto* l = qobject_cast<QLabel*>(w)) check(QStringLiteral("rótulo"), l->text());
+        else if (auto* b = qobject_cast<QAbstractButton*>(w)) check(QStringLiteral("botão"), b->text());
+        else if (auto* g = qobject_cast<QGroupBox*>(w)) check(QStringLiteral("grupo"), g->title());
+        if (auto* t = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < t->count(); ++i) check(QStringLiteral("aba"), t->tabText(i));
+        if (auto* h = qobject_cast<QHeaderView*>(w); h && h->model() && h->orientation() == Qt::Horizontal)
+            for (int i = 0; i < h->count(); ++i)
+                if (!h->isSectionHidden(i))
+                    check(QStringLiteral("coluna"), h->model()->headerData(i, Qt::Horizontal).toString());
+        if (!w->toolTip().isEmpty()) check(QStringLiteral("dica"), w->toolTip());
+        // Outside a scroll area a control must lie inside the window.
+        if (!DentroDeRolagem(w, &raiz) && !qobject_cast<QScrollArea*>(w->parentWidget()) &&
+            !qobject_cast<QSizeGrip*>(w)) {
+            const QRect r(w->mapTo(&raiz, QPoint(0, 0)), w->size());
+            if (r.right() > espaco.width() + 1 || r.bottom() > espaco.height() + 1)
+                problems << QStringLiteral("fora da janela (%1x%2 em %3,%4): ")
+                                    .arg(r.width())
+                                    .arg(r.height())
+                                    .arg(r.x())
+                                    .arg(r.y()) +
+                                w->metaObject()->className() + " " + w->objectName();
+        }
+    }
+    const QSize pede = raiz.minimumSizeHint().expandedTo(raiz.minimumSize());
+    if (pede.width() > espaco.width() || pede.height() > espaco.height() || raiz.width() > espaco.width() ||
+        raiz.height() > espaco.height())
+        problems << QStringLiteral("a janela pede %1x%2, mede %3x%4 e tem %5x%6")
+                        .arg(pede.width())
+                        .arg(pede.height())
+                        .arg(raiz.width())
+                        .arg(raiz.height())
+                        .arg(espaco.width())
+                        .arg(espaco.height());
+    return problems;
+}
+
+void Salvar(QWidget& widget, const QString& name) {
+    const QString dir = QStringLiteral(OVEX_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    widget.grab().save(dir + "/" + name + ".png");
+}
+
+class Legendas : public JanelaFixture {
+protected:
+    void SetUp() override {
+        JanelaFixture::SetUp();
+        Db().ExecutarSQLDireto("insert into EMPRESA values (1, 'Indústria Exemplo')");
+        Db().ExecutarSQLDireto("insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, APELIDOESTAB) values (1, 1, 'Matriz')");
+        // Every switch on, so every action of the menu is enabled.
+        InserirCfgEmpresaPat(1, {{"UTILCENTROCUSTO", "1"},
+                                 {"INICIOUTILCENTROCUSTO", kestro::Date::FromYMD(2024, 1, 1)},
+                                 {"UTILLOCALFISICO", "1"},
+                                 {"INICIOUTILLOCALFISICO", kestro::Date::FromYMD(2024, 1, 1)},
+                                 {"USACONTROLEGRUPO", "1"}});
+        kestro::app::Globals& g = Ctx().GetGlobals();
+        g.SetUsuario(1, "ana");
+        g.SetExternalVar("gCodigoEmpresa", "1");
+        g.SetExternalVar("gCodigoEmpresaAtiva", "1");
+        g.SetExternalVar("gCodigoEstab", "1");
+        AbrirJanelaPrincipal();
+    }
+};
+
+TEST_F(Legendas, EveryMenuActionsWindowShowsCaptionsAndFitsTheWindow) {
+    QStringList problems = Problemas(Janela(), QSize(1024, 700));
+    int abertas = 0;
+    std::vector<QAction*> acoes;
+    for (QAction* a : Janela().menuBar()->findChildren<QAction*>())
+        if (!a->menu() && !a->isSeparator() && a->objectName().startsWith("act") && a->objectName() != "actSair")
+            acoes.push_back(a);
+    for (QAction* a : acoes) {
+        const QString nome = a->objectName();
+        if (const QString d = Defeito(a->text()); !d.isEmpty()) problems << "menu " + nome + ": " + d;
+        // A modal window is looked at while it is open, then closed; a message is read.
+        Responder([&, nome](QDialog& d) {
+            d.resize(d.size().boundedTo(QSize(1024, 700)));
+            QApplication::processEvents();
+            if (RegistroEm(d)) {
+                ++abertas;
+                Salvar(d, nome);
+                for (const QString& p : Problemas(d, QSize(1024, 700))) problems << nome + " " + p;
+            } else if (!Mensagens().empty()) {
+                const QString d2 = Defeito(QString::fromStdString(Mensagens().back()));
+                if (!d2.isEmpty()) problems << nome + " mensagem: " + d2;
+            }
+            d.reject();
+        });
+        a->trigger();
+        QApplication::processEvents();
+        LimparPassos();
+        if (QMdiSubWindow* sub = Janela().Area().activeSubWindow()) {
+            ++abertas;
+            QApplication::processEvents();
+            Salvar(Janela(), nome);
+            if (QWidget* w = sub->widget())
+                for (const QString& p : Problemas(*w, Janela().Area().viewport()->size()))
+                    problems << nome + " " + p;
+            // A field the register hides is no column of its grid either.
+            if (auto* registro = dynamic_cast<kestro::qt::JanelaRegistro*>(sub->widget())) {
+                QStringList colunas;
+                const QAbstractItemModel* modelo = registro->findChild<QTableView*>("dbgCadastro")->model();
+                for (int i = 0; i < modelo->columnCount(); ++i)
+                    colunas << modelo->headerData(i, Qt::Horizontal).toString();
+                for (const kestro::ui::FormControl& c : registro->Form().Controls()) {
+                    if (c.FKind != kestro::ui::ControlKind::Field) continue;
+                    const kestro::TnFieldControl campo = registro->Form().Campo(c.FBinding);
+                    if (!campo.Visible && colunas.contains(QString::fromStdString(campo.Caption)))
+                        problems << nome + " coluna de campo oculto: " + QString::fromStdString(campo.Caption);
+                }
+            }
+        }
+        // Each window closes before the next opens; any question on the way is answered "Não".
+        for (QMdiSubWindow* sub : Janela().Area().subWindowList()) {
+            Responder([](QDialog& d) { d.reject(); });
+            sub->close();
+            LimparPassos();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    EXPECT_GT(abertas, 5);
+    EXPECT_TRUE(problems.isEmpty()) << Texto(problems.join("\n"));
+}
+
+} // namespace
+} // namespace ovex::test
