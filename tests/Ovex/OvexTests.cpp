@@ -360,3 +360,61 @@ TEST_F(OvexTest, OpeningFailuresAreToldInBothModes) {
 }
 
 } // namespace
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+
+namespace {
+
+// Ctrl-C typed at the password prompt of a terminal ends the program at once, as interrupted.
+TEST_F(OvexTest, CtrlCAtThePasswordPromptEndsTheProgram) {
+    int mestre = -1, escravo = -1;
+    if (::openpty(&mestre, &escravo, nullptr, nullptr, nullptr) != 0) GTEST_SKIP() << "sem pseudo-terminal";
+    std::vector<std::string> args{OVEX_BINARY, "--database", FBanco, "--job", "TTesteJobOk", "--user", "maria"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    setenv("OVEX_PLUGIN_DIR", OVEX_TEST_PLUGINS, 1);
+    unsetenv("OVEX_PASSWORD_FILE");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // A session of its own whose terminal is the pseudo-terminal: /dev/tty is the prompt.
+        ::setsid();
+        ::ioctl(escravo, TIOCSCTTY, 0);
+        ::dup2(escravo, 0);
+        ::dup2(escravo, 1);
+        ::dup2(escravo, 2);
+        ::close(mestre);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(escravo);
+    std::string tela;
+    auto ler = [&](const std::string& ate) {
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!Has(tela, ate) && std::chrono::steady_clock::now() < limite) {
+            pollfd p{mestre, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            char buf[256];
+            const ssize_t n = ::read(mestre, buf, sizeof buf);
+            if (n <= 0) break;
+            tela.append(buf, std::size_t(n));
+        }
+    };
+    ler("Senha do usuário maria: ");
+    ASSERT_TRUE(Has(tela, "Senha do usuário maria: ")) << tela;
+    const char ctrlC = '\x03';
+    ASSERT_EQ(::write(mestre, &ctrlC, 1), 1);
+    ler("nada foi gravado.");
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(mestre);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130) << tela;
+    EXPECT_TRUE(Has(tela, "Operação interrompida; nada foi gravado.")) << tela;
+}
+
+} // namespace
