@@ -44,7 +44,7 @@ protected:
     // Always on this test's database unless the arguments name another.
     Resultado Ovex(std::vector<std::string> args, Env env = {}, bool comBanco = true) {
         if (comBanco) args.insert(args.begin(), {"--database", FBanco});
-        Env all{{"OVEX_PLUGIN_DIR", OVEX_TEST_PLUGINS}, {"OVEX_PWHASH_FAST", "1"}, {"OVEX_USER", ""},
+        Env all{{"OVEX_PLUGIN_DIR", OVEX_TEST_PLUGINS}, {"OVEX_USER", ""},
                 {"OVEX_PASSWORD_FILE", ""}, {"OVEX_DATABASE", ""}};
         for (auto& [k, v] : env) all[k] = v;
         return ovex::test::RunProgram(OVEX_BINARY, args, all);
@@ -55,7 +55,7 @@ protected:
         if (!env.count("OVEX_PASSWORD_FILE")) env["OVEX_PASSWORD_FILE"] = FSenhaMaria;
         if (!durante) return Ovex(std::move(args), env);
         args.insert(args.begin(), {"--database", FBanco});
-        Env all{{"OVEX_PLUGIN_DIR", OVEX_TEST_PLUGINS}, {"OVEX_PWHASH_FAST", "1"}, {"OVEX_USER", ""},
+        Env all{{"OVEX_PLUGIN_DIR", OVEX_TEST_PLUGINS}, {"OVEX_USER", ""},
                 {"OVEX_DATABASE", ""}};
         for (auto& [k, v] : env) all[k] = v;
         return ovex::test::RunProgram(OVEX_BINARY, args, all, durante);
