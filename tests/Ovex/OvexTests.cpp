@@ -418,3 +418,24 @@ TEST_F(OvexTest, CtrlCAtThePasswordPromptEndsTheProgram) {
 }
 
 } // namespace
+
+namespace {
+
+// Tables without the record of the steps that made them are no database of this program: told so,
+// never "not converted" and never converted again from the first step.
+TEST_F(OvexTest, ADatabaseWithoutItsStepRecordIsRefused) {
+    {
+        kestro::db::Database db;
+        db.Open(FBanco);
+        db.ExecutarSQLDireto("drop table OVEXVERSAOSCHEMA");
+    }
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--list"},
+                                                 std::vector<std::string>{"--convert"}}) {
+        Resultado r = Ovex(args);
+        EXPECT_NE(r.Codigo, 0) << args[0];
+        EXPECT_TRUE(Has(r.Err, "não tem o registro das etapas de conversão")) << r.Err;
+        EXPECT_FALSE(Has(r.Err, "não está convertido")) << r.Err;
+    }
+}
+
+} // namespace
