@@ -1,0 +1,159 @@
+// The merge, its cancellation and the split as processes created by name from the loaded plug-ins:
+// the selection and the pieces filled as the window fills them, saved with "Gravar", and the
+// cancellation from the command line's job mode.
+#include "pack/movimentos/MovimentosFixture.h"
+
+#include "pack/bens/RegeneracaoBem.h"
+
+#include "kestro/app/PluginLoader.h"
+#include "kestro/core/Exception.h"
+#include "kestro/core/Numbers.h"
+#include "kestro/data/ClientDataSet.h"
+#include "kestro/db/Database.h"
+#include "kestro/process/DMPowerParamTab.h"
+#include "kestro/process/JobRunner.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace ovex::test {
+namespace {
+
+using testing::HasSubstr;
+
+class AglutinacaoProcessos : public MovimentosFixture {
+protected:
+    void SetUp() override {
+        MovimentosFixture::SetUp();
+        for (const char* plugin : {OVEX_PKPB_PLUGIN, OVEX_PK_PLUGIN})
+            ASSERT_TRUE(Ctx().Plugins().CarregarArquivo(plugin)) << testing::PrintToString(Ctx().Plugins().Falhas());
+    }
+    void TearDown() override {
+        FProcesso.reset();
+        Ctx().Classes().DestroyAllOwned();
+        Ctx().Plugins().DescarregarTodos();
+        MovimentosFixture::TearDown();
+    }
+    kestro::TnDMPowerParamTab& Processo(const std::string& classe,
+                                        const std::vector<std::pair<std::string, std::string>>& params) {
+        FProcesso = kestro::CriarProcessoNovo(Ctx(), classe);
+        for (const auto& [alias, valor] : params) FProcesso->SetParam(alias, valor);
+        auto* tab = dynamic_cast<kestro::TnDMPowerParamTab*>(FProcesso.get());
+        EXPECT_NE(tab, nullptr);
+        return *tab;
+    }
+    std::int64_t BemSemDepreciacao(double valor, int estab = 1) {
+        const auto bem = NovoBem(valor, D(10, 1, 2024), 1);
+        Alocar(bem, estab, valor, D(10, 1, 2024));
+        Configurar(bem, 1, D(10, 1, 2024), {{"PERCENTUALENCARGO", 0}});
+        Regerar(bem);
+        return bem;
+    }
+    std::string Erros() {
+        std::string texto;
+        FProcesso->GetMsgTree().Walk([&](const kestro::TnMsgNode& n, int) { texto += n.Texto() + "\n"; });
+        return texto;
+    }
+    kestro::Value Valor(const std::string& sql) { return Db().ExecutarSQL(sql)->Field(0); }
+
+    kestro::TnPtr<kestro::TnDMPowerParam> FProcesso;
+};
+
+TEST_F(AglutinacaoProcessos, AglutinarPelaSelecaoEGravar) {
+    const auto a = BemSemDepreciacao(100), b = BemSemDepreciacao(250.5), outra = BemSemDepreciacao(10, 2);
+    auto& p = Processo("TOvexDPAglutinarBem", {{"pCodigoEmpresa", "1"},
+                                               {"pDataAglutinacao", "15/03/2024"},
+                                               {"pCodigoEstab", "1"},
+                                               {"pContaContabil", "1010"},
+                                               {"pCentroCusto", "50"},
+                                               {"pLocalFisico", "70"},
+                                               {"pTipoDaconCredito", "2"},
+                                               {"pDescrisao", "Linha de envase"}});
+    ASSERT_TRUE(p.ExecutarPeloFramework()) << Erros();
+    for (auto bem : {a, b}) {
+        p.SetParam("pCodigoBemIncluir", std::to_string(bem));
+        p.ExecutarAction("actIncluirBem");
+    }
+    p.SetParam("pCodigoBemIncluir", std::to_string(a));
+    EXPECT_THROW(p.ExecutarAction("actIncluirBem"), kestro::Exception);
+    p.SetParam("pCodigoBemIncluir", std::to_string(outra));
+    EXPECT_THROW(p.ExecutarAction("actIncluirBem"), kestro::Exception);
+    EXPECT_EQ(p.nClientDataSet().RecordCount(), 2);
+    ASSERT_TRUE(p.Gravar()) << Erros();
+    EXPECT_EQ(p.nClientDataSet().RecordCount(), 0);
+    EXPECT_EQ(Valor("select count(*) from PATAGLUTINACAO").AsInteger(), 2);
+    EXPECT_EQ(kestro::EmCentavos(Valor("select VALOR from PATBEM where BEMAGLUTINADO = '1'").AsFloat()), 35050);
+    EXPECT_EQ(Valor("select DATAFINAL from PATCFGDACON where CODIGOBEM = (select CODIGOBEM from PATBEM where "
+                    "BEMAGLUTINADO = '1')")
+                  .AsDate(),
+              D(28, 2, 2025));
+}
+
+TEST_F(AglutinacaoProcessos, CancelarAglutinacaoEmModoJob) {
+    const auto a = BemSemDepreciacao(100), b = BemSemDepreciacao(200);
+    const std::string antesA = Foto(a), antesB = Foto(b);
+    auto& p = Processo("TOvexDPAglutinarBem", {{"pCodigoEmpresa", "1"},
+                                               {"pDataAglutinacao", "15/03/2024"},
+                                               {"pCodigoEstab", "1"},
+                                               {"pContaContabil", "1010"},
+                                               {"pCentroCusto", "50"},
+                                               {"pLocalFisico", "70"},
+                                               {"pDescrisao", "Conjunto"}});
+    ASSERT_TRUE(p.ExecutarPeloFramework()) << Erros();
+    for (auto bem : {a, b}) {
+        p.SetParam("pCodigoBemIncluir", std::to_string(bem));
+        p.ExecutarAction("actIncluirBem");
+    }
+    ASSERT_TRUE(p.Gravar()) << Erros();
+    const auto novo = Valor("select CODIGOBEM from PATBEM where BEMAGLUTINADO = '1'").AsInteger();
+    std::ostringstream out, err;
+    EXPECT_EQ(kestro::ExecutarJob(Ctx(), "TOvexDPCancelarAglutinacaoBem",
+                                  {{"pCodigoEmpresa", "1"}, {"pCodigoBem", std::to_string(novo)}}, out, err),
+              0)
+        << out.str() << err.str();
+    EXPECT_THAT(out.str(), HasSubstr("Cancelamento efetuado com sucesso"));
+    EXPECT_EQ(Foto(a), antesA);
+    EXPECT_EQ(Foto(b), antesB);
+    EXPECT_EQ(Valor("select count(*) from PATBEM where CODIGOBEM = " + std::to_string(novo)).AsInteger(), 0);
+    // An asset that no merge created is refused before anything is written.
+    std::ostringstream out2;
+    EXPECT_EQ(kestro::ExecutarJob(Ctx(), "TOvexDPCancelarAglutinacaoBem",
+                                  {{"pCodigoEmpresa", "1"}, {"pCodigoBem", std::to_string(a)}}, out2, err),
+              1);
+    EXPECT_THAT(out2.str(), HasSubstr("O bem informado não foi originado de uma aglutinação!"));
+}
+
+TEST_F(AglutinacaoProcessos, DesmembrarPelaGrade) {
+    const auto bem = BemFiscal(1, 3);
+    const long long encargos = kestro::EmCentavos(Valor("select sum(VALOR) from PATENCCONTACONTABIL").AsFloat());
+    auto& p = Processo("TOvexDPDesmembrarBem", {{"pCodigoEmpresa", "1"}, {"pCodigoBem", std::to_string(bem)}});
+    ASSERT_TRUE(p.ExecutarPeloFramework()) << Erros();
+    kestro::TnClientDataSet& ds = p.nClientDataSet();
+    ASSERT_EQ(ds.RecordCount(), 1);
+    ds.First();
+    ds.Edit();
+    ds.FieldByName("Valor").SetValue(800.0);
+    ds.Post();
+    p.ExecutarAction("actIncluirBem");
+    EXPECT_DOUBLE_EQ(ds.FieldByName("Valor").AsFloat(), 400);
+    ds.Edit();
+    ds.FieldByName("Quantidade").SetValue(0.0);
+    EXPECT_THROW(ds.Post(), kestro::Exception);
+    ds.FieldByName("Quantidade").SetValue(2.0);
+    ds.FieldByName("Descricao").SetValue("Motor reserva");
+    ds.Post();
+    ASSERT_TRUE(p.Gravar()) << Erros();
+    auto pecas = Db().ExecutarSQL("select ADICAO, QUANTIDADE, VALOR, DESCRISAO from PATBEM order by ADICAO");
+    ASSERT_EQ(pecas->RecordCount(), 2);
+    pecas->Next();
+    EXPECT_EQ(pecas->Field(0).AsInteger(), 1);
+    EXPECT_DOUBLE_EQ(pecas->Field(1).AsFloat(), 2);
+    EXPECT_DOUBLE_EQ(pecas->Field(2).AsFloat(), 400);
+    EXPECT_EQ(pecas->Field(3).AsString(), "Motor reserva");
+    EXPECT_EQ(kestro::EmCentavos(Valor("select sum(VALOR) from PATENCCONTACONTABIL").AsFloat()), encargos);
+}
+
+} // namespace
+} // namespace ovex::test
