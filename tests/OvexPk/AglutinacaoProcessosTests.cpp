@@ -157,3 +157,43 @@ TEST_F(AglutinacaoProcessos, DesmembrarPelaGrade) {
 
 } // namespace
 } // namespace ovex::test
+
+namespace ovex::test {
+namespace {
+
+TEST_F(AglutinacaoProcessos, AlterarQuantidadeDeBemSemMovimento) {
+    const auto bem = BemFiscal(1, 10);
+    SegundaAlocacao(bem, 2); // 10 and 5 units
+    std::ostringstream out, err;
+    EXPECT_EQ(kestro::ExecutarJob(Ctx(), "TOvexDPAlterarQuantidadeBem",
+                                  {{"pCodigoEmpresa", "1"}, {"pCodigoBem", std::to_string(bem)}, {"pQuantidade", "30"}},
+                                  out, err),
+              0)
+        << out.str() << err.str();
+    EXPECT_THAT(out.str(), HasSubstr("Quantidade alterada com sucesso para 30,00"));
+    EXPECT_DOUBLE_EQ(Valor("select QUANTIDADE from PATBEM").AsFloat(), 30);
+    auto linhas = Db().ExecutarSQL("select QUANTIDADE from PATBEMCONTACONTABIL order by CODIGOBEMCONTACONTABIL");
+    EXPECT_DOUBLE_EQ(linhas->Field(0).AsFloat(), 20);
+    linhas->Next();
+    EXPECT_DOUBLE_EQ(linhas->Field(0).AsFloat(), 10);
+}
+
+TEST_F(AglutinacaoProcessos, AlterarQuantidadeRecusaBemMovimentado) {
+    const auto a = BemSemDepreciacao(100), b = BemSemDepreciacao(200);
+    Db().ExecutarSQLDireto("update PATBEM set SITUACAO = 3 where CODIGOBEM = :B", {{"B", a}});
+    Inserir("PATAGLUTINACAO",
+            {{"CODIGOAGLUTINACAO", 1}, {"CODIGOBEM", a}, {"CODIGOBEMAGLUTINADO", b}, {"DATAAGLUTINACAO", D(1, 3, 2024)}});
+    for (const auto& [quantidade, mensagem] :
+         std::vector<std::pair<std::string, std::string>>{{"5", "Há movimento de aglutinação deste Bem"}, {"0", "Quantidade inválida"}}) {
+        std::ostringstream out, err;
+        EXPECT_EQ(kestro::ExecutarJob(Ctx(), "TOvexDPAlterarQuantidadeBem",
+                                      {{"pCodigoEmpresa", "1"}, {"pCodigoBem", std::to_string(a)}, {"pQuantidade", quantidade}},
+                                      out, err),
+                  1);
+        EXPECT_THAT(out.str(), HasSubstr(mensagem));
+    }
+    EXPECT_DOUBLE_EQ(Valor("select QUANTIDADE from PATBEM where CODIGOBEM = " + std::to_string(a)).AsFloat(), 1);
+}
+
+} // namespace
+} // namespace ovex::test
