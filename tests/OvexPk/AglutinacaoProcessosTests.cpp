@@ -197,3 +197,71 @@ TEST_F(AglutinacaoProcessos, AlterarQuantidadeRecusaBemMovimentado) {
 
 } // namespace
 } // namespace ovex::test
+
+namespace ovex::test {
+namespace {
+
+// A source addition with two allocation rows, the second moved on from the first: every row of
+// the copy has its own key and the origin points at the copy's row, never at the source's.
+TEST_F(AglutinacaoProcessos, DuplicarAdicaoComVariasAlocacoes) {
+    const auto base = BemFiscal();
+    const auto numero = Valor("select NUMEROBEM from PATBEM").AsInteger();
+    const auto adicao = NovoBem(600, D(5, 2, 2024), 1);
+    Db().ExecutarSQLDireto("update PATBEM set NUMEROBEM = :N, ADICAO = 1, SITUACAO = 7, CHAVELCTOFISENT = 99 where "
+                           "CODIGOBEM = :B",
+                           {{"N", numero}, {"B", adicao}});
+    const auto primeira = Alocar(adicao, 1, 600, D(5, 2, 2024), {{"DATAFINAL", D(31, 5, 2024)}});
+    Alocar(adicao, 2, 600, D(1, 6, 2024), {{"CODIGOORIGEM", primeira}});
+    Configurar(adicao, 1, D(5, 2, 2024), {{"PERCENTUALENCARGO", 10}});
+    Regerar(adicao);
+    const auto outro = NovoBem(100, D(5, 1, 2024), 1), terceiro = NovoBem(100, D(5, 1, 2024), 1);
+    const auto numOutro = Valor("select NUMEROBEM from PATBEM where CODIGOBEM = " + std::to_string(outro)).AsInteger();
+    const auto numTerceiro = Valor("select NUMEROBEM from PATBEM where CODIGOBEM = " + std::to_string(terceiro)).AsInteger();
+    (void)base;
+    std::ostringstream out, err;
+    EXPECT_EQ(kestro::ExecutarJob(Ctx(), "TOvexDPDuplicarAdicao",
+                                  {{"pCodigoEmpresa", "1"},
+                                   {"pNumeroBem", std::to_string(numero) + ";" + std::to_string(numOutro) + ";" +
+                                                      std::to_string(numTerceiro)},
+                                   {"pNumeroBemOrigem", std::to_string(numero)},
+                                   {"pAdicaoOrigem", "1"}},
+                                  out, err),
+              0)
+        << out.str() << err.str();
+    EXPECT_THAT(out.str(), HasSubstr("2 Adições incluídas com sucesso."));
+    for (auto num : {numOutro, numTerceiro}) {
+        auto copia = Db().ExecutarSQL("select CODIGOBEM, SITUACAO, CHAVELCTOFISENT from PATBEM where NUMEROBEM = :N and "
+                                      "ADICAO = 1",
+                                      {{"N", num}});
+        ASSERT_EQ(copia->RecordCount(), 1);
+        EXPECT_EQ(copia->Field(1).AsInteger(), 0);
+        EXPECT_TRUE(copia->Field(2).IsNull());
+        auto alocacoes = Db().ExecutarSQL("select CODIGOBEMCONTACONTABIL, CODIGOORIGEM, CODIGOESTAB from "
+                                          "PATBEMCONTACONTABIL where CODIGOBEM = :B order by CODIGOBEMCONTACONTABIL",
+                                          {{"B", copia->Field(0)}});
+        ASSERT_EQ(alocacoes->RecordCount(), 2);
+        const auto primeiraCopia = alocacoes->Field(0).AsInteger();
+        alocacoes->Next();
+        EXPECT_EQ(alocacoes->Field(1).AsInteger(), primeiraCopia);
+        EXPECT_EQ(alocacoes->Field(2).AsInteger(), 2);
+        EXPECT_GT(Valor("select count(*) from PATENCCONTACONTABIL where CODIGOBEM = " + copia->Field(0).AsString())
+                      .AsInteger(),
+                  0);
+    }
+    // Again onto a number that has it now: refused, nothing written.
+    const auto bens = Valor("select count(*) from PATBEM").AsInteger();
+    std::ostringstream out2;
+    EXPECT_EQ(kestro::ExecutarJob(Ctx(), "TOvexDPDuplicarAdicao",
+                                  {{"pCodigoEmpresa", "1"},
+                                   {"pNumeroBem", std::to_string(numOutro)},
+                                   {"pNumeroBemOrigem", std::to_string(numero)},
+                                   {"pAdicaoOrigem", "1"}},
+                                  out2, err),
+              1);
+    EXPECT_THAT(out2.str(), HasSubstr("Adição 1 já existe para o bem " + std::to_string(numOutro) + "."));
+    EXPECT_THAT(out2.str(), HasSubstr("Nenhuma adição foi duplicada"));
+    EXPECT_EQ(Valor("select count(*) from PATBEM").AsInteger(), bens);
+}
+
+} // namespace
+} // namespace ovex::test
