@@ -1,6 +1,7 @@
 // The asset register's form: the detail pages it keeps in step with the asset, the status line
 // beside the asset code, the toolbar's actions and the settings handed to the web client.
 #include "OvexDMPATBEM.h"
+#include "OvexServicoDuplicarBem.h"
 
 #include "pack/config/ConfiguracaoPacote.h"
 #include "pack/config/UtilCFGPat.h"
@@ -207,8 +208,8 @@ void TOvexDMPATBEM::actDuplicarBem() {
     const std::int64_t situacao = ds.FieldByName("SITUACAO").AsInteger();
     if (situacao == 3)
         throw kestro::Exception("Não é possível duplicar bens aglutinados, cancele a aglutinação!");
-    // A returned asset is written off as well: its copies would be born written off.
-    if (situacao == 1 || situacao == 2 || situacao == 7)
+    // A returned asset may be copied: the copies carry none of its operations.
+    if (situacao == 1 || situacao == 2)
         throw kestro::Exception("Não é possível duplicar bens baixados, cancele a baixa!");
     const std::int64_t codigo = ds.FieldByName("CODIGOBEM").AsInteger();
     auto transferencias = GetContext().Db().ExecutarSQL(
@@ -222,8 +223,8 @@ void TOvexDMPATBEM::actDuplicarBem() {
     DuplicarBem(codigo);
 }
 
-void TOvexDMPATBEM::DuplicarBem(std::int64_t) {
-    throw kestro::Exception("A duplicação de bens não está disponível nesta instalação.");
+void TOvexDMPATBEM::DuplicarBem(std::int64_t codigoBem) {
+    TOvexServicoDuplicarBem(GetContext()).DuplicarBem(codigoBem);
 }
 
 void TOvexDMPATBEM::actDuplicarAdicao() {

@@ -10,6 +10,7 @@
 #include "kestro/core/Exception.h"
 #include "kestro/core/Numbers.h"
 #include "kestro/core/Text.h"
+#include "kestro/data/GerenteDBGrid.h"
 #include "kestro/db/Database.h"
 #include "kestro/ui/UserInterface.h"
 
@@ -106,6 +107,8 @@ void TOvexDPAglutinarBem::DataModuleCreate() {
         {.Name = "Valor", .Type = TnFieldType::Float, .DisplayLabel = "Valor do Bem"},
     });
     ds.SetLogChanges(false);
+    kestro::ConfigurarGridFields(Gerente());
+    for (auto& coluna : Gerente().Colunas()) coluna.Editavel = kestro::SameText(coluna.Campo, "CodigoBem");
     // Each row is checked as it comes: an asset of the lookup, of the branch, once.
     ds.BeforePost = [this](TnClientDataSet& d) {
         if (d.ControlsDisabled()) return;
@@ -143,7 +146,6 @@ void TOvexDPAglutinarBem::DataModuleCreate() {
 void TOvexDPAglutinarBem::DepoisConfigurar(kestro::ui::FormModel& form) {
     TnDMPowerParamTab::DepoisConfigurar(form);
     CriarTab("Seleção Bens", "nClientDataSet");
-    for (auto& coluna : Gerente().Colunas()) coluna.Editavel = kestro::SameText(coluna.Campo, "CodigoBem");
 }
 
 void TOvexDPAglutinarBem::npqPowerParamParamChange(kestro::TnpqParamItem& item) {

@@ -9,6 +9,7 @@
 #include "kestro/core/Exception.h"
 #include "kestro/core/Numbers.h"
 #include "kestro/core/Text.h"
+#include "kestro/data/GerenteDBGrid.h"
 #include "kestro/db/Database.h"
 #include "kestro/ui/UserInterface.h"
 
@@ -60,6 +61,8 @@ void TOvexDPDesmembrarBem::DataModuleCreate() {
         {.Name = "Valor", .Type = TnFieldType::Float, .DisplayLabel = "Valor"},
     });
     ds.SetLogChanges(false);
+    kestro::ConfigurarGridFields(Gerente());
+    for (auto& coluna : Gerente().Colunas()) coluna.Editavel = !kestro::SameText(coluna.Campo, "CodigoBem");
     // A row is tested as it is posted, so the grid never holds a piece the save would refuse.
     ds.BeforePost = [](TnClientDataSet& d) {
         if (d.ControlsDisabled()) return;
@@ -79,7 +82,6 @@ void TOvexDPDesmembrarBem::DataModuleCreate() {
 void TOvexDPDesmembrarBem::DepoisConfigurar(kestro::ui::FormModel& form) {
     TnDMPowerParamTab::DepoisConfigurar(form);
     CriarTab("Desmembramento", "nClientDataSet");
-    for (auto& coluna : Gerente().Colunas()) coluna.Editavel = !kestro::SameText(coluna.Campo, "CodigoBem");
 }
 
 void TOvexDPDesmembrarBem::ValidarDado() {
