@@ -265,3 +265,36 @@ TEST_F(AglutinacaoProcessos, DuplicarAdicaoComVariasAlocacoes) {
 
 } // namespace
 } // namespace ovex::test
+
+namespace ovex::test {
+namespace {
+
+TEST_F(AglutinacaoProcessos, ConsultaListaOBemAglutinadoESeusItens) {
+    const auto a = BemSemDepreciacao(100), b = BemSemDepreciacao(200);
+    auto& p = Processo("TOvexDPAglutinarBem", {{"pCodigoEmpresa", "1"},
+                                               {"pDataAglutinacao", "15/03/2024"},
+                                               {"pCodigoEstab", "1"},
+                                               {"pContaContabil", "1010"},
+                                               {"pCentroCusto", "50"},
+                                               {"pLocalFisico", "70"},
+                                               {"pDescrisao", "Conjunto"}});
+    ASSERT_TRUE(p.ExecutarPeloFramework()) << Erros();
+    for (auto bem : {a, b}) {
+        p.SetParam("pCodigoBemIncluir", std::to_string(bem));
+        p.ExecutarAction("actIncluirBem");
+    }
+    ASSERT_TRUE(p.Gravar()) << Erros();
+    auto& c = Processo("TOvexDPConsultaAglutinacao",
+                       {{"pCodigoEmpresa", "1"}, {"pDataInicial", "01/03/2024"}, {"pDataFinal", "31/03/2024"}});
+    ASSERT_TRUE(c.ExecutarPeloFramework()) << Erros();
+    kestro::TnClientDataSet& ds = c.nClientDataSet();
+    ASSERT_EQ(ds.RecordCount(), 3) << Erros();
+    ds.First();
+    EXPECT_EQ(ds.FieldByName("TIPO").AsString(), "Bem Aglutinado");
+    ds.Next();
+    EXPECT_EQ(ds.FieldByName("CODIGOBEM").AsInteger(), a);
+    EXPECT_EQ(ds.FieldByName("DATAAGLUTINACAO").AsDate(), D(15, 3, 2024));
+}
+
+} // namespace
+} // namespace ovex::test

@@ -5,6 +5,7 @@
 
 #include "pack/config/UtilCFGPat.h"
 
+#include "kestro-qt/EditorCampo.h"
 #include "kestro-qt/EditorParametro.h"
 #include "kestro-qt/JanelaPrincipal.h"
 #include "kestro-qt/JanelaProcesso.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -237,6 +239,54 @@ TEST_F(JanelaAglutinacao, DuplicarBemPeloCadastro) {
     EXPECT_EQ(novos->Field(1).AsString(), "Segunda cópia");
     EXPECT_EQ(Valor("select count(*) from PATBEMCONTACONTABIL").AsInteger(), 3);
     EXPECT_EQ(Valor("select count(distinct CODIGOBEM) from PATENCCONTACONTABIL").AsInteger(), 3);
+}
+
+TEST_F(JanelaAglutinacao, ConsultaDeAglutinadosAbreOCadastroDaLinha) {
+    const auto a = BemSemDepreciacao(100), b = BemSemDepreciacao(200);
+    kestro::qt::JanelaProcesso& j = AbrirPeloMenu("Aglutinar Bens");
+    Digitar(j, "pDataAglutinacao", "15/03/2024");
+    Digitar(j, "pCodigoEstab", "1");
+    Digitar(j, "pContaContabil", "1010");
+    Digitar(j, "pCentroCusto", "50");
+    Digitar(j, "pLocalFisico", "70");
+    Digitar(j, "pDescrisao", QString::fromUtf8("Conjunto"));
+    j.Botao("actExecutar")->click();
+    for (auto bem : {a, b}) {
+        Digitar(j, "pCodigoBemIncluir", QString::number(bem));
+        j.Botao("actIncluirBem")->click();
+    }
+    j.Botao("actGravar")->click();
+    const auto novo = Valor("select CODIGOBEM from PATBEM where BEMAGLUTINADO = '1'").AsInteger();
+
+    kestro::qt::JanelaProcesso& c = AbrirPeloMenu("Consulta de Bens Aglutinados");
+    Digitar(c, "pDataInicial", "01/03/2024");
+    Digitar(c, "pDataFinal", "31/03/2024");
+    c.Botao("actExecutar")->click();
+    QApplication::processEvents();
+    QTableView* grade = nullptr;
+    for (QTableView* t : c.findChildren<QTableView*>())
+        if (t->isVisible()) grade = t;
+    ASSERT_NE(grade, nullptr);
+    ASSERT_EQ(grade->model()->rowCount(), 3) << testing::PrintToString(Linhas(c)) << Texto(c.Painel().Erro("pDataInicial")) << Texto(c.Painel().Erro("pCodigoEmpresa")) << Texto(c.windowTitle()) << grade->objectName().toStdString();
+    EXPECT_EQ(Texto(grade->model()->index(0, 0).data().toString()), "Bem Aglutinado");
+    EXPECT_EQ(grade->model()->index(0, 1).data().toLongLong(), novo);
+    EXPECT_EQ(Texto(grade->model()->index(1, 0).data().toString()), "Item");
+    Foto(c, "consulta_aglutinacao.png");
+    // Ctrl+Enter on the second row opens the register on the merged item.
+    grade->setFocus();
+    grade->setCurrentIndex(grade->model()->index(1, 1));
+    const int janelas = int(FJanela->Area().subWindowList().size());
+    QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
+    QApplication::sendEvent(grade, &tecla);
+    ASSERT_EQ(int(FJanela->Area().subWindowList().size()), janelas + 1) << testing::PrintToString(FMensagens);
+    auto* cadastro = dynamic_cast<kestro::qt::JanelaRegistro*>(FJanela->Area().subWindowList().back()->widget());
+    ASSERT_NE(cadastro, nullptr);
+    // The register stands on the merged item.
+    kestro::qt::EditorCampo* codigo = cadastro->Editor("CODIGOBEM");
+    ASSERT_NE(codigo, nullptr);
+    auto* edit = dynamic_cast<QLineEdit*>(codigo->Controle());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text().toLongLong(), a);
 }
 
 } // namespace
