@@ -98,7 +98,7 @@ void TOvexDPConsultaAglutinacao::DataModuleCreate() {
     // The merged assets stand out; the assets merged into each follow it in plain type.
     Gerente().SetOnDrawDataCell([](const kestro::TnLinhaGrade& linha, const kestro::TnColunaGrid&,
                                    kestro::TnEstiloCelula& estilo) {
-        if (linha.Valor("CODIGOBEMAGLUTINADO").IsNull()) estilo.Negrito = true;
+        if (linha.Valor("TIPO").AsString() == "Bem Aglutinado") estilo.Negrito = true;
     });
     AddAction("actAbrirBem", "Abrir Bem", "Abrir o cadastro do bem da linha", "Ctrl+Enter",
               [this] { Gerente().AbrirLinhaAtual(GetContext()); });
