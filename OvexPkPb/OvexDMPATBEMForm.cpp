@@ -231,19 +231,13 @@ void TOvexDMPATBEM::actDuplicarAdicao() {
     TnClientDataSet& ds = nClientDataSet();
     if (ds.FieldByName("ADICAO").AsInteger() == 0)
         throw kestro::Exception("Não é permitido duplicação para Adição = 0");
-    auto* processo = dynamic_cast<kestro::TnDMPowerParam*>(
-        &GetContext().CriarDM("TOvexDPDuplicarAdicao", nullptr, ClassName()));
-    if (!processo) throw kestro::Exception("A duplicação de adições não está disponível nesta instalação.");
-    kestro::ui::FormModel& form = processo->CriarForm();
-    try {
-        processo->SetParam("pNumeroBemOrigem", ds.FieldByName("NUMEROBEM").AsString());
-        processo->SetParam("pAdicaoOrigem", ds.FieldByName("ADICAO").AsString());
-        if (kestro::ui::UserInterface* ui = GetContext().UI()) ui->ShowModal(form);
-    } catch (...) {
-        processo->DestruirForm();
-        throw;
-    }
-    processo->DestruirForm();
+    kestro::TnPtr<kestro::TnDMPowerParam> processo = kestro::CriarProcessoNovo(GetContext(), "TOvexDPDuplicarAdicao");
+    processo->SetParam("pCodigoEmpresa", std::to_string(Empresa()));
+    processo->SetParam("pNumeroBemOrigem", ds.FieldByName("NUMEROBEM").AsString());
+    processo->SetParam("pAdicaoOrigem", ds.FieldByName("ADICAO").AsString());
+    // The process's own window, modal, with its run button and message tree.
+    if (!GetContext().Apresentar(*processo, true)) return;
+    Refresh(Empresa());
 }
 
 void TOvexDMPATBEM::ExibirConsulta(const std::string& className) {

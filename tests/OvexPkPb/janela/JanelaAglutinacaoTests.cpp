@@ -289,5 +289,60 @@ TEST_F(JanelaAglutinacao, ConsultaDeAglutinadosAbreOCadastroDaLinha) {
     EXPECT_EQ(edit->text().toLongLong(), a);
 }
 
+TEST_F(JanelaAglutinacao, AlterarQuantidadePeloMenu) {
+    const auto bem = BemFiscal(1, 10);
+    kestro::qt::JanelaProcesso& j = AbrirPeloMenu("Alterar Quantidade do Bem");
+    Digitar(j, "pCodigoBem", QString::number(bem));
+    Digitar(j, "pQuantidade", "12");
+    j.Botao("actExecutar")->click();
+    ASSERT_EQ(FMensagens.size(), 1u);
+    const std::vector<std::string> linhas = Linhas(j);
+    ASSERT_FALSE(linhas.empty());
+    EXPECT_EQ(linhas.back(), "Quantidade alterada com sucesso para 12,00");
+    Foto(j, "alterar_quantidade.png");
+    EXPECT_DOUBLE_EQ(Valor("select QUANTIDADE from PATBEM").AsFloat(), 12);
+    EXPECT_DOUBLE_EQ(Valor("select QUANTIDADE from PATBEMCONTACONTABIL").AsFloat(), 12);
+}
+
+TEST_F(JanelaAglutinacao, DuplicarAdicaoPeloCadastro) {
+    BemFiscal();
+    const auto adicao = NovoBem(600, D(5, 2, 2024), 1);
+    Db().ExecutarSQLDireto("update PATBEM set NUMEROBEM = 1, ADICAO = 1 where CODIGOBEM = :B", {{"B", adicao}});
+    Alocar(adicao, 1, 600, D(5, 2, 2024));
+    const auto outro = NovoBem(100, D(5, 1, 2024), 1);
+    const auto numOutro = Valor("select NUMEROBEM from PATBEM where CODIGOBEM = " + std::to_string(outro)).AsInteger();
+    Ctx().GetGlobals().SetEhUsoInterno(true); // where the register offers the button
+    kestro::TnDataModule& cadastro = Ctx().CriarDM("TOvexDMPATBEM");
+    ASSERT_TRUE(Ctx().Apresentar(cadastro, false));
+    auto* janela = dynamic_cast<kestro::qt::JanelaRegistro*>(FJanela->Area().subWindowList().at(0)->widget());
+    ASSERT_NE(janela, nullptr);
+    auto& dm = dynamic_cast<kestro::TnDMClientDataSet&>(cadastro);
+    ASSERT_TRUE(dm.nClientDataSet().Locate("CODIGOBEM", kestro::Value(static_cast<long long>(adicao))));
+    std::vector<std::string> linhas;
+    FUi.SetResponder([&](QDialog& d) {
+        if (auto* box = dynamic_cast<QMessageBox*>(&d)) {
+            FMensagens.push_back(Texto(box->text()));
+            if (!Clicar(d, "Sim")) Clicar(d, "OK");
+            return;
+        }
+        auto* processo = d.findChild<kestro::qt::JanelaProcesso*>();
+        ASSERT_NE(processo, nullptr);
+        EXPECT_EQ(Texto(d.windowTitle()), "Duplicar Adição");
+        Digitar(*processo, "pNumeroBem", QString::number(numOutro));
+        processo->Botao("actExecutar")->click();
+        linhas = Linhas(*processo);
+        d.resize(1024, 700);
+        const QString dir = QStringLiteral(OVEX_SCREENSHOT_DIR);
+        QDir().mkpath(dir);
+        EXPECT_TRUE(d.grab().save(dir + "/duplicar_adicao.png"));
+    });
+    QPushButton* botao = janela->BotaoExtra("actDuplicarAdicao");
+    ASSERT_NE(botao, nullptr);
+    botao->click();
+    EXPECT_EQ(linhas, std::vector<std::string>{"1 Adições incluídas com sucesso."}) << testing::PrintToString(FMensagens);
+    EXPECT_EQ(Valor("select count(*) from PATBEM where ADICAO = 1 and NUMEROBEM = " + std::to_string(numOutro)).AsInteger(),
+              1);
+}
+
 } // namespace
 } // namespace ovex::test
