@@ -84,7 +84,7 @@ void TOvexDPAglutinarBem::CriarParametros() {
     p.AddParam({.Alias = "pDescrisao", .Caption = "Descrição Bem", .Kind = TnParamKind::Memo, .Required = true,
                 .Order = ordem++, .MaxLength = 300});
     p.AddParam({.Alias = "pCodigoBemIncluir", .Caption = "Bem a incluir", .Kind = TnParamKind::Inteiro,
-                .Dictionary = "CODIGOBEM", .LookupFilter = "coalesce(SITUACAO, 0) = 0 and BEMAGLUTINADO = '0'",
+                .Dictionary = "CODIGOBEM", .LookupClass = "TOvexDCPatBemParaAglutinacao",
                 .Hint = "Escolha o bem e clique em \"Incluir Bem\" para acrescentá-lo à seleção.", .Order = ordem++});
 }
 

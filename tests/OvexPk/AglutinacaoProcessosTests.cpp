@@ -9,6 +9,7 @@
 #include "kestro/core/Exception.h"
 #include "kestro/core/Numbers.h"
 #include "kestro/data/ClientDataSet.h"
+#include "kestro/data/DMClientDataSet.h"
 #include "kestro/db/Database.h"
 #include "kestro/process/DMPowerParamTab.h"
 #include "kestro/process/JobRunner.h"
@@ -63,6 +64,12 @@ protected:
 
 TEST_F(AglutinacaoProcessos, AglutinarPelaSelecaoEGravar) {
     const auto a = BemSemDepreciacao(100), b = BemSemDepreciacao(250.5), outra = BemSemDepreciacao(10, 2);
+    BemFiscal(); // depreciates: not offered
+    {
+        auto& lista = dynamic_cast<kestro::TnDMClientDataSet&>(Ctx().CriarDM("TOvexDCPatBemParaAglutinacao"));
+        lista.Open();
+        EXPECT_EQ(lista.nClientDataSet().RecordCount(), 3);
+    }
     auto& p = Processo("TOvexDPAglutinarBem", {{"pCodigoEmpresa", "1"},
                                                {"pDataAglutinacao", "15/03/2024"},
                                                {"pCodigoEstab", "1"},
