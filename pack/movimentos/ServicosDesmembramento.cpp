@@ -226,6 +226,7 @@ std::vector<std::int64_t> TOvexServicosDesmembramento::Desmembrar(int codigoEmpr
             ++nLinhas;
         }
         std::vector<double> qtdUsada(pecas.size(), 0);
+        std::vector<long long> valorUsado(pecas.size(), 0);
         int linha = 0;
         TnInsertPatBemContaContabil ins(FContext);
         // CODIGOORIGEM stays 0 on the copies: none of them is a transfer destination of the source.
@@ -239,6 +240,10 @@ std::vector<std::int64_t> TOvexServicosDesmembramento::Desmembrar(int codigoEmpr
                                          : (linha == 0 ? pecas[i].Quantidade : 0);
                     qtdUsada[i] += q;
                     v[2] = Value(q);
+                    // Each row is divided on its own; the last row of each piece takes what makes the
+                    // piece's rows add up to its value (the cents so moved cancel out over the pieces).
+                    if (linha == nLinhas - 1) v[0] = Value(double(pesos[i] - valorUsado[i]) / 100.0);
+                    else if (!v[0].IsNull()) valorUsado[i] += kestro::EmCentavos(v[0].AsFloat());
                     if (i == pecas.size() - 1) ++linha;
                 });
     }

@@ -322,6 +322,29 @@ TEST_F(Desmembramento, RateioExatoAoCentavo) {
     }
 }
 
+// Two allocation rows divided in thirds: every piece's rows add up to its value and quantity, and
+// every source row to what it held.
+TEST_F(Desmembramento, VariasAlocacoesSomamPorPecaEPorLinha) {
+    const auto bem = NovoBem(1000, D(5, 1, 2024), 3);
+    const auto r1 = Alocar(bem, 1, 666.67, D(5, 1, 2024), {{"QUANTIDADE", 2}});
+    const auto r2 = Alocar(bem, 2, 333.33, D(5, 1, 2024), {{"QUANTIDADE", 1}});
+    Configurar(bem, 1, D(5, 1, 2024), {{"PERCENTUALENCARGO", 10}});
+    Regerar(bem);
+    std::vector<std::int64_t> todos{bem};
+    for (auto n : Desmembrar(bem, {{"A", 1, 333.33}, {"B", 1, 333.33}, {"C", 1, 333.34}})) todos.push_back(n);
+    const std::vector<long long> valores{33333, 33333, 33334};
+    for (std::size_t i = 0; i < todos.size(); ++i) {
+        EXPECT_EQ(Soma("PATBEMCONTACONTABIL", "VALOR", {todos[i]}), valores[i]);
+        EXPECT_EQ(Soma("PATBEMCONTACONTABIL", "QUANTIDADE", {todos[i]}), 100);
+    }
+    long long estab1 = 0;
+    auto ds = Db().ExecutarSQL("select VALOR from PATBEMCONTACONTABIL where CODIGOESTAB = 1");
+    for (ds->First(); !ds->Eof(); ds->Next()) estab1 += kestro::EmCentavos(ds->Field(0).AsFloat());
+    EXPECT_EQ(estab1, 66667);
+    (void)r1;
+    (void)r2;
+}
+
 TEST_F(Desmembramento, PecasNovasComAdicoesSeguintes) {
     const auto bem = Fonte();
     const auto novos = Desmembrar(bem, {{"Original", 1, 600}, {"Peça A", 1, 250}, {"Peça B", 1, 150}});
@@ -362,6 +385,18 @@ TEST_F(Desmembramento, Recusas) {
     EXPECT_THROW_MSG(Desmembrar(bem, {{"A", 1, 600}, {"B", 1, 400}}),
                      "Não é possível desmembrar um bem que seja origem de uma aglutinação!");
     EXPECT_EQ(int(Db().ExecutarSQL("select count(*) from PATBEM")->Field(0).AsInteger()), antes);
+}
+
+// The last piece fails in the database after the first was written: nothing of the split stays.
+TEST_F(Desmembramento, FalhaNaUltimaPecaNaoDeixaNada) {
+    const auto bem = Fonte();
+    const std::string antes = Foto(bem);
+    const int bens = int(Db().ExecutarSQL("select count(*) from PATBEM")->Field(0).AsInteger());
+    Db().StartTransaction(1);
+    EXPECT_THROW(Desmembrar(bem, {{"A", 1, 500}, {"B", 1, 250}, {std::string(301, 'x'), 1, 250}}), std::exception);
+    Db().Commit(1);
+    EXPECT_EQ(Foto(bem), antes);
+    EXPECT_EQ(int(Db().ExecutarSQL("select count(*) from PATBEM")->Field(0).AsInteger()), bens);
 }
 
 TEST(RateioDesmembramento, SobraVaiParaMaioresFracoes) {
