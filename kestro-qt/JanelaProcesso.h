@@ -3,6 +3,7 @@
 // the progress with its cancel button, the message tree and, for the grid variants, the result
 // grid with sorting and totals. While the work runs the window stays responsive through the
 // progress observer, refuses to close and refuses a second run.
+#include <vector>
 #include "kestro-qt/JanelaModulo.h"
 
 #include <map>
@@ -59,6 +60,7 @@ private:
     QTableView* FGrade = nullptr;
     ModeloDataSet* FModelo = nullptr;
     QLabel* FTotais = nullptr;
+    std::vector<QLabel*> FTotaisAbas; // below the grids of the tab variant's tabs
     std::map<std::string, QPushButton*> FBotoes;
     bool FExecutando = false;
     bool FUltimoOk = false;

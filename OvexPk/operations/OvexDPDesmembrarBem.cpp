@@ -42,6 +42,8 @@ void TOvexDPDesmembrarBem::CriarParametros() {
     p.AddParam({.Alias = "pCodigoBem", .Caption = "Bem", .Kind = TnParamKind::Inteiro, .Dictionary = "CODIGOBEM",
                 .LookupFilter = "coalesce(SITUACAO, 0) not in (1, 2, 3, 7) and BEMAGLUTINADO = '0'", .Required = true,
                 .Order = 1});
+    p.AddParam({.Alias = "pValorOriginal", .Caption = "Valor do Bem Original", .Kind = TnParamKind::Texto,
+                .Hint = "O total dos bens na grade deve ser igual a este valor", .Order = 2});
 }
 
 void TOvexDPDesmembrarBem::DataModuleCreate() {
@@ -106,6 +108,9 @@ void TOvexDPDesmembrarBem::Executar() {
     ds.Post();
     ds.EnableControls();
     FValorOriginal = bem->Field(2).AsFloat();
+    // Shown beside the grid's total, which must come to it; not typed.
+    npqPowerParam().Param("pValorOriginal").SetValue(kestro::FormatarValorBr(FValorOriginal, 2));
+    npqPowerParam().Param("pValorOriginal").SetEnabled(false);
     SetTemAlteracao(false);
 }
 

@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -196,6 +197,12 @@ TEST_F(JanelaAglutinacao, DesmembrarPelaGrade) {
     ASSERT_EQ(grade.model()->rowCount(), 2);
     EXPECT_EQ(Texto(grade.model()->index(1, colValor).data().toString()), "400,00");
     ASSERT_TRUE(grade.model()->setData(grade.model()->index(1, colDescricao), "Motor reserva", Qt::EditRole));
+    // The running total below the pieces, beside the original value in the panel.
+    QLabel* total = nullptr;
+    for (QLabel* l : j.findChildren<QLabel*>())
+        if (l->objectName().startsWith("Totaisdbg")) total = l;
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(Texto(total->text()), "Valor: 1.200,00");
     Foto(j, "desmembrar_bem.png");
     j.Botao("actGravar")->click();
     auto pecas = Db().ExecutarSQL("select ADICAO, VALOR, DESCRISAO from PATBEM order by ADICAO");
