@@ -1,6 +1,7 @@
 #include "OvexDCLocalFisico.h"
 
 #include "kestro/app/PluginUnit.h"
+#include "kestro/data/RegisterForm.h"
 
 namespace ovex {
 
@@ -12,7 +13,7 @@ kestro::TnFormDefinition Def() {
     return {
         .CommandText = "select CODIGOEMPRESA, CODIGOLOCALFISICO, TIPOLOCALFISICO, cast(CLASSIFLOCALFISICO || '  ' || "
                        "case TIPOLOCALFISICO WHEN 1 then ' ' WHEN 2 then '.' end || '  ' || DESCRLOCALFISICO as "
-                       "varchar(90)) DESCRLOCALFISICO, CLASSIFLOCALFISICO from LOCALFISICO ORDER BY CodigoEmpresa, "
+                       "varchar(90)) DESCRLOCALFISICO, CLASSIFLOCALFISICO, DESCRLOCALFISICO NOMELOCALFISICO from LOCALFISICO ORDER BY CodigoEmpresa, "
                        "CodigoLocalFisico",
         .TableName = "LOCALFISICO",
         .KeyFields = "CODIGOEMPRESA;CODIGOLOCALFISICO",
@@ -36,6 +37,9 @@ kestro::TnFormDefinition Def() {
                  .Caption = "Classificação / Descrição", .Hint = "Informe uma descrição para o local físico"},
                 {.Name = "CLASSIFLOCALFISICO", .Type = TnDataType::Text, .Size = 30, .Required = true,
                  .Caption = "Classificação", .Hint = "Classificação do local físico", .Visible = false},
+                // The plain description, for the tree's nodes.
+                {.Name = "NOMELOCALFISICO", .Type = TnDataType::Text, .Size = 50, .Caption = "Descrição",
+                 .Visible = false},
             },
     };
 }
@@ -55,6 +59,11 @@ void TOvexDCLocalFisico::GerarPrincAction(kestro::app::ActionList& list, const k
         a.CriarMenu = false;
         a.VerificaSelecao = "CodigoEmpresa";
     }
+}
+
+void TOvexDCLocalFisico::DepoisConfigurar(kestro::TnFrmCadastro& form) {
+    TnDMClientDataSet::DepoisConfigurar(form);
+    form.SetArvore({.CampoClassificacao = "CLASSIFLOCALFISICO", .CampoTexto = "NOMELOCALFISICO"});
 }
 
 KESTRO_REGISTER_CLASS(TOvexDCLocalFisico, Lookup)

@@ -1,6 +1,7 @@
 #include "OvexDCPatGrupo.h"
 
 #include "kestro/app/PluginUnit.h"
+#include "kestro/data/RegisterForm.h"
 #include "kestro/db/Inclusao.h"
 
 namespace ovex {
@@ -14,7 +15,7 @@ kestro::TnFormDefinition Def() {
         {"CLASSIFICACAO", "' '", "case TIPO WHEN 1 then ' ' WHEN 2 then '.' end ", "' '", "DESCRICAO"});
     return {
         .CommandText = "select CODIGOEMPRESA, CODIGOGRUPO, TIPO, cast( " + texto +
-                       " as varchar(85)) as DESCRICAO, CLASSIFICACAO from PATGRUPO ",
+                       " as varchar(85)) as DESCRICAO, CLASSIFICACAO, DESCRICAO as NOMEGRUPO from PATGRUPO ",
         .TableName = "PATGRUPO",
         .KeyFields = "CODIGOEMPRESA;CODIGOGRUPO",
         .Caption = "Grupo/Família",
@@ -35,6 +36,8 @@ kestro::TnFormDefinition Def() {
                 {.Name = "DESCRICAO", .Type = TnDataType::Text, .Size = 85, .Caption = "Classificação / Descrição"},
                 {.Name = "CLASSIFICACAO", .Type = TnDataType::Text, .Size = 30, .Required = true,
                  .Caption = "Classificação", .Hint = "Classificação do Grupo", .Visible = false},
+                // The plain description, for the tree's nodes.
+                {.Name = "NOMEGRUPO", .Type = TnDataType::Text, .Size = 50, .Caption = "Descrição", .Visible = false},
             },
     };
 }
@@ -52,6 +55,11 @@ void TOvexDCPatGrupo::GerarPrincAction(kestro::app::ActionList& list, const kest
     a.CriarMenu = false;
     a.SetControlaDireito(false);
     a.VerificaSelecao = "CodigoEmpresa";
+}
+
+void TOvexDCPatGrupo::DepoisConfigurar(kestro::TnFrmCadastro& form) {
+    TnDMClientDataSet::DepoisConfigurar(form);
+    form.SetArvore({.CampoClassificacao = "CLASSIFICACAO", .CampoTexto = "NOMEGRUPO"});
 }
 
 KESTRO_REGISTER_CLASS(TOvexDCPatGrupo, Lookup)

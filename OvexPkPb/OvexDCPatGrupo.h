@@ -14,6 +14,10 @@ public:
     std::string PegarVerificaSelecao() const override { return "CodigoEmpresa"; }
     int PegarTipoObjeto() const override { return 2; }
     std::string ChavePrimaria() const override { return "CODIGOEMPRESA;CODIGOGRUPO"; }
+
+protected:
+    // The lookup shows the tree of its rows beside its grid: the plan lookup of the tree.
+    void DepoisConfigurar(kestro::TnFrmCadastro& form) override;
 };
 
 } // namespace ovex

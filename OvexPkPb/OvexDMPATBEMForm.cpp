@@ -1,6 +1,7 @@
 // The asset register's form: the detail pages it keeps in step with the asset, the status line
 // beside the asset code, the toolbar's actions and the settings handed to the web client.
 #include "OvexDMPATBEM.h"
+#include "OvexServicoDuplicarBem.h"
 
 #include "pack/config/ConfiguracaoPacote.h"
 #include "pack/config/UtilCFGPat.h"
@@ -208,8 +209,8 @@ void TOvexDMPATBEM::actDuplicarBem() {
     const std::int64_t situacao = ds.FieldByName("SITUACAO").AsInteger();
     if (situacao == 3)
         throw kestro::Exception("Não é possível duplicar bens aglutinados, cancele a aglutinação!");
-    // A returned asset is written off as well: its copies would be born written off.
-    if (situacao == 1 || situacao == 2 || situacao == 7)
+    // A returned asset may be copied: the copies carry none of its operations.
+    if (situacao == 1 || situacao == 2)
         throw kestro::Exception("Não é possível duplicar bens baixados, cancele a baixa!");
     const std::int64_t codigo = ds.FieldByName("CODIGOBEM").AsInteger();
     auto transferencias = GetContext().Db().ExecutarSQL(
@@ -223,29 +224,23 @@ void TOvexDMPATBEM::actDuplicarBem() {
     DuplicarBem(codigo);
 }
 
-void TOvexDMPATBEM::DuplicarBem(std::int64_t) {
-    throw kestro::Exception(kestro::OvexSFuncaoIndisponivel);
+void TOvexDMPATBEM::DuplicarBem(std::int64_t codigoBem) {
+    TOvexServicoDuplicarBem(GetContext()).DuplicarBem(codigoBem);
 }
 
 void TOvexDMPATBEM::actDuplicarAdicao() {
     TnClientDataSet& ds = nClientDataSet();
     if (ds.FieldByName("ADICAO").AsInteger() == 0)
         throw kestro::Exception("Não é permitido duplicação para Adição = 0");
-    auto* processo = dynamic_cast<kestro::TnDMPowerParam*>(
-        &GetContext().CriarDM("TOvexDPDuplicarAdicao", nullptr, ClassName()));
-    if (!processo) throw kestro::Exception(kestro::OvexSFuncaoIndisponivel);
-    // Its window closes once the duplication ran; shown modally over the register.
+    kestro::TnPtr<kestro::TnDMPowerParam> processo = kestro::CriarProcessoNovo(GetContext(), "TOvexDPDuplicarAdicao");
+    // Its window closes once the duplication ran.
     processo->SetFecharDepoisExecutar(true);
-    processo->CriarForm();
-    try {
-        processo->SetParam("pNumeroBemOrigem", ds.FieldByName("NUMEROBEM").AsString());
-        processo->SetParam("pAdicaoOrigem", ds.FieldByName("ADICAO").AsString());
-        GetContext().Apresentar(*processo, true);
-    } catch (...) {
-        processo->DestruirForm();
-        throw;
-    }
-    processo->DestruirForm();
+    processo->SetParam("pCodigoEmpresa", std::to_string(Empresa()));
+    processo->SetParam("pNumeroBemOrigem", ds.FieldByName("NUMEROBEM").AsString());
+    processo->SetParam("pAdicaoOrigem", ds.FieldByName("ADICAO").AsString());
+    // The process's own window, modal, with its run button and message tree.
+    if (!GetContext().Apresentar(*processo, true)) return;
+    Refresh(Empresa());
 }
 
 void TOvexDMPATBEM::ExibirConsulta(const std::string& className) {

@@ -134,13 +134,24 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
         for (const ui::FormControl* c : form.ControlsOn(page->FName))
             if (!drawn && FGrid && c->FKind == ui::ControlKind::Grid &&
                 SameText(c->FBinding, FGrid->nClientDataSet().Name())) {
+                auto* tab = new QWidget(FAbas);
+                auto* tabLayout = new QVBoxLayout(tab);
+                tabLayout->setContentsMargins(0, 0, 0, 0);
                 auto* grid = new GradeDados(FGrid->nClientDataSet(), &FGrid->Gerente(), ui, &process.GetContext(),
-                                            FAbas);
+                                            tab);
                 grid->setObjectName(ToQ(c->FName));
                 grid->setSortingEnabled(FGrid->GridOpcoes().Ordenar);
+                tabLayout->addWidget(grid);
+                // The tab's grid shows the totals below it too: what is typed there is what they sum.
+                auto* totais = new QLabel(tab);
+                totais->setObjectName(ToQ("Totais" + c->FName));
+                totais->setAlignment(Qt::AlignRight);
+                tabLayout->addWidget(totais);
+                FTotaisAbas.push_back(totais);
+                connect(&grid->Modelo(), &QAbstractItemModel::modelReset, this, [this] { AtualizarTotais(); });
                 // The result tab takes the place of the plain result page, which it would repeat.
-                FAbas->addTab(grid, ToQ(page->FCaption));
-                FAbas->setCurrentWidget(grid);
+                FAbas->addTab(tab, ToQ(page->FCaption));
+                FAbas->setCurrentWidget(tab);
                 if (FGrade && FGrade != grid) {
                     const int plain = FAbas->indexOf(FGrade->parentWidget());
                     if (plain >= 0) FAbas->removeTab(plain);
@@ -220,13 +231,17 @@ void JanelaProcesso::AtualizarAbasConsulta() {
 }
 
 void JanelaProcesso::AtualizarTotais() {
-    if (!FTotais || !FGrid) return;
+    if (!FTotais || !FGrid || !FModelo) return;
     QStringList parts;
     for (const std::string& field : FGrid->GridOpcoes().Totais) {
         const int column = FModelo->Coluna(field);
         if (column < 0) continue;
         const QString caption = FModelo->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
         parts << caption + QStringLiteral(": ") + ToQ(FormatarValorBr(FGrid->Total(field), 2));
+    }
+    for (QLabel* label : FTotaisAbas) {
+        label->setText(parts.join(QStringLiteral("    ")));
+        label->setVisible(!parts.isEmpty());
     }
     FTotais->setText(parts.join(QStringLiteral("    ")));
     FTotais->setVisible(!parts.isEmpty());

@@ -4,6 +4,7 @@
 // grid with sorting and totals; a consultation (TnDMPowerParamConsulta) has a tab per result grid,
 // each with its totals, the tabs without rows hidden after a run. While the work runs the window stays responsive through the
 // progress observer, refuses to close and refuses a second run.
+#include <vector>
 #include "kestro-qt/JanelaModulo.h"
 
 #include <map>
@@ -71,6 +72,7 @@ private:
     QTableView* FGrade = nullptr;
     ModeloDataSet* FModelo = nullptr;
     QLabel* FTotais = nullptr;
+    std::vector<QLabel*> FTotaisAbas; // below the grids of the tab variant's tabs
     std::map<std::string, QPushButton*> FBotoes;
     int FLink = 0;
     bool FExecutando = false;

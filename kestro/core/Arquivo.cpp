@@ -58,7 +58,7 @@ TnArquivoTemporario::~TnArquivoTemporario() {
 void TnArquivoTemporario::Falha(const char* what) {
     const int error = errno;
     throw Exception(fmt::format("Não foi possível {} o arquivo {}: {}", what, FPath,
-                                error ? std::strerror(error) : "erro de gravação"));
+                                error ? DescreverErroSistema(error) : std::string("erro de gravação")));
 }
 
 void TnArquivoTemporario::EscreverLinha(std::string_view line) {

@@ -44,4 +44,8 @@ private:
 
 [[noreturn]] inline void Abort() { throw EAbort(); }
 
+// What the system's error number (errno, std::error_code::value()) means, in Portuguese: "o
+// arquivo ou a pasta não existe", "sem permissão de acesso", "o disco está cheio"...
+std::string DescreverErroSistema(int codigo);
+
 } // namespace kestro

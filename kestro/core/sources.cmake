@@ -4,6 +4,7 @@ kestro_add_library(kestro_core
     core/Classificacao.cpp
     core/Clock.cpp
     core/Date.cpp
+    core/ErroSistema.cpp
     core/Fixo4.cpp
     core/GeneratorFile.cpp
     core/Interrupcao.cpp

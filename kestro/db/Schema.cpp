@@ -19,15 +19,19 @@ bool TemTabelaVersoes(Database& db) {
     return db.PegarTemRegistro("RDB$RELATIONS", "1", "RDB$RELATION_NAME = 'OVEXVERSAOSCHEMA'");
 }
 
+// Tables without the record of the steps that made them: converting from the first step would
+// fail half-way or, worse, succeed over someone else's tables.
+void RecusarSemRegistro(Database& db) {
+    if (TemTabelaVersoes(db) || !db.PegarTemRegistro("RDB$RELATIONS", "1", "coalesce(RDB$SYSTEM_FLAG, 0) = 0")) return;
+    throw Exception(fmt::format("O banco de dados {} tem tabelas, mas não tem o registro das etapas de conversão "
+                                "(tabela OVEXVERSAOSCHEMA): ele não é deste programa, ou o registro foi apagado. "
+                                "Nada foi convertido; restaure uma cópia de segurança do banco.",
+                                db.ConnectionText()));
+}
+
 void EnsureVersionTable(Database& db) {
     if (TemTabelaVersoes(db)) return;
-    // Tables without the record of the steps that made them: converting from the first step
-    // would fail half-way or, worse, succeed over someone else's tables.
-    if (db.PegarTemRegistro("RDB$RELATIONS", "1", "coalesce(RDB$SYSTEM_FLAG, 0) = 0"))
-        throw Exception(fmt::format("O banco de dados {} tem tabelas, mas não tem o registro das etapas de conversão "
-                                    "(tabela OVEXVERSAOSCHEMA): ele não é deste programa, ou o registro foi apagado. "
-                                    "Nada foi convertido; restaure uma cópia de segurança do banco.",
-                                    db.ConnectionText()));
+    RecusarSemRegistro(db);
     db.ExecutarDDL("CREATE TABLE OVEXVERSAOSCHEMA (NUMERO INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(100) NOT NULL, "
                    "DATAHORAAPLICADO TIMESTAMP NOT NULL)");
 }
@@ -80,6 +84,7 @@ void ApplyStep(Database& db, const SchemaStep& step) {
 } // namespace
 
 void VerificarConvertivel(Database& db, const std::vector<SchemaStep>& steps) {
+    RecusarSemRegistro(db);
     const std::vector<int> recorded = RecordedSchemaSteps(db);
     const int programLast = steps.empty() ? 0 : steps.back().Number;
     const int databaseLast = recorded.empty() ? 0 : recorded.back();

@@ -31,7 +31,8 @@ std::vector<std::string> SplitSchemaScript(const std::string& script);
 int Converter(Database& db, std::function<void()> afterConversion = {});
 int Converter(Database& db, const std::vector<SchemaStep>& steps, std::function<void()> afterConversion = {});
 
-// Refuses a database that is newer than the program or records a step the program does not know.
+// Refuses a database that is newer than the program, records a step the program does not know,
+// or has tables but no record of its steps.
 void VerificarConvertivel(Database& db, const std::vector<SchemaStep>& steps);
 // How many of the steps the database has not recorded.
 int EtapasPendentes(Database& db, const std::vector<SchemaStep>& steps);

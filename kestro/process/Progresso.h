@@ -3,6 +3,7 @@
 // bar without an end (endless) or nothing (hidden), with texts and a cancel button. The front end
 // attaches one observer; it is told at a throttled pace, which is also where it lets the interface
 // run its pending events between rows. Without an observer an increment is a couple of additions.
+#include "kestro/core/Interrupcao.h"
 #include "kestro/app/Export.h"
 
 #include <chrono>
@@ -36,11 +37,14 @@ public:
     // Size of a bar; the position goes back to 0. A size of 0 or less makes the bar endless.
     void ConfigurarProgressoTotal(std::int64_t maximo);
     void ConfigurarProgressoParcial(std::int64_t maximo);
+    // A step of the work: where an interrupted run stops even between statements (EInterrompido).
     void IncProgressoTotal(std::int64_t passo = 1) {
+        VerificarInterrupcao();
         FPosTotal += passo;
         if (FObserver) Avancou();
     }
     void IncProgressoParcial(std::int64_t passo = 1) {
+        VerificarInterrupcao();
         FPosParcial += passo;
         if (FObserver) Avancou();
     }

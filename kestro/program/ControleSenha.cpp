@@ -10,6 +10,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <thread>
 
@@ -108,14 +109,12 @@ ControleSenha::ControleSenha(db::Database& db)
     IniciarSodium();
 }
 
-bool ControleSenha::HashRapido() {
-#ifdef OVEX_TESTES
-    const char* fast = std::getenv("OVEX_PWHASH_FAST");
-    return fast && std::string_view(fast) == "1";
-#else
-    return false; // a shipped program always makes the full hash
-#endif
+namespace {
+std::atomic<bool> gHashRapido{false};
 }
+
+bool ControleSenha::HashRapido() { return gHashRapido.load(); }
+void ControleSenha::SetHashRapidoParaTestes(bool rapido) { gHashRapido.store(rapido); }
 
 std::chrono::milliseconds ControleSenha::EsperaAntesDoLogin(std::string_view nome) {
     const std::string limpo = Trim(nome);

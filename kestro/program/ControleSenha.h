@@ -50,9 +50,11 @@ public:
     // Whether any user can log in.
     bool ExisteUsuario();
 
-    // The work of one hash: Argon2id with libsodium's interactive limits; OVEX_PWHASH_FAST=1 lowers
-    // them to the minimum in a test build only (a shipped program has no such switch).
+    // The work of one hash: Argon2id with libsodium's interactive limits. Tests that run in the
+    // same process may lower them to the minimum; the program itself has no switch for it, so no
+    // setting of its environment can make it store weak hashes.
     static bool HashRapido();
+    static void SetHashRapidoParaTestes(bool rapido);
 
 private:
     std::optional<UsuarioLogado> Conferir(std::string_view nome, std::string_view senha);

@@ -11,6 +11,9 @@
 #include "kestro/program/Sinais.h"
 #include "kestro/ui/JobUserInterface.h"
 
+#include <fmt/format.h>
+
+#include <filesystem>
 #include <iostream>
 
 namespace kestro::program {
@@ -51,6 +54,10 @@ int Executar(const Projeto& projeto, const OpcoesPrograma& opcoes, std::ostream&
     } catch (const EInterrompido&) {
         err << MensagemInterrompida << '\n';
         return CodigoInterrupcao();
+    } catch (const std::filesystem::filesystem_error& e) {
+        // The system's own text is English: told in Portuguese, with the file it is about.
+        err << fmt::format("Falha ao acessar {}: {}.\n", e.path1().string(), DescreverErroSistema(e.code().value()));
+        return NaoExecutou;
     } catch (const std::exception& e) {
         err << e.what() << '\n';
         // A window start that fails before any window says so where the person is looking.

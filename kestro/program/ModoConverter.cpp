@@ -50,16 +50,7 @@ void Sincronizar(const fs::path& arquivo) {
     ::close(fd);
 }
 
-std::string TextoErroSistema(const std::error_code& ec) {
-    switch (static_cast<std::errc>(ec.value())) {
-    case std::errc::no_space_on_device: return "o disco está cheio";
-    case std::errc::permission_denied:
-    case std::errc::operation_not_permitted: return "sem permissão de escrita na pasta";
-    case std::errc::read_only_file_system: return "o disco é somente leitura";
-    case std::errc::no_such_file_or_directory: return "o arquivo ou a pasta não existe";
-    default: return ec.message();
-    }
-}
+std::string TextoErroSistema(const std::error_code& ec) { return DescreverErroSistema(ec.value()); }
 
 int Relatar(Sessao& s, const std::string& banco, int aplicadas, const std::string& copia) {
     if (aplicadas == 0) {

@@ -127,7 +127,7 @@ std::optional<std::string> LerLinhaTerminal(const std::string& prompt) {
 TextoSecreto LerSenhaArquivo(const std::string& path) {
     Descritor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.Fd() < 0)
-        throw Exception(fmt::format("Não foi possível ler o arquivo de senha {}: {}", path, std::strerror(errno)));
+        throw Exception(fmt::format("Não foi possível ler o arquivo de senha {}: {}", path, DescreverErroSistema(errno)));
     TextoSecreto senha;
     if (!LerLinhaSecreta(file.Fd(), senha)) throw Exception(fmt::format("{} no arquivo {}", SenhaLonga, path));
     return senha;

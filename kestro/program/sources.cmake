@@ -18,8 +18,3 @@ kestro_add_library(kestro_program
     program/TextoSecreto.cpp
   DEPS kestro_app kestro_db kestro_expr kestro_ui kestro_process
   PRIVATE_DEPS PkgConfig::SODIUM fmt::fmt)
-
-# Switches only the tests use (a fast password hash) exist only in test builds.
-if(OVEX_BUILD_TESTS)
-  target_compile_definitions(kestro_program PRIVATE OVEX_TESTES)
-endif()

@@ -23,3 +23,31 @@ public:
 };
 
 } // namespace pack
+
+namespace pack {
+
+// PATCFGBEM.
+class PACK_API TnInsertPatCFGBem : public TnInsertLinha {
+public:
+    explicit TnInsertPatCFGBem(kestro::app::Context& context);
+};
+
+// PATCFGDACON (keyed by the asset: no generator).
+class PACK_API TnInsertPatCFGDACON : public TnInsertLinha {
+public:
+    explicit TnInsertPatCFGDACON(kestro::app::Context& context);
+};
+
+// PATAGLUTINACAO.
+class PACK_API TnInsertPatAglutinacao : public TnInsertLinha {
+public:
+    explicit TnInsertPatAglutinacao(kestro::app::Context& context);
+};
+
+// PATENCCONTACONTABIL.
+class PACK_API TnInsertPatEncContaContabil : public TnInsertLinha {
+public:
+    explicit TnInsertPatEncContaContabil(kestro::app::Context& context);
+};
+
+} // namespace pack

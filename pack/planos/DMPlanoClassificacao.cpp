@@ -5,6 +5,7 @@
 #include "kestro/core/Exception.h"
 #include "kestro/core/Text.h"
 #include "kestro/data/ClientDataSet.h"
+#include "kestro/data/RegisterForm.h"
 #include "kestro/db/Database.h"
 
 #include <fmt/format.h>
@@ -66,6 +67,11 @@ TnDMPlanoClassificacao::TnDMPlanoClassificacao(kestro::app::Context& context, ke
 void TnDMPlanoClassificacao::DataModuleCreate() {
     TnDMClientDataSet::DataModuleCreate();
     SetOnChange(FCampos.Classificacao, [this](TnField& f) { FormatarClassificacaoDigitada(f); });
+}
+
+void TnDMPlanoClassificacao::DepoisConfigurar(kestro::TnFrmCadastro& form) {
+    TnDMClientDataSet::DepoisConfigurar(form);
+    form.SetArvore({.CampoClassificacao = FCampos.Classificacao, .CampoTexto = FCampos.Descricao});
 }
 
 int TnDMPlanoClassificacao::Empresa() const {

@@ -56,6 +56,8 @@ public:
 
 protected:
     void DataModuleCreate() override;
+    // The register's rows are drawn as their tree beside the grid.
+    void DepoisConfigurar(kestro::TnFrmCadastro& form) override;
     void nClientDataSetAfterOpen(kestro::TnClientDataSet& ds) override;
     void nClientDataSetBeforePost(kestro::TnClientDataSet& ds) override;
     void nClientDataSetAfterPost(kestro::TnClientDataSet& ds) override;

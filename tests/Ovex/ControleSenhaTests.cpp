@@ -16,12 +16,12 @@ namespace {
 class ControleSenhaTest : public ovex::test::DatabaseFixture {
 protected:
     void SetUp() override {
-        setenv("OVEX_PWHASH_FAST", "1", 1);
+        ControleSenha::SetHashRapidoParaTestes(true);
         DatabaseFixture::SetUp();
     }
     void TearDown() override {
         DatabaseFixture::TearDown();
-        setenv("OVEX_PWHASH_FAST", "1", 1);
+        ControleSenha::SetHashRapidoParaTestes(true);
     }
     std::string Resumo(std::int64_t codigo) {
         return Db().PegarValorCampo("USUARIOSENHA", "RESUMOSENHA", "CODIGOUSUARIO = :C", {{"C", codigo}}).AsString();
@@ -111,7 +111,7 @@ TEST_F(ControleSenhaTest, LoginRenewsAHashMadeWithTheTestSetting) {
     ControleSenha controle(Db());
     auto r = controle.CriarOuAlterarUsuario("rita", "senha-da-rita");
     const std::string fraco = Resumo(r.Codigo);
-    unsetenv("OVEX_PWHASH_FAST");
+    ControleSenha::SetHashRapidoParaTestes(false);
     ASSERT_TRUE(controle.Autenticar("rita", "senha-da-rita"));
     const std::string renovado = Resumo(r.Codigo);
     EXPECT_NE(renovado, fraco);

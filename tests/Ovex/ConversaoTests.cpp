@@ -105,14 +105,27 @@ TEST_F(Conversao, RefusedOrFailedConversionLeavesTheDatabaseAsItWas) {
         const char* Mensagem;
     };
     const kestro::db::SchemaStep& ultima = kestro::db::EmbeddedSchemaSteps().back();
-    // The last step's first table, made by hand: the step then fails half-way.
-    std::string tabela = ultima.Sql.substr(ultima.Sql.find("CREATE TABLE ") + 13);
-    tabela = tabela.substr(0, tabela.find_first_of(" (\n"));
+    // What the last step makes first, made by hand: the step then fails half-way. It begins with
+    // a new table or with a new column of an existing one.
+    std::string estragoEtapa;
+    if (const auto criar = ultima.Sql.find("CREATE TABLE "); criar != std::string::npos) {
+        std::string tabela = ultima.Sql.substr(criar + 13);
+        tabela = tabela.substr(0, tabela.find_first_of(" (\n"));
+        estragoEtapa = "create table " + tabela + " (X integer)";
+    } else {
+        const auto alterar = ultima.Sql.find("ALTER TABLE ");
+        ASSERT_NE(alterar, std::string::npos) << ultima.Sql;
+        std::string resto = ultima.Sql.substr(alterar + 12); // "TABELA ADD COLUNA TIPO..."
+        const std::string tabela = resto.substr(0, resto.find(' '));
+        resto = resto.substr(resto.find(" ADD ") + 5);
+        const std::string coluna = resto.substr(0, resto.find_first_of(" \n"));
+        estragoEtapa = "alter table " + tabela + " add " + coluna + " integer";
+    }
     const Caso casos[] = {
         {"etapa desconhecida", "insert into OVEXVERSAOSCHEMA values (3, '003_outra', CURRENT_TIMESTAMP)",
          "registra a etapa 3 da estrutura, que este programa não conhece"},
         {"registro apagado", "drop table OVEXVERSAOSCHEMA", "não tem o registro das etapas de conversão"},
-        {"etapa que falha", "create table " + tabela + " (X integer)", "não foi alterado"},
+        {"etapa que falha", estragoEtapa, "não foi alterado"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Nome);

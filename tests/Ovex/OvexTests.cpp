@@ -44,7 +44,7 @@ protected:
     // Always on this test's database unless the arguments name another.
     Resultado Ovex(std::vector<std::string> args, Env env = {}, bool comBanco = true) {
         if (comBanco) args.insert(args.begin(), {"--database", FBanco});
-        Env all{{"OVEX_PLUGIN_DIR", OVEX_TEST_PLUGINS}, {"OVEX_PWHASH_FAST", "1"}, {"OVEX_USER", ""},
+        Env all{{"OVEX_PLUGIN_DIR", OVEX_TEST_PLUGINS}, {"OVEX_USER", ""},
                 {"OVEX_PASSWORD_FILE", ""}, {"OVEX_DATABASE", ""}};
         for (auto& [k, v] : env) all[k] = v;
         return ovex::test::RunProgram(OVEX_BINARY, args, all);
@@ -55,7 +55,7 @@ protected:
         if (!env.count("OVEX_PASSWORD_FILE")) env["OVEX_PASSWORD_FILE"] = FSenhaMaria;
         if (!durante) return Ovex(std::move(args), env);
         args.insert(args.begin(), {"--database", FBanco});
-        Env all{{"OVEX_PLUGIN_DIR", OVEX_TEST_PLUGINS}, {"OVEX_PWHASH_FAST", "1"}, {"OVEX_USER", ""},
+        Env all{{"OVEX_PLUGIN_DIR", OVEX_TEST_PLUGINS}, {"OVEX_USER", ""},
                 {"OVEX_DATABASE", ""}};
         for (auto& [k, v] : env) all[k] = v;
         return ovex::test::RunProgram(OVEX_BINARY, args, all, durante);
@@ -167,7 +167,8 @@ TEST_F(OvexTest, JobExitCodesAndWhatReachesTheProcess) {
         {{"TTesteJobOk", "--user", "ninguem"}, {}, 2, "", "Usuário ou senha inválidos"},
         {{"TTesteJobOk"}, {}, 2, "", "Usuário não informado"},
         {{"TTesteJobOk", "--user", "maria"}, {{"OVEX_PASSWORD_FILE", ""}}, 2, "", "Senha não informada"},
-        {{"TTesteJobOk", "--user", "maria"}, {{"OVEX_PASSWORD_FILE", (FPasta / "nenhum").string()}}, 2, "", "nenhum"},
+        {{"TTesteJobOk", "--user", "maria"}, {{"OVEX_PASSWORD_FILE", (FPasta / "nenhum").string()}}, 2, "",
+         (FPasta / "nenhum").string() + ": o arquivo ou a pasta não existe"},
     };
     for (const Caso& c : casos) {
         Resultado r = Job(c.Args, c.Ambiente);
@@ -356,6 +357,85 @@ TEST_F(OvexTest, OpeningFailuresAreToldInBothModes) {
     EXPECT_EQ(janela(FBanco, caixa, terminal), 2);
     EXPECT_TRUE(Has(caixa, "é mais novo que o programa")) << caixa;
     EXPECT_TRUE(Has(caixa, "Atualize o programa")) << caixa;
+}
+
+} // namespace
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+
+namespace {
+
+// Ctrl-C typed at the password prompt of a terminal ends the program at once, as interrupted.
+TEST_F(OvexTest, CtrlCAtThePasswordPromptEndsTheProgram) {
+    int mestre = -1, escravo = -1;
+    if (::openpty(&mestre, &escravo, nullptr, nullptr, nullptr) != 0) GTEST_SKIP() << "sem pseudo-terminal";
+    std::vector<std::string> args{OVEX_BINARY, "--database", FBanco, "--job", "TTesteJobOk", "--user", "maria"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    setenv("OVEX_PLUGIN_DIR", OVEX_TEST_PLUGINS, 1);
+    unsetenv("OVEX_PASSWORD_FILE");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // A session of its own whose terminal is the pseudo-terminal: /dev/tty is the prompt.
+        ::setsid();
+        ::ioctl(escravo, TIOCSCTTY, 0);
+        ::dup2(escravo, 0);
+        ::dup2(escravo, 1);
+        ::dup2(escravo, 2);
+        ::close(mestre);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(escravo);
+    std::string tela;
+    auto ler = [&](const std::string& ate) {
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!Has(tela, ate) && std::chrono::steady_clock::now() < limite) {
+            pollfd p{mestre, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            char buf[256];
+            const ssize_t n = ::read(mestre, buf, sizeof buf);
+            if (n <= 0) break;
+            tela.append(buf, std::size_t(n));
+        }
+    };
+    ler("Senha do usuário maria: ");
+    ASSERT_TRUE(Has(tela, "Senha do usuário maria: ")) << tela;
+    const char ctrlC = '\x03';
+    ASSERT_EQ(::write(mestre, &ctrlC, 1), 1);
+    ler("nada foi gravado.");
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(mestre);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130) << tela;
+    EXPECT_TRUE(Has(tela, "Operação interrompida; nada foi gravado.")) << tela;
+}
+
+} // namespace
+
+namespace {
+
+// Tables without the record of the steps that made them are no database of this program: told so,
+// never "not converted" and never converted again from the first step.
+TEST_F(OvexTest, ADatabaseWithoutItsStepRecordIsRefused) {
+    {
+        kestro::db::Database db;
+        db.Open(FBanco);
+        db.ExecutarSQLDireto("drop table OVEXVERSAOSCHEMA");
+    }
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--list"},
+                                                 std::vector<std::string>{"--convert"}}) {
+        Resultado r = Ovex(args);
+        EXPECT_NE(r.Codigo, 0) << args[0];
+        EXPECT_TRUE(Has(r.Err, "não tem o registro das etapas de conversão")) << r.Err;
+        EXPECT_FALSE(Has(r.Err, "não está convertido")) << r.Err;
+    }
 }
 
 } // namespace

@@ -131,7 +131,7 @@ protected:
     }
     std::string Banco() const { return "127.0.0.1/" + std::to_string(FPorta) + ":" + (FPasta / "ovex.fdb").string(); }
     Resultado Ovex(std::vector<std::string> args, std::map<std::string, std::string> env = {}) {
-        std::map<std::string, std::string> all{{"OVEX_PLUGIN_DIR", OVEX_TEST_PLUGINS}, {"OVEX_PWHASH_FAST", "1"},
+        std::map<std::string, std::string> all{{"OVEX_PLUGIN_DIR", OVEX_TEST_PLUGINS},
                                                {"OVEX_DATABASE", Banco()}, {"OVEX_DB_USER", "SYSDBA"},
                                                {"OVEX_DB_PASSWORD", SenhaTeste}, {"OVEX_USER", "maria"},
                                                {"OVEX_PASSWORD_FILE", (FPasta / "senha.txt").string()}};

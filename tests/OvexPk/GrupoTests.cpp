@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,40 @@ TEST_F(Grupo, PaginaDoBemGuardaOsValoresTipados) {
     // An asset without a group has no fields.
     ASSERT_TRUE(bens.nClientDataSet().Locate("CODIGOBEM", Value(11LL)));
     EXPECT_EQ(pagina->Cadastro()->nClientDataSet().RecordCount(), 0);
+    // The values go with their asset.
+    Db().ExecutarSQLDireto("delete from PATBEM where CODIGOBEM = 10");
+    EXPECT_EQ(Contar("PATBEMGRUPODETALHE"), 0);
+}
+
+TEST_F(Grupo, ConsultasMostramClassificacaoTipoEDescricao) {
+    Mascaras();
+    InserirGrupo(1, "1", 1);
+    InserirGrupo(2, "1.01", 2);
+    Inserir("LOCALFISICO", {{"CODIGOEMPRESA", 1}, {"CODIGOLOCALFISICO", Value(1LL)}, {"TIPOLOCALFISICO", 1},
+                            {"CLASSIFLOCALFISICO", "1"}, {"DESCRLOCALFISICO", "Matriz"}});
+    Inserir("LOCALFISICO", {{"CODIGOEMPRESA", 1}, {"CODIGOLOCALFISICO", Value(2LL)}, {"TIPOLOCALFISICO", 2},
+                            {"CLASSIFLOCALFISICO", "1.01"}, {"DESCRLOCALFISICO", "Sala"}});
+    Inserir("LOCALFISICO", {{"CODIGOEMPRESA", 2}, {"CODIGOLOCALFISICO", Value(1LL)}, {"TIPOLOCALFISICO", 1},
+                            {"CLASSIFLOCALFISICO", "9"}, {"DESCRLOCALFISICO", "Outra empresa"}});
+    struct Caso {
+        const char* Classe;
+        const char* Campo;
+        std::vector<std::string> Textos;
+    };
+    const std::vector<Caso> casos = {
+        {"TOvexDCLocalFisico", "DESCRLOCALFISICO", {"1     Matriz", "1.01  .  Sala"}},
+        {"TOvexDCPatGrupo", "DESCRICAO", {"1   Grupo 1", "1.01 . Grupo 1.01"}},
+    };
+    for (const Caso& c : casos) {
+        kestro::TnDMClientDataSet& consulta = Cadastro(c.Classe);
+        EXPECT_EQ(consulta.PegarTipoObjeto(), 2);
+        consulta.Open();
+        std::vector<std::string> textos;
+        kestro::TnClientDataSet& ds = consulta.nClientDataSet();
+        for (ds.First(); !ds.Eof(); ds.Next()) textos.push_back(ds.FieldByName(c.Campo).AsString());
+        std::sort(textos.begin(), textos.end());
+        EXPECT_EQ(textos, c.Textos) << c.Classe; // the company's rows only
+    }
 }
 
 } // namespace

@@ -295,6 +295,11 @@ TEST_F(LocalFisico, ReMascaraRecusadaAntesDeLerAsClassificacoes) {
     EXPECT_FALSE(ReMascara({{1, "9.999"}}, 2).ExecutarPeloFramework());
     EXPECT_THAT(Mensagens(), HasSubstr("Empresa selecionada não o utiliza Local Físico"));
     EXPECT_TRUE(Ui.Interactions().empty()); // nothing was asked
+    // A group without locations yet takes its new mask all the same.
+    Ui.AnswerButton(kestro::ui::Botao::Sim);
+    EXPECT_TRUE(ReMascara({{5, "9.999"}}).ExecutarPeloFramework()) << Mensagens();
+    EXPECT_EQ(Ler("CFGLOCALFISICO", "MASCGRUPO5", "CODIGOEMPRESA = 1").AsString(), "9.999");
+    EXPECT_THAT(Mensagens(), HasSubstr("Foram alteradas 0 contas"));
     // "Não" leaves everything as it was.
     Ui.AnswerButton(kestro::ui::Botao::Nao);
     EXPECT_TRUE(ReMascara({{1, "9.999"}}).ExecutarPeloFramework());

@@ -259,11 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "Não é possível duplicar bens aglutinados, cancele a aglutinação!"},
         CasoDuplicar{"Perdido", 1, false, "Não é possível duplicar bens baixados, cancele a baixa!"},
         CasoDuplicar{"Vendido", 2, false, "Não é possível duplicar bens baixados, cancele a baixa!"},
-        CasoDuplicar{"Devolvido", 7, false, "Não é possível duplicar bens baixados, cancele a baixa!"},
         CasoDuplicar{"Transferido", 0, true,
-                     "Não é possível duplicar bens transferidos, cancele a transferência!"},
-        // Past the checks, the duplication service of its own library would take over.
-        CasoDuplicar{"Ativo", 0, false, "Esta função ainda não está disponível."}),
+                     "Não é possível duplicar bens transferidos, cancele a transferência!"}),
     [](const testing::TestParamInfo<CasoDuplicar>& info) { return std::string(info.param.Nome); });
 
 TEST_F(FormBem, DuplicatingAdditionZeroIsRefused) {

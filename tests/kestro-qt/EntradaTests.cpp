@@ -22,7 +22,7 @@ namespace kestro::test {
 class EntradaTest : public ovex::test::DatabaseFixture {
 protected:
     void SetUp() override {
-        setenv("OVEX_PWHASH_FAST", "1", 1);
+        kestro::program::ControleSenha::SetHashRapidoParaTestes(true);
         DatabaseFixture::SetUp();
         AppQt();
         ctx.SetDatabase(&Db());

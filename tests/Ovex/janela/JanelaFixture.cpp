@@ -4,6 +4,7 @@
 #include "kestro-qt/Estilo.h"
 #include "kestro/app/Context.h"
 #include "kestro/app/PluginLoader.h"
+#include "kestro/program/ControleSenha.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -45,7 +46,7 @@ std::string Texto(const QString& s) { return s.toUtf8().toStdString(); }
 } // namespace
 
 void JanelaFixture::SetUp() {
-    setenv("OVEX_PWHASH_FAST", "1", 1);
+    kestro::program::ControleSenha::SetHashRapidoParaTestes(true);
     PackFixture::SetUp();
     AppQt();
     Ctx().SetUI(&Ui);

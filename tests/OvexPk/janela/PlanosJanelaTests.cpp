@@ -161,6 +161,20 @@ TEST_F(PlanosJanela, LocaisFisicosPelaJanelaEReMascaraPeloProcesso) {
     Foto(w, "local_fisico.png");
     ASSERT_TRUE(w.Executar(kestro::TnAcaoCadastro::Cancelar));
     EXPECT_EQ(Contar("LOCALFISICO"), 3);
+    // The tree beside the grid: the room under its building, and a node moves the register.
+    QTreeWidget* arvore = w.Arvore();
+    ASSERT_NE(arvore, nullptr);
+    ASSERT_EQ(arvore->topLevelItemCount(), 1);
+    QTreeWidgetItem* raiz = arvore->topLevelItem(0);
+    EXPECT_EQ(Texto(raiz->text(0)), "1 - Matriz");
+    ASSERT_EQ(raiz->childCount(), 1);
+    ASSERT_EQ(raiz->child(0)->childCount(), 1);
+    QTreeWidgetItem* doca = raiz->child(0)->child(0);
+    EXPECT_EQ(Texto(doca->text(0)), "1.1.05 - Doca 5");
+    arvore->setCurrentItem(raiz);
+    arvore->setCurrentItem(doca);
+    auto& local = dynamic_cast<kestro::TnDMClientDataSet&>(*FUltimo);
+    EXPECT_EQ(local.nClientDataSet().FieldByName("DESCRLOCALFISICO").AsString(), "Doca 5");
     EXPECT_EQ(Contar("LOCALFISICO", "CLASSIFLOCALFISICO = '1.1.05' and TIPOLOCALFISICO = 2"), 1);
 
     // The re-mask: new masks typed on the panel, run, the question answered.
@@ -206,6 +220,9 @@ TEST_F(PlanosJanela, GrupoComDetalhesEValoresNaPaginaDoBem) {
     Digitar(*detalhes, "VALORES", "110;220;380");
     ASSERT_TRUE(detalhes->Executar(kestro::TnAcaoCadastro::Gravar)) << Texto(detalhes->Erro("VALORES"));
     Foto(g, "grupo_detalhes.png");
+    ASSERT_NE(g.Arvore(), nullptr);
+    ASSERT_EQ(g.Arvore()->topLevelItemCount(), 1);
+    EXPECT_EQ(Texto(g.Arvore()->topLevelItem(0)->child(0)->text(0)), "1.01 - Tornos");
     ASSERT_EQ(Contar("PATGRUPODETALHE", "CODIGOGRUPO = " + std::to_string(grupo)), 1);
 
     // The asset of that group carries its value on its register's group page.

@@ -1,0 +1,3 @@
+-- Os valores dos detalhes de grupo vão embora com o bem (exclusão, cancelamento de aglutinação).
+ALTER TABLE PATBEMGRUPODETALHE ADD CONSTRAINT FK_PATBEMGRUPODETALHE_BEM FOREIGN KEY (CODIGOBEM)
+  REFERENCES PATBEM (CODIGOBEM) ON DELETE CASCADE;

@@ -1,0 +1,6 @@
+-- O cancelamento da aglutinação devolve ao bem exatamente o que ele tinha: a situação e o fim do
+-- crédito de PIS/COFINS antes da aglutinação (vazios nas aglutinações gravadas antes destas colunas).
+ALTER TABLE PATAGLUTINACAO ADD SITUACAOANTERIOR SMALLINT;
+ALTER TABLE PATAGLUTINACAO ADD DATASITUACAOANTERIOR DATE;
+ALTER TABLE PATAGLUTINACAO ADD DATAFINALDACONANTERIOR DATE;
+ALTER TABLE PATAGLUTINACAO ADD TEMANTERIOR SMALLINT DEFAULT 0 NOT NULL;
