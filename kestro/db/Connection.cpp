@@ -383,13 +383,15 @@ void PrepararNomeArquivo(const std::string& path) {
         throw Exception("O caminho do banco de dados tem caracteres que não são UTF-8: renomeie a pasta ou o arquivo.");
     bool ascii = true;
     for (char c : path) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii) return;
     // The engine reads a file name in the program's character type and converts it to UTF-8; in
-    // the "C" locale an accented name cannot be converted. The names are UTF-8 already.
+    // the "C" locale an accented name cannot be converted. The names are UTF-8 already. The client
+    // keeps the conversion of its first attachment for the whole process, so the character type is
+    // set before any attachment, with or without accents.
     const char* codeset = nl_langinfo(CODESET);
     if (codeset && std::string_view(codeset) == "UTF-8") return;
     for (const char* locale : {"C.UTF-8", "C.utf8", "pt_BR.UTF-8", "en_US.UTF-8"})
         if (std::setlocale(LC_CTYPE, locale)) return;
+    if (ascii) return;
     throw Exception(fmt::format("O caminho do banco de dados {} tem letras acentuadas, e este sistema não tem uma "
                                 "configuração regional UTF-8 para abri-lo: use um caminho sem acentos.",
                                 path));
