@@ -14,6 +14,9 @@ void RegistrarDicionarioBens(kestro::app::Context& context) {
     dictionary.RegistrarDicionario({.Name = "CODIGOBEM",
                                     .Type = TnDataType::Integer64,
                                     .Caption = "Bem",
+                                    // Parameters of an asset pick it in the asset lookup (each with its own filter).
+                                    .LookupClass = "TOvexDCPATBEM",
+                                    .LookupLink = "CODIGOEMPRESA;CODIGOBEM",
                                     .Numeracao = TnNumeracao::Generator,
                                     .Generator = "GEN_CODIGOBEM",
                                     .TabelaCadastro = "PATBEM",
