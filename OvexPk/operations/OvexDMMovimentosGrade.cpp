@@ -12,6 +12,11 @@ using kestro::TnDataType;
 
 namespace {
 
+kestro::TnFormDefinition SomenteLeitura(kestro::TnFormDefinition def) {
+    for (kestro::TnFieldDefinition& f : def.Fields) f.ReadOnly = true;
+    return def;
+}
+
 kestro::TnFormDefinition DefBaixa() {
     return {
         .CommandText = "Select t_t.CODIGOBAIXABEMCONTACONTABIL,t_t.CODIGOBEMCONTACONTABIL,t_t.DATABAIXA,"
@@ -163,7 +168,7 @@ void TOvexDMMovimentoSomenteLeitura::nClientDataSetBeforeDelete(kestro::TnClient
 void TOvexDMMovimentoSomenteLeitura::ValidarDado() { throw kestro::Exception(MsgSomenteLeitura); }
 
 TOvexDMPatBaixaBemContaContabil::TOvexDMPatBaixaBemContaContabil(kestro::app::Context& context)
-    : TOvexDMMovimentoSomenteLeitura(context, DefBaixa()) {}
+    : TOvexDMMovimentoSomenteLeitura(context, SomenteLeitura(DefBaixa())) {}
 
 void TOvexDMPatBaixaBemContaContabil::GerarPrincAction(kestro::app::ActionList& list,
                                                        const kestro::app::ModuleSet& modules,
@@ -173,7 +178,7 @@ void TOvexDMPatBaixaBemContaContabil::GerarPrincAction(kestro::app::ActionList& 
 }
 
 TOvexDMPatControleOperacao::TOvexDMPatControleOperacao(kestro::app::Context& context)
-    : TOvexDMMovimentoSomenteLeitura(context, DefControle()) {}
+    : TOvexDMMovimentoSomenteLeitura(context, SomenteLeitura(DefControle())) {}
 
 void TOvexDMPatControleOperacao::GerarPrincAction(kestro::app::ActionList& list,
                                                   const kestro::app::ModuleSet& modules, kestro::app::Context&) {
@@ -182,7 +187,7 @@ void TOvexDMPatControleOperacao::GerarPrincAction(kestro::app::ActionList& list,
 }
 
 TOvexDMDesmembrarBem::TOvexDMDesmembrarBem(kestro::app::Context& context)
-    : TOvexDMMovimentoSomenteLeitura(context, DefDesmembrar()) {}
+    : TOvexDMMovimentoSomenteLeitura(context, SomenteLeitura(DefDesmembrar())) {}
 
 void TOvexDMDesmembrarBem::GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,
                                             kestro::app::Context&) {

@@ -5,6 +5,7 @@
 
 #include "pack/config/ConfiguracaoPacote.h"
 
+#include "kestro-qt/EditorCampo.h"
 #include "kestro/app/Context.h"
 #include "kestro/db/Database.h"
 
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,11 @@ TEST_F(AreaJanela, ContasDeUmaAreaPeloMenuDoCliente) {
                                    "CODIGOEMPRESA = 1 and CODIGOLOCALFISICO = 5")
                   .AsInteger(),
               3313);
+    // The key stays as saved; the accounts may change.
+    ASSERT_TRUE(w.Executar(kestro::TnAcaoCadastro::Editar));
+    EXPECT_FALSE(w.Editor("CODIGOLOCALFISICO")->isEnabled());
+    EXPECT_TRUE(w.Editor("CONTACTBENCFISCAL")->isEnabled());
+    ASSERT_TRUE(w.Executar(kestro::TnAcaoCadastro::Cancelar));
     w.resize(1024, 700);
     const QString dir = QStringLiteral(OVEX_SCREENSHOT_DIR);
     QDir().mkpath(dir);
@@ -77,7 +84,34 @@ TEST_F(AreaJanela, ContasDeUmaAreaPeloMenuDoCliente) {
 
 TEST_F(AreaJanela, SemEntradaForaDoCliente) {
     AbrirJanelaPrincipal();
-    EXPECT_EQ(Acao("actTOvexDMPatInfoCtbAdicVantrel"), nullptr);
+    for (const char* nome : {"actTOvexDMPatInfoCtbAdicVantrel", "actTOvexDMPatBaixaBemContaContabil",
+                             "actTOvexDMPatControleOperacao", "actTOvexDMDesmembrarBem", "DireitoLctoPat",
+                             "DireitoLctoCtb"})
+        EXPECT_EQ(Acao(nome), nullptr) << nome;
+}
+
+// The write-offs view, opened by its action as other windows open it: the rows shown with their
+// captions and the write-off type by name, and nothing to insert, change or delete.
+TEST_F(AreaJanela, BaixasSoParaConsulta) {
+    Db().ExecutarSQLDireto("insert into PATCONTROLEOPERACAO (CODIGOCONTROLEOPERACAO, DATAOPERACAO) values (30, "
+                           "'2024-05-02')");
+    AbrirJanelaPrincipal();
+    kestro::app::TnAction* acao = Ctx().Actions().FindByClass("TOvexDMPatControleOperacao");
+    ASSERT_NE(acao, nullptr);
+    Janela().Executar(*acao);
+    kestro::qt::JanelaRegistro& w = RegistroAtivo();
+    EXPECT_EQ(Texto(w.windowTitle()), "Controle Operação");
+    for (auto a : {kestro::TnAcaoCadastro::Inserir, kestro::TnAcaoCadastro::Editar, kestro::TnAcaoCadastro::Excluir}) {
+        ASSERT_NE(w.Botao(a), nullptr);
+        EXPECT_FALSE(w.Botao(a)->isEnabled());
+    }
+    EXPECT_FALSE(w.Editor("DATAOPERACAO")->isEnabled());
+    EXPECT_EQ(Db().PegarValorCampo("PATCONTROLEOPERACAO", "count(*)", "").AsInteger(), 1);
+    w.resize(1024, 700);
+    const QString dir = QStringLiteral(OVEX_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    QApplication::processEvents();
+    EXPECT_TRUE(Janela().grab().save(dir + "/controle_operacao.png"));
 }
 
 } // namespace
