@@ -66,6 +66,7 @@ private:
     bool Apurado(kestro::Date data) const;
     void SugerirEncargoAcumulado(kestro::TnField& field);
     void ValidarConta();
+    void actBaixarItem();
     void ValidarNumeracao();
     void ValidarAlteracao();
     void VerificarAlteracaoCabecalho();
