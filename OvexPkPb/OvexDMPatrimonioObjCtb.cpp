@@ -290,7 +290,8 @@ void TOvexDMPatrimonioObjCtb::DepoisConfigurar(kestro::TnFrmCadastro& form) {
     form.CriarToolButton("LocalFisico", "Exibir locais físicos do item", 122,
                          {"actExibirDMLocalFisico", [this] { ExibirDMAuxiliar("TOvexDMPatrimonioObjLFisico"); }},
                          "Ctrl+F8");
-    form.CriarToolButton("Baixar Item", "Baixar o item atual", 71, {"actBaixarItem", [this] { actBaixarItem(); }}, "");
+    FAcaoBaixar = &form.CriarToolButton("Baixar Item", "Baixar o item atual", 71,
+                                        {"actBaixarItem", [this] { actBaixarItem(); }}, "");
 }
 
 void TOvexDMPatrimonioObjCtb::actBaixarItem() {
@@ -298,7 +299,10 @@ void TOvexDMPatrimonioObjCtb::actBaixarItem() {
     if (!ds.Active() || ds.IsEmpty() || ds.State() == TnDataSetState::Insert)
         throw kestro::Exception("Selecione o item a baixar.");
     if (Editando(ds)) ds.Post();
-    kestro::TnPtr<kestro::TnDMPowerParam> processo = kestro::CriarProcessoNovo(GetContext(), "TOvexDPBaixarPatObjCtb");
+    // Opened with the button's action, as a person's run: the panel offers a sale or a loss.
+    kestro::TnDataModulePtr dm = GetContext().CriarDMNovo("TOvexDPBaixarPatObjCtb", FAcaoBaixar);
+    auto* processo = dynamic_cast<kestro::TnDMPowerParam*>(dm.get());
+    if (!processo) throw kestro::Exception("Baixa de itens indisponível.");
     processo->SetFecharDepoisExecutar(true);
     processo->SetParam("pCodigoEmpresa", std::to_string(Empresa()));
     processo->SetParam("pCodigoPatrimonioObjCtb", ds.FieldByName("CODIGOPATRIMONIOOBJCTB").AsString());

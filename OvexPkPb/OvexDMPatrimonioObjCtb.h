@@ -79,6 +79,7 @@ private:
     void ExcluirObjetoPat(const kestro::TnDelta& delta);
 
     bool FMostrarDMAux = true;
+    kestro::app::TnAction* FAcaoBaixar = nullptr;
     bool FAtualizarCabecalho = false;
     std::int64_t FCodigoPatObj = 0;
     std::string FChaveConfigObj;

@@ -82,7 +82,9 @@ void TOvexDPBaixarPatObjCtb::CriarParametros() {
     p.AddParam({.Alias = "pTipoBaixa",
                 .Caption = "Tipo Baixa",
                 .Kind = TnParamKind::Combo,
-                .Items = "Venda=1;Perda=2;",
+                // A person (menu or the item register's button) picks a sale or a loss; the merge
+                // and the ledger-account transfer create the process from code, without an action.
+                .Items = GetAction() ? "Venda=1;Perda=2;" : "Venda=1;Perda=2;Transferência=5;Aglutinação=6;",
                 .Default = "1",
                 .Required = true,
                 .Order = 2});
