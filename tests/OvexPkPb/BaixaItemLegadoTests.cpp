@@ -7,11 +7,13 @@
 #include "kestro/db/Database.h"
 #include "kestro/db/SQLDataSet.h"
 #include "kestro/process/DMPowerParam.h"
+#include "kestro/process/JobRunner.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -308,6 +310,25 @@ TEST_F(BaixaItemLegado, TheChargeToDateCountsTheFiscalYearsMonthsAndTheWriteOffM
                       {"pDataBaixa", "16/04/2024"}, {"pQuantidade", "5"}}),
               "");
     EXPECT_DOUBLE_EQ(Linha("PATRIMONIOOBJCTB", "VALORENCARGOACUM", 4)[0].AsFloat(), 2.67); // 5.33 x 0.5
+}
+
+TEST_F(BaixaItemLegado, RunsAsAJobAndARefusedJobWritesNothing) {
+    InserirItem(1, 1, D(2024, 3, 16), 3, 100.0);
+    std::ostringstream saida, erros;
+    const Params pedido{{"pCodigoEmpresa", "1"}, {"pCodigoPatrimonioObjCtb", "1"}, {"pTipoBaixa", "1"},
+                        {"pBaixa", "1"}, {"pDataBaixa", "10/03/2024"}};
+    EXPECT_EQ(kestro::ExecutarJob(Ctx(), "TOvexDPBaixarPatObjCtb", pedido, saida, erros), 1);
+    EXPECT_THAT(saida.str(), HasSubstr("A data de baixa não pode ser menor do que a data de lançamento do item!"));
+    EXPECT_EQ(Contar("PATRIMONIOOBJBAIXA"), 0);
+
+    saida.str("");
+    Params certo = pedido;
+    certo.back().second = "10/05/2024";
+    EXPECT_EQ(kestro::ExecutarJob(Ctx(), "TOvexDPBaixarPatObjCtb", certo, saida, erros), 0)
+        << saida.str() << erros.str();
+    EXPECT_THAT(saida.str(), HasSubstr("Item número lançamento: 1 - Baixado com sucesso!"));
+    EXPECT_EQ(Contar("PATRIMONIOOBJBAIXA"), 1);
+    EXPECT_EQ(Ler("PATRIMONIOOBJCTB", "BAIXADO", "CODIGOPATRIMONIOOBJCTB = 1").AsString(), "1");
 }
 
 } // namespace

@@ -137,6 +137,8 @@ TEST_F(BaixaItemLegadoJanela, APartialLossFromTheItemRegistersButtonSplitsTheIte
     QApplication::processEvents();
     ASSERT_EQ(perguntas.size(), 1u);
     EXPECT_EQ(perguntas[0], "Deseja realmente realizar a baixa do item: Objeto 1");
+    EXPECT_EQ(linhas, (std::vector<std::string>{"Item número lançamento: 1 - Baixado com sucesso!",
+                                                "Item número lançamento: 2 - Criado com sucesso!"}));
 
     const kestro::Values b = Db().PegarValoresCampo(
         "PATRIMONIOOBJBAIXA", "TIPOBAIXA, BAIXA, QUANTIDADEBAIXA, VALORBAIXA, SUMARIABAIXA", "CODIGOPATRIMONIOOBJCTB = 1");
