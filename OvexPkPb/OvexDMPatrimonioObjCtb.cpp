@@ -17,6 +17,7 @@
 #include "kestro/data/RegisterForm.h"
 #include "kestro/db/Database.h"
 #include "kestro/db/SQLDataSet.h"
+#include "kestro/process/DMPowerParam.h"
 #include "kestro/ui/UserInterface.h"
 
 #include <fmt/format.h>
@@ -289,6 +290,24 @@ void TOvexDMPatrimonioObjCtb::DepoisConfigurar(kestro::TnFrmCadastro& form) {
     form.CriarToolButton("LocalFisico", "Exibir locais físicos do item", 122,
                          {"actExibirDMLocalFisico", [this] { ExibirDMAuxiliar("TOvexDMPatrimonioObjLFisico"); }},
                          "Ctrl+F8");
+    FAcaoBaixar = &form.CriarToolButton("Baixar Item", "Baixar o item atual", 71,
+                                        {"actBaixarItem", [this] { actBaixarItem(); }}, "");
+}
+
+void TOvexDMPatrimonioObjCtb::actBaixarItem() {
+    TnClientDataSet& ds = nClientDataSet();
+    if (!ds.Active() || ds.IsEmpty() || ds.State() == TnDataSetState::Insert)
+        throw kestro::Exception("Selecione o item a baixar.");
+    if (Editando(ds)) ds.Post();
+    // Opened with the button's action, as a person's run: the panel offers a sale or a loss.
+    kestro::TnDataModulePtr dm = GetContext().CriarDMNovo("TOvexDPBaixarPatObjCtb", FAcaoBaixar);
+    auto* processo = dynamic_cast<kestro::TnDMPowerParam*>(dm.get());
+    if (!processo) throw kestro::Exception("Baixa de itens indisponível.");
+    processo->SetFecharDepoisExecutar(true);
+    processo->SetParam("pCodigoEmpresa", std::to_string(Empresa()));
+    processo->SetParam("pCodigoPatrimonioObjCtb", ds.FieldByName("CODIGOPATRIMONIOOBJCTB").AsString());
+    // The process's own window, modal; it refreshes this register after a write-off.
+    GetContext().Apresentar(*processo, true);
 }
 
 std::string TOvexDMPatrimonioObjCtb::DepoisCriarFiltro(std::string_view field, const std::string& filtro) {

@@ -66,6 +66,7 @@ private:
     bool Apurado(kestro::Date data) const;
     void SugerirEncargoAcumulado(kestro::TnField& field);
     void ValidarConta();
+    void actBaixarItem();
     void ValidarNumeracao();
     void ValidarAlteracao();
     void VerificarAlteracaoCabecalho();
@@ -78,6 +79,7 @@ private:
     void ExcluirObjetoPat(const kestro::TnDelta& delta);
 
     bool FMostrarDMAux = true;
+    kestro::app::TnAction* FAcaoBaixar = nullptr;
     bool FAtualizarCabecalho = false;
     std::int64_t FCodigoPatObj = 0;
     std::string FChaveConfigObj;

@@ -182,6 +182,10 @@ void TOvexDPApurarEncargoBase::LimparCDSEncargo() {
     FCdsDesatualizado = true;
 }
 
+kestro::TnClientDataSet* TOvexDPApurarEncargoBase::DataSetPorNome(std::string_view nome) {
+    return kestro::SameText(nome, "cdsEncargo") ? &cdsEncargo() : nullptr;
+}
+
 kestro::TnClientDataSet& TOvexDPApurarEncargoBase::cdsEncargo() {
     if (FCdsDesatualizado) PublicarLinhas();
     return FCdsEncargo;
