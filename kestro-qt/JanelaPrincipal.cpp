@@ -73,7 +73,8 @@ public:
         layout->addWidget(&janela);
         FChave = QStringLiteral("dialogos/") + janela.objectName() + QStringLiteral("/tamanho");
         QSize size = FLembrarTamanhos ? Configuracoes().value(FChave).toSize() : QSize();
-        if (!size.isValid()) size = janela.sizeHint().expandedTo(QSize(640, 480));
+        // A register's grid and page need room: most of the main window, never less than its hint.
+        if (!size.isValid()) size = janela.sizeHint().expandedTo(QSize(900, 600));
         if (parent) size = size.boundedTo(parent->size());
         resize(size);
     }
@@ -415,7 +416,6 @@ bool JanelaPrincipal::Apresentar(TnDataModule& dm, bool modal) {
     if (modal) {
         JanelaModulo& j = *janela;
         DialogoModulo dialog(*janela.release(), this);
-        dialog.resize(j.sizeHint().expandedTo(QSize(640, 480)));
         FUI.Executar(dialog);
         const bool confirmado = j.Confirmado();
         j.Encerrar();
