@@ -25,6 +25,12 @@ void Registrar(kestro::app::Context& context) {
          .Caption = "Conta Contábil",
          .LookupClass = "TRuloDCPlanoEspec",
          .LookupLink = "CODIGOEMPRESA;CONTACTB"},
+        // A fixed-asset account: the chart's account picked among the fixed-asset ones.
+        {.Name = "CONTACTBIMOB",
+         .Type = TnDataType::Integer64,
+         .Caption = "Conta Contábil",
+         .LookupClass = "TRuloDCPlanoEspec",
+         .LookupLink = "CODIGOEMPRESA;CONTACTB"},
         {.Name = "CODIGOCENTROCUSTO",
          .Type = TnDataType::Integer64,
          .Caption = "Centro de Custo",

@@ -59,14 +59,17 @@ void TOvexDPTransferirPatBem::CriarParametros() {
                 .Caption = "Conta Contábil Destino",
                 .Kind = TnParamKind::Inteiro,
                 .Dictionary = "CONTACTBIMOB",
+                .LookupFilter = "CONTAIMOB = 1 and TIPOCONTA = 2",
                 .Order = 4});
     p.AddParam({.Alias = "pCodigoCentroCusto",
                 .Caption = "Centro Custo Destino",
                 .Kind = TnParamKind::Inteiro,
+                .Dictionary = "CODIGOCENTROCUSTO",
                 .Order = 5});
     p.AddParam({.Alias = "pCodigoLocalFisico",
                 .Caption = "Local Físico Destino",
                 .Kind = TnParamKind::Inteiro,
+                .Dictionary = "CODIGOLOCALFISICO",
                 .Order = 6});
     p.AddParam({.Alias = "pRelacionarDoc",
                 .Caption = "Relacionar Documento",
