@@ -6,7 +6,6 @@
 #include "kestro/app/Context.h"
 #include "kestro/core/Exception.h"
 #include "kestro/core/Numbers.h"
-#include "kestro/core/Text.h"
 #include "kestro/data/LookupSelecao.h"
 #include "kestro/data/RegisterForm.h"
 
@@ -158,9 +157,7 @@ void EditorCampo::Montar(QtUserInterface& ui) {
             TnDMClientDataSet& cadastro = FForm.Cadastro();
             try {
                 const TnFieldDefinition& def = cadastro.DefinicaoCampo(FCampo);
-                std::string coluna = FCampo;
-                for (const std::string& link : Split(def.LookupLink, ';'))
-                    if (!Trim(link).empty()) coluna = Trim(link);
+                const std::string coluna = ColunaDoLookup(def.LookupLink, FCampo);
                 const std::optional<std::vector<Value>> picked = SelecionarLookup(
                     cadastro.GetContext(),
                     {.Classe = lookupClass, .Filtro = cadastro.CriarFiltroLookup(FCampo), .Coluna = coluna});

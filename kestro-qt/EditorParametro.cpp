@@ -101,10 +101,7 @@ void EditorParametro::AdicionarLookup(QLineEdit* edit) {
         if (classe.empty() && entry) classe = entry->LookupClass;
         // The lookup's own column is the last of the entry's link ("CODIGOEMPRESA;CONTACTB"): an
         // entry may be named after its use ("CONTACTBIMOB") while it picks the chart's account.
-        if (entry && !entry->LookupLink.empty()) {
-            const std::size_t ultimo = entry->LookupLink.rfind(';');
-            coluna = ultimo == std::string::npos ? entry->LookupLink : entry->LookupLink.substr(ultimo + 1);
-        }
+        if (entry) coluna = ColunaDoLookup(entry->LookupLink, coluna);
     }
     if (classe.empty()) return;
     if (coluna.empty()) coluna = def.Alias.size() > 1 ? def.Alias.substr(1) : def.Alias;
