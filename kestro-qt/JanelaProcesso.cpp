@@ -125,10 +125,7 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
         // Rows come in the data set's order until the person clicks a title.
         FGrade->setSortingEnabled(FGrid->GridOpcoes().Ordenar);
         FTotais = r.Totais;
-        connect(FModelo, &QAbstractItemModel::modelReset, this, [this] {
-            FGrade->resizeColumnsToContents();
-            AtualizarTotais();
-        });
+        connect(FModelo, &QAbstractItemModel::modelReset, this, [this] { AtualizarTotais(); });
         FAbas->addTab(page, ToQ("Resultado"));
         AtualizarTotais();
     }
