@@ -9,17 +9,14 @@
 #include "kestro/data/LookupSelecao.h"
 #include "kestro/data/RegisterForm.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QToolButton>
-#include <QWidgetAction>
 
 namespace kestro::qt {
 
@@ -135,19 +132,8 @@ void EditorCampo::Montar(QtUserInterface& ui) {
     case TnEditor::DataHora: AplicarMascara(*edit, Mascara::DataHora); break;
     case TnEditor::Data: {
         AplicarMascara(*edit, Mascara::Data);
-        auto* calendar = new QCalendarWidget;
-        calendar->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        calendar->setGridVisible(true);
-        auto* menu = new QMenu(this);
-        auto* holder = new QWidgetAction(menu);
-        holder->setDefaultWidget(calendar);
-        menu->addAction(holder);
-        connect(calendar, &QCalendarWidget::clicked, this, [this, edit, menu](QDate date) {
-            menu->close();
-            edit->setText(ToQ(Date::FromYMD(date.year(), date.month(), date.day()).FormatBr()));
-            Terminou();
-        });
-        addButton([this, menu] { menu->popup(mapToGlobal(QPoint(0, height()))); });
+        const Calendario calendario = CriarCalendario(*this, *edit, [this] { Terminou(); });
+        addButton([this, calendario] { calendario.Abrir(*this); });
         break;
     }
     case TnEditor::Lookup: {

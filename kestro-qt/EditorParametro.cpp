@@ -17,13 +17,11 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
-#include <QWidgetAction>
 
 namespace kestro::qt {
 
@@ -143,23 +141,12 @@ void EditorParametro::Montar() {
             break;
         case TnParamKind::Data: {
             AplicarMascara(*edit, Mascara::Data);
-            auto* calendar = new QCalendarWidget;
-            calendar->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
-            calendar->setGridVisible(true);
-            auto* menu = new QMenu(this);
-            auto* holder = new QWidgetAction(menu);
-            holder->setDefaultWidget(calendar);
-            menu->addAction(holder);
-            connect(calendar, &QCalendarWidget::clicked, this, [this, edit, menu](QDate date) {
-                menu->close();
-                edit->setText(ToQ(Date::FromYMD(date.year(), date.month(), date.day()).FormatBr()));
-                Terminou();
-            });
-            AdicionarBotao(QStringLiteral("…"), [this, calendar, menu] {
+            const Calendario calendario = CriarCalendario(*this, *edit, [this] { Terminou(); });
+            AdicionarBotao(QStringLiteral("…"), [this, calendario] {
                 Date current;
                 if (!FItem.IsEmpty() && FItem.GetValue().TryAsDate(current))
-                    calendar->setSelectedDate(QDate(current.Year(), current.Month(), current.Day()));
-                menu->popup(mapToGlobal(QPoint(0, height())));
+                    calendario.Mes->setSelectedDate(QDate(current.Year(), current.Month(), current.Day()));
+                calendario.Abrir(*this);
             });
             break;
         }
