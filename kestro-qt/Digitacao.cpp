@@ -1,12 +1,19 @@
 #include "kestro-qt/Digitacao.h"
 
+#include "kestro-qt/QtTexto.h"
+#include "kestro/core/Date.h"
+
 #include <QAbstractSpinBox>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
 #include <QTimer>
+#include <QWidgetAction>
 
 namespace kestro::qt {
 
@@ -50,6 +57,27 @@ void AplicarMascara(QLineEdit& edit, Mascara mascara) {
     case Mascara::DataHora: edit.setInputMask(QStringLiteral("00/00/0000 00:00:00;_")); break;
     }
     edit.installEventFilter(new SelecionarAoEntrar(&edit));
+}
+
+Calendario CriarCalendario(QWidget& dono, QLineEdit& edit, std::function<void()> escolhido) {
+    auto* calendar = new QCalendarWidget;
+    calendar->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    calendar->setGridVisible(true);
+    auto* menu = new QMenu(&dono);
+    auto* holder = new QWidgetAction(menu);
+    holder->setDefaultWidget(calendar);
+    menu->addAction(holder);
+    QObject::connect(calendar, &QCalendarWidget::clicked, &dono,
+                     [edit = &edit, menu, escolhido = std::move(escolhido)](QDate date) {
+                         menu->close();
+                         edit->setText(ToQ(Date::FromYMD(date.year(), date.month(), date.day()).FormatBr()));
+                         escolhido();
+                     });
+    return {menu, calendar};
+}
+
+void Calendario::Abrir(QWidget& dono) const {
+    Menu->popup(dono.mapToGlobal(QPoint(0, dono.height())));
 }
 
 QString TextoDigitado(const QLineEdit& edit) {

@@ -5,9 +5,13 @@
 // place of its own, so showing it moves no field under the pointer.
 #include <QString>
 
+#include <functional>
+
+class QCalendarWidget;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QWidget;
 
 namespace kestro::qt {
@@ -19,6 +23,14 @@ enum class Mascara { Data, MesAno, DataHora };
 void AplicarMascara(QLineEdit& edit, Mascara mascara);
 // The text as the person typed it, trimmed; empty when a masked editor holds no digit ("__/__/____").
 QString TextoDigitado(const QLineEdit& edit);
+// The calendar a date editor drops below its row: the day clicked goes into `edit` as
+// "dd/mm/aaaa" and `escolhido` is told. Owned by `dono`; Abrir shows it under `dono`.
+struct Calendario {
+    QMenu* Menu;
+    QCalendarWidget* Mes;
+    void Abrir(QWidget& dono) const;
+};
+Calendario CriarCalendario(QWidget& dono, QLineEdit& edit, std::function<void()> escolhido);
 // The wheel changes a combo or number only while it has the focus; otherwise it scrolls the page.
 void SemRodaSemFoco(QWidget& control);
 // The error label of the row `row` of a grid of "caption, editor" rows: beside the editor, its

@@ -6,21 +6,17 @@
 #include "kestro/app/Context.h"
 #include "kestro/core/Exception.h"
 #include "kestro/core/Numbers.h"
-#include "kestro/core/Text.h"
 #include "kestro/data/LookupSelecao.h"
 #include "kestro/data/RegisterForm.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QToolButton>
-#include <QWidgetAction>
 
 namespace kestro::qt {
 
@@ -136,19 +132,8 @@ void EditorCampo::Montar(QtUserInterface& ui) {
     case TnEditor::DataHora: AplicarMascara(*edit, Mascara::DataHora); break;
     case TnEditor::Data: {
         AplicarMascara(*edit, Mascara::Data);
-        auto* calendar = new QCalendarWidget;
-        calendar->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        calendar->setGridVisible(true);
-        auto* menu = new QMenu(this);
-        auto* holder = new QWidgetAction(menu);
-        holder->setDefaultWidget(calendar);
-        menu->addAction(holder);
-        connect(calendar, &QCalendarWidget::clicked, this, [this, edit, menu](QDate date) {
-            menu->close();
-            edit->setText(ToQ(Date::FromYMD(date.year(), date.month(), date.day()).FormatBr()));
-            Terminou();
-        });
-        addButton([this, menu] { menu->popup(mapToGlobal(QPoint(0, height()))); });
+        const Calendario calendario = CriarCalendario(*this, *edit, [this] { Terminou(); });
+        addButton([this, calendario] { calendario.Abrir(*this); });
         break;
     }
     case TnEditor::Lookup: {
@@ -158,9 +143,7 @@ void EditorCampo::Montar(QtUserInterface& ui) {
             TnDMClientDataSet& cadastro = FForm.Cadastro();
             try {
                 const TnFieldDefinition& def = cadastro.DefinicaoCampo(FCampo);
-                std::string coluna = FCampo;
-                for (const std::string& link : Split(def.LookupLink, ';'))
-                    if (!Trim(link).empty()) coluna = Trim(link);
+                const std::string coluna = ColunaDoLookup(def.LookupLink, FCampo);
                 const std::optional<std::vector<Value>> picked = SelecionarLookup(
                     cadastro.GetContext(),
                     {.Classe = lookupClass, .Filtro = cadastro.CriarFiltroLookup(FCampo), .Coluna = coluna});

@@ -17,13 +17,11 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
-#include <QWidgetAction>
 
 namespace kestro::qt {
 
@@ -101,10 +99,7 @@ void EditorParametro::AdicionarLookup(QLineEdit* edit) {
         if (classe.empty() && entry) classe = entry->LookupClass;
         // The lookup's own column is the last of the entry's link ("CODIGOEMPRESA;CONTACTB"): an
         // entry may be named after its use ("CONTACTBIMOB") while it picks the chart's account.
-        if (entry && !entry->LookupLink.empty()) {
-            const std::size_t ultimo = entry->LookupLink.rfind(';');
-            coluna = ultimo == std::string::npos ? entry->LookupLink : entry->LookupLink.substr(ultimo + 1);
-        }
+        if (entry) coluna = ColunaDoLookup(entry->LookupLink, coluna);
     }
     if (classe.empty()) return;
     if (coluna.empty()) coluna = def.Alias.size() > 1 ? def.Alias.substr(1) : def.Alias;
@@ -146,23 +141,12 @@ void EditorParametro::Montar() {
             break;
         case TnParamKind::Data: {
             AplicarMascara(*edit, Mascara::Data);
-            auto* calendar = new QCalendarWidget;
-            calendar->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
-            calendar->setGridVisible(true);
-            auto* menu = new QMenu(this);
-            auto* holder = new QWidgetAction(menu);
-            holder->setDefaultWidget(calendar);
-            menu->addAction(holder);
-            connect(calendar, &QCalendarWidget::clicked, this, [this, edit, menu](QDate date) {
-                menu->close();
-                edit->setText(ToQ(Date::FromYMD(date.year(), date.month(), date.day()).FormatBr()));
-                Terminou();
-            });
-            AdicionarBotao(QStringLiteral("…"), [this, calendar, menu] {
+            const Calendario calendario = CriarCalendario(*this, *edit, [this] { Terminou(); });
+            AdicionarBotao(QStringLiteral("…"), [this, calendario] {
                 Date current;
                 if (!FItem.IsEmpty() && FItem.GetValue().TryAsDate(current))
-                    calendar->setSelectedDate(QDate(current.Year(), current.Month(), current.Day()));
-                menu->popup(mapToGlobal(QPoint(0, height())));
+                    calendario.Mes->setSelectedDate(QDate(current.Year(), current.Month(), current.Day()));
+                calendario.Abrir(*this);
             });
             break;
         }

@@ -31,6 +31,33 @@
 
 namespace kestro::qt {
 
+namespace {
+
+// A result page: the grid fills it, its totals line sits below, right-aligned.
+struct PaginaResultado {
+    QWidget* Pagina;
+    GradeDados* Grade;
+    QLabel* Totais;
+};
+
+PaginaResultado CriarPaginaResultado(TnClientDataSet& dataSet, const TnGerenteDBGrid* gerente, QtUserInterface& ui,
+                                     app::Context& context, QWidget* parent, const std::string& nomeGrade,
+                                     const std::string& nomeTotais) {
+    auto* pagina = new QWidget(parent);
+    auto* layout = new QVBoxLayout(pagina);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* grade = new GradeDados(dataSet, gerente, ui, &context, pagina);
+    grade->setObjectName(ToQ(nomeGrade));
+    auto* totais = new QLabel(pagina);
+    totais->setObjectName(ToQ(nomeTotais));
+    totais->setAlignment(Qt::AlignRight);
+    layout->addWidget(grade);
+    layout->addWidget(totais);
+    return {pagina, grade, totais};
+}
+
+} // namespace
+
 JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWidget* parent)
     : JanelaModulo(process, ui, parent), FProcesso(process), FGrid(dynamic_cast<TnDMPowerParamGrid*>(&process)) {
     ui::FormModel& form = process.CriarForm();
@@ -90,24 +117,15 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
     FArvore = new ArvoreMensagens(process.GetMsgTree(), process.GetMsgLista(), FAbas);
     FAbas->addTab(FArvore, ToQ("Mensagens"));
     if (FGrid && form.Find("dbgPrincipal")) {
-        auto* page = new QWidget(FAbas);
-        auto* pageLayout = new QVBoxLayout(page);
-        pageLayout->setContentsMargins(0, 0, 0, 0);
-        auto* grade = new GradeDados(FGrid->nClientDataSet(), &FGrid->Gerente(), ui, &process.GetContext(), page);
-        FGrade = grade;
-        FModelo = &grade->Modelo();
-        FGrade->setObjectName("dbgPrincipal");
+        const PaginaResultado r = CriarPaginaResultado(FGrid->nClientDataSet(), &FGrid->Gerente(), ui,
+                                                       process.GetContext(), FAbas, "dbgPrincipal", "Totais");
+        QWidget* page = r.Pagina;
+        FGrade = r.Grade;
+        FModelo = &r.Grade->Modelo();
         // Rows come in the data set's order until the person clicks a title.
         FGrade->setSortingEnabled(FGrid->GridOpcoes().Ordenar);
-        FTotais = new QLabel(page);
-        FTotais->setObjectName("Totais");
-        FTotais->setAlignment(Qt::AlignRight);
-        pageLayout->addWidget(FGrade);
-        pageLayout->addWidget(FTotais);
-        connect(FModelo, &QAbstractItemModel::modelReset, this, [this] {
-            FGrade->resizeColumnsToContents();
-            AtualizarTotais();
-        });
+        FTotais = r.Totais;
+        connect(FModelo, &QAbstractItemModel::modelReset, this, [this] { AtualizarTotais(); });
         FAbas->addTab(page, ToQ("Resultado"));
         AtualizarTotais();
     }
@@ -117,37 +135,23 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
         bool drawn = false;
         if (TnAbaConsulta* aba = consulta ? consulta->Aba(page->FName) : nullptr) {
             // A consultation's tab: its grid as its manager says, its totals below it.
-            auto* pagina = new QWidget(FAbas);
-            auto* pageLayout = new QVBoxLayout(pagina);
-            pageLayout->setContentsMargins(0, 0, 0, 0);
-            auto* grade = new GradeDados(aba->DataSet(), &aba->Gerente(), ui, &process.GetContext(), pagina);
-            grade->setObjectName(ToQ("dbg" + aba->Nome()));
-            auto* totais = new QLabel(pagina);
-            totais->setObjectName(ToQ("Totais" + aba->Nome()));
-            totais->setAlignment(Qt::AlignRight);
-            pageLayout->addWidget(grade);
-            pageLayout->addWidget(totais);
-            FAbas->addTab(pagina, ToQ(aba->Caption()));
-            FAbasConsulta.push_back({aba, pagina, totais, grade});
+            const PaginaResultado r = CriarPaginaResultado(aba->DataSet(), &aba->Gerente(), ui, process.GetContext(),
+                                                           FAbas, "dbg" + aba->Nome(), "Totais" + aba->Nome());
+            FAbas->addTab(r.Pagina, ToQ(aba->Caption()));
+            FAbasConsulta.push_back({aba, r.Pagina, r.Totais, r.Grade});
             continue;
         }
         for (const ui::FormControl* c : form.ControlsOn(page->FName))
             if (!drawn && FGrid && c->FKind == ui::ControlKind::Grid &&
                 SameText(c->FBinding, FGrid->nClientDataSet().Name())) {
-                auto* tab = new QWidget(FAbas);
-                auto* tabLayout = new QVBoxLayout(tab);
-                tabLayout->setContentsMargins(0, 0, 0, 0);
-                auto* grid = new GradeDados(FGrid->nClientDataSet(), &FGrid->Gerente(), ui, &process.GetContext(),
-                                            tab);
-                grid->setObjectName(ToQ(c->FName));
-                grid->setSortingEnabled(FGrid->GridOpcoes().Ordenar);
-                tabLayout->addWidget(grid);
                 // The tab's grid shows the totals below it too: what is typed there is what they sum.
-                auto* totais = new QLabel(tab);
-                totais->setObjectName(ToQ("Totais" + c->FName));
-                totais->setAlignment(Qt::AlignRight);
-                tabLayout->addWidget(totais);
-                FTotaisAbas.push_back(totais);
+                const PaginaResultado r = CriarPaginaResultado(FGrid->nClientDataSet(), &FGrid->Gerente(), ui,
+                                                               process.GetContext(), FAbas, c->FName,
+                                                               "Totais" + c->FName);
+                QWidget* tab = r.Pagina;
+                GradeDados* grid = r.Grade;
+                grid->setSortingEnabled(FGrid->GridOpcoes().Ordenar);
+                FTotaisAbas.push_back(r.Totais);
                 connect(&grid->Modelo(), &QAbstractItemModel::modelReset, this, [this] { AtualizarTotais(); });
                 // The result tab takes the place of the plain result page, which it would repeat.
                 FAbas->addTab(tab, ToQ(page->FCaption));

@@ -2,14 +2,13 @@
 // The window of a process: its parameter panel, the buttons of its form's actions (run first),
 // the progress with its cancel button, the message tree and, for the grid variants, the result
 // grid with sorting and totals; a consultation (TnDMPowerParamConsulta) has a tab per result grid,
-// each with its totals, the tabs without rows hidden after a run. While the work runs the window stays responsive through the
-// progress observer, refuses to close and refuses a second run.
-#include <vector>
+// each with its totals, the tabs without rows hidden after a run. While the work runs the window
+// stays responsive through the progress observer, refuses to close and refuses a second run.
 #include "kestro-qt/JanelaModulo.h"
 
 #include <map>
-#include <vector>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QPushButton;

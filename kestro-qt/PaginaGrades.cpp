@@ -74,13 +74,12 @@ QWidget* CriarPaginaGrades(TnDataModule& dm, const ui::FormModel& form, const ui
         QPointer<QTabWidget> tabs(&abas);
         QObject::connect(&grade->Modelo(), &QAbstractItemModel::modelReset, grade,
                          [grade, &dm, pagina, alvo, tabs] {
-                             grade->resizeColumnsToContents();
                              // After the run that changed the lists: the process decides the tabs at its end.
                              QTimer::singleShot(0, grade, [&dm, pagina, alvo, tabs] {
                                  if (alvo && tabs) AtualizarAba(dm, pagina, *tabs, *alvo);
                              });
                          });
-        grade->resizeColumnsToContents();
+        grade->resizeColumnsToContents(); // again, now that the strip has no titles to fit
     }
     return widget;
 }

@@ -9,6 +9,12 @@
 
 namespace kestro {
 
+std::string ColunaDoLookup(std::string_view link, std::string padrao) {
+    for (const std::string& campo : Split(link, ';'))
+        if (!Trim(campo).empty()) padrao = Trim(campo);
+    return padrao;
+}
+
 std::optional<std::vector<Value>> SelecionarLookup(app::Context& context, const TnPedidoLookup& pedido) {
     if (!context.Classes().IsRegistered(pedido.Classe))
         throw Exception(fmt::format("A consulta \"{}\" não está disponível nesta instalação.", pedido.Classe));

@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestro::app {
@@ -29,6 +30,10 @@ struct TnPedidoLookup {
 // nullopt when the person cancelled or there is no window to ask in. Throws kestro::Exception
 // when the class is not a registered register or has no such column.
 KESTRO_DATA_API std::optional<std::vector<Value>> SelecionarLookup(app::Context& context, const TnPedidoLookup& pedido);
+
+// The lookup's own column named by a field's link ("CODIGOEMPRESA;CONTACTB"): its last key, the
+// others restricting the pick; `padrao` when the link names none.
+KESTRO_DATA_API std::string ColunaDoLookup(std::string_view link, std::string padrao);
 
 // Codes as the interval text a multiple parameter takes: "3;7;12".
 KESTRO_DATA_API std::string TextoIntervalo(const std::vector<Value>& values);

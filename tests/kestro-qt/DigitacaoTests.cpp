@@ -8,11 +8,15 @@
 #include "kestro-qt/QtUserInterface.h"
 #include "kestro/process/ParamPanel.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QWheelEvent>
+#include <QWidgetAction>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -99,6 +103,27 @@ TEST_F(DigitacaoTest, DatesTakeTypedDigitsThroughTheirMaskAndSelectTheirTextOnEn
     emit data.editingFinished();
     EXPECT_TRUE(painel.Param("pDataBase").IsEmpty());
     EXPECT_TRUE(qt::TextoDigitado(data).isEmpty());
+}
+
+TEST_F(DigitacaoTest, TheCalendarOpensOnTheDateAndWritesTheDayPicked) {
+    auto& data = Controle<QLineEdit>("pDataBase");
+    painel.Param("pDataBase").SetValue("15/03/2024");
+    qt::EditorParametro& editor = *janela->Editor("pDataBase");
+    editor.Mostrar();
+    auto* menu = editor.findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    auto* calendario = qobject_cast<QCalendarWidget*>(
+        qobject_cast<QWidgetAction*>(menu->actions().value(0))->defaultWidget());
+    ASSERT_NE(calendario, nullptr);
+    editor.findChild<QToolButton*>()->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(calendario->selectedDate(), QDate(2024, 3, 15));
+    emit calendario->clicked(QDate(2024, 5, 20));
+    QApplication::processEvents();
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(Texto(data.text()), "20/05/2024");
+    EXPECT_EQ(painel.Param("pDataBase").AsDate(), Date::FromYMD(2024, 5, 20));
 }
 
 TEST_F(DigitacaoTest, NumbersRefuseLetters) {
