@@ -2,8 +2,6 @@
 
 #include "OvexPk/legacy/charges/SqlRateioAntigo.h"
 
-#include "pack/config/DMControleEstab.h"
-
 #include "kestro/app/Action.h"
 #include "kestro/app/ModuleSet.h"
 #include "kestro/app/PluginUnit.h"
@@ -11,7 +9,8 @@
 namespace ovex {
 
 namespace {
-const TnTabelasRateioAntigo kTabelas{"PATRIMONIOENCLFISICO", "PATRIMONIOOBJLFISICO", "CODIGOLOCALFISICO"};
+const TnTabelasRateioAntigo kTabelas{"PATRIMONIOENCLFISICO", "PATRIMONIOOBJLFISICO", "CODIGOLOCALFISICO",
+                                     "InicioUtilLocalFisico"};
 }
 
 void TOvexDPApurarEncObjLFisico::GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,
@@ -28,14 +27,8 @@ void TOvexDPApurarEncObjLFisico::GerarPrincAction(kestro::app::ActionList& list,
 void TOvexDPApurarEncObjLFisico::CriarParametros() {
     CriarParametrosCalculo("Apuração do Encargo do Patrimônio - Local Físico");
 }
+
 TnTabelasRateioAntigo TOvexDPApurarEncObjLFisico::Tabelas() const { return kTabelas; }
-std::string TOvexDPApurarEncObjLFisico::GetSQL_Insert() const { return SqlRateioInsert(kTabelas); }
-std::string TOvexDPApurarEncObjLFisico::GetSQL_Delete() const { return SqlRateioDelete(kTabelas); }
-std::string TOvexDPApurarEncObjLFisico::GetSQL_Alocacao() const { return SqlRateioAlocacao(kTabelas); }
-std::string TOvexDPApurarEncObjLFisico::GetSQL_AlocacaoAnterior() const { return SqlRateioAlocacaoAnterior(kTabelas); }
-kestro::Date TOvexDPApurarEncObjLFisico::PegarDataValidaCfg() {
-    return pack::ControleEstab(GetContext()).AsDateTime(FCodigoEmpresa, 1, "InicioUtilLocalFisico");
-}
 
 KESTRO_REGISTER_CLASS(TOvexDPApurarEncObjLFisico, Process)
 
