@@ -8,11 +8,6 @@
 
 namespace ovex {
 
-namespace {
-const TnTabelasRateioAntigo kTabelas{"PATRIMONIOENCCCUSTO", "PATRIMONIOOBJCCUSTO", "CODIGOCENTROCUSTO",
-                                     "InicioUtilCentroCusto"};
-}
-
 void TOvexDPApurarEncObjCCusto::GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,
                                                  kestro::app::Context&) {
     if (!modules.Contains(kestro::app::ModuloPatrimonio)) return;
@@ -28,7 +23,7 @@ void TOvexDPApurarEncObjCCusto::CriarParametros() {
     CriarParametrosCalculo("Apuração do Encargo do Patrimônio - Centro de Custo");
 }
 
-TnTabelasRateioAntigo TOvexDPApurarEncObjCCusto::Tabelas() const { return kTabelas; }
+TnTabelasRateioAntigo TOvexDPApurarEncObjCCusto::Tabelas() const { return RateioCentroCusto; }
 
 KESTRO_REGISTER_CLASS(TOvexDPApurarEncObjCCusto, Process)
 

@@ -8,11 +8,6 @@
 
 namespace ovex {
 
-namespace {
-const TnTabelasRateioAntigo kTabelas{"PATRIMONIOENCLFISICO", "PATRIMONIOOBJLFISICO", "CODIGOLOCALFISICO",
-                                     "InicioUtilLocalFisico"};
-}
-
 void TOvexDPApurarEncObjLFisico::GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,
                                                  kestro::app::Context&) {
     if (!modules.Contains(kestro::app::ModuloPatrimonio)) return;
@@ -28,7 +23,7 @@ void TOvexDPApurarEncObjLFisico::CriarParametros() {
     CriarParametrosCalculo("Apuração do Encargo do Patrimônio - Local Físico");
 }
 
-TnTabelasRateioAntigo TOvexDPApurarEncObjLFisico::Tabelas() const { return kTabelas; }
+TnTabelasRateioAntigo TOvexDPApurarEncObjLFisico::Tabelas() const { return RateioLocalFisico; }
 
 KESTRO_REGISTER_CLASS(TOvexDPApurarEncObjLFisico, Process)
 

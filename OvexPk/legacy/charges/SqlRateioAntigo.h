@@ -12,6 +12,11 @@ struct TnTabelasRateioAntigo {
     const char* InicioUso;      // the establishment control that dates the split's start
 };
 
+inline constexpr TnTabelasRateioAntigo RateioCentroCusto{"PATRIMONIOENCCCUSTO", "PATRIMONIOOBJCCUSTO",
+                                                         "CODIGOCENTROCUSTO", "InicioUtilCentroCusto"};
+inline constexpr TnTabelasRateioAntigo RateioLocalFisico{"PATRIMONIOENCLFISICO", "PATRIMONIOOBJLFISICO",
+                                                         "CODIGOLOCALFISICO", "InicioUtilLocalFisico"};
+
 inline std::string SqlRateioInsert(const TnTabelasRateioAntigo& t) {
     return std::string("insert into ") + t.TabelaEncargo + " (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, " + t.Coluna +
            ", DATAINICIAL, DATAFINAL, CONTACTB, VALORENCARGO) values (:pCODIGOEMPRESA, :pCODIGOPATRIMONIOOBJCTB, :p" +
