@@ -5,18 +5,10 @@
 #include "kestro/app/Action.h"
 #include "kestro/app/ModuleSet.h"
 #include "kestro/app/PluginUnit.h"
-#include "kestro/core/Text.h"
 
 namespace ovex {
 
 namespace {
-
-[[maybe_unused]] std::vector<kestro::TnFieldDefinition> CamposLookup() {
-    std::vector<kestro::TnFieldDefinition> campos;
-    for (auto& c : CamposPatTabelaCtbLcto())
-        if (!kestro::SameText(c.Name, "CODIGOHISTCTB") && !kestro::SameText(c.Name, "LOTE")) campos.push_back(c);
-    return campos;
-}
 
 kestro::TnFormDefinition DefinicaoRegistro() {
     return {

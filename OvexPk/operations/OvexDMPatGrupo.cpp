@@ -79,6 +79,11 @@ bool TOvexDMPatGrupo::GrupoEmUso(const Value& empresa, const Value& grupo) const
                                               {{"CODIGOEMPRESA", empresa}, {"CODIGOGRUPO", grupo}});
 }
 
+bool TOvexDMPatGrupo::TemDetalhes(const Value& grupo) const {
+    return GetContext().Db().PegarTemRegistro("PATGRUPODETALHE", "CODIGODETALHE", "CODIGOGRUPO = :CODIGOGRUPO",
+                                              {{"CODIGOGRUPO", grupo}});
+}
+
 void TOvexDMPatGrupo::ValidarDado() {
     TnDMPlanoClassificacao::ValidarDado();
     if (!GetMascGrupos())
@@ -91,8 +96,7 @@ void TOvexDMPatGrupo::ValidarDado() {
     if (GrupoEmUso(ds.FieldByName("CODIGOEMPRESA").Value(), grupo))
         throw kestro::EnField("TIPO", "Já existem bens que utilizam este grupo, portanto não é possível mudar seu "
                                       "tipo!");
-    if (GetContext().Db().PegarTemRegistro("PATGRUPODETALHE", "CODIGODETALHE", "CODIGOGRUPO = :CODIGOGRUPO",
-                                           {{"CODIGOGRUPO", grupo}}))
+    if (TemDetalhes(grupo))
         throw kestro::EnField("TIPO", "O grupo possui detalhes adicionais, portanto não pode ser sintético!");
 }
 
@@ -101,8 +105,7 @@ void TOvexDMPatGrupo::nClientDataSetBeforeDelete(kestro::TnClientDataSet& ds) {
     if (GrupoEmUso(ds.FieldByName("CODIGOEMPRESA").Value(), grupo))
         throw kestro::EnField("CLASSIFICACAO", "Já existem bens que utilizam este grupo, portanto não é possível "
                                                "excluí-lo!");
-    if (GetContext().Db().PegarTemRegistro("PATGRUPODETALHE", "CODIGODETALHE", "CODIGOGRUPO = :CODIGOGRUPO",
-                                           {{"CODIGOGRUPO", grupo}}))
+    if (TemDetalhes(grupo))
         throw kestro::EnField("CLASSIFICACAO", "O grupo possui detalhes adicionais, exclua-os antes de excluir o "
                                                "grupo!");
     TnDMPlanoClassificacao::nClientDataSetBeforeDelete(ds);

@@ -21,6 +21,7 @@ protected:
 
 private:
     bool GrupoEmUso(const kestro::Value& empresa, const kestro::Value& grupo) const;
+    bool TemDetalhes(const kestro::Value& grupo) const;
 };
 
 } // namespace ovex

@@ -17,6 +17,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <sstream>
 
 namespace ovex::test {
@@ -51,6 +52,22 @@ protected:
         Configurar(bem, 1, D(10, 1, 2024), {{"PERCENTUALENCARGO", 0}});
         Regerar(bem);
         return bem;
+    }
+    // The assets merged into one "Conjunto" on 15/03/2024, as the process is filled in and saved.
+    void AglutinarConjunto(std::initializer_list<std::int64_t> bens) {
+        auto& p = Processo("TOvexDPAglutinarBem", {{"pCodigoEmpresa", "1"},
+                                                   {"pDataAglutinacao", "15/03/2024"},
+                                                   {"pCodigoEstab", "1"},
+                                                   {"pContaContabil", "1010"},
+                                                   {"pCentroCusto", "50"},
+                                                   {"pLocalFisico", "70"},
+                                                   {"pDescrisao", "Conjunto"}});
+        ASSERT_TRUE(p.ExecutarPeloFramework()) << Erros();
+        for (auto bem : bens) {
+            p.SetParam("pCodigoBemIncluir", std::to_string(bem));
+            p.ExecutarAction("actIncluirBem");
+        }
+        ASSERT_TRUE(p.Gravar()) << Erros();
     }
     std::string Erros() {
         std::string texto;
@@ -101,19 +118,7 @@ TEST_F(AglutinacaoProcessos, AglutinarPelaSelecaoEGravar) {
 TEST_F(AglutinacaoProcessos, CancelarAglutinacaoEmModoJob) {
     const auto a = BemSemDepreciacao(100), b = BemSemDepreciacao(200);
     const std::string antesA = Foto(a), antesB = Foto(b);
-    auto& p = Processo("TOvexDPAglutinarBem", {{"pCodigoEmpresa", "1"},
-                                               {"pDataAglutinacao", "15/03/2024"},
-                                               {"pCodigoEstab", "1"},
-                                               {"pContaContabil", "1010"},
-                                               {"pCentroCusto", "50"},
-                                               {"pLocalFisico", "70"},
-                                               {"pDescrisao", "Conjunto"}});
-    ASSERT_TRUE(p.ExecutarPeloFramework()) << Erros();
-    for (auto bem : {a, b}) {
-        p.SetParam("pCodigoBemIncluir", std::to_string(bem));
-        p.ExecutarAction("actIncluirBem");
-    }
-    ASSERT_TRUE(p.Gravar()) << Erros();
+    ASSERT_NO_FATAL_FAILURE(AglutinarConjunto({a, b}));
     const auto novo = Valor("select CODIGOBEM from PATBEM where BEMAGLUTINADO = '1'").AsInteger();
     std::ostringstream out, err;
     EXPECT_EQ(kestro::ExecutarJob(Ctx(), "TOvexDPCancelarAglutinacaoBem",
@@ -278,19 +283,7 @@ namespace {
 
 TEST_F(AglutinacaoProcessos, ConsultaListaOBemAglutinadoESeusItens) {
     const auto a = BemSemDepreciacao(100), b = BemSemDepreciacao(200);
-    auto& p = Processo("TOvexDPAglutinarBem", {{"pCodigoEmpresa", "1"},
-                                               {"pDataAglutinacao", "15/03/2024"},
-                                               {"pCodigoEstab", "1"},
-                                               {"pContaContabil", "1010"},
-                                               {"pCentroCusto", "50"},
-                                               {"pLocalFisico", "70"},
-                                               {"pDescrisao", "Conjunto"}});
-    ASSERT_TRUE(p.ExecutarPeloFramework()) << Erros();
-    for (auto bem : {a, b}) {
-        p.SetParam("pCodigoBemIncluir", std::to_string(bem));
-        p.ExecutarAction("actIncluirBem");
-    }
-    ASSERT_TRUE(p.Gravar()) << Erros();
+    ASSERT_NO_FATAL_FAILURE(AglutinarConjunto({a, b}));
     auto& c = Processo("TOvexDPConsultaAglutinacao",
                        {{"pCodigoEmpresa", "1"}, {"pDataInicial", "01/03/2024"}, {"pDataFinal", "31/03/2024"}});
     ASSERT_TRUE(c.ExecutarPeloFramework()) << Erros();

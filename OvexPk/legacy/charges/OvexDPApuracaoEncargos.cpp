@@ -1,6 +1,7 @@
 #include "OvexPk/legacy/charges/OvexDPApuracaoEncargos.h"
 
 #include "OvexPk/legacy/charges/OvexDPApurarEncargoBase.h"
+#include "OvexPk/legacy/charges/SqlRateioAntigo.h"
 
 #include "pack/periodos/ControleApuracao.h"
 
@@ -127,10 +128,10 @@ std::string TOvexDPApuracaoEncargos::SqlItens(TnPasso passo) const {
     // A split only concerns items that have shares, or split rows of an earlier run to replace:
     // for any other the calculator would find nothing to write or delete.
     if (passo != TnPasso::Ctb) {
-        const bool centro = passo == TnPasso::CCusto;
-        sql += std::string(" and (exists (select 1 from ") + (centro ? "PATRIMONIOOBJCCUSTO" : "PATRIMONIOOBJLFISICO") +
+        const TnTabelasRateioAntigo& t = passo == TnPasso::CCusto ? RateioCentroCusto : RateioLocalFisico;
+        sql += std::string(" and (exists (select 1 from ") + t.TabelaAlocacao +
                " A where A.CODIGOEMPRESA = POC.CODIGOEMPRESA and A.CODIGOPATRIMONIOOBJCTB = POC.CODIGOPATRIMONIOOBJCTB)"
-               " or exists (select 1 from " + (centro ? "PATRIMONIOENCCCUSTO" : "PATRIMONIOENCLFISICO") +
+               " or exists (select 1 from " + t.TabelaEncargo +
                " S where S.CODIGOEMPRESA = POC.CODIGOEMPRESA and S.CODIGOPATRIMONIOOBJCTB = POC.CODIGOPATRIMONIOOBJCTB"
                " and S.DATAINICIAL >= :INICIO5))";
     }

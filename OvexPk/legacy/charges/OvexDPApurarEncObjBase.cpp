@@ -2,6 +2,8 @@
 
 #include "OvexPk/legacy/charges/SqlRateioAntigo.h"
 
+#include "pack/config/DMControleEstab.h"
+
 #include "kestro/app/Context.h"
 #include "kestro/core/Exception.h"
 #include "kestro/db/Database.h"
@@ -12,8 +14,8 @@ using kestro::Fixo4;
 
 void TOvexDPApurarEncObjBase::PrepararSQLs() {
     kestro::db::Database& db = GetContext().Db();
-    sdtEncInsert = std::make_unique<kestro::db::Statement>(db, GetSQL_Insert());
-    sdtEncDel = std::make_unique<kestro::db::Statement>(db, GetSQL_Delete());
+    sdtEncInsert = std::make_unique<kestro::db::Statement>(db, SqlRateioInsert(Tabelas()));
+    sdtEncDel = std::make_unique<kestro::db::Statement>(db, SqlRateioDelete(Tabelas()));
 }
 
 void TOvexDPApurarEncObjBase::ExcluirEncargoBD() {
@@ -87,7 +89,7 @@ std::vector<TnAlocacaoAntiga> TOvexDPApurarEncObjBase::CarregarAlocacao(const st
 
 void TOvexDPApurarEncObjBase::EstruturarCalculo() {
     const auto& percentuais = CarregarPercentual();
-    std::vector<TnAlocacaoAntiga> alocacoes = CarregarAlocacao(GetSQL_Alocacao(), true);
+    std::vector<TnAlocacaoAntiga> alocacoes = CarregarAlocacao(SqlRateioAlocacao(Tabelas()), true);
     std::vector<TnAlocacaoAntiga> anteriores;
     // The shares before the period count only while the period's own shares do not cover its start.
     bool precisaAnteriores = alocacoes.empty();
@@ -96,8 +98,9 @@ void TOvexDPApurarEncObjBase::EstruturarCalculo() {
         for (const auto& a : alocacoes) primeira = std::min(primeira, a.DataLctoPat);
         precisaAnteriores = primeira > FDataInicial;
     }
-    if (precisaAnteriores) anteriores = CarregarAlocacao(GetSQL_AlocacaoAnterior(), false);
-    if (!EmLote() || !FInicioUsoLote) FInicioUsoLote = PegarDataValidaCfg();
+    if (precisaAnteriores) anteriores = CarregarAlocacao(SqlRateioAlocacaoAnterior(Tabelas()), false);
+    if (!EmLote() || !FInicioUsoLote)
+        FInicioUsoLote = pack::ControleEstab(GetContext()).AsDateTime(FCodigoEmpresa, 1, Tabelas().InicioUso);
     FLinhas = EstruturarEncargoRateio(DadosItem(), std::move(alocacoes), std::move(anteriores), FEncargosCtb,
                                       percentuais, *FInicioUsoLote);
 }
@@ -115,7 +118,7 @@ void TOvexDPApurarEncObjBase::InserirEncargos() {
         if (l.CodigoEmpresa == 0) continue;
         sdtEncInsert->SetParam("pCODIGOEMPRESA", l.CodigoEmpresa);
         sdtEncInsert->SetParam("pCODIGOPATRIMONIOOBJCTB", l.CodigoPatrimonioObjCtb);
-        sdtEncInsert->SetParam(ParametroAlocacao(), l.Codigo);
+        sdtEncInsert->SetParam(std::string("p") + Tabelas().Coluna, l.Codigo);
         sdtEncInsert->SetParam("pDATAINICIAL", l.DataInicial);
         sdtEncInsert->SetParam("pDATAFINAL", l.DataFinal);
         sdtEncInsert->SetParam("pCONTACTB", l.ContaCtb.value_or(0));

@@ -24,14 +24,7 @@ protected:
     void CarregarLote() override;
     std::string TabelaEncargo() const override { return Tabelas().TabelaEncargo; }
 
-    virtual std::string GetSQL_Insert() const { return ""; }
-    virtual std::string GetSQL_Delete() const { return ""; }
-    virtual std::string GetSQL_Alocacao() const { return ""; }
-    virtual std::string GetSQL_AlocacaoAnterior() const { return ""; }
-    virtual kestro::Date PegarDataValidaCfg() { return kestro::Date{}; }
-    // The insert's parameter for the share's centre or location.
-    virtual std::string ParametroAlocacao() const { return ""; }
-    // The tables of the split, for the company-wide reads of a run.
+    // The tables of the split; every statement and parameter of the run follows from them.
     virtual TnTabelasRateioAntigo Tabelas() const = 0;
 
 private:

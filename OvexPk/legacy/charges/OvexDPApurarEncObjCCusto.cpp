@@ -2,17 +2,11 @@
 
 #include "OvexPk/legacy/charges/SqlRateioAntigo.h"
 
-#include "pack/config/DMControleEstab.h"
-
 #include "kestro/app/Action.h"
 #include "kestro/app/ModuleSet.h"
 #include "kestro/app/PluginUnit.h"
 
 namespace ovex {
-
-namespace {
-const TnTabelasRateioAntigo kTabelas{"PATRIMONIOENCCCUSTO", "PATRIMONIOOBJCCUSTO", "CODIGOCENTROCUSTO"};
-}
 
 void TOvexDPApurarEncObjCCusto::GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,
                                                  kestro::app::Context&) {
@@ -28,14 +22,8 @@ void TOvexDPApurarEncObjCCusto::GerarPrincAction(kestro::app::ActionList& list, 
 void TOvexDPApurarEncObjCCusto::CriarParametros() {
     CriarParametrosCalculo("Apuração do Encargo do Patrimônio - Centro de Custo");
 }
-TnTabelasRateioAntigo TOvexDPApurarEncObjCCusto::Tabelas() const { return kTabelas; }
-std::string TOvexDPApurarEncObjCCusto::GetSQL_Insert() const { return SqlRateioInsert(kTabelas); }
-std::string TOvexDPApurarEncObjCCusto::GetSQL_Delete() const { return SqlRateioDelete(kTabelas); }
-std::string TOvexDPApurarEncObjCCusto::GetSQL_Alocacao() const { return SqlRateioAlocacao(kTabelas); }
-std::string TOvexDPApurarEncObjCCusto::GetSQL_AlocacaoAnterior() const { return SqlRateioAlocacaoAnterior(kTabelas); }
-kestro::Date TOvexDPApurarEncObjCCusto::PegarDataValidaCfg() {
-    return pack::ControleEstab(GetContext()).AsDateTime(FCodigoEmpresa, 1, "InicioUtilCentroCusto");
-}
+
+TnTabelasRateioAntigo TOvexDPApurarEncObjCCusto::Tabelas() const { return RateioCentroCusto; }
 
 KESTRO_REGISTER_CLASS(TOvexDPApurarEncObjCCusto, Process)
 

@@ -2,17 +2,11 @@
 
 #include "OvexPk/legacy/charges/SqlRateioAntigo.h"
 
-#include "pack/config/DMControleEstab.h"
-
 #include "kestro/app/Action.h"
 #include "kestro/app/ModuleSet.h"
 #include "kestro/app/PluginUnit.h"
 
 namespace ovex {
-
-namespace {
-const TnTabelasRateioAntigo kTabelas{"PATRIMONIOENCLFISICO", "PATRIMONIOOBJLFISICO", "CODIGOLOCALFISICO"};
-}
 
 void TOvexDPApurarEncObjLFisico::GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,
                                                  kestro::app::Context&) {
@@ -28,14 +22,8 @@ void TOvexDPApurarEncObjLFisico::GerarPrincAction(kestro::app::ActionList& list,
 void TOvexDPApurarEncObjLFisico::CriarParametros() {
     CriarParametrosCalculo("Apuração do Encargo do Patrimônio - Local Físico");
 }
-TnTabelasRateioAntigo TOvexDPApurarEncObjLFisico::Tabelas() const { return kTabelas; }
-std::string TOvexDPApurarEncObjLFisico::GetSQL_Insert() const { return SqlRateioInsert(kTabelas); }
-std::string TOvexDPApurarEncObjLFisico::GetSQL_Delete() const { return SqlRateioDelete(kTabelas); }
-std::string TOvexDPApurarEncObjLFisico::GetSQL_Alocacao() const { return SqlRateioAlocacao(kTabelas); }
-std::string TOvexDPApurarEncObjLFisico::GetSQL_AlocacaoAnterior() const { return SqlRateioAlocacaoAnterior(kTabelas); }
-kestro::Date TOvexDPApurarEncObjLFisico::PegarDataValidaCfg() {
-    return pack::ControleEstab(GetContext()).AsDateTime(FCodigoEmpresa, 1, "InicioUtilLocalFisico");
-}
+
+TnTabelasRateioAntigo TOvexDPApurarEncObjLFisico::Tabelas() const { return RateioLocalFisico; }
 
 KESTRO_REGISTER_CLASS(TOvexDPApurarEncObjLFisico, Process)
 

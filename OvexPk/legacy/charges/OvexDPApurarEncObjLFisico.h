@@ -13,13 +13,7 @@ public:
 
 protected:
     void CriarParametros() override;
-    std::string GetSQL_Insert() const override;
-    std::string GetSQL_Delete() const override;
-    std::string GetSQL_Alocacao() const override;
-    std::string GetSQL_AlocacaoAnterior() const override;
-    kestro::Date PegarDataValidaCfg() override;
     TnTabelasRateioAntigo Tabelas() const override;
-    std::string ParametroAlocacao() const override { return "pCODIGOLOCALFISICO"; }
 };
 
 } // namespace ovex

@@ -1,6 +1,6 @@
 #pragma once
 // The statements of the cost-centre and location splits, one text per table pair (the two splits
-// differ only in their tables and the share's column).
+// differ only in their tables, the share's column and the control dating their start).
 #include <string>
 
 namespace ovex {
@@ -9,7 +9,13 @@ struct TnTabelasRateioAntigo {
     const char* TabelaEncargo;  // PATRIMONIOENCCCUSTO / PATRIMONIOENCLFISICO
     const char* TabelaAlocacao; // PATRIMONIOOBJCCUSTO / PATRIMONIOOBJLFISICO
     const char* Coluna;         // CODIGOCENTROCUSTO / CODIGOLOCALFISICO
+    const char* InicioUso;      // the establishment control that dates the split's start
 };
+
+inline constexpr TnTabelasRateioAntigo RateioCentroCusto{"PATRIMONIOENCCCUSTO", "PATRIMONIOOBJCCUSTO",
+                                                         "CODIGOCENTROCUSTO", "InicioUtilCentroCusto"};
+inline constexpr TnTabelasRateioAntigo RateioLocalFisico{"PATRIMONIOENCLFISICO", "PATRIMONIOOBJLFISICO",
+                                                         "CODIGOLOCALFISICO", "InicioUtilLocalFisico"};
 
 inline std::string SqlRateioInsert(const TnTabelasRateioAntigo& t) {
     return std::string("insert into ") + t.TabelaEncargo + " (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, " + t.Coluna +
