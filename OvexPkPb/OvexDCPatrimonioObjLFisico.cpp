@@ -5,24 +5,10 @@
 #include "kestro/app/Action.h"
 #include "kestro/app/ModuleSet.h"
 #include "kestro/app/PluginUnit.h"
-#include "kestro/core/Text.h"
 
 namespace ovex {
 
 namespace {
-
-std::vector<kestro::TnFieldDefinition> CamposDC() {
-    std::vector<kestro::TnFieldDefinition> campos;
-    for (kestro::TnFieldDefinition& f : CamposPartilha("CODIGOLOCALFISICO", "Local Físico"))
-        for (const char* nome : {"CODIGOEMPRESA", "CODIGOPATRIMONIOOBJCTB", "CODIGOLOCALFISICO", "DATALCTOPAT", "QUANTIDADE",
-                                 "VALORPATRIMONIO"})
-            if (kestro::SameText(f.Name, nome)) {
-                f.ReadOnly = true;
-                campos.push_back(std::move(f));
-                break;
-            }
-    return campos;
-}
 
 kestro::TnFormDefinition DefDCPatrimonioObjLFisico() {
     return {
@@ -38,7 +24,7 @@ kestro::TnFormDefinition DefDCPatrimonioObjLFisico() {
         .RegisterClass = "OvexDMPatrimonioObjLFisico",
         .TipoObjeto = 2,
         .LogChanges = false,
-        .Fields = CamposDC(),
+        .Fields = CamposConsultaPartilha("CODIGOLOCALFISICO", "Local Físico"),
     };
 }
 

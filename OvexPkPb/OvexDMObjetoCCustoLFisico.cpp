@@ -88,6 +88,19 @@ std::vector<kestro::TnFieldDefinition> CamposPartilha(const char* coluna, const 
     };
 }
 
+std::vector<kestro::TnFieldDefinition> CamposConsultaPartilha(const char* coluna, const char* caption) {
+    std::vector<kestro::TnFieldDefinition> campos;
+    for (kestro::TnFieldDefinition& f : CamposPartilha(coluna, caption))
+        for (const char* nome : {"CODIGOEMPRESA", "CODIGOPATRIMONIOOBJCTB", coluna, "DATALCTOPAT", "QUANTIDADE",
+                                 "VALORPATRIMONIO"})
+            if (kestro::SameText(f.Name, nome)) {
+                f.ReadOnly = true;
+                campos.push_back(std::move(f));
+                break;
+            }
+    return campos;
+}
+
 TOvexDMObjetoCCustoLFisico::TOvexDMObjetoCCustoLFisico(kestro::app::Context& context,
                                                        kestro::TnFormDefinition definition, TnTabelaPartilha tabela)
     : TOvexDMObjetoCabecalho(context, std::move(definition)), FTabela(tabela) {}

@@ -61,5 +61,7 @@ private:
 
 // The eleven columns of a share table; `coluna` names the cost centre or location column.
 std::vector<kestro::TnFieldDefinition> CamposPartilha(const char* coluna, const char* caption);
+// The six columns a share lookup shows, read-only, in the order of its select.
+std::vector<kestro::TnFieldDefinition> CamposConsultaPartilha(const char* coluna, const char* caption);
 
 } // namespace ovex

@@ -138,11 +138,11 @@ void TOvexDPBaixarPatObjCtb::npqPowerParamParamChange(kestro::TnpqParamItem& ite
     ligar("pValorPatrimonio", baixa == "3");
 }
 
-void TOvexDPBaixarPatObjCtb::CarregarValoresDisponiveis() {
+kestro::Values TOvexDPBaixarPatObjCtb::CarregarValoresDisponiveis() {
     kestro::db::Database& db = GetContext().Db();
     const kestro::db::NamedParams chave{{"E", FCodigoEmpresa}, {"I", Int64(FCodigoPatrimonioObjCtb)}};
-    const kestro::Values item = db.PegarValoresCampo(
-        "PATRIMONIOOBJCTB", "QUANTIDADE, VALORPATRIMONIO, CODIGOESTAB, CONTACTB",
+    kestro::Values item = db.PegarValoresCampo(
+        "PATRIMONIOOBJCTB", "QUANTIDADE, VALORPATRIMONIO, CODIGOESTAB, CONTACTB, DATALCTOPAT, BAIXADO",
         "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I", chave);
     const kestro::Values baixas =
         db.PegarValoresCampo("PATRIMONIOOBJBAIXA", "coalesce(sum(QUANTIDADEBAIXA), 0), coalesce(sum(VALORBAIXA), 0)",
@@ -152,6 +152,7 @@ void TOvexDPBaixarPatObjCtb::CarregarValoresDisponiveis() {
     FValorPatrimonioDisponivel = kestro::RoundValor(item[1].AsFloat() - baixas[1].AsFloat(), 2);
     FEstab = item[2].AsInt();
     FConta = item[3].AsInteger();
+    return item;
 }
 
 void TOvexDPBaixarPatObjCtb::ValidarDado() {
@@ -168,17 +169,15 @@ void TOvexDPBaixarPatObjCtb::ValidarDado() {
     FQuantidade = int(p.Param("pQuantidade").AsInteger());
     FValorPatrimonio = p.Param("pValorPatrimonio").AsFloat();
     FSumaria = p.Param("pSumariaBaixa").AsString();
-    CarregarValoresDisponiveis();
+    const kestro::Values item = CarregarValoresDisponiveis();
 
     kestro::db::Database& db = GetContext().Db();
     const std::string filtro = "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I";
-    const kestro::db::NamedParams chave{{"E", FCodigoEmpresa}, {"I", Int64(FCodigoPatrimonioObjCtb)}};
-    const kestro::Values item = db.PegarValoresCampo("PATRIMONIOOBJCTB", "DATALCTOPAT, BAIXADO", filtro, chave);
-    if (!item[0].IsNull() && FDataBaixa < item[0].AsDate())
+    if (!item[4].IsNull() && FDataBaixa < item[4].AsDate())
         throw EnParam("pDataBaixa", "A data de baixa não pode ser menor do que a data de lançamento do item!");
     // A written-off item has carried its rest into another item (or has nothing left): writing it
     // off again would take the same part out twice.
-    if (kestro::Trim(item[1].AsString()) == "1") throw EnParam("pDataBaixa", "Este item já possui baixa!");
+    if (kestro::Trim(item[5].AsString()) == "1") throw EnParam("pDataBaixa", "Este item já possui baixa!");
     if (pack::ControleApuracao(GetContext()).ProcurarApuracao(FCodigoEmpresa, FDataBaixa, true))
         throw EnParam("pDataBaixa",
                       "Já foi efetuada a apuração nesse período. Exclua a apuração para poder baixar o item");

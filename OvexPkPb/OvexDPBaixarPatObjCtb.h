@@ -6,6 +6,7 @@
 // this year's charge up to the date) and new shares over cost centres and locations. Everything is
 // written in one transaction behind a savepoint: a refusal or a failure leaves nothing.
 #include "kestro/core/Date.h"
+#include "kestro/core/Value.h"
 #include "kestro/process/DMPowerParam.h"
 
 #include <cstdint>
@@ -37,7 +38,9 @@ protected:
     void npqPowerParamParamChange(kestro::TnpqParamItem& item) override;
 
 private:
-    void CarregarValoresDisponiveis();
+    // Reads the item's available quantity and value, branch and account; returns its row
+    // (QUANTIDADE, VALORPATRIMONIO, CODIGOESTAB, CONTACTB, DATALCTOPAT, BAIXADO).
+    kestro::Values CarregarValoresDisponiveis();
     void BaixarTotal();
     void BaixarParcial();
     void InserirBaixa(int baixa, int quantidadeBaixa, double valorBaixa, int estab, std::int64_t conta);

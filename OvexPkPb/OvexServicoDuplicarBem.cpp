@@ -80,15 +80,19 @@ std::vector<TNovoBemDuplicado> TOvexServicoDuplicarBem::CriarListaBens(std::int6
                           !kestro::Trim(fonte->Field(1).AsString()).empty();
     const std::int64_t proximo =
         db.PegarProximoCodigo("PATBEM", "NUMEROBEM", "CODIGOEMPRESA = :E", 0, 1, {{"E", empresa}});
+    // Each addition's description once, whatever the number of copies.
+    std::vector<std::string> descricoes;
+    for (std::int64_t adicao : adicoes)
+        descricoes.push_back(
+            db.ExecutarSQL("select DESCRISAO from PATBEM where CODIGOBEM = :B", {{"B", Chave(adicao)}})->Field(0).AsString());
     std::vector<TNovoBemDuplicado> bens;
     for (int i = 0; i < copias; ++i)
         for (std::size_t k = 0; k < adicoes.size(); ++k) {
-            auto a = db.ExecutarSQL("select DESCRISAO from PATBEM where CODIGOBEM = :B", {{"B", Chave(adicoes[k])}});
             TNovoBemDuplicado b;
             b.CodigoBemOrigem = adicoes[k];
             b.NumeroBem = proximo + i;
             b.Adicao = int(k);
-            b.Descricao = a->Field(0).AsString();
+            b.Descricao = descricoes[k];
             if (chapeira) b.NumeroChapeira = std::to_string(b.NumeroBem) + std::to_string(b.Adicao);
             bens.push_back(b);
         }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace ovex::test {
 
 using kestro::Value;
@@ -38,6 +40,20 @@ void BemFixture::TearDown() {
     PackFixture::TearDown();
 }
 
+void BemFixture::Inserir(const std::string& tabela, kestro::db::NamedParams row,
+                         const kestro::db::NamedParams& colunas) {
+    for (const auto& c : colunas) {
+        bool trocou = false;
+        for (auto& r : row)
+            if (r.Name == c.Name) {
+                r.Val = c.Val;
+                trocou = true;
+            }
+        if (!trocou) row.push_back(c);
+    }
+    PackFixture::Inserir(tabela, row);
+}
+
 void BemFixture::InserirBem(std::int64_t codigo, int empresa, std::int64_t numero, int adicao,
                             const kestro::db::NamedParams& colunas) {
     kestro::db::NamedParams row{{"CODIGOBEM", Value(static_cast<long long>(codigo))},
@@ -49,16 +65,7 @@ void BemFixture::InserirBem(std::int64_t codigo, int empresa, std::int64_t numer
                                 {"QUANTIDADE", 10.0},
                                 {"VALOR", 1000.0},
                                 {"DESCRISAO", "Torno"}};
-    for (const auto& c : colunas) {
-        bool trocou = false;
-        for (auto& r : row)
-            if (r.Name == c.Name) {
-                r.Val = c.Val;
-                trocou = true;
-            }
-        if (!trocou) row.push_back(c);
-    }
-    Inserir("PATBEM", row);
+    Inserir("PATBEM", std::move(row), colunas);
 }
 
 void BemFixture::InserirAlocacao(std::int64_t codigo, std::int64_t bem, int estab, double quantidade,
@@ -71,16 +78,7 @@ void BemFixture::InserirAlocacao(std::int64_t codigo, std::int64_t bem, int esta
                                 {"DATAINICIAL", D(2024, 3, 10)},
                                 {"QUANTIDADE", quantidade},
                                 {"VALOR", valor}};
-    for (const auto& c : colunas) {
-        bool trocou = false;
-        for (auto& r : row)
-            if (r.Name == c.Name) {
-                r.Val = c.Val;
-                trocou = true;
-            }
-        if (!trocou) row.push_back(c);
-    }
-    Inserir("PATBEMCONTACONTABIL", row);
+    Inserir("PATBEMCONTACONTABIL", std::move(row), colunas);
 }
 
 void BemFixture::Contabilizar(int empresa, int estab, kestro::Date dia) {

@@ -28,6 +28,8 @@ public:
     using DatabaseFixture::Db;
     using PackFixture::Ctx;
     using PackFixture::Inserir;
+    // A row of `tabela`: `row`'s columns, each replaced by or completed with those of `colunas`.
+    void Inserir(const std::string& tabela, kestro::db::NamedParams row, const kestro::db::NamedParams& colunas);
 
     // An asset row of company `empresa`; value 1000, quantity 10, acquired 10/03/2024.
     void InserirBem(std::int64_t codigo, int empresa, std::int64_t numero, int adicao,

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace ovex::test {
 
 using kestro::Value;
@@ -107,16 +109,7 @@ void LegadoFixture::InserirItem(std::int64_t item, std::int64_t objeto, kestro::
                                 {"DATAHORAUSUARIO", kestro::DateTime(data)},
                                 {"ORIGEMDADO", 2},
                                 {"TIPOENTRADA", 1}};
-    for (const auto& c : colunas) {
-        bool trocou = false;
-        for (auto& r : row)
-            if (r.Name == c.Name) {
-                r.Val = c.Val;
-                trocou = true;
-            }
-        if (!trocou) row.push_back(c);
-    }
-    Inserir("PATRIMONIOOBJCTB", row);
+    Inserir("PATRIMONIOOBJCTB", std::move(row), colunas);
 }
 
 void LegadoFixture::Apurar(kestro::Date inicio, kestro::Date fim) {

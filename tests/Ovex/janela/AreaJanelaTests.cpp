@@ -3,6 +3,8 @@
 // is not in the menu.
 #include "janela/JanelaFixture.h"
 
+#include "QtTestApp.h"
+
 #include "pack/config/ConfiguracaoPacote.h"
 
 #include "kestro-qt/EditorCampo.h"
@@ -20,7 +22,7 @@
 namespace ovex::test {
 namespace {
 
-std::string Texto(const QString& s) { return s.toUtf8().toStdString(); }
+using kestro::test::Texto;
 
 class AreaJanela : public JanelaFixture {
 protected:

@@ -1,5 +1,7 @@
 #include "janela/JanelaFixture.h"
 
+#include "QtTestApp.h"
+
 #include "kestro-qt/EditorCampo.h"
 #include "kestro-qt/Estilo.h"
 #include "kestro/app/Context.h"
@@ -41,7 +43,7 @@ QApplication& AppQt() {
     return *app;
 }
 
-std::string Texto(const QString& s) { return s.toUtf8().toStdString(); }
+using kestro::test::Texto;
 
 } // namespace
 

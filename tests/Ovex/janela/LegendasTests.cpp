@@ -4,6 +4,8 @@
 // A picture of each window is kept under the build folder for a person to look at.
 #include "janela/JanelaFixture.h"
 
+#include "QtTestApp.h"
+
 #include "kestro/app/Context.h"
 #include "kestro/core/Date.h"
 #include "kestro/data/RegisterForm.h"
@@ -39,7 +41,7 @@
 namespace ovex::test {
 namespace {
 
-std::string Texto(const QString& s) { return s.toUtf8().toStdString(); }
+using kestro::test::Texto;
 
 // Capitals a person reads as words, not as field names.
 const std::set<QString>& Siglas() {

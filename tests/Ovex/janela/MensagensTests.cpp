@@ -1,6 +1,8 @@
 // Messages name parameters and fields by their captions, in the window and in job mode alike.
 #include "janela/JanelaFixture.h"
 
+#include "QtTestApp.h"
+
 #include "kestro-qt/JanelaProcesso.h"
 #include "kestro-qt/PainelParametros.h"
 #include "kestro/app/Context.h"
@@ -17,7 +19,7 @@
 namespace ovex::test {
 namespace {
 
-std::string Texto(const QString& s) { return s.toUtf8().toStdString(); }
+using kestro::test::Texto;
 
 class Mensagens : public JanelaFixture {
 protected:

@@ -3,6 +3,8 @@
 // company and branch in the status bar; no refusal on the way.
 #include "janela/JanelaFixture.h"
 
+#include "QtTestApp.h"
+
 #include "kestro-qt/Entrada.h"
 #include "kestro-qt/IniciarJanelaQt.h"
 #include "kestro/program/ControleSenha.h"
@@ -29,16 +31,8 @@ namespace {
 using kestro::TnAcaoCadastro;
 using kestro::qt::JanelaRegistro;
 
-std::string Texto(const QString& s) { return s.toUtf8().toStdString(); }
-
-bool Clicar(QDialog& dialog, const QString& caption) {
-    for (QPushButton* b : dialog.findChildren<QPushButton*>())
-        if (b->text() == caption) {
-            b->click();
-            return true;
-        }
-    return false;
-}
+using kestro::test::Clicar;
+using kestro::test::Texto;
 
 // The choice of company and branch, answered with the given captions.
 std::function<void(QDialog&)> Escolha(const QString& empresa, const QString& estab, QStringList* estabs = nullptr) {

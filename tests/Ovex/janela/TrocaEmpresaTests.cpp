@@ -3,6 +3,8 @@
 // configuration, an unsaved edit is asked about first; "Sair" asks about unsaved work too.
 #include "janela/JanelaFixture.h"
 
+#include "QtTestApp.h"
+
 #include "kestro-qt/JanelaProcesso.h"
 #include "kestro/app/Context.h"
 #include "kestro/app/ClassRegistry.h"
@@ -27,16 +29,8 @@ namespace {
 using kestro::TnAcaoCadastro;
 using kestro::qt::JanelaRegistro;
 
-std::string Texto(const QString& s) { return s.toUtf8().toStdString(); }
-
-bool Clicar(QDialog& dialog, const QString& caption) {
-    for (QPushButton* b : dialog.findChildren<QPushButton*>())
-        if (b->text() == caption) {
-            b->click();
-            return true;
-        }
-    return false;
-}
+using kestro::test::Clicar;
+using kestro::test::Texto;
 
 class TrocaEmpresa : public JanelaFixture {
 protected:
