@@ -16,6 +16,21 @@ Value TextoOuNulo(const std::string& s) {
     return t.empty() ? Value() : Value(t);
 }
 
+// The stored form of a document, for its insert and its update alike.
+kestro::db::NamedParams Parametros(const TDocumentoFiscal& d) {
+    return {{"CODIGO", Value(static_cast<long long>(d.CodigoDocumentoFiscal))},
+            {"CODIGOPESSOA", d.CodigoPessoa},
+            {"NUMERONF", d.NumeroNF},
+            {"ESPECIENF", kestro::UpperCase(kestro::Trim(d.EspecieNF))},
+            {"SERIENF", TextoOuNulo(kestro::UpperCase(d.SerieNF))},
+            {"SUBSERIENF", TextoOuNulo(kestro::UpperCase(d.SubSerieNF))},
+            {"DATALCTO", Value(d.DataLcto)},
+            {"VALORCONTABIL", d.ValorContabil},
+            {"EMITENTENF", TextoOuNulo(d.EmitenteNF)},
+            {"CDMODELO", TextoOuNulo(d.CdModelo)},
+            {"CHAVENFE", TextoOuNulo(d.ChaveNFe)}};
+}
+
 } // namespace
 
 TDocumentoFiscal TOvexServicosDocumentoFiscal::EncontrarDocumento(int codigoPessoa, int numeroNF,
@@ -64,17 +79,7 @@ void TOvexServicosDocumentoFiscal::AtualizarDocumentoFiscal(const TDocumentoFisc
         "update LCTODOCUMENTOFISCAL set CODIGOPESSOA = :CODIGOPESSOA, NUMERONF = :NUMERONF, ESPECIENF = :ESPECIENF, "
         "SERIENF = :SERIENF, SUBSERIENF = :SUBSERIENF, DATALCTO = :DATALCTO, VALORCONTABIL = :VALORCONTABIL, "
         "EMITENTENF = :EMITENTENF, CDMODELO = :CDMODELO, CHAVENFE = :CHAVENFE where CODIGODOCUMENTOFISCAL = :CODIGO",
-        {{"CODIGO", Value(static_cast<long long>(d.CodigoDocumentoFiscal))},
-         {"CODIGOPESSOA", d.CodigoPessoa},
-         {"NUMERONF", d.NumeroNF},
-         {"ESPECIENF", kestro::UpperCase(kestro::Trim(d.EspecieNF))},
-         {"SERIENF", TextoOuNulo(kestro::UpperCase(d.SerieNF))},
-         {"SUBSERIENF", TextoOuNulo(kestro::UpperCase(d.SubSerieNF))},
-         {"DATALCTO", Value(d.DataLcto)},
-         {"VALORCONTABIL", d.ValorContabil},
-         {"EMITENTENF", TextoOuNulo(d.EmitenteNF)},
-         {"CDMODELO", TextoOuNulo(d.CdModelo)},
-         {"CHAVENFE", TextoOuNulo(d.ChaveNFe)}});
+        Parametros(d));
 }
 
 std::int64_t TOvexServicosDocumentoFiscal::SalvarDocumentoFiscal(TDocumentoFiscal& d) {
@@ -86,17 +91,7 @@ std::int64_t TOvexServicosDocumentoFiscal::SalvarDocumentoFiscal(TDocumentoFisca
         ":CODIGOPESSOA, "
         ":NUMERONF, :ESPECIENF, :SERIENF, :SUBSERIENF, :DATALCTO, :VALORCONTABIL, :EMITENTENF, :CDMODELO, "
         ":CHAVENFE)",
-        {{"CODIGO", Value(static_cast<long long>(d.CodigoDocumentoFiscal))},
-         {"CODIGOPESSOA", d.CodigoPessoa},
-         {"NUMERONF", d.NumeroNF},
-         {"ESPECIENF", kestro::UpperCase(kestro::Trim(d.EspecieNF))},
-         {"SERIENF", TextoOuNulo(kestro::UpperCase(d.SerieNF))},
-         {"SUBSERIENF", TextoOuNulo(kestro::UpperCase(d.SubSerieNF))},
-         {"DATALCTO", Value(d.DataLcto)},
-         {"VALORCONTABIL", d.ValorContabil},
-         {"EMITENTENF", TextoOuNulo(d.EmitenteNF)},
-         {"CDMODELO", TextoOuNulo(d.CdModelo)},
-         {"CHAVENFE", TextoOuNulo(d.ChaveNFe)}});
+        Parametros(d));
     return d.CodigoDocumentoFiscal;
 }
 

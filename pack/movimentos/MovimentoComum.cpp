@@ -118,6 +118,14 @@ std::int64_t InserirOperacao(kestro::app::Context& context, const Bem& bem, Date
     return operacao.ExecSQL();
 }
 
+void ApagarOperacao(kestro::app::Context& context, std::int64_t codigoControleOperacao) {
+    kestro::db::Database& db = context.Db();
+    db.ExecutarSQLDireto("delete from PATBEMDOCUMENTOFISCAL where CODIGOCONTROLEOPERACAO = :OP",
+                         {{"OP", Chave(codigoControleOperacao)}});
+    db.ExecutarSQLDireto("delete from PATCONTROLEOPERACAO where CODIGOCONTROLEOPERACAO = :OP",
+                         {{"OP", Chave(codigoControleOperacao)}});
+}
+
 void Regerar(kestro::app::Context& context, std::int64_t codigoBem, Date data) {
     TnRegeneracaoBem& regeneracao = RegeneracaoBem(context);
     regeneracao.RegerarEncargos(codigoBem, data);

@@ -59,6 +59,9 @@ bool PossuiContabilizacao(kestro::app::Context& context, int empresa, const std:
 std::int64_t InserirOperacao(kestro::app::Context& context, const Bem& bem, kestro::Date data, int tipo,
                              bool guardarSituacao);
 
+// Removes a cancelled operation's header and the documents linked to it.
+void ApagarOperacao(kestro::app::Context& context, std::int64_t codigoControleOperacao);
+
 // Charges, then PIS/COFINS credits, of the asset from `data`.
 void Regerar(kestro::app::Context& context, std::int64_t codigoBem, kestro::Date data);
 

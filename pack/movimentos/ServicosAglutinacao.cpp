@@ -1,5 +1,6 @@
 #include "pack/movimentos/ServicosAglutinacao.h"
 
+#include "pack/assets/Centavos.h"
 #include "pack/bens/InsertPatBem.h"
 #include "pack/bens/RegeneracaoBem.h"
 #include "pack/bens/ServicosBem.h"
@@ -149,7 +150,7 @@ std::int64_t TOvexServicosAglutinacao::Aglutinar(const TAglutinacaoInfo& info,
         centavos += kestro::EmCentavos(a.Valor);
         aglutinados.push_back(a);
     }
-    const double total = double(centavos) / 100.0;
+    const double total = DeCentavos(centavos);
 
     TnInsertPatBem novo(FContext);
     novo.Set("CODIGOEMPRESA", info.CodigoEmpresa);

@@ -232,10 +232,7 @@ void TOvexServicosBaixa::CancelarBaixa(std::int64_t codigoBem, std::int64_t codi
                               {"D", anterior.IsNull() ? Value() : dataAnterior},
                               {"B", Chave(codigoBem)}});
     }
-    db.ExecutarSQLDireto("delete from PATBEMDOCUMENTOFISCAL where CODIGOCONTROLEOPERACAO = :OP",
-                         {{"OP", Chave(codigoControleOperacao)}});
-    db.ExecutarSQLDireto("delete from PATCONTROLEOPERACAO where CODIGOCONTROLEOPERACAO = :OP",
-                         {{"OP", Chave(codigoControleOperacao)}});
+    ApagarOperacao(FContext, codigoControleOperacao);
     Regerar(FContext, codigoBem, data);
     escrita.Release();
 }

@@ -1,5 +1,6 @@
 #include "pack/movimentos/ServicosDesmembramento.h"
 
+#include "pack/assets/Centavos.h"
 #include "pack/bens/InsertPatBem.h"
 #include "pack/bens/ServicosBem.h"
 #include "pack/movimentos/InsertMovimento.h"
@@ -52,7 +53,7 @@ std::vector<Value> Partes(const Value& valor, const std::vector<long long>& peso
     if (valor.IsNull()) return std::vector<Value>(pesos.size());
     const std::vector<long long> c = TOvexServicosDesmembramento::Ratear(kestro::EmCentavos(valor.AsFloat()), pesos);
     std::vector<Value> out;
-    for (long long x : c) out.push_back(Value(double(x) / 100.0));
+    for (long long x : c) out.push_back(Value(DeCentavos(x)));
     return out;
 }
 
@@ -163,14 +164,14 @@ std::vector<std::int64_t> TOvexServicosDesmembramento::Desmembrar(int codigoEmpr
         }
         insBem.Set("ADICAO", adicao++);
         insBem.Set("QUANTIDADE", pecas[i].Quantidade);
-        insBem.Set("VALOR", double(pesos[i]) / 100.0);
+        insBem.Set("VALOR", DeCentavos(pesos[i]));
         insBem.Set("DESCRISAO", kestro::Trim(pecas[i].Descricao));
         codigos.push_back(insBem.ExecSQL());
     }
     db.ExecutarSQLDireto("update PATBEM set DESCRISAO = :D, QUANTIDADE = :Q, VALOR = :V where CODIGOBEM = :B",
                          {{"D", kestro::Trim(pecas[0].Descricao)},
                           {"Q", pecas[0].Quantidade},
-                          {"V", double(pesos[0]) / 100.0},
+                          {"V", DeCentavos(pesos[0])},
                           {"B", Chave(codigoBem)}});
 
     // Rows of a detail table: the source's row rewritten with its share, a copy per new piece.
@@ -242,7 +243,7 @@ std::vector<std::int64_t> TOvexServicosDesmembramento::Desmembrar(int codigoEmpr
                     v[2] = Value(q);
                     // Each row is divided on its own; the last row of each piece takes what makes the
                     // piece's rows add up to its value (the cents so moved cancel out over the pieces).
-                    if (linha == nLinhas - 1) v[0] = Value(double(pesos[i] - valorUsado[i]) / 100.0);
+                    if (linha == nLinhas - 1) v[0] = Value(DeCentavos(pesos[i] - valorUsado[i]));
                     else if (!v[0].IsNull()) valorUsado[i] += kestro::EmCentavos(v[0].AsFloat());
                     if (i == pecas.size() - 1) ++linha;
                 });

@@ -218,10 +218,7 @@ void TOvexServicosTransferencia::CancelarTransferencia(std::int64_t codigoBem,
         db.ExecutarSQLDireto("delete from PATTRANSFBEMCONTACONTABIL where CODIGOTRANSFBEMCONTACONTABIL = :C",
                              {{"C", Chave(l.Codigo)}});
     }
-    db.ExecutarSQLDireto("delete from PATBEMDOCUMENTOFISCAL where CODIGOCONTROLEOPERACAO = :OP",
-                         {{"OP", Chave(codigoControleOperacao)}});
-    db.ExecutarSQLDireto("delete from PATCONTROLEOPERACAO where CODIGOCONTROLEOPERACAO = :OP",
-                         {{"OP", Chave(codigoControleOperacao)}});
+    ApagarOperacao(FContext, codigoControleOperacao);
     Regerar(FContext, codigoBem, data);
     escrita.Release();
 }

@@ -6,6 +6,7 @@
 #include "kestro/app/Context.h"
 #include "kestro/core/Arquivo.h"
 #include "kestro/core/Exception.h"
+#include "kestro/core/Numbers.h"
 #include "kestro/core/Text.h"
 #include "kestro/db/Database.h"
 #include "kestro/process/MsgTree.h"
@@ -194,7 +195,7 @@ std::vector<std::string> TOvexDestinoArquivoMoltra::GerarLinhas(TGrupoLancamento
             if (conta == 0) continue;
             const std::string centro =
                 lado == 1 && !l->Gerenciais.empty() ? Inteiro(l->Gerenciais.front().CodigoCentroCusto) : "";
-            const long long centavos = std::llround(l->Valor * 100);
+            const long long centavos = kestro::EmCentavos(l->Valor);
             std::string r = "\"";
             r += kestro::PreencherDireita(CodigoEmpresaMoltra, 2, ' ');
             r += "923";

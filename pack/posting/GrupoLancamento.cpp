@@ -67,7 +67,7 @@ bool TGrupoLancamento::PossuiDiferenca() const {
     // In cents, so the sum of many two-decimal values cannot drift.
     long long debito = 0, credito = 0;
     for (const auto& l : FLancamentos) {
-        const long long centavos = std::llround(kestro::RoundValor(l->Valor, 2) * 100);
+        const long long centavos = kestro::EmCentavos(l->Valor);
         if (l->ContaCtbDebito != 0) debito += centavos;
         if (l->ContaCtbCredito != 0) credito += centavos;
     }

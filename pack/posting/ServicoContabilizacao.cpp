@@ -231,13 +231,27 @@ std::vector<TOvexServicoContabilizacao::Fato> TOvexServicoContabilizacao::LerFat
         f.Adicao = int(ds.FieldByName("ADICAO").AsInteger());
         f.Descricao = ds.FieldByName("DESCRISAO").AsString();
     };
-    // The corporate (1) or fair (2) value of the asset's configuration in force at the date.
-    const auto valorCfg = [&db](std::int64_t bem, int tipoConfiguracao, Date data) {
-        auto ds = db.ExecutarSQL("select first 1 C.VALORSOCIETARIO from PATCFGBEM C where C.CODIGOBEM = :BEM "
-                                 "and C.TIPODEPRECIACAO <> 1 and C.TIPOCONFIGURACAO = :T and C.DATAINICIAL <= :D and " +
+    // The corporate (1) and fair (2) values of the asset's configurations in force at the date, in
+    // one read: the latest start of each kind, 0 for a kind with none.
+    struct ValoresCfg {
+        double Societario = 0;
+        double Justo = 0;
+    };
+    const auto valoresCfg = [&db](std::int64_t bem, Date data) {
+        auto ds = db.ExecutarSQL("select C.TIPOCONFIGURACAO, C.VALORSOCIETARIO from PATCFGBEM C where C.CODIGOBEM = :BEM "
+                                 "and C.TIPODEPRECIACAO <> 1 and C.TIPOCONFIGURACAO in (1, 2) and C.DATAINICIAL <= :D and " +
                                      CondAberta("C") + " or C.DATAFINAL >= :D2) order by C.DATAINICIAL desc",
-                                 {{"BEM", bem}, {"T", tipoConfiguracao}, {"D", data}, {"D2", data}});
-        return ds->IsEmpty() ? 0.0 : ds->FieldByName("VALORSOCIETARIO").AsFloat();
+                                 {{"BEM", bem}, {"D", data}, {"D2", data}});
+        ValoresCfg v;
+        bool societario = false, justo = false;
+        for (ds->First(); !ds->Eof() && !(societario && justo); ds->Next()) {
+            const bool tipoSocietario = ds->Field(0).AsInteger() == 1;
+            bool& lido = tipoSocietario ? societario : justo;
+            if (lido) continue;
+            lido = true;
+            (tipoSocietario ? v.Societario : v.Justo) = ds->Field(1).AsFloat();
+        }
+        return v;
     };
     const auto TabelaExiste = [this, &db](const char* tabela) {
         auto [it, novo] = FTabelasExistem.try_emplace(tabela, false);
@@ -268,8 +282,9 @@ std::vector<TOvexServicoContabilizacao::Fato> TOvexServicoContabilizacao::LerFat
         const double valor = aq->FieldByName("VALOR").AsFloat();
         const double pvalor = aq->FieldByName("PVALOR").AsFloat();
         f.Somar(idx("VLRBEM"), kestro::RoundValor(valor, 2));
-        f.Somar(idx("VLRSOCBEM"), parte(valorCfg(f.Bem, 1, f.Data), valor, pvalor));
-        f.Somar(idx("VLRJUSBEM"), parte(valorCfg(f.Bem, 2, f.Data), valor, pvalor));
+        const ValoresCfg cfg = valoresCfg(f.Bem, f.Data);
+        f.Somar(idx("VLRSOCBEM"), parte(cfg.Societario, valor, pvalor));
+        f.Somar(idx("VLRJUSBEM"), parte(cfg.Justo, valor, pvalor));
         // The purchase documents' accounting value, apportioned over the assets that share them.
         auto docs = db.ExecutarSQL(
             "select D.VALORCONTABIL, (select sum(P2.VALOR) from PATBEMDOCUMENTOFISCAL X join PATBEM P2 on "
@@ -341,8 +356,9 @@ std::vector<TOvexServicoContabilizacao::Fato> TOvexServicoContabilizacao::LerFat
         const double valor = bx->FieldByName("VALOR").AsFloat();
         const double pvalor = bx->FieldByName("PVALOR").AsFloat();
         f.Somar(idx(nome), kestro::RoundValor(valor, 2));
-        f.Somar(idx(nome + "SOC"), parte(valorCfg(f.Bem, 1, f.Data), valor, pvalor));
-        f.Somar(idx(nome + "JUS"), parte(valorCfg(f.Bem, 2, f.Data), valor, pvalor));
+        const ValoresCfg cfg = valoresCfg(f.Bem, f.Data);
+        f.Somar(idx(nome + "SOC"), parte(cfg.Societario, valor, pvalor));
+        f.Somar(idx(nome + "JUS"), parte(cfg.Justo, valor, pvalor));
         fatos.push_back(std::move(f));
     }
 
@@ -365,8 +381,9 @@ std::vector<TOvexServicoContabilizacao::Fato> TOvexServicoContabilizacao::LerFat
             const double valor = tr->FieldByName("VALOR").AsFloat();
             const double pvalor = tr->FieldByName("PVALOR").AsFloat();
             f.Somar(idx(nome), kestro::RoundValor(valor, 2));
-            f.Somar(idx(nome + "SOC"), parte(valorCfg(f.Bem, 1, f.Data), valor, pvalor));
-            f.Somar(idx(nome + "JUS"), parte(valorCfg(f.Bem, 2, f.Data), valor, pvalor));
+            const ValoresCfg cfg = valoresCfg(f.Bem, f.Data);
+            f.Somar(idx(nome + "SOC"), parte(cfg.Societario, valor, pvalor));
+            f.Somar(idx(nome + "JUS"), parte(cfg.Justo, valor, pvalor));
             fatos.push_back(std::move(f));
         }
     }

@@ -341,6 +341,17 @@ TEST_F(Servico, CreditoDePisCofinsEValoresAdicionaisDoDocumento) {
     EXPECT_EQ(g.Lancamento(2).ComplHistCtb(), "Frete Torno");
 }
 
+TEST_F(Servico, AquisicaoLevaOsValoresSocietarioEJustoDaConfiguracaoDeCadaTipo) {
+    const auto bem = Bem(16, 1000, 1, 1231, 0, D(10, 3, 2024));
+    Configurar(bem, 2, D(1, 1, 2024), {{"TIPOCONFIGURACAO", 1}, {"VALORSOCIETARIO", 1100}, {"VIDAUTIL", 60}});
+    Configurar(bem, 2, D(10, 3, 2024), {{"TIPOCONFIGURACAO", 1}, {"VALORSOCIETARIO", 1200}, {"VIDAUTIL", 60}});
+    Configurar(bem, 2, D(10, 3, 2024), {{"TIPOCONFIGURACAO", 2}, {"VALORSOCIETARIO", 900}, {"VIDAUTIL", 60}});
+    Configurar(bem, 2, D(11, 3, 2024), {{"TIPOCONFIGURACAO", 2}, {"VALORSOCIETARIO", 950}, {"VIDAUTIL", 60}});
+    Linha(1231, 40, "LS", 1, 1231, "VLRSOCBEM", 10, "Aquisição [DESCRBEM]");
+    Linha(1231, 41, "LS", -1, 1239, "VLRJUSBEM", 10, "Aquisição [DESCRBEM]");
+    ASSERT_THAT(Lados(Gerar("LS", false)), ElementsAre("LS D 1231 1200.00", "LS C 1239 900.00"));
+}
+
 TEST_F(Servico, ClienteAgrupaPorLoteENumeraPorLoteEFilial) {
     DadosP1();
     Db().ExecutarSQLDireto("update PATTABELACTBLCTO set LOTE = 5");
