@@ -5,9 +5,9 @@
 // comes from OVEX_BENCH_BENS like the rest of the large company.
 #include "EmpresaGrande.h"
 
-#include "pack/assets/OvexServicos.h"
-#include "pack/posting/RespositorioContabilizacao.h"
-#include "pack/posting/ServicoContabilizacao.h"
+#include "pack/encargos/OvexServicos.h"
+#include "pack/contabilizacao/RepositorioContabilizacao.h"
+#include "pack/contabilizacao/ServicoContabilizacao.h"
 
 #include "kestro/core/Date.h"
 #include "kestro/core/Numbers.h"

@@ -2,7 +2,7 @@
 // completion status of the company.
 #include "EmpresaGrande.h"
 
-#include "pack/assets/OvexServicos.h"
+#include "pack/encargos/OvexServicos.h"
 
 #include "kestro/core/Date.h"
 

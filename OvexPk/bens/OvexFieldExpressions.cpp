@@ -1,4 +1,4 @@
-#include "operations/OvexFieldExpressions.h"
+#include "bens/OvexFieldExpressions.h"
 
 #include "kestro/app/Context.h"
 #include "kestro/app/PluginUnit.h"

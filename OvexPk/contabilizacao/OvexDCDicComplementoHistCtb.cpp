@@ -1,6 +1,6 @@
-#include "operations/OvexDCDicComplementoHistCtb.h"
+#include "contabilizacao/OvexDCDicComplementoHistCtb.h"
 
-#include "operations/OvexDCDicRegraBaseCalculo.h"
+#include "contabilizacao/OvexDCDicRegraBaseCalculo.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/PluginUnit.h"

@@ -1,6 +1,6 @@
-#include "operations/OvexDCDicRegraBaseCalculo.h"
+#include "contabilizacao/OvexDCDicRegraBaseCalculo.h"
 
-#include "pack/posting/RegraBaseCalculo.h"
+#include "pack/contabilizacao/RegraBaseCalculo.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/Context.h"

@@ -1,6 +1,6 @@
-#include "operations/OvexDCPATTABELACTBLCTO.h"
+#include "contabilizacao/OvexDCPATTABELACTBLCTO.h"
 
-#include "operations/OvexTabelaCtbCampos.h"
+#include "contabilizacao/OvexTabelaCtbCampos.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/ModuleSet.h"

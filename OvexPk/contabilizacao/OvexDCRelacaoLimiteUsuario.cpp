@@ -1,4 +1,4 @@
-#include "operations/OvexDCRelacaoLimiteUsuario.h"
+#include "contabilizacao/OvexDCRelacaoLimiteUsuario.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/ModuleSet.h"

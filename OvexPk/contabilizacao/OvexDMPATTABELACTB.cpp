@@ -1,8 +1,8 @@
-#include "operations/OvexDMPATTABELACTB.h"
+#include "contabilizacao/OvexDMPATTABELACTB.h"
 
-#include "operations/OvexTabelaCtbCampos.h"
+#include "contabilizacao/OvexTabelaCtbCampos.h"
 
-#include "pack/posting/RegraBaseCalculo.h"
+#include "pack/contabilizacao/RegraBaseCalculo.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/Context.h"

@@ -1,6 +1,6 @@
-#include "operations/OvexDMPATTABELACTBLCTO.h"
+#include "contabilizacao/OvexDMPATTABELACTBLCTO.h"
 
-#include "operations/OvexTabelaCtbCampos.h"
+#include "contabilizacao/OvexTabelaCtbCampos.h"
 
 #include "pack/config/ConfiguracaoPacote.h"
 

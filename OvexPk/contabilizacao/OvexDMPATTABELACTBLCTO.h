@@ -2,7 +2,7 @@
 // "Tabela Contábil Patrimonial - Lançamento Contábil": the lines of an accounting table. A line's
 // value rule is parsed when the line is saved, never first at posting time: a malformed rule is
 // refused with where it breaks, a rule of the wrong book or of two events with why.
-#include "pack/posting/RegraBaseCalculo.h"
+#include "pack/contabilizacao/RegraBaseCalculo.h"
 
 #include "kestro/data/DMClientDataSet.h"
 

@@ -1,4 +1,4 @@
-#include "operations/OvexDMPatInfoCtbAdicVantrel.h"
+#include "contabilizacao/OvexDMPatInfoCtbAdicVantrel.h"
 
 #include "pack/config/ConfiguracaoPacote.h"
 

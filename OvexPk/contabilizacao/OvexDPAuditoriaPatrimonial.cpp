@@ -1,4 +1,4 @@
-#include "operations/OvexDPAuditoriaPatrimonial.h"
+#include "contabilizacao/OvexDPAuditoriaPatrimonial.h"
 
 #include "pack/config/UtilCFGPat.h"
 

@@ -3,7 +3,7 @@
 // find, one result set per kind of check. The posting run uses the same module without its form,
 // calling GerarAuditoria itself. Until the grid form exists the findings are shown in the process
 // window's result grid (all sets, each under its title) and in its message tree.
-#include "pack/posting/Auditoria.h"
+#include "pack/contabilizacao/Auditoria.h"
 
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/process/DMPowerParamGrid.h"

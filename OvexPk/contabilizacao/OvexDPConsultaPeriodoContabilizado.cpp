@@ -1,4 +1,4 @@
-#include "operations/OvexDPConsultaPeriodoContabilizado.h"
+#include "contabilizacao/OvexDPConsultaPeriodoContabilizado.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/Context.h"

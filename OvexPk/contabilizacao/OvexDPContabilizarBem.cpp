@@ -1,14 +1,14 @@
-#include "operations/OvexDPContabilizarBem.h"
+#include "contabilizacao/OvexDPContabilizarBem.h"
 
-#include "operations/OvexDPAuditoriaPatrimonial.h"
+#include "contabilizacao/OvexDPAuditoriaPatrimonial.h"
 
 #include "pack/config/DMControleEstab.h"
 #include "pack/config/UtilCFGPat.h"
 #include "pack/periodos/ControleContabilizacaoPat.h"
-#include "pack/posting/Auditoria.h"
-#include "pack/posting/ConfigParamContabilizarBem.h"
-#include "pack/posting/ControleUsuario.h"
-#include "pack/posting/ServicoContabilizacao.h"
+#include "pack/contabilizacao/Auditoria.h"
+#include "pack/contabilizacao/ConfigParamContabilizarBem.h"
+#include "pack/contabilizacao/ControleUsuario.h"
+#include "pack/contabilizacao/ServicoContabilizacao.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/Context.h"

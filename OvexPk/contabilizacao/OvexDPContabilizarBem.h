@@ -4,8 +4,8 @@
 // service generate each branch's entries, checks that they balance, hands the whole group to the
 // chosen destination and records the posted periods. The branches and the destination's writing
 // are one transaction: a run that ends early leaves every earlier posting as it was.
-#include "pack/posting/DestinoContabilizacao.h"
-#include "pack/posting/GrupoLancamento.h"
+#include "pack/contabilizacao/DestinoContabilizacao.h"
+#include "pack/contabilizacao/GrupoLancamento.h"
 
 #include "kestro/core/Date.h"
 #include "kestro/process/DMPowerParam.h"

@@ -1,4 +1,4 @@
-#include "operations/OvexDPDefLctoUsu.h"
+#include "contabilizacao/OvexDPDefLctoUsu.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/Context.h"

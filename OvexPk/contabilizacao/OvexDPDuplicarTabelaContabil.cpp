@@ -1,4 +1,4 @@
-#include "operations/OvexDPDuplicarTabelaContabil.h"
+#include "contabilizacao/OvexDPDuplicarTabelaContabil.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/Context.h"

@@ -1,10 +1,10 @@
-#include "operations/OvexDPLimparContabilizacaoBem.h"
+#include "contabilizacao/OvexDPLimparContabilizacaoBem.h"
 
-#include "pack/assets/OvexServicos.h"
+#include "pack/encargos/OvexServicos.h"
 #include "pack/config/DMControleEstab.h"
 #include "pack/periodos/ControleContabilizacaoPat.h"
-#include "pack/posting/ControleUsuario.h"
-#include "pack/posting/ServicoContabilizacao.h"
+#include "pack/contabilizacao/ControleUsuario.h"
+#include "pack/contabilizacao/ServicoContabilizacao.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/Context.h"

@@ -1,6 +1,6 @@
-#include "operations/OvexDPPatTabelaCtb.h"
+#include "contabilizacao/OvexDPPatTabelaCtb.h"
 
-#include "pack/posting/ServicoContabilizacao.h"
+#include "pack/contabilizacao/ServicoContabilizacao.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/Context.h"

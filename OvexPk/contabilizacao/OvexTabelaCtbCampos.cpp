@@ -1,4 +1,4 @@
-#include "operations/OvexTabelaCtbCampos.h"
+#include "contabilizacao/OvexTabelaCtbCampos.h"
 
 namespace ovex {
 

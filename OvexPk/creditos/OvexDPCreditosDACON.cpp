@@ -1,6 +1,6 @@
-#include "operations/OvexDPCreditosDACON.h"
+#include "creditos/OvexDPCreditosDACON.h"
 
-#include "pack/assets/OvexServicos.h"
+#include "pack/encargos/OvexServicos.h"
 #include "pack/creditos/CstPisCofins.h"
 #include "pack/periodos/ControleContabilizacaoPat.h"
 

@@ -1,4 +1,4 @@
-#include "operations/OvexDMDireitoUsuario.h"
+#include "direitos/OvexDMDireitoUsuario.h"
 
 #include "pack/config/MirtPermissoes.h"
 

@@ -1,4 +1,4 @@
-#include "operations/OvexDCPATREAVALIACAO.h"
+#include "encargos/OvexDCPATREAVALIACAO.h"
 
 #include "kestro/app/PluginUnit.h"
 

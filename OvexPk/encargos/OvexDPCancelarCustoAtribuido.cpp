@@ -1,9 +1,9 @@
-#include "operations/OvexDPCancelarCustoAtribuido.h"
+#include "encargos/OvexDPCancelarCustoAtribuido.h"
 
-#include "operations/OvexDPCustoAtribuido.h"
+#include "encargos/OvexDPCustoAtribuido.h"
 
-#include "pack/assets/OvexServicos.h"
-#include "pack/assets/ReavaliacaoGerador.h"
+#include "pack/encargos/OvexServicos.h"
+#include "pack/encargos/ReavaliacaoGerador.h"
 #include "pack/bens/RepositorioBem.h"
 #include "pack/bens/ServicosBem.h"
 #include "pack/periodos/ControleContabilizacaoPat.h"

@@ -1,4 +1,4 @@
-#include "operations/OvexDPConsultaCustoAtribuido.h"
+#include "encargos/OvexDPConsultaCustoAtribuido.h"
 
 #include "pack/bens/ServicosBem.h"
 

@@ -1,8 +1,8 @@
-#include "operations/OvexDPCustoAtribuido.h"
+#include "encargos/OvexDPCustoAtribuido.h"
 
-#include "pack/assets/OvexServicos.h"
-#include "pack/assets/ReavaliacaoGerador.h"
-#include "pack/assets/RepositorioConfiguracao.h"
+#include "pack/encargos/OvexServicos.h"
+#include "pack/encargos/ReavaliacaoGerador.h"
+#include "pack/encargos/RepositorioConfiguracao.h"
 #include "pack/bens/ServicosBem.h"
 #include "pack/periodos/ControleContabilizacaoPat.h"
 

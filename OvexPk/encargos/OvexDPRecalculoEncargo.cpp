@@ -1,6 +1,6 @@
-#include "operations/OvexDPRecalculoEncargo.h"
+#include "encargos/OvexDPRecalculoEncargo.h"
 
-#include "pack/assets/OvexServicos.h"
+#include "pack/encargos/OvexServicos.h"
 #include "pack/periodos/ControleContabilizacaoPat.h"
 
 #include "kestro/app/Action.h"

@@ -1,4 +1,4 @@
-#include "operations/OvexDCPATCONTROLEOPERACAO.h"
+#include "movimentos/OvexDCPATCONTROLEOPERACAO.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/Context.h"

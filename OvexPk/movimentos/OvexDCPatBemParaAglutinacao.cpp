@@ -1,4 +1,4 @@
-#include "operations/OvexDCPatBemParaAglutinacao.h"
+#include "movimentos/OvexDCPatBemParaAglutinacao.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/Context.h"

@@ -1,4 +1,4 @@
-#include "operations/OvexDMMovimentosGrade.h"
+#include "movimentos/OvexDMMovimentosGrade.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/Context.h"

@@ -1,4 +1,4 @@
-#include "operations/OvexDPAglutinarBem.h"
+#include "movimentos/OvexDPAglutinarBem.h"
 
 #include "pack/config/UtilCFGPat.h"
 #include "pack/movimentos/ServicosAglutinacao.h"

@@ -1,4 +1,4 @@
-#include "operations/OvexDPAlterarQuantidadeBem.h"
+#include "movimentos/OvexDPAlterarQuantidadeBem.h"
 
 #include "pack/bens/ServicosBem.h"
 

@@ -1,4 +1,4 @@
-#include "operations/OvexDPCancelarAglutinacaoBem.h"
+#include "movimentos/OvexDPCancelarAglutinacaoBem.h"
 
 #include "pack/bens/ServicosBem.h"
 #include "pack/movimentos/ServicosAglutinacao.h"

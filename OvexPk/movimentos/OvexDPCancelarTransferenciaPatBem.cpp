@@ -1,4 +1,4 @@
-#include "operations/OvexDPCancelarTransferenciaPatBem.h"
+#include "movimentos/OvexDPCancelarTransferenciaPatBem.h"
 
 #include "pack/bens/ServicosBem.h"
 #include "pack/movimentos/ServicosBaixa.h"

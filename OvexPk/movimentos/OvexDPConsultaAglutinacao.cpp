@@ -1,4 +1,4 @@
-#include "operations/OvexDPConsultaAglutinacao.h"
+#include "movimentos/OvexDPConsultaAglutinacao.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/Context.h"

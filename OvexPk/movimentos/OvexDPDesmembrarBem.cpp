@@ -1,4 +1,4 @@
-#include "operations/OvexDPDesmembrarBem.h"
+#include "movimentos/OvexDPDesmembrarBem.h"
 
 #include "pack/movimentos/ServicosDesmembramento.h"
 

@@ -1,4 +1,4 @@
-#include "operations/OvexDPDuplicarAdicao.h"
+#include "movimentos/OvexDPDuplicarAdicao.h"
 
 #include "pack/movimentos/ServicosCopiaBem.h"
 

@@ -1,6 +1,6 @@
-#include "operations/OvexDPTransferirPatBem.h"
+#include "movimentos/OvexDPTransferirPatBem.h"
 
-#include "operations/OvexDestinoTransferencia.h"
+#include "movimentos/OvexDestinoTransferencia.h"
 
 #include "pack/bens/ServicosBem.h"
 #include "pack/movimentos/InfoMovimento.h"

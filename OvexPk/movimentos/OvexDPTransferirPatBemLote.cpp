@@ -1,6 +1,6 @@
-#include "operations/OvexDPTransferirPatBemLote.h"
+#include "movimentos/OvexDPTransferirPatBemLote.h"
 
-#include "operations/OvexDestinoTransferencia.h"
+#include "movimentos/OvexDestinoTransferencia.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/Context.h"

@@ -1,4 +1,4 @@
-#include "operations/OvexDestinoTransferencia.h"
+#include "movimentos/OvexDestinoTransferencia.h"
 
 #include "pack/config/DMControleEstab.h"
 

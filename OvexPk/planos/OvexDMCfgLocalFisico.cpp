@@ -1,4 +1,4 @@
-#include "operations/OvexDMCfgLocalFisico.h"
+#include "planos/OvexDMCfgLocalFisico.h"
 
 #include "kestro/app/Context.h"
 #include "kestro/app/PluginUnit.h"

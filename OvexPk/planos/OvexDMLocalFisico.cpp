@@ -1,4 +1,4 @@
-#include "operations/OvexDMLocalFisico.h"
+#include "planos/OvexDMLocalFisico.h"
 
 #include "kestro/app/Context.h"
 #include "kestro/app/PluginUnit.h"

@@ -1,4 +1,4 @@
-#include "operations/OvexDMPatCfgGrupo.h"
+#include "planos/OvexDMPatCfgGrupo.h"
 
 #include "kestro/app/PluginUnit.h"
 

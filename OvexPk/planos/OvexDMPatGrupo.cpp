@@ -1,4 +1,4 @@
-#include "operations/OvexDMPatGrupo.h"
+#include "planos/OvexDMPatGrupo.h"
 
 #include "kestro/app/Context.h"
 #include "kestro/app/PluginUnit.h"

@@ -1,4 +1,4 @@
-#include "operations/OvexDMPatGrupoDetalhe.h"
+#include "planos/OvexDMPatGrupoDetalhe.h"
 
 #include "kestro/app/Context.h"
 #include "kestro/app/PluginUnit.h"

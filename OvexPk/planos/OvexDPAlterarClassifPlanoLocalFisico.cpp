@@ -1,4 +1,4 @@
-#include "operations/OvexDPAlterarClassifPlanoLocalFisico.h"
+#include "planos/OvexDPAlterarClassifPlanoLocalFisico.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/Context.h"

@@ -1,4 +1,4 @@
-#include "operations/OvexDPTrocarContaCtbPatrimonio.h"
+#include "planos/OvexDPTrocarContaCtbPatrimonio.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/Context.h"

@@ -1,7 +1,7 @@
 #include "OvexDMObjetoCCustoLFisico.h"
 
-#include "pack/bens/ControleUsuarioPat.h"
-#include "pack/legacy/ObjetoPat.h"
+#include "pack/contabilizacao/ControleUsuarioPat.h"
+#include "pack/antigo/ObjetoPat.h"
 #include "pack/periodos/ControleApuracao.h"
 
 #include "kestro/app/Context.h"

@@ -4,7 +4,7 @@
 // value may not go above the item's. Opened for one item (from the item register) the register
 // asks before closing while the date's shares differ from the item, and closes by itself when a
 // save makes them equal.
-#include "pack/legacy/OvexDMObjetoCabecalho.h"
+#include "pack/antigo/OvexDMObjetoCabecalho.h"
 
 #include <string>
 

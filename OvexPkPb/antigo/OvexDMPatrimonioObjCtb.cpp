@@ -1,10 +1,10 @@
 #include "OvexDMPatrimonioObjCtb.h"
 
-#include "pack/assets/ControleContaCtb.h"
-#include "pack/bens/ControleUsuarioPat.h"
+#include "pack/encargos/ControleContaCtb.h"
+#include "pack/contabilizacao/ControleUsuarioPat.h"
 #include "pack/config/DMControleEstab.h"
-#include "pack/legacy/ObjetoPat.h"
-#include "pack/legacy/OvexDMObjetoCabecalho.h"
+#include "pack/antigo/ObjetoPat.h"
+#include "pack/antigo/OvexDMObjetoCabecalho.h"
 #include "pack/periodos/ControleApuracao.h"
 
 #include "kestro/app/Action.h"

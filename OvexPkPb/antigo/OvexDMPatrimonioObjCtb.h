@@ -5,7 +5,7 @@
 // step inside the item's own write, suggests numbers, rates and the accumulated charge, refuses
 // changes that calculated months, write-offs or items made from this one depend on, and after a
 // save opens the item's shares over cost centres and locations when the company uses them.
-#include "pack/legacy/CadastroObjetoCtb.h"
+#include "pack/antigo/CadastroObjetoCtb.h"
 
 #include "kestro/core/Date.h"
 #include "kestro/data/DMClientDataSet.h"

@@ -2,7 +2,7 @@
 
 #include "pack/config/DMControleEstab.h"
 #include "pack/periodos/ControleApuracao.h"
-#include "pack/posting/ControleUsuario.h"
+#include "pack/contabilizacao/ControleUsuario.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/Context.h"

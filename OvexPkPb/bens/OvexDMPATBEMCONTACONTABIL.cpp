@@ -1,6 +1,6 @@
 #include "OvexDMPATBEMCONTACONTABIL.h"
 
-#include "pack/bens/ControleUsuarioPat.h"
+#include "pack/contabilizacao/ControleUsuarioPat.h"
 #include "pack/bens/RegeneracaoBem.h"
 #include "pack/bens/ServicosBem.h"
 #include "pack/config/UtilCFGPat.h"

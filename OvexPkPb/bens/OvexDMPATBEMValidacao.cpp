@@ -2,8 +2,8 @@
 // transaction as the row: the purchase document link and the renumbering of the additions.
 #include "OvexDMPATBEM.h"
 
-#include "pack/bens/ControleUsuarioPat.h"
-#include "pack/bens/ServicosDocumentoFiscal.h"
+#include "pack/contabilizacao/ControleUsuarioPat.h"
+#include "pack/creditos/ServicosDocumentoFiscal.h"
 
 #include "kestro/app/Context.h"
 #include "kestro/core/Exception.h"

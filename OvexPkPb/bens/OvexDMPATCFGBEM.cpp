@@ -1,8 +1,8 @@
 #include "OvexDMPATCFGBEM.h"
 
-#include "pack/assets/ControleContaCtb.h"
-#include "pack/assets/OvexServicos.h"
-#include "pack/assets/Reavaliacao.h"
+#include "pack/encargos/ControleContaCtb.h"
+#include "pack/encargos/OvexServicos.h"
+#include "pack/encargos/Reavaliacao.h"
 #include "pack/bens/ServicosBem.h"
 #include "pack/config/UtilCFGPat.h"
 

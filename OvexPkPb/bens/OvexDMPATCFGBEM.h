@@ -4,7 +4,7 @@
 // opening charge, checks the configuration against the asset's others, its movements and posted
 // periods, keeps the asset's posting type in step, and writes the row together with the end
 // dates, the allocations' corporate values and the charges it implies.
-#include "pack/assets/Configuracao.h"
+#include "pack/encargos/Configuracao.h"
 #include "pack/bens/OvexDMPatBemDetalhe.h"
 #include "pack/config/UtilControleConfiguracaoPat.h"
 

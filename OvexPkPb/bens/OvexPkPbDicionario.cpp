@@ -1,6 +1,6 @@
 // The dictionary entries the library's registers number their keys by, from the moment it loads.
 #include "pack/bens/DicionarioBens.h"
-#include "pack/legacy/ObjetoPat.h"
+#include "pack/antigo/ObjetoPat.h"
 #include "pack/planos/DicionarioPlanos.h"
 
 #include "kestro/app/PluginUnit.h"

@@ -5,7 +5,7 @@
 // editing a document changes it for every asset linked to it; removing a link leaves the document.
 // The additional values of the selected document are a register inside the page.
 #include "pack/bens/OvexDMPatBemDetalhe.h"
-#include "pack/bens/ServicosDocumentoFiscal.h"
+#include "pack/creditos/ServicosDocumentoFiscal.h"
 
 #include <string>
 

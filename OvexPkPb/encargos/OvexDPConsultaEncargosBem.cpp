@@ -1,6 +1,6 @@
 #include "OvexDPConsultaEncargosBem.h"
 
-#include "pack/assets/OvexServicos.h"
+#include "pack/encargos/OvexServicos.h"
 #include "pack/config/UtilCFGPat.h"
 #include "pack/periodos/ControleContabilizacaoPat.h"
 

@@ -1,4 +1,4 @@
-#include "pack/legacy/CadastroObjetoCtb.h"
+#include "pack/antigo/CadastroObjetoCtb.h"
 
 namespace pack {
 

@@ -1,4 +1,4 @@
-#include "pack/legacy/ObjetoPat.h"
+#include "pack/antigo/ObjetoPat.h"
 
 #include "kestro/app/Context.h"
 #include "kestro/core/Numbers.h"

@@ -1,4 +1,4 @@
-#include "pack/legacy/OvexDMObjetoCabecalho.h"
+#include "pack/antigo/OvexDMObjetoCabecalho.h"
 
 #include "kestro/app/Context.h"
 #include "kestro/core/Numbers.h"

@@ -1,6 +1,6 @@
 #include "pack/bens/RegeneracaoBem.h"
 
-#include "pack/assets/OvexServicos.h"
+#include "pack/encargos/OvexServicos.h"
 #include "pack/creditos/OvexServicosDACON.h"
 
 #include "kestro/app/Context.h"

@@ -1,7 +1,7 @@
-#include "pack/posting/Auditoria.h"
+#include "pack/contabilizacao/Auditoria.h"
 
 #include "pack/config/UtilCFGPat.h"
-#include "pack/posting/ServicoContabilizacao.h"
+#include "pack/contabilizacao/ServicoContabilizacao.h"
 
 #include "kestro/app/Context.h"
 #include "kestro/core/Numbers.h"

@@ -1,4 +1,4 @@
-#include "pack/posting/ConfigParamContabilizarBem.h"
+#include "pack/contabilizacao/ConfigParamContabilizarBem.h"
 
 #include "kestro/app/Context.h"
 #include "kestro/core/Text.h"

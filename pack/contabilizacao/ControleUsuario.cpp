@@ -1,4 +1,4 @@
-#include "pack/posting/ControleUsuario.h"
+#include "pack/contabilizacao/ControleUsuario.h"
 
 #include "kestro/app/Context.h"
 #include "kestro/core/Exception.h"

@@ -1,4 +1,4 @@
-#include "pack/bens/ControleUsuarioPat.h"
+#include "pack/contabilizacao/ControleUsuarioPat.h"
 
 #include "kestro/app/Context.h"
 #include "kestro/core/Exception.h"

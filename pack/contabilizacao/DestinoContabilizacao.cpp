@@ -1,7 +1,7 @@
-#include "pack/posting/DestinoContabilizacao.h"
+#include "pack/contabilizacao/DestinoContabilizacao.h"
 
 #include "pack/config/ConfiguracaoPacote.h"
-#include "pack/posting/RespositorioContabilizacao.h"
+#include "pack/contabilizacao/RepositorioContabilizacao.h"
 
 #include "kestro/app/Context.h"
 #include "kestro/core/Arquivo.h"

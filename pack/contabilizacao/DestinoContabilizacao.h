@@ -3,7 +3,7 @@
 // files. The run makes one destination per run through the factory, lets it gather what it needs
 // from the user before the work, and hands it the group once, inside its transaction.
 #include "pack/Export.h"
-#include "pack/posting/GrupoLancamento.h"
+#include "pack/contabilizacao/GrupoLancamento.h"
 
 #include "kestro/core/Date.h"
 #include "kestro/process/ParamPanel.h"

@@ -1,4 +1,4 @@
-#include "pack/posting/GrupoLancamento.h"
+#include "pack/contabilizacao/GrupoLancamento.h"
 
 #include "kestro/core/Numbers.h"
 #include "kestro/core/Text.h"

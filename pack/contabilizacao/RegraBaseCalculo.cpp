@@ -1,4 +1,4 @@
-#include "pack/posting/RegraBaseCalculo.h"
+#include "pack/contabilizacao/RegraBaseCalculo.h"
 
 #include "kestro/app/Context.h"
 #include "kestro/core/Numbers.h"

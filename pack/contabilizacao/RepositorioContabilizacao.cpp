@@ -1,4 +1,4 @@
-#include "pack/posting/RespositorioContabilizacao.h"
+#include "pack/contabilizacao/RepositorioContabilizacao.h"
 
 #include "kestro/app/Context.h"
 #include "kestro/db/Database.h"

@@ -2,7 +2,7 @@
 // Writes a generated group into the suite's entry tables (LCTOCTB, LCTOGER) and the module's
 // link to the assets and rule lines (PATTABELACTBLCTOCTB), in the caller's transaction.
 #include "pack/Export.h"
-#include "pack/posting/GrupoLancamento.h"
+#include "pack/contabilizacao/GrupoLancamento.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "pack/posting/ServicoContabilizacao.h"
+#include "pack/contabilizacao/ServicoContabilizacao.h"
 
 #include "pack/config/ConfiguracaoPacote.h"
 #include "pack/config/DMControleEstab.h"

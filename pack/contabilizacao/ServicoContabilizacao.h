@@ -3,8 +3,8 @@
 // entries of the group by the company's rule tables. It reads only and runs in the caller's
 // transaction; the repository writes what it generated.
 #include "pack/Export.h"
-#include "pack/posting/GrupoLancamento.h"
-#include "pack/posting/RegraBaseCalculo.h"
+#include "pack/contabilizacao/GrupoLancamento.h"
+#include "pack/contabilizacao/RegraBaseCalculo.h"
 
 #include "kestro/core/Date.h"
 

@@ -1,6 +1,6 @@
 // TOvexServicos::AtualizarBensCIAPFiscal: the fiscal module's CIAP entries follow a company's
 // legacy items into the assets the conversion made of them.
-#include "pack/assets/OvexServicos.h"
+#include "pack/encargos/OvexServicos.h"
 
 #include "kestro/app/Context.h"
 #include "kestro/db/Database.h"

@@ -1,8 +1,8 @@
 #include "pack/creditos/OvexServicosDACON.h"
 
-#include "pack/assets/Centavos.h"
-#include "pack/assets/DadosBem.h"
-#include "pack/assets/RepositorioConfiguracao.h"
+#include "pack/encargos/Centavos.h"
+#include "pack/encargos/DadosBem.h"
+#include "pack/encargos/RepositorioConfiguracao.h"
 
 #include "kestro/app/Context.h"
 #include "kestro/core/Text.h"

@@ -1,4 +1,4 @@
-#include "pack/bens/ServicosDocumentoFiscal.h"
+#include "pack/creditos/ServicosDocumentoFiscal.h"
 
 #include "kestro/app/Context.h"
 #include "kestro/core/Exception.h"

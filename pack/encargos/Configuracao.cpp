@@ -1,4 +1,4 @@
-#include "pack/assets/Configuracao.h"
+#include "pack/encargos/Configuracao.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // Each knows its month's weight in the "remaining over remaining" schedule; the charge engine
 // turns weights into cents.
 #include "pack/Export.h"
-#include "pack/assets/Centavos.h"
+#include "pack/encargos/Centavos.h"
 
 #include "kestro/core/Date.h"
 

@@ -1,4 +1,4 @@
-#include "pack/assets/ControleContaCtb.h"
+#include "pack/encargos/ControleContaCtb.h"
 
 #include "kestro/app/Context.h"
 #include "kestro/core/Exception.h"

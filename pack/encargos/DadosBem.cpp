@@ -1,6 +1,6 @@
-#include "pack/assets/DadosBem.h"
+#include "pack/encargos/DadosBem.h"
 
-#include "pack/assets/RepositorioConfiguracao.h"
+#include "pack/encargos/RepositorioConfiguracao.h"
 #include "pack/config/Flags.h"
 
 #include "kestro/app/Context.h"

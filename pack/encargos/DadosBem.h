@@ -1,7 +1,7 @@
 #pragma once
 // What the charge engine reads of one asset, loaded with one statement per table: the asset,
 // its allocations, configurations, write-offs, transfers, merge and the charge rows kept.
-#include "pack/assets/Configuracao.h"
+#include "pack/encargos/Configuracao.h"
 
 #include "kestro/core/Date.h"
 #include "kestro/core/Value.h"

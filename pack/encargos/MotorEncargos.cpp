@@ -1,4 +1,4 @@
-#include "pack/assets/MotorEncargos.h"
+#include "pack/encargos/MotorEncargos.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // builds the rows from that date on. One month's charge belongs to what is in force on the
 // month's last day; every schedule charges "remaining over remaining", so the last month of a
 // life takes exactly the remainder and changes of estimate carry on without special cases.
-#include "pack/assets/DadosBem.h"
+#include "pack/encargos/DadosBem.h"
 
 #include <map>
 #include <optional>

@@ -3,7 +3,7 @@
 // in the caller's transaction 1 (or their own when there is none) behind a savepoint, so a
 // failure leaves nothing of theirs, whatever the caller then does.
 #include "pack/Export.h"
-#include "pack/assets/Configuracao.h"
+#include "pack/encargos/Configuracao.h"
 
 #include "kestro/core/Date.h"
 

@@ -1,5 +1,5 @@
 // TOvexServicos: what the configuration page asks of the package besides the regeneration.
-#include "pack/assets/OvexServicos.h"
+#include "pack/encargos/OvexServicos.h"
 
 #include "pack/config/Flags.h"
 

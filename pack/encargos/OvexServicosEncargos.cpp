@@ -1,8 +1,8 @@
 // TOvexServicos: the charge regeneration and what reads the charge state.
-#include "pack/assets/OvexServicos.h"
+#include "pack/encargos/OvexServicos.h"
 
-#include "pack/assets/DadosBem.h"
-#include "pack/assets/MotorEncargos.h"
+#include "pack/encargos/DadosBem.h"
+#include "pack/encargos/MotorEncargos.h"
 #include "pack/periodos/ControleContabilizacaoPat.h"
 
 #include "kestro/app/Context.h"

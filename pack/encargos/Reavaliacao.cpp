@@ -1,6 +1,6 @@
-#include "pack/assets/Reavaliacao.h"
+#include "pack/encargos/Reavaliacao.h"
 
-#include "pack/assets/OvexServicos.h"
+#include "pack/encargos/OvexServicos.h"
 #include "pack/bens/ServicosBem.h"
 
 #include "kestro/app/Context.h"

@@ -1,8 +1,8 @@
-#include "pack/assets/ReavaliacaoGerador.h"
+#include "pack/encargos/ReavaliacaoGerador.h"
 
-#include "pack/assets/Centavos.h"
-#include "pack/assets/Configuracao.h"
-#include "pack/assets/RepositorioConfiguracao.h"
+#include "pack/encargos/Centavos.h"
+#include "pack/encargos/Configuracao.h"
+#include "pack/encargos/RepositorioConfiguracao.h"
 
 #include "kestro/app/Context.h"
 #include "kestro/core/Exception.h"

@@ -1,4 +1,4 @@
-#include "pack/assets/RepositorioConfiguracao.h"
+#include "pack/encargos/RepositorioConfiguracao.h"
 
 #include "pack/config/Flags.h"
 

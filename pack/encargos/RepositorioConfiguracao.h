@@ -2,7 +2,7 @@
 // TOvexRepositorioConfiguracao: an asset's PATCFGBEM rows as configuration objects, ordered by
 // DATAINICIAL, CODIGOCFGBEM; the units-produced method gets its monthly figures.
 #include "pack/Export.h"
-#include "pack/assets/Configuracao.h"
+#include "pack/encargos/Configuracao.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "pack/movimentos/ServicosAglutinacao.h"
 
-#include "pack/assets/Centavos.h"
+#include "pack/encargos/Centavos.h"
 #include "pack/bens/InsertPatBem.h"
 #include "pack/bens/RegeneracaoBem.h"
 #include "pack/bens/ServicosBem.h"

@@ -1,7 +1,7 @@
 #include "pack/movimentos/ServicosBaixa.h"
 
 #include "pack/bens/ServicosBem.h"
-#include "pack/bens/ServicosDocumentoFiscal.h"
+#include "pack/creditos/ServicosDocumentoFiscal.h"
 #include "pack/movimentos/InsertMovimento.h"
 #include "pack/movimentos/MovimentoComum.h"
 

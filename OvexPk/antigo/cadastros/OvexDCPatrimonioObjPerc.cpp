@@ -1,6 +1,6 @@
-#include "legacy/OvexDCPatrimonioObjPerc.h"
+#include "antigo/cadastros/OvexDCPatrimonioObjPerc.h"
 
-#include "legacy/OvexDMPatrimonioObjPerc.h"
+#include "antigo/cadastros/OvexDMPatrimonioObjPerc.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/ModuleSet.h"

@@ -1,6 +1,6 @@
-#include "legacy/OvexDMPatrimonioObj.h"
+#include "antigo/cadastros/OvexDMPatrimonioObj.h"
 
-#include "pack/bens/ControleUsuarioPat.h"
+#include "pack/contabilizacao/ControleUsuarioPat.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/Context.h"

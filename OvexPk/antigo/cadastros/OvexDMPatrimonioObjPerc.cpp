@@ -1,7 +1,7 @@
-#include "legacy/OvexDMPatrimonioObjPerc.h"
+#include "antigo/cadastros/OvexDMPatrimonioObjPerc.h"
 
-#include "pack/bens/ControleUsuarioPat.h"
-#include "pack/legacy/ObjetoPat.h"
+#include "pack/contabilizacao/ControleUsuarioPat.h"
+#include "pack/antigo/ObjetoPat.h"
 #include "pack/periodos/ControleApuracao.h"
 
 #include "kestro/app/Action.h"

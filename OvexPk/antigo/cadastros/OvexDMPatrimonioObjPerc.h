@@ -2,7 +2,7 @@
 // TOvexDMPatrimonioObjPerc: the dated charge percentages of a legacy item. From DATAINICIAL to
 // DATAFINAL the legacy charge calculation uses PERCENTUAL in place of the account's rate, so the
 // spans of one item never overlap and never touch a calculated month.
-#include "pack/legacy/OvexDMObjetoCabecalho.h"
+#include "pack/antigo/OvexDMObjetoCabecalho.h"
 
 #include <string>
 #include <vector>

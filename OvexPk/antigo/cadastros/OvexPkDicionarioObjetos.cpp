@@ -1,5 +1,5 @@
 // The dictionary entries the legacy registers number their keys by, from the moment the library loads.
-#include "pack/legacy/ObjetoPat.h"
+#include "pack/antigo/ObjetoPat.h"
 
 #include "kestro/app/PluginUnit.h"
 

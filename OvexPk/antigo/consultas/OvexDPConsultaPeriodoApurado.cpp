@@ -1,4 +1,4 @@
-#include "legacy/OvexDPConsultaPeriodoApurado.h"
+#include "antigo/consultas/OvexDPConsultaPeriodoApurado.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/Context.h"

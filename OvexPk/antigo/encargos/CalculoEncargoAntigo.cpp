@@ -1,4 +1,4 @@
-#include "OvexPk/legacy/charges/CalculoEncargoAntigo.h"
+#include "OvexPk/antigo/encargos/CalculoEncargoAntigo.h"
 
 #include "kestro/core/Numbers.h"
 

@@ -3,7 +3,7 @@
 // the item's own ledger rows (a whole month, or day rows around write-offs, dated percentages and
 // the acquisition day) and its split over dated cost-centre or location shares, on the days its
 // ledger rows cover. Plain data in, plain rows out; the calculators read and write the database.
-#include "OvexPk/legacy/charges/CalculoEncargoAntigo.h"
+#include "OvexPk/antigo/encargos/CalculoEncargoAntigo.h"
 
 #include <vector>
 

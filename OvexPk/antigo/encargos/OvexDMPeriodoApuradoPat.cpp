@@ -1,4 +1,4 @@
-#include "legacy/OvexDMPeriodoApuradoPat.h"
+#include "antigo/encargos/OvexDMPeriodoApuradoPat.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/ModuleSet.h"

@@ -1,7 +1,7 @@
-#include "OvexPk/legacy/charges/OvexDPApuracaoEncargos.h"
+#include "OvexPk/antigo/encargos/OvexDPApuracaoEncargos.h"
 
-#include "OvexPk/legacy/charges/OvexDPApurarEncargoBase.h"
-#include "OvexPk/legacy/charges/SqlRateioAntigo.h"
+#include "OvexPk/antigo/encargos/OvexDPApurarEncargoBase.h"
+#include "OvexPk/antigo/encargos/SqlRateioAntigo.h"
 
 #include "pack/periodos/ControleApuracao.h"
 

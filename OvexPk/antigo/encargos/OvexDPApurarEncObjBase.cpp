@@ -1,6 +1,6 @@
-#include "OvexPk/legacy/charges/OvexDPApurarEncObjBase.h"
+#include "OvexPk/antigo/encargos/OvexDPApurarEncObjBase.h"
 
-#include "OvexPk/legacy/charges/SqlRateioAntigo.h"
+#include "OvexPk/antigo/encargos/SqlRateioAntigo.h"
 
 #include "pack/config/DMControleEstab.h"
 

@@ -2,8 +2,8 @@
 // The legacy item's charges per cost centre or physical location: each day of the month goes to
 // the shares valid that day, on the days the item's ledger charge rows cover, charged by the legacy
 // formula on the share's own value with the item's rate. The subclasses name the tables.
-#include "OvexPk/legacy/charges/OvexDPApurarEncargoBase.h"
-#include "OvexPk/legacy/charges/SqlRateioAntigo.h"
+#include "OvexPk/antigo/encargos/OvexDPApurarEncargoBase.h"
+#include "OvexPk/antigo/encargos/SqlRateioAntigo.h"
 
 #include <map>
 #include <optional>

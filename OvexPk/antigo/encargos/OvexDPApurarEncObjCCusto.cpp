@@ -1,6 +1,6 @@
-#include "OvexPk/legacy/charges/OvexDPApurarEncObjCCusto.h"
+#include "OvexPk/antigo/encargos/OvexDPApurarEncObjCCusto.h"
 
-#include "OvexPk/legacy/charges/SqlRateioAntigo.h"
+#include "OvexPk/antigo/encargos/SqlRateioAntigo.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/ModuleSet.h"

@@ -1,7 +1,7 @@
 #pragma once
 // "Apuração do Encargo do Patrimônio - Centro de Custo": the split of a legacy item's month over
 // its dated cost-centre shares, into PATRIMONIOENCCCUSTO.
-#include "OvexPk/legacy/charges/OvexDPApurarEncObjBase.h"
+#include "OvexPk/antigo/encargos/OvexDPApurarEncObjBase.h"
 
 namespace ovex {
 

@@ -1,6 +1,6 @@
-#include "OvexPk/legacy/charges/OvexDPApurarEncObjLFisico.h"
+#include "OvexPk/antigo/encargos/OvexDPApurarEncObjLFisico.h"
 
-#include "OvexPk/legacy/charges/SqlRateioAntigo.h"
+#include "OvexPk/antigo/encargos/SqlRateioAntigo.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/ModuleSet.h"

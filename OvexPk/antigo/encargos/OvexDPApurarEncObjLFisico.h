@@ -1,7 +1,7 @@
 #pragma once
 // "Apuração do Encargo do Patrimônio - Local Físico": the split of a legacy item's month over
 // its dated location shares, into PATRIMONIOENCLFISICO.
-#include "OvexPk/legacy/charges/OvexDPApurarEncObjBase.h"
+#include "OvexPk/antigo/encargos/OvexDPApurarEncObjBase.h"
 
 namespace ovex {
 

@@ -1,6 +1,6 @@
-#include "OvexPk/legacy/charges/OvexDPApurarEncObjPat.h"
+#include "OvexPk/antigo/encargos/OvexDPApurarEncObjPat.h"
 
-#include "pack/assets/ControleContaCtb.h"
+#include "pack/encargos/ControleContaCtb.h"
 #include "pack/config/DMControleEstab.h"
 
 #include "kestro/app/Action.h"

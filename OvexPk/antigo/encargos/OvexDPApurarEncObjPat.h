@@ -2,7 +2,7 @@
 // "Apuração do Encargo do Patrimônio": the ledger charge of one legacy item for one month, written
 // to PATRIMONIOENCCTB when asked. Created by name by the monthly calculation, the legacy write-off
 // and the transfer between ledger accounts, reused item after item.
-#include "OvexPk/legacy/charges/OvexDPApurarEncargoBase.h"
+#include "OvexPk/antigo/encargos/OvexDPApurarEncargoBase.h"
 
 namespace ovex {
 

@@ -1,4 +1,4 @@
-#include "OvexPk/legacy/charges/OvexDPApurarEncargoBase.h"
+#include "OvexPk/antigo/encargos/OvexDPApurarEncargoBase.h"
 
 #include "pack/config/DMControleEstab.h"
 

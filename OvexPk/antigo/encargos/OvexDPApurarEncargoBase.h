@@ -3,8 +3,8 @@
 // item's dated percentages, the charge formula, the merging of day rows and the write that first
 // deletes the item's stored rows from the period start. Never created itself; callers create a
 // calculator by name, fill its parameters as text and read its work table "cdsEncargo".
-#include "OvexPk/legacy/charges/CalculoEncargoAntigo.h"
-#include "OvexPk/legacy/charges/EstruturaEncargoAntigo.h"
+#include "OvexPk/antigo/encargos/CalculoEncargoAntigo.h"
+#include "OvexPk/antigo/encargos/EstruturaEncargoAntigo.h"
 
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/db/Statement.h"

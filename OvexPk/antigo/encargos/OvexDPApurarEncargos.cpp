@@ -1,10 +1,10 @@
-#include "OvexPk/legacy/charges/OvexDPApurarEncargos.h"
+#include "OvexPk/antigo/encargos/OvexDPApurarEncargos.h"
 
-#include "OvexPk/legacy/charges/OvexDPApurarEncargoBase.h"
+#include "OvexPk/antigo/encargos/OvexDPApurarEncargoBase.h"
 
 #include "pack/config/DMControleEstab.h"
 #include "pack/periodos/ControleApuracao.h"
-#include "pack/posting/ControleUsuario.h"
+#include "pack/contabilizacao/ControleUsuario.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/Context.h"

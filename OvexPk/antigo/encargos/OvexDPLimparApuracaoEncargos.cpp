@@ -1,9 +1,9 @@
-#include "OvexPk/legacy/charges/OvexDPLimparApuracaoEncargos.h"
+#include "OvexPk/antigo/encargos/OvexDPLimparApuracaoEncargos.h"
 
-#include "OvexPk/legacy/charges/OvexDPApurarEncargoBase.h"
+#include "OvexPk/antigo/encargos/OvexDPApurarEncargoBase.h"
 
 #include "pack/periodos/ControleApuracao.h"
-#include "pack/posting/ControleUsuario.h"
+#include "pack/contabilizacao/ControleUsuario.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/Context.h"

@@ -1,4 +1,4 @@
-#include "legacy/OvexDMPatrimonioObjBaixa.h"
+#include "antigo/movimentos/OvexDMPatrimonioObjBaixa.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/ModuleSet.h"

@@ -1,6 +1,6 @@
 // The posting run created by name from the loaded plug-in and run as the framework runs it, on
 // the worked examples' data.
-#include "pack/posting/PostingFixture.h"
+#include "pack/contabilizacao/PostingFixture.h"
 
 #include "pack/periodos/ControleContabilizacaoPat.h"
 

@@ -3,7 +3,7 @@
 // posted answered in its dialog; the entries checked in the database. Pictures of the windows
 // go to the build folder.
 #include "kestro-qt/QtTestApp.h"
-#include "pack/posting/PostingFixture.h"
+#include "pack/contabilizacao/PostingFixture.h"
 
 #include "kestro-qt/ArvoreMensagens.h"
 #include "kestro-qt/EditorParametro.h"

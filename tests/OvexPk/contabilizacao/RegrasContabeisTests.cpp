@@ -1,6 +1,6 @@
 // The posting-rule registers, the rule dictionaries and the users' posting window, created by
 // name from the loaded plug-in.
-#include "pack/posting/PostingFixture.h"
+#include "pack/contabilizacao/PostingFixture.h"
 
 #include "pack/config/ConfiguracaoPacote.h"
 

@@ -1,6 +1,6 @@
 // The credit utilities created by name from the loaded plug-in and run as job mode runs them:
 // the regeneration over many assets, the CST change over a period and the CIAP update.
-#include "pack/assets/EncargosFixture.h"
+#include "pack/encargos/EncargosFixture.h"
 
 #include "pack/bens/DicionarioBens.h"
 #include "pack/creditos/OvexServicosDACON.h"

@@ -1,5 +1,5 @@
 // The customer's area configuration, the read-only movement views and the asset module's rights.
-#include "OvexPkPb/BemFixture.h"
+#include "OvexPkPb/bens/BemFixture.h"
 
 #include "pack/config/ConfiguracaoPacote.h"
 

@@ -1,6 +1,6 @@
 // Attributed cost: the change of an asset's corporate residual value, its cancellation (which
 // gives back exactly the rows there were before) and its consultation.
-#include "pack/assets/EncargosFixture.h"
+#include "pack/encargos/EncargosFixture.h"
 
 #include "pack/periodos/ControleContabilizacaoPat.h"
 

@@ -1,5 +1,5 @@
 // "Recálculo de Encargo" created by name from the loaded plug-in and run as the framework runs it.
-#include "pack/assets/EncargosFixture.h"
+#include "pack/encargos/EncargosFixture.h"
 
 #include "pack/bens/DicionarioBens.h"
 #include "pack/periodos/ControleContabilizacaoPat.h"

@@ -1,6 +1,6 @@
 // Asset groups: the masks, the group tree with its refusals, the extra fields of analytic groups
 // and the values an asset carries for them on its register's group page.
-#include "OvexPkPb/BemFixture.h"
+#include "OvexPkPb/bens/BemFixture.h"
 
 #include "pack/config/UtilCFGPat.h"
 

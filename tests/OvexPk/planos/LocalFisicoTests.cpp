@@ -1,6 +1,6 @@
 // Physical locations: the masks and their checks, the location tree under them, and the re-mask
 // of a company's tree, which changes every classification and mask of the run or none.
-#include "OvexPkPb/BemFixture.h"
+#include "OvexPkPb/bens/BemFixture.h"
 
 #include "kestro/app/Context.h"
 #include "kestro/core/Exception.h"

@@ -1,10 +1,10 @@
 // The main roads of locations, groups, account replacement and attributed cost in the program's
 // windows, offscreen, as a person would: fields typed, buttons clicked, questions answered, and
 // the database checked afterwards. Each road keeps a picture of its window.
-#include "OvexPkPb/BemFixture.h"
+#include "OvexPkPb/bens/BemFixture.h"
 #include "QtTestApp.h"
 
-#include "pack/assets/OvexServicos.h"
+#include "pack/encargos/OvexServicos.h"
 #include "pack/config/UtilCFGPat.h"
 
 #include "kestro-qt/Apresentador.h"

@@ -1,6 +1,6 @@
 // Ledger-account replacement: every table of the module that names the old account takes the new
 // one in one transaction and the old account leaves the chart; then, on request, the whole group.
-#include "OvexPkPb/BemFixture.h"
+#include "OvexPkPb/bens/BemFixture.h"
 
 #include "kestro/app/Context.h"
 #include "kestro/core/Exception.h"

@@ -1,6 +1,6 @@
 // The legacy item write-off in the program's window: from the item register's button, a partial
 // loss by quantity typed in the process window, confirmed, and the split the database then holds.
-#include "OvexPkPb/LegadoFixture.h"
+#include "OvexPkPb/antigo/LegadoFixture.h"
 #include "kestro-qt/QtTestApp.h"
 
 #include "kestro-qt/EditorParametro.h"

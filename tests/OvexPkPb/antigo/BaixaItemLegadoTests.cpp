@@ -1,7 +1,7 @@
 // The legacy item write-off: its refusals (nothing written), the total write-off of the menu and of
 // the merge and transfer callers, the partial write-off that splits the item, and the charge to
 // date that the item carried on takes along.
-#include "OvexPkPb/LegadoFixture.h"
+#include "OvexPkPb/antigo/LegadoFixture.h"
 
 #include "kestro/app/Context.h"
 #include "kestro/db/Database.h"

@@ -1,7 +1,7 @@
 // The legacy item's main road in the program's window: the item typed in its register window
 // opened from the menu, its cost-centre shares offered in a dialog after the save and filled
 // there, and what the database then holds.
-#include "OvexPkPb/LegadoFixture.h"
+#include "OvexPkPb/antigo/LegadoFixture.h"
 #include "kestro-qt/QtTestApp.h"
 
 #include "kestro-qt/EditorCampo.h"

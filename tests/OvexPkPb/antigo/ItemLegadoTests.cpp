@@ -1,8 +1,8 @@
 // The legacy item register: its suggestions, its header kept in step inside the item's own write,
 // its refusals with nothing written, and the share registers it opens after a save.
-#include "OvexPkPb/LegadoFixture.h"
+#include "OvexPkPb/antigo/LegadoFixture.h"
 
-#include "pack/legacy/CadastroObjetoCtb.h"
+#include "pack/antigo/CadastroObjetoCtb.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/ClassRegistry.h"

@@ -1,4 +1,4 @@
-#include "OvexPkPb/LegadoFixture.h"
+#include "OvexPkPb/antigo/LegadoFixture.h"
 
 #include "pack/periodos/ControleApuracao.h"
 

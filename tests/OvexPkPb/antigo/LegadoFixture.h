@@ -2,7 +2,7 @@
 // The asset plug-ins loaded on a company with the accounts, cost centres and locations the legacy
 // items are placed in: 1231 takes charges at 10 % a year, 1232 takes none, 1200 is synthetic and
 // 3000 is no fixed-asset account; cost centre 5 and location 8 are analytic, 6 and 9 synthetic.
-#include "OvexPkPb/BemFixture.h"
+#include "OvexPkPb/bens/BemFixture.h"
 
 #include "kestro/data/DMClientDataSet.h"
 

@@ -1,9 +1,9 @@
 // The shares of a legacy item over cost centres and locations: suggestions of what is left, each
 // date's division measured against the whole item, the refusals, and the closing question and
 // automatic close when opened for one item.
-#include "OvexPkPb/LegadoFixture.h"
+#include "OvexPkPb/antigo/LegadoFixture.h"
 
-#include "pack/legacy/OvexDMObjetoCabecalho.h"
+#include "pack/antigo/OvexDMObjetoCabecalho.h"
 
 #include "kestro/app/Context.h"
 #include "kestro/core/Exception.h"

@@ -1,6 +1,6 @@
 // The plain registers of the legacy structure (percentages, write-offs, calculated months) and the
 // calculated-periods consultation, created by name from the loaded plug-ins.
-#include "OvexPkPb/LegadoFixture.h"
+#include "OvexPkPb/antigo/LegadoFixture.h"
 
 #include "kestro/app/Context.h"
 #include "kestro/core/Exception.h"

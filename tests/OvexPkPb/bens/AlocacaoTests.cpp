@@ -1,7 +1,7 @@
 // The allocation page inside the asset register: its suggestions and running totals, the totals
 // question, its refusals, and the charge and credit regeneration kept in the row's transaction.
 #include "kestro/core/Text.h"
-#include "OvexPkPb/BemFixture.h"
+#include "OvexPkPb/bens/BemFixture.h"
 
 #include "pack/bens/CadastroBem.h"
 #include "pack/bens/RegeneracaoBem.h"

@@ -1,4 +1,4 @@
-#include "OvexPkPb/BemFixture.h"
+#include "OvexPkPb/bens/BemFixture.h"
 
 #include "pack/config/UtilCFGPat.h"
 

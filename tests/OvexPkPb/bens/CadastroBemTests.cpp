@@ -1,7 +1,7 @@
 // The asset register through the registry: numbering of new assets and additions, the
 // renumbering of the additions in the row's own transaction, the checks before a save and the
 // refusals of a delete.
-#include "OvexPkPb/BemFixture.h"
+#include "OvexPkPb/bens/BemFixture.h"
 
 #include "pack/bens/CadastroBem.h"
 

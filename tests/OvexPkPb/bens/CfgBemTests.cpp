@@ -1,6 +1,6 @@
 // The depreciation configuration page as the asset register shows it: its field rules, its
 // checks and questions, and the end dates, corporate values and charges written with the row.
-#include "OvexPkPb/BemFixture.h"
+#include "OvexPkPb/bens/BemFixture.h"
 
 #include "pack/bens/CadastroBem.h"
 

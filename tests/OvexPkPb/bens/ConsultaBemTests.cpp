@@ -1,6 +1,6 @@
 // The asset lookup (inactive rows, full description, delete refusals) and the table views'
 // actions, created by name through the registry.
-#include "OvexPkPb/BemFixture.h"
+#include "OvexPkPb/bens/BemFixture.h"
 
 #include "pack/bens/CadastroBem.h"
 

@@ -1,7 +1,7 @@
 // The asset register's form: its detail pages created by class name and kept on the asset on
 // screen, the status line, the toolbar and its refusals, the settings for the web client and the
 // fiscal-entry filter.
-#include "OvexPkPb/BemFixture.h"
+#include "OvexPkPb/bens/BemFixture.h"
 
 #include "pack/bens/CadastroBem.h"
 #include "pack/bens/ServicosBem.h"

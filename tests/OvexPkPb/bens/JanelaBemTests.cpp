@@ -1,6 +1,6 @@
 // The asset register as a person uses it: the window, its pages, the revaluation dialog, the
 // lookups and the asset processes, driven offscreen with clicks and typing, the database checked.
-#include "OvexPkPb/BemFixture.h"
+#include "OvexPkPb/bens/BemFixture.h"
 #include "QtTestApp.h"
 
 #include "kestro-qt/Apresentador.h"

@@ -1,7 +1,7 @@
 // The PIS/COFINS credit configuration page and its credit grid as the asset register shows them:
 // field rules by credit rule, checks, the question before a recalculation, and the instalments
 // written with the row.
-#include "OvexPkPb/BemFixture.h"
+#include "OvexPkPb/bens/BemFixture.h"
 
 #include "pack/bens/CadastroBem.h"
 

@@ -2,7 +2,7 @@
 // a person does it: the credit page inside the asset's window takes the configuration, the
 // instalments are stored and shown under it and recalculated from a month through their button
 // and dialog; a document typed on its page is found again and linked.
-#include "OvexPkPb/BemFixture.h"
+#include "OvexPkPb/bens/BemFixture.h"
 
 #include "kestro-qt/EditorCampo.h"
 #include "kestro-qt/JanelaRegistro.h"
@@ -11,7 +11,7 @@
 #include "kestro/data/RegisterForm.h"
 #include "kestro/db/Database.h"
 
-#include "../../kestro-qt/QtTestApp.h"
+#include "kestro-qt/QtTestApp.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

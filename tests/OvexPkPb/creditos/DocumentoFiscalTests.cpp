@@ -1,7 +1,7 @@
 // The fiscal documents page of the asset register: a document typed in is found again rather than
 // made twice, an edit reaches every asset linked to it, removing a link leaves the document, the
 // access key is checked, and the document's additional values are kept under it.
-#include "OvexPkPb/BemFixture.h"
+#include "OvexPkPb/bens/BemFixture.h"
 
 #include "pack/bens/CadastroBem.h"
 #include "pack/creditos/CstPisCofins.h"

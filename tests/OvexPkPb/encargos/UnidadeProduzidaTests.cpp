@@ -1,8 +1,8 @@
 // "Unidades Produzidas por Mês": the month's grid, its marks, and the figures stored with the
 // charges they change.
-#include "OvexPkPb/BemFixture.h"
+#include "OvexPkPb/bens/BemFixture.h"
 
-#include "pack/assets/OvexServicos.h"
+#include "pack/encargos/OvexServicos.h"
 
 #include "kestro/app/Context.h"
 #include "kestro/app/PluginLoader.h"

@@ -2,7 +2,7 @@
 // end of an item, and the control of the calculated months.
 #include "pack/PackFixture.h"
 
-#include "pack/legacy/ObjetoPat.h"
+#include "pack/antigo/ObjetoPat.h"
 #include "pack/periodos/ControleApuracao.h"
 
 #include "kestro/core/Clock.h"

@@ -2,10 +2,10 @@
 // window.
 #include "pack/bens/BensFixture.h"
 
-#include "pack/bens/ControleUsuarioPat.h"
+#include "pack/contabilizacao/ControleUsuarioPat.h"
 #include "pack/bens/InsertPatBem.h"
 #include "pack/bens/RepositorioBem.h"
-#include "pack/bens/ServicosDocumentoFiscal.h"
+#include "pack/creditos/ServicosDocumentoFiscal.h"
 
 #include "kestro/core/Exception.h"
 

@@ -1,8 +1,8 @@
 // Each auditor on a small company: what it finds, with the register and keys to open, and
 // nothing on sound data.
-#include "pack/posting/PostingFixture.h"
+#include "pack/contabilizacao/PostingFixture.h"
 
-#include "pack/posting/Auditoria.h"
+#include "pack/contabilizacao/Auditoria.h"
 
 #include "kestro/db/Database.h"
 

@@ -1,8 +1,8 @@
 // The export files byte for byte on a small group, and the factory of destinations.
-#include "pack/posting/PostingFixture.h"
+#include "pack/contabilizacao/PostingFixture.h"
 
 #include "pack/config/ConfiguracaoPacote.h"
-#include "pack/posting/DestinoContabilizacao.h"
+#include "pack/contabilizacao/DestinoContabilizacao.h"
 
 #include "kestro/core/Clock.h"
 #include "kestro/core/Exception.h"

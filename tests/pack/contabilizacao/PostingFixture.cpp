@@ -1,4 +1,4 @@
-#include "pack/posting/PostingFixture.h"
+#include "pack/contabilizacao/PostingFixture.h"
 
 #include "kestro/db/Database.h"
 

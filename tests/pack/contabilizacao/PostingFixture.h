@@ -3,7 +3,7 @@
 // (1231 machines, 1239 accumulated depreciation, 3311 and 3312 expenses, 3611 cost of sales,
 // 1230 synthetic), histories 10 and 20, and table 1231 with the charge lines 1 (debit 3311) and
 // 2 (credit 1239), both "VLRENC" with the complement "Depreciação [COMPET] - [DESCRCONTACTB]".
-#include "pack/assets/EncargosFixture.h"
+#include "pack/encargos/EncargosFixture.h"
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,5 @@
 // The rule grammar, the variables and the validator, as the rule registers and the posting use them.
-#include "pack/posting/RegraBaseCalculo.h"
+#include "pack/contabilizacao/RegraBaseCalculo.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

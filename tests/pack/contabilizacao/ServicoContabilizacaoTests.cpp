@@ -1,9 +1,9 @@
 // The posting service on the worked examples, entry by entry, and the repository's writing.
-#include "pack/posting/PostingFixture.h"
+#include "pack/contabilizacao/PostingFixture.h"
 
 #include "pack/config/ConfiguracaoPacote.h"
-#include "pack/posting/RespositorioContabilizacao.h"
-#include "pack/posting/ServicoContabilizacao.h"
+#include "pack/contabilizacao/RepositorioContabilizacao.h"
+#include "pack/contabilizacao/ServicoContabilizacao.h"
 
 #include "kestro/db/Database.h"
 

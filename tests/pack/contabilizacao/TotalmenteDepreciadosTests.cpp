@@ -1,8 +1,8 @@
 // The fully-depreciated marks the clearing sets again, on a table of assets and dates: states
 // set by an earlier call go back when the date moves back, and assets still charging stay 0.
-#include "pack/assets/EncargosFixture.h"
+#include "pack/encargos/EncargosFixture.h"
 
-#include "pack/assets/OvexServicos.h"
+#include "pack/encargos/OvexServicos.h"
 
 #include "kestro/db/Database.h"
 

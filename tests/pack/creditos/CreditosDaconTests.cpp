@@ -1,6 +1,6 @@
 // PIS/COFINS instalments of one asset: the worked examples to the cent, the codes kept across a
 // regeneration and the CST change over a period.
-#include "pack/assets/EncargosFixture.h"
+#include "pack/encargos/EncargosFixture.h"
 
 #include "pack/creditos/OvexServicosDACON.h"
 

@@ -1,5 +1,5 @@
 // Charge schedules of one asset without movements: the worked examples to the cent.
-#include "pack/assets/EncargosFixture.h"
+#include "pack/encargos/EncargosFixture.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
-#include "pack/assets/EncargosFixture.h"
+#include "pack/encargos/EncargosFixture.h"
 
-#include "pack/assets/OvexServicos.h"
+#include "pack/encargos/OvexServicos.h"
 
 #include "kestro/core/Numbers.h"
 #include "kestro/core/Text.h"

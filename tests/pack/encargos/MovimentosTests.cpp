@@ -1,8 +1,8 @@
 // Charges across transfers, write-offs, changes of estimate, and what a failure leaves.
-#include "pack/assets/EncargosFixture.h"
+#include "pack/encargos/EncargosFixture.h"
 
-#include "pack/assets/OvexServicos.h"
-#include "pack/assets/RepositorioConfiguracao.h"
+#include "pack/encargos/OvexServicos.h"
+#include "pack/encargos/RepositorioConfiguracao.h"
 #include "pack/periodos/ControleContabilizacaoPat.h"
 
 #include "kestro/core/Exception.h"

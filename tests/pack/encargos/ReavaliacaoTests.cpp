@@ -1,8 +1,8 @@
 // The revaluation of a fair-value configuration and the revaluation generator.
-#include "pack/assets/EncargosFixture.h"
+#include "pack/encargos/EncargosFixture.h"
 
-#include "pack/assets/Reavaliacao.h"
-#include "pack/assets/ReavaliacaoGerador.h"
+#include "pack/encargos/Reavaliacao.h"
+#include "pack/encargos/ReavaliacaoGerador.h"
 #include "pack/bens/RepositorioBem.h"
 #include "pack/periodos/ControleContabilizacaoPat.h"
 

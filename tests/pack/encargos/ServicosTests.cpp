@@ -1,8 +1,8 @@
 // The services around the engine: end dates, corporate value, accumulated charge, status.
-#include "pack/assets/EncargosFixture.h"
+#include "pack/encargos/EncargosFixture.h"
 
-#include "pack/assets/ControleContaCtb.h"
-#include "pack/assets/OvexServicos.h"
+#include "pack/encargos/ControleContaCtb.h"
+#include "pack/encargos/OvexServicos.h"
 
 #include "kestro/db/Database.h"
 

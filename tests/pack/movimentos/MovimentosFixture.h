@@ -2,7 +2,7 @@
 // A company with three branches, a chart with analytic and synthetic accounts, cost centres and
 // locations, the clock in December 2024, fiscal assets with their charges, and a snapshot of every
 // row an asset's movements touch, to compare before and after.
-#include "pack/assets/EncargosFixture.h"
+#include "pack/encargos/EncargosFixture.h"
 
 #include "kestro/core/Clock.h"
 

@@ -1,4 +1,4 @@
-#include "OvexPk/legacy/charges/EstruturaEncargoAntigo.h"
+#include "OvexPk/antigo/encargos/EstruturaEncargoAntigo.h"
 
 #include <gtest/gtest.h>
 
