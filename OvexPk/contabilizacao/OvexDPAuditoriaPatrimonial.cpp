@@ -132,7 +132,7 @@ void TOvexDPAuditoriaPatrimonial::GerarAuditoria(pack::IAuditor& auditor, kestro
 void TOvexDPAuditoriaPatrimonial::Executar() {
     TnDMPowerParamGrid::Executar();
     kestro::app::Context& ctx = GetContext();
-    const int empresa = int(kestro::StrToIntDef(kestro::Trim(Param("pCodigoEmpresa")), 0));
+    const int empresa = int(ParamInteiro("pCodigoEmpresa"));
     const std::vector<std::string> escolhidas = npqPowerParam().Param("pAuditoria").AsList();
     pack::TnUtilCFGPat& controle = pack::ControlePat(ctx);
     controle.SetCodigoEmpresa(empresa);

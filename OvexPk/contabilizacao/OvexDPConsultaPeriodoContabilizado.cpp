@@ -50,11 +50,11 @@ void TOvexDPConsultaPeriodoContabilizado::DataModuleCreate() { SetNaoCriarTrans(
 
 void TOvexDPConsultaPeriodoContabilizado::ValidarDado() {
     TnDMPowerParamGrid::ValidarDado();
-    const Date inicial = npqPowerParam().Param("pPeriodoInicial").AsDate();
-    const Date final_ = npqPowerParam().Param("pPeriodoFinal").AsDate();
+    const Date inicial = ParamData("pPeriodoInicial");
+    const Date final_ = ParamData("pPeriodoFinal");
     if (final_ < inicial) throw kestro::EnParam("pPeriodoInicial", "Período inicial deve ser anterior ao período final.");
-    const int empresa = int(kestro::StrToIntDef(kestro::Trim(Param("pCodigoEmpresa")), 0));
-    const int estab = int(kestro::StrToIntDef(kestro::Trim(Param("pCodigoEstab")), 0));
+    const int empresa = int(ParamInteiro("pCodigoEmpresa"));
+    const int estab = int(ParamInteiro("pCodigoEstab"));
     if (!GetContext().Db().PegarTemRegistro("ESTAB", "CODIGOESTAB", "CODIGOEMPRESA = :E and CODIGOESTAB = :B",
                                             {{"E", empresa}, {"B", estab}}))
         throw kestro::EnParam("pCodigoEstab", fmt::format("Filial {} não cadastrada na empresa {}.", estab, empresa));
@@ -63,10 +63,10 @@ void TOvexDPConsultaPeriodoContabilizado::ValidarDado() {
 void TOvexDPConsultaPeriodoContabilizado::Executar() {
     nClientDataSet().EmptyDataSet();
     TnDMPowerParamGrid::Executar();
-    const int empresa = int(kestro::StrToIntDef(kestro::Trim(Param("pCodigoEmpresa")), 0));
-    const int estab = int(kestro::StrToIntDef(kestro::Trim(Param("pCodigoEstab")), 0));
-    const Date inicial = kestro::StartOfTheMonth(npqPowerParam().Param("pPeriodoInicial").AsDate());
-    const Date final_ = kestro::EndOfTheMonth(npqPowerParam().Param("pPeriodoFinal").AsDate());
+    const int empresa = int(ParamInteiro("pCodigoEmpresa"));
+    const int estab = int(ParamInteiro("pCodigoEstab"));
+    const Date inicial = kestro::StartOfTheMonth(ParamData("pPeriodoInicial"));
+    const Date final_ = kestro::EndOfTheMonth(ParamData("pPeriodoFinal"));
     auto ds = GetContext().Db().ExecutarSQL(
         "select P.DATAINICIAL, P.DATAFINAL, U.NOMEUSUARIO, P.DATAHORAUSUARIO from PATPERIODOCONTABILIZADO P "
         "left join USUARIO U on U.CODIGOUSUARIO = P.CODIGOUSUARIO where P.CODIGOEMPRESA = :E and P.CODIGOESTAB = :B "

@@ -123,8 +123,8 @@ bool TOvexDPContabilizarBem::GetContabilizaItem() {
 
 void TOvexDPContabilizarBem::CarregarParametros() {
     kestro::TnpqPowerParam& p = npqPowerParam();
-    FCodigoEmpresa = int(kestro::StrToIntDef(kestro::Trim(Param("pCodigoEmpresa")), 0));
-    FTipoContabilizar = int(kestro::StrToIntDef(kestro::Trim(Param("pTipoContabilizar")), 0));
+    FCodigoEmpresa = int(ParamInteiro("pCodigoEmpresa"));
+    FTipoContabilizar = int(ParamInteiro("pTipoContabilizar"));
     const Date inicial = p.Param("pDataInicial").AsDate();
     const Date final_ = p.Param("pDataFinal").AsDate();
     FDataInicial = inicial == Date() ? Date() : kestro::StartOfTheMonth(inicial);

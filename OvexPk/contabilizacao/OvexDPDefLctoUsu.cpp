@@ -48,8 +48,8 @@ void TOvexDPDefLctoUsu::DepoisConfigurar(kestro::ui::FormModel& form) {
 void TOvexDPDefLctoUsu::Executar() {
     TnDMPowerParam::Executar();
     kestro::db::Database& db = GetContext().Db();
-    const Date inicio = npqPowerParam().Param("pDataInicial").AsDate();
-    const Date fim = npqPowerParam().Param("pDataFinal").AsDate();
+    const Date inicio = ParamData("pDataInicial");
+    const Date fim = ParamData("pDataFinal");
     if (!(inicio < fim)) throw kestro::Exception("Datas inválidas");
     auto ds = db.ExecutarSQL("select E.CODIGOEMPRESA, E.NOMEEMPRESA, CE.DATAINICIALEXERC, CE.DATAFINALEXERC from "
                              "EMPRESA E left outer join CFGEMPRESAPAT CE on E.CODIGOEMPRESA = CE.CODIGOEMPRESA where 1 = 1" +

@@ -84,7 +84,7 @@ void TOvexDPDuplicarTabelaContabil::VerificarContasNaoExistentes(int origem, int
 void TOvexDPDuplicarTabelaContabil::Executar() {
     TnDMPowerParam::Executar();
     kestro::db::Database& db = GetContext().Db();
-    const int origem = int(kestro::StrToIntDef(kestro::Trim(Param("pCodigoEmpresaOri")), 0));
+    const int origem = int(ParamInteiro("pCodigoEmpresaOri"));
     const std::string contas = kestro::Trim(Param("pContaCtb"));
     const bool alterar = npqPowerParam().Param("pAlterarTabelaDestino").AsBoolean();
     auto destinos = db.ExecutarSQL(

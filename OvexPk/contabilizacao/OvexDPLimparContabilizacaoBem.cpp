@@ -54,9 +54,9 @@ void TOvexDPLimparContabilizacaoBem::DataModuleCreate() {
 }
 
 void TOvexDPLimparContabilizacaoBem::CarregarDatas() {
-    FCodigoEmpresa = int(kestro::StrToIntDef(kestro::Trim(Param("pCodigoEmpresa")), 0));
-    const Date inicial = npqPowerParam().Param("pCompetInicial").AsDate();
-    const Date final_ = npqPowerParam().Param("pCompetFinal").AsDate();
+    FCodigoEmpresa = int(ParamInteiro("pCodigoEmpresa"));
+    const Date inicial = ParamData("pCompetInicial");
+    const Date final_ = ParamData("pCompetFinal");
     FDataInicial = inicial == Date() ? Date() : kestro::StartOfTheMonth(inicial);
     FDataFinal = final_ == Date() ? Date() : kestro::EndOfTheMonth(final_);
 }

@@ -51,9 +51,9 @@ void TOvexDPPatTabelaCtb::DataModuleDestroy() {
 void TOvexDPPatTabelaCtb::Executar() {
     TnDMPowerParam::Executar();
     kestro::app::Context& ctx = GetContext();
-    const int empresa = int(kestro::StrToIntDef(kestro::Trim(Param("pCodigoEmpresa")), 0));
-    const double origem = double(kestro::StrToIntDef(kestro::Trim(Param("pCodigoTabelaOrigem")), 0));
-    const double destino = double(kestro::StrToIntDef(kestro::Trim(Param("pCodigoContaCtb")), 0));
+    const int empresa = int(ParamInteiro("pCodigoEmpresa"));
+    const double origem = double(ParamInteiro("pCodigoTabelaOrigem"));
+    const double destino = double(ParamInteiro("pCodigoContaCtb"));
     if (ctx.Db().PegarTemRegistro("PATTABELACTBLCTO", "SEQ", "CODIGOEMPRESA = :E and CONTACTB = :C",
                                   {{"E", empresa}, {"C", std::int64_t(destino)}})) {
         kestro::ui::UserInterface* ui = ctx.UI();

@@ -108,8 +108,8 @@ pack::TRecAtualizacaoCST TOvexDPAlterarCstPisCofins::Registro() {
     const int alterar = Inteiro(Param("pAlterar"));
     r.Alterar = alterar == 1 ? 0 : alterar == 2 ? 1 : 2;
     r.CodigoEmpresa = Inteiro(Param("pCodigoEmpresa"));
-    r.DataInicial = kestro::StartOfTheMonth(npqPowerParam().Param("pPeriodoInicial").AsDate());
-    r.DataFinal = kestro::EndOfTheMonth(npqPowerParam().Param("pPeriodoFinal").AsDate());
+    r.DataInicial = kestro::StartOfTheMonth(ParamData("pPeriodoInicial"));
+    r.DataFinal = kestro::EndOfTheMonth(ParamData("pPeriodoFinal"));
     r.CstAtual = Inteiro(Param("pCstAtual"));
     r.CstNova = Inteiro(Param("pCstNova"));
     r.Bens = kestro::Trim(Param("pCodigoBem"));
@@ -197,7 +197,7 @@ void TOvexDPRegerarCreditosDACON::DataModuleCreate() {
 
 void TOvexDPRegerarCreditosDACON::ValidarDado() {
     TnDMPowerParam::ValidarDado();
-    FPeriodo = npqPowerParam().Param("pPeriodo").AsDate();
+    FPeriodo = ParamData("pPeriodo");
     FCodigoEmpresa = Inteiro(Param("pCodigoEmpresa"));
     RecusarContabilizado(GetContext(), FCodigoEmpresa, FPeriodo);
 }

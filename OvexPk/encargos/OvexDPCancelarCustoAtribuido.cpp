@@ -60,11 +60,11 @@ void TOvexDPCancelarCustoAtribuido::npqPowerParamParamExit(kestro::TnpqParamItem
 }
 
 std::int64_t TOvexDPCancelarCustoAtribuido::GetCodigoBem() {
-    return kestro::StrToIntDef(kestro::Trim(Param("pCodigoBem")), 0);
+    return ParamInteiro("pCodigoBem");
 }
 
 std::int64_t TOvexDPCancelarCustoAtribuido::GetCodigoReavaliacao() {
-    return kestro::StrToIntDef(kestro::Trim(Param("pCodigoReavaliacao")), 0);
+    return ParamInteiro("pCodigoReavaliacao");
 }
 
 kestro::Date TOvexDPCancelarCustoAtribuido::GetDataReavaliacao() {
@@ -78,7 +78,7 @@ kestro::Date TOvexDPCancelarCustoAtribuido::GetDataReavaliacao() {
 
 void TOvexDPCancelarCustoAtribuido::ValidarDado() {
     TnDMPowerParam::ValidarDado();
-    const int empresa = int(kestro::StrToIntDef(kestro::Trim(Param("pCodigoEmpresa")), 0));
+    const int empresa = int(ParamInteiro("pCodigoEmpresa"));
     const std::int64_t bem = GetCodigoBem();
     const pack::TOvexServicosBem servicos(GetContext());
     servicos.VerificaSeBemPertenceEmpresa(bem, empresa);

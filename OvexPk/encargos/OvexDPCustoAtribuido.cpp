@@ -106,7 +106,7 @@ void TOvexDPCustoAtribuido::HabilitadoRequerido(const char* alias, bool on) {
 }
 
 void TOvexDPCustoAtribuido::ValidaConfiguracaoSocietaria() {
-    const std::int64_t bem = kestro::StrToIntDef(kestro::Trim(Param("pCodigoBem")), 0);
+    const std::int64_t bem = ParamInteiro("pCodigoBem");
     const Value tipo = GetContext().Db().PegarValorCampo(
         "PATCFGBEM", "min(TIPODEPRECIACAO)", "CODIGOBEM = :CODIGOBEM and TIPODEPRECIACAO <> 1 and TIPOCONFIGURACAO = 1",
         {{"CODIGOBEM", Value(static_cast<long long>(bem))}});
@@ -141,8 +141,8 @@ void TOvexDPCustoAtribuido::ValidarDado() {
     TnDMPowerParam::ValidarDado();
     kestro::db::Database& db = GetContext().Db();
     kestro::TnpqPowerParam& p = npqPowerParam();
-    FCodigoEmpresa = int(kestro::StrToIntDef(kestro::Trim(Param("pCodigoEmpresa")), 0));
-    FCodigoBem = kestro::StrToIntDef(kestro::Trim(Param("pCodigoBem")), 0);
+    FCodigoEmpresa = int(ParamInteiro("pCodigoEmpresa"));
+    FCodigoBem = ParamInteiro("pCodigoBem");
     const pack::TOvexServicosBem servicos(GetContext());
     servicos.VerificaSeBemPertenceEmpresa(FCodigoBem, FCodigoEmpresa);
     FBem = pack::TOvexRepositorioBem(GetContext()).BemPeloCodigo(FCodigoBem);

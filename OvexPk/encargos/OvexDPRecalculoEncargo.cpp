@@ -58,8 +58,8 @@ void TOvexDPRecalculoEncargo::DataModuleCreate() {
 
 void TOvexDPRecalculoEncargo::CarregarInfoRecalculo() {
     FBens = kestro::Trim(Param("pCodigobem"));
-    FCodigoEmpresa = int(kestro::StrToIntDef(kestro::Trim(Param("pCodigoEmpresa")), 0));
-    FPeriodoInicial = npqPowerParam().Param("pPeriodoInicial").AsDate();
+    FCodigoEmpresa = int(ParamInteiro("pCodigoEmpresa"));
+    FPeriodoInicial = ParamData("pPeriodoInicial");
 }
 
 void TOvexDPRecalculoEncargo::ValidarPeriodoContabilizado() const {

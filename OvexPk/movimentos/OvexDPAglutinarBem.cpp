@@ -26,10 +26,6 @@ namespace {
 const char* const ItensDacon = "Não utiliza=1;6 meses (Embalagens de bebidas frias)=8;12 meses=2;24 meses=3;48 "
                                "meses=4;Lei 11.529/2007 - Integral=5;Depreciação=6;Amortização=7";
 
-std::int64_t Numero(kestro::TnDMPowerParam& p, std::string_view alias) {
-    return kestro::StrToIntDef(kestro::Trim(p.Param(alias)), 0);
-}
-
 } // namespace
 
 TOvexDPAglutinarBem::TOvexDPAglutinarBem(kestro::app::Context& context) : TnDMPowerParamTab(context) {}
@@ -115,8 +111,8 @@ void TOvexDPAglutinarBem::DataModuleCreate() {
         const Value chave = d.FieldByName("CodigoBem").Value();
         if (chave.IsNull()) throw kestro::Exception("Informe o bem a aglutinar!");
         const std::int64_t bem = chave.AsInteger();
-        const int empresa = int(Numero(*this, "pCodigoEmpresa"));
-        pack::TOvexServicosAglutinacao(GetContext()).ValidarBem(empresa, int(Numero(*this, "pCodigoEstab")), bem);
+        const int empresa = int(ParamInteiro("pCodigoEmpresa"));
+        pack::TOvexServicosAglutinacao(GetContext()).ValidarBem(empresa, int(ParamInteiro("pCodigoEstab")), bem);
         const int atual = d.State() == kestro::TnDataSetState::Edit ? d.RecNo() : 0;
         auto outro = d.CloneCursor();
         for (outro->First(); !outro->Eof(); outro->Next())
@@ -152,7 +148,7 @@ void TOvexDPAglutinarBem::npqPowerParamParamChange(kestro::TnpqParamItem& item) 
     if (!kestro::SameText(item.Alias(), "pCodigoEmpresa")) return;
     kestro::TnpqPowerParam& p = npqPowerParam();
     pack::TnUtilCFGPat& cfg = pack::ControlePat(GetContext());
-    cfg.SetCodigoEmpresa(int(Numero(*this, "pCodigoEmpresa")));
+    cfg.SetCodigoEmpresa(int(ParamInteiro("pCodigoEmpresa")));
     const std::pair<const char*, bool> usos[] = {{"pCentroCusto", cfg.UtilizaCentroCusto()},
                                                  {"pLocalFisico", cfg.UtilizaLocalFisico()},
                                                  {"pDataGarantia", cfg.UsaControleGarantia()}};
@@ -166,24 +162,24 @@ void TOvexDPAglutinarBem::npqPowerParamParamChange(kestro::TnpqParamItem& item) 
 pack::TAglutinacaoInfo TOvexDPAglutinarBem::Info() {
     pack::TAglutinacaoInfo info;
     kestro::TnpqPowerParam& p = npqPowerParam();
-    info.CodigoEmpresa = int(Numero(*this, "pCodigoEmpresa"));
+    info.CodigoEmpresa = int(ParamInteiro("pCodigoEmpresa"));
     info.DataAglutinacao = p.Param("pDataAglutinacao").AsDate();
-    info.CodigoEstab = int(Numero(*this, "pCodigoEstab"));
-    info.ContaContabil = Numero(*this, "pContaContabil");
+    info.CodigoEstab = int(ParamInteiro("pCodigoEstab"));
+    info.ContaContabil = ParamInteiro("pContaContabil");
     pack::TnUtilCFGPat& cfg = pack::ControlePat(GetContext());
     cfg.SetCodigoEmpresa(info.CodigoEmpresa);
     // A code typed before the company stopped using cost centres or locations is not carried.
-    if (cfg.UtilizaCentroCusto()) info.CentroCusto = Numero(*this, "pCentroCusto");
-    if (cfg.UtilizaLocalFisico()) info.LocalFisico = Numero(*this, "pLocalFisico");
-    const std::int64_t regra = Numero(*this, "pTipoDaconCredito");
+    if (cfg.UtilizaCentroCusto()) info.CentroCusto = ParamInteiro("pCentroCusto");
+    if (cfg.UtilizaLocalFisico()) info.LocalFisico = ParamInteiro("pLocalFisico");
+    const std::int64_t regra = ParamInteiro("pTipoDaconCredito");
     info.TipoDaconCredito = regra == 0 ? 1 : int(regra);
     info.NumeroChapeira = kestro::Trim(Param("pNumeroChapeira"));
     info.DataGarantia = p.Param("pDataGarantia").AsDate();
-    info.IdentificacaoBem = int(Numero(*this, "pIdentificacaoBem"));
-    info.OrigemBem = int(Numero(*this, "pOrigemBem"));
-    info.UtilizacaoBem = int(Numero(*this, "pUtilizacaoBem"));
-    info.CstPis = int(Numero(*this, "pCDSITUATRIBUTPIS"));
-    info.CstCofins = int(Numero(*this, "pCDSITUATRIBUTCOFINS"));
+    info.IdentificacaoBem = int(ParamInteiro("pIdentificacaoBem"));
+    info.OrigemBem = int(ParamInteiro("pOrigemBem"));
+    info.UtilizacaoBem = int(ParamInteiro("pUtilizacaoBem"));
+    info.CstPis = int(ParamInteiro("pCDSITUATRIBUTPIS"));
+    info.CstCofins = int(ParamInteiro("pCDSITUATRIBUTCOFINS"));
     info.Descricao = kestro::Trim(Param("pDescrisao"));
     return info;
 }
@@ -201,7 +197,7 @@ void TOvexDPAglutinarBem::Executar() {
 }
 
 void TOvexDPAglutinarBem::IncluirBem() {
-    const std::int64_t bem = Numero(*this, "pCodigoBemIncluir");
+    const std::int64_t bem = ParamInteiro("pCodigoBemIncluir");
     if (bem <= 0) throw kestro::Exception("Escolha o bem a incluir!");
     TnClientDataSet& ds = nClientDataSet();
     ds.Append();

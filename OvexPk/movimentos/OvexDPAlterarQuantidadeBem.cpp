@@ -56,18 +56,18 @@ void TOvexDPAlterarQuantidadeBem::DataModuleCreate() {
 
 void TOvexDPAlterarQuantidadeBem::ValidarDado() {
     TnDMPowerParam::ValidarDado();
-    const std::int64_t bem = kestro::StrToIntDef(kestro::Trim(Param("pCodigoBem")), 0);
-    const int empresa = int(kestro::StrToIntDef(kestro::Trim(Param("pCodigoEmpresa")), 0));
+    const std::int64_t bem = ParamInteiro("pCodigoBem");
+    const int empresa = int(ParamInteiro("pCodigoEmpresa"));
     pack::TOvexServicosBem(GetContext()).VerificaSeBemPertenceEmpresa(bem, empresa);
     // An asset of no units (or fewer) has nothing its value could be per unit of.
-    if (!(npqPowerParam().Param("pQuantidade").AsFloat() > 0)) throw kestro::Exception("Quantidade inválida");
+    if (!(ParamValor("pQuantidade") > 0)) throw kestro::Exception("Quantidade inválida");
 }
 
 void TOvexDPAlterarQuantidadeBem::Executar() {
     TnDMPowerParam::Executar();
     kestro::db::Database& db = GetContext().Db();
-    const Value bem(static_cast<long long>(kestro::StrToIntDef(kestro::Trim(Param("pCodigoBem")), 0)));
-    const double nova = npqPowerParam().Param("pQuantidade").AsFloat();
+    const Value bem(static_cast<long long>(ParamInteiro("pCodigoBem")));
+    const double nova = ParamValor("pQuantidade");
     kestro::ui::UserInterface* ui = GetContext().UI();
     if (ui && ui->nMessageDlg("Tem certeza que deseja alterar a quantidade do Bem? Lembre-se que o processo é "
                               "irreversivel sem um Backup da base.",

@@ -16,14 +16,6 @@ namespace ovex {
 
 using kestro::TnParamKind;
 
-namespace {
-
-std::int64_t Numero(kestro::TnDMPowerParam& p, std::string_view alias) {
-    return kestro::StrToIntDef(kestro::Trim(p.Param(alias)), 0);
-}
-
-} // namespace
-
 void TOvexDPCancelarAglutinacaoBem::GerarPrincAction(kestro::app::ActionList& list,
                                                      const kestro::app::ModuleSet& modules, kestro::app::Context&) {
     if (!modules.Contains(kestro::app::ModuloPatrimonio)) return;
@@ -51,9 +43,9 @@ void TOvexDPCancelarAglutinacaoBem::DataModuleCreate() {
 
 void TOvexDPCancelarAglutinacaoBem::ValidarDado() {
     TnDMPowerParam::ValidarDado();
-    const std::int64_t bem = Numero(*this, "pCodigoBem");
+    const std::int64_t bem = ParamInteiro("pCodigoBem");
     if (bem <= 0) throw kestro::Exception(pack::MsgBemNaoPertenceEmpresa);
-    pack::TOvexServicosBem(GetContext()).VerificaSeBemPertenceEmpresa(bem, int(Numero(*this, "pCodigoEmpresa")));
+    pack::TOvexServicosBem(GetContext()).VerificaSeBemPertenceEmpresa(bem, int(ParamInteiro("pCodigoEmpresa")));
     if (!pack::TOvexServicosBem(GetContext()).BemOriginadoAglutinacao(bem))
         throw kestro::Exception("O bem informado não foi originado de uma aglutinação!");
 }
@@ -72,7 +64,7 @@ void TOvexDPCancelarAglutinacaoBem::Executar() {
     db.StartTransaction(1, true, false);
     try {
         pack::TOvexServicosAglutinacao(GetContext())
-            .CancelarAglutinacao(int(Numero(*this, "pCodigoEmpresa")), Numero(*this, "pCodigoBem"));
+            .CancelarAglutinacao(int(ParamInteiro("pCodigoEmpresa")), ParamInteiro("pCodigoBem"));
         db.Commit(1);
         GetContext().AtualizarDM("TOvexDMPATBEM", "", 0);
         GetContext().AtualizarDM("TOvexDCPATBEM", "", 0);

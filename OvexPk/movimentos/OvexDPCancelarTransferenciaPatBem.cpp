@@ -20,10 +20,6 @@ using kestro::Value;
 
 namespace {
 
-std::int64_t Numero(kestro::TnDMPowerParam& p, std::string_view alias) {
-    return kestro::StrToIntDef(kestro::Trim(p.Param(alias)), 0);
-}
-
 Value Chave(std::int64_t v) {
     return Value(static_cast<long long>(v));
 }
@@ -78,14 +74,14 @@ void TOvexDPCancelarTransferenciaPatBem::DataModuleCreate() {
 
 void TOvexDPCancelarTransferenciaPatBem::ValidarDado() {
     TnDMPowerParam::ValidarDado();
-    const std::int64_t bem = Numero(*this, "pCodigoBem");
-    const int empresa = int(Numero(*this, "pCodigoEmpresa"));
+    const std::int64_t bem = ParamInteiro("pCodigoBem");
+    const int empresa = int(ParamInteiro("pCodigoEmpresa"));
     pack::TOvexServicosBem servicos(GetContext());
     servicos.VerificaSeBemPertenceEmpresa(bem, empresa);
     kestro::db::Database& db = GetContext().Db();
     const kestro::Date data =
         DataOuZero(db.PegarValorCampo("PATTRANSFBEMCONTACONTABIL", "DATATRANSF", "CODIGOCONTROLETRANSF = :OP",
-                                      {{"OP", Chave(Numero(*this, "pCodigoControleBaixa"))}}));
+                                      {{"OP", Chave(ParamInteiro("pCodigoControleBaixa"))}}));
     if (servicos.PossuiMovimentoAposData(bem, data))
         throw kestro::Exception(
             "Não é possivel cancelar a transferência pois o bem possui movimentação após a mesma.");
@@ -108,7 +104,7 @@ void TOvexDPCancelarTransferenciaPatBem::Executar() {
     db.StartTransaction(1, true, false);
     try {
         pack::TOvexServicosTransferencia(GetContext())
-            .CancelarTransferencia(Numero(*this, "pCodigoBem"), Numero(*this, "pCodigoControleBaixa"));
+            .CancelarTransferencia(ParamInteiro("pCodigoBem"), ParamInteiro("pCodigoControleBaixa"));
         db.Commit(1);
         GetContext().AtualizarDM("TOvexDMPATCREDITODACON", "", 0);
         MsgTree(kestro::ntMsgConfirmacao, "Cancelado com sucesso!");
@@ -152,9 +148,9 @@ void TOvexDPCancelarBaixaPatBem::DataModuleCreate() {
 
 void TOvexDPCancelarBaixaPatBem::ValidarDado() {
     TnDMPowerParam::ValidarDado();
-    const std::int64_t bem = Numero(*this, "pCodigoBem");
-    const std::int64_t operacao = Numero(*this, "pCodigoControleBaixa");
-    const int empresa = int(Numero(*this, "pCodigoEmpresa"));
+    const std::int64_t bem = ParamInteiro("pCodigoBem");
+    const std::int64_t operacao = ParamInteiro("pCodigoControleBaixa");
+    const int empresa = int(ParamInteiro("pCodigoEmpresa"));
     pack::TOvexServicosBem servicos(GetContext());
     servicos.VerificaSeBemPertenceEmpresa(bem, empresa);
     kestro::db::Database& db = GetContext().Db();
@@ -197,7 +193,7 @@ void TOvexDPCancelarBaixaPatBem::Executar() {
     db.StartTransaction(1, true, false);
     try {
         pack::TOvexServicosBaixa(GetContext())
-            .CancelarBaixa(Numero(*this, "pCodigoBem"), Numero(*this, "pCodigoControleBaixa"));
+            .CancelarBaixa(ParamInteiro("pCodigoBem"), ParamInteiro("pCodigoControleBaixa"));
         GetContext().AtualizarDM("TOvexDCPATCONTROLEBAIXA", "", 0);
         db.Commit(1);
         MsgTree(kestro::ntMsgConfirmacao, "Baixa cancelada com sucesso!");

@@ -88,8 +88,8 @@ void TOvexDPDesmembrarBem::DepoisConfigurar(kestro::ui::FormModel& form) {
 
 void TOvexDPDesmembrarBem::ValidarDado() {
     TnDMPowerParamTab::ValidarDado();
-    FCodigoEmpresa = int(kestro::StrToIntDef(kestro::Trim(Param("pCodigoEmpresa")), 0));
-    FCodigoBem = kestro::StrToIntDef(kestro::Trim(Param("pCodigoBem")), 0);
+    FCodigoEmpresa = int(ParamInteiro("pCodigoEmpresa"));
+    FCodigoBem = ParamInteiro("pCodigoBem");
     pack::TOvexServicosDesmembramento(GetContext()).ValidarBem(FCodigoEmpresa, FCodigoBem);
 }
 

@@ -54,9 +54,9 @@ void TOvexDPDuplicarAdicao::Executar() {
                               {kestro::ui::Botao::Sim, kestro::ui::Botao::Nao}) != 0)
         return;
     kestro::db::Database& db = GetContext().Db();
-    const int empresa = int(kestro::StrToIntDef(kestro::Trim(Param("pCodigoEmpresa")), 0));
-    const std::int64_t origem = kestro::StrToIntDef(kestro::Trim(Param("pNumeroBemOrigem")), 0);
-    const int adicao = int(kestro::StrToIntDef(kestro::Trim(Param("pAdicaoOrigem")), 0));
+    const int empresa = int(ParamInteiro("pCodigoEmpresa"));
+    const std::int64_t origem = ParamInteiro("pNumeroBemOrigem");
+    const int adicao = int(ParamInteiro("pAdicaoOrigem"));
     // The selection text is checked and its items bound by the interval filter.
     const std::string selecao = kestro::db::FilterInterval("P.NUMEROBEM", kestro::Trim(Param("pNumeroBem")));
     const kestro::db::NamedParams chave{{"E", empresa}, {"O", Value(static_cast<long long>(origem))}, {"A", adicao}};

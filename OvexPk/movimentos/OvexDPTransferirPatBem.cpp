@@ -89,26 +89,22 @@ void TOvexDPTransferirPatBem::npqPowerParamParamChange(kestro::TnpqParamItem& it
     HabilitarDestinoPorFilial(*this, item);
 }
 
-std::int64_t TOvexDPTransferirPatBem::Numero(std::string_view alias) {
-    return kestro::StrToIntDef(kestro::Trim(Param(alias)), 0);
-}
-
 std::int64_t TOvexDPTransferirPatBem::CodigoBem() {
-    return Numero("pCodigoBem");
+    return ParamInteiro("pCodigoBem");
 }
 
 void TOvexDPTransferirPatBem::ValidarDado() {
     pack::TOvexServicosBem(GetContext())
-        .VerificaSeBemPertenceEmpresa(CodigoBem(), int(Numero("pCodigoEmpresa")));
+        .VerificaSeBemPertenceEmpresa(CodigoBem(), int(ParamInteiro("pCodigoEmpresa")));
     FBem = pack::TOvexRepositorioBem(GetContext()).BemPeloCodigo(CodigoBem());
     TnDMPowerParam::ValidarDado();
 
     if (FBem->Alocacoes().Count() > 0) {
         const pack::IAlocacao& atual = FBem->Alocacoes().Atual();
-        const std::int64_t conta = Numero("pContaCTB");
-        if (atual.CodigoEstab == Numero("pCodigoEstab") && (conta == 0 || conta == atual.ContaCtb) &&
-            Numero("pCodigoCentroCusto") == atual.CodigoCentroCusto &&
-            Numero("pCodigoLocalFisico") == atual.CodigoLocalFisico)
+        const std::int64_t conta = ParamInteiro("pContaCTB");
+        if (atual.CodigoEstab == ParamInteiro("pCodigoEstab") && (conta == 0 || conta == atual.ContaCtb) &&
+            ParamInteiro("pCodigoCentroCusto") == atual.CodigoCentroCusto &&
+            ParamInteiro("pCodigoLocalFisico") == atual.CodigoLocalFisico)
             throw kestro::Exception("Não é possível transferir, o bem já se encontra nos locais informados.");
     }
 
@@ -126,8 +122,8 @@ void TOvexDPTransferirPatBem::ValidarDado() {
     if (!kestro::Trim(Param("pContaCTB")).empty()) {
         const Value tipo = db.PegarValorCampo(
             "PLANOESPEC", "TIPOCONTA", "CODIGOEMPRESA = :CODIGOEMPRESA and CONTACTB = :CONTACTB",
-            {{"CODIGOEMPRESA", Value(static_cast<long long>(Numero("pCodigoEmpresa")))},
-             {"CONTACTB", Value(static_cast<long long>(Numero("pContaCTB")))}});
+            {{"CODIGOEMPRESA", Value(static_cast<long long>(ParamInteiro("pCodigoEmpresa")))},
+             {"CONTACTB", Value(static_cast<long long>(ParamInteiro("pContaCTB")))}});
         if (tipo.IsNull() || kestro::Trim(tipo.AsString()) == "1")
             throw kestro::Exception(
                 "Conta contábil inválida!\n\rA conta contábil informada deve ser do tipo analítica!");

@@ -28,7 +28,6 @@ protected:
 
 private:
     std::int64_t CodigoBem();
-    std::int64_t Numero(std::string_view alias);
 
     std::shared_ptr<pack::IBem> FBem;
 };

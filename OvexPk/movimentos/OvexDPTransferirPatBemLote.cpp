@@ -82,7 +82,7 @@ void TOvexDPTransferirPatBemLote::npqPowerParamParamChange(kestro::TnpqParamItem
 
 void TOvexDPTransferirPatBemLote::ValidarDado() {
     TnDMPowerParam::ValidarDado();
-    FCodigoEmpresa = int(kestro::StrToIntDef(kestro::Trim(Param("pCodigoEmpresa")), 0));
+    FCodigoEmpresa = int(ParamInteiro("pCodigoEmpresa"));
     FCodigoBem = kestro::Trim(Param("pCodigoBem"));
 }
 

@@ -11,8 +11,8 @@ void HabilitarDestinoPorFilial(kestro::TnDMPowerParam& processo, const kestro::T
         !kestro::SameText(alterado.Alias(), "pCodigoEstab"))
         return;
     kestro::TnpqPowerParam& p = processo.npqPowerParam();
-    const int empresa = int(kestro::StrToIntDef(kestro::Trim(p.Param("pCodigoEmpresa").Text()), 0));
-    const int estab = int(kestro::StrToIntDef(kestro::Trim(p.Param("pCodigoEstab").Text()), 0));
+    const int empresa = int(p.Param("pCodigoEmpresa").AsInteger());
+    const int estab = int(p.Param("pCodigoEstab").AsInteger());
     const pack::TnDMControleEstab& controle = pack::ControleEstab(processo.GetContext());
     p.Param("pCodigoCentroCusto").SetEnabled(controle.AsBoolean(empresa, estab, "UTILCENTROCUSTO"));
     p.Param("pCodigoLocalFisico").SetEnabled(controle.AsBoolean(empresa, estab, "UTILLOCALFISICO"));

@@ -97,12 +97,12 @@ void TOvexDMPatGrupoDetalhe::ValidarDado() {
     if (ds.State() != TnDataSetState::Edit) return;
     const Value detalhe = ds.FieldByName("CODIGODETALHE").Value();
     const kestro::TnField& tipo = ds.FieldByName("TIPODETALHE");
-    if (!kestro::SameFieldValue(tipo.OldValue(), tipo.Value()) && TemLancamentos(detalhe))
+    if (tipo.Mudou() && TemLancamentos(detalhe))
         throw kestro::EnField("TIPODETALHE",
                               "O tipo do detalhe não pode ser alterado pois já possúi lançamentos associados.");
     const kestro::TnField& valores = ds.FieldByName("VALORES");
     const std::string antiga = kestro::Trim(valores.OldValue().AsString());
-    if (antiga.empty() || kestro::SameFieldValue(valores.OldValue(), valores.Value())) return;
+    if (antiga.empty() || !valores.Mudou()) return;
     std::vector<std::string> novos;
     for (const std::string& v : kestro::Split(valores.AsString(), ';')) novos.push_back(kestro::Trim(v));
     for (const std::string& parte : kestro::Split(antiga, ';')) {

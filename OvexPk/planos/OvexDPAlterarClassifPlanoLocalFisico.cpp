@@ -131,7 +131,7 @@ void TOvexDPAlterarClassifPlanoLocalFisico::Executar() {
     TnDMPowerParam::Executar();
     // The company shown on the panel, which starts on the active one: the run never changes a
     // company the person did not see.
-    const int empresa = int(kestro::StrToIntDef(kestro::Trim(Param("pCodigoEmpresa")), 0));
+    const int empresa = int(ParamInteiro("pCodigoEmpresa"));
     kestro::db::Database& db = GetContext().Db();
     const std::optional<pack::MascarasGrupo> atuais = pack::LerMascarasGrupo(db, "CFGLOCALFISICO", empresa);
     if (!atuais)

@@ -137,12 +137,12 @@ std::string TOvexDPTrocarContaCtbPatrimonio::CondicaoGrupo(const char* coluna, b
 
 void TOvexDPTrocarContaCtbPatrimonio::ValidarDado() {
     TnDMPowerParamTab::ValidarDado();
-    FCodigoEmpresa = int(kestro::StrToIntDef(kestro::Trim(Param("pCodigoEmpresa")), 0));
+    FCodigoEmpresa = int(ParamInteiro("pCodigoEmpresa"));
 }
 
 void TOvexDPTrocarContaCtbPatrimonio::Executar() {
     TnDMPowerParamTab::Executar();
-    if (FCodigoEmpresa == 0) FCodigoEmpresa = int(kestro::StrToIntDef(kestro::Trim(Param("pCodigoEmpresa")), 0));
+    if (FCodigoEmpresa == 0) FCodigoEmpresa = int(ParamInteiro("pCodigoEmpresa"));
     CarregarPlanoEspec();
     nClientDataSet().First();
 }

@@ -1,6 +1,6 @@
 #include "OvexDMObjetoCCustoLFisico.h"
 
-#include "pack/contabilizacao/ControleUsuarioPat.h"
+#include "pack/contabilizacao/ControleUsuario.h"
 #include "pack/antigo/ObjetoPat.h"
 #include "pack/periodos/ControleApuracao.h"
 
@@ -194,14 +194,14 @@ void TOvexDMObjetoCCustoLFisico::ValidarDado() {
     if (kestro::EmCentavos(ds.FieldByName("VALORPATRIMONIO").AsFloat()) < 0)
         throw EnField("VALORPATRIMONIO", "Valor inválido!");
     // Imported rows go through the checks too: they divide the same item.
-    pack::TnControleUsuarioPat(GetContext()).ValidarAcaoUsuarioPat(ds, "DATALCTOPAT");
+    pack::ControleUsuario(GetContext()).ValidarAcaoUsuarioPat(ds, "DATALCTOPAT");
     const TnField& data = ds.FieldByName("DATALCTOPAT");
     if (!pack::VerificarDataObjeto(GetContext(), empresa, item, data.AsDate()))
         throw EnField("DATALCTOPAT",
                       fmt::format("A {} não pode ser anterior à data de cadastro do item.", data.DisplayLabel()));
     const pack::TOvexDMControleApuracao& apuracao = pack::ControleApuracao(GetContext());
     const bool movida = ds.State() == TnDataSetState::Edit && !data.OldValue().IsNull() &&
-                        !kestro::SameFieldValue(data.OldValue(), data.Value());
+                        data.Mudou();
     if (!apuracao.ValidarDataApuracao(ds, "DATALCTOPAT", true) ||
         (movida && apuracao.ProcurarApuracao(empresa, data.OldValue().AsDate(), true)))
         throw EnField("DATALCTOPAT", "Já foi efetuada a apuração no período da data informada. Exclua a apuração "
@@ -210,8 +210,7 @@ void TOvexDMObjetoCCustoLFisico::ValidarDado() {
     int quantidadeAdd = int(ds.FieldByName("QUANTIDADE").AsInteger());
     double valorAdd = ds.FieldByName("VALORPATRIMONIO").AsFloat();
     const bool outraDivisao = movida || (ds.State() == TnDataSetState::Edit &&
-                                         !kestro::SameFieldValue(ds.FieldByName("CODIGOPATRIMONIOOBJCTB").OldValue(),
-                                                                 ds.FieldByName("CODIGOPATRIMONIOOBJCTB").Value()));
+                                         ds.FieldByName("CODIGOPATRIMONIOOBJCTB").Mudou());
     if (ds.State() == TnDataSetState::Edit && !GetFormInsercao() && !outraDivisao) {
         quantidadeAdd = std::max<int>(0, quantidadeAdd - int(ds.FieldByName("QUANTIDADE").OldValue().AsInteger()));
         valorAdd = std::max(0.0, valorAdd - ds.FieldByName("VALORPATRIMONIO").OldValue().AsFloat());
@@ -231,7 +230,7 @@ void TOvexDMObjetoCCustoLFisico::ValidarDado() {
 void TOvexDMObjetoCCustoLFisico::nClientDataSetBeforeDelete(TnClientDataSet& ds) {
     TOvexDMObjetoCabecalho::nClientDataSetBeforeDelete(ds);
     if (ds.State() == TnDataSetState::Insert) return;
-    pack::TnControleUsuarioPat(GetContext()).ValidarAcaoUsuarioPat(ds, "DATALCTOPAT");
+    pack::ControleUsuario(GetContext()).ValidarAcaoUsuarioPat(ds, "DATALCTOPAT");
     if (!pack::ControleApuracao(GetContext()).ValidarDataApuracao(ds, "DATALCTOPAT", true))
         throw EnField("DATALCTOPAT", "Já foi efetuada a apuração no período da data informada. Exclua a apuração "
                                      "para poder excluir este registro.");

@@ -1,7 +1,7 @@
 #include "OvexDMPatrimonioObjCtb.h"
 
 #include "pack/encargos/ControleContaCtb.h"
-#include "pack/contabilizacao/ControleUsuarioPat.h"
+#include "pack/contabilizacao/ControleUsuario.h"
 #include "pack/config/DMControleEstab.h"
 #include "pack/antigo/ObjetoPat.h"
 #include "pack/antigo/OvexDMObjetoCabecalho.h"
@@ -90,7 +90,7 @@ template <std::size_t N> bool Contem(const std::array<const char*, N>& lista, st
 }
 
 bool Alterado(const TnField& f) {
-    return !kestro::SameFieldValue(f.OldValue(), f.Value());
+    return f.Mudou();
 }
 
 bool Editando(const TnClientDataSet& ds) {
@@ -395,7 +395,7 @@ void TOvexDMPatrimonioObjCtb::ValidarDado() {
         if (ds.FieldByName(nome).IsNull()) ds.FieldByName(nome).SetValue(0);
     TnDMClientDataSet::ValidarDado();
     // The posting window protects what was posted, whoever fills the register.
-    pack::TnControleUsuarioPat(GetContext()).ValidarAcaoUsuarioPat(ds, "DATALCTOPAT");
+    pack::ControleUsuario(GetContext()).ValidarAcaoUsuarioPat(ds, "DATALCTOPAT");
     const std::int64_t quantidade = ds.FieldByName("QUANTIDADE").AsInteger();
     if (quantidade < 1 || quantidade > 999999999) throw EnField("QUANTIDADE", "Quantidade inválida!");
     if (kestro::EmCentavos(ds.FieldByName("VALORPATRIMONIO").AsFloat()) <= 0)
@@ -510,7 +510,7 @@ void TOvexDMPatrimonioObjCtb::VerificarAlteracaoCabecalho() {
 void TOvexDMPatrimonioObjCtb::nClientDataSetBeforeDelete(TnClientDataSet& ds) {
     TnDMClientDataSet::nClientDataSetBeforeDelete(ds);
     if (ds.State() != TnDataSetState::Insert)
-        pack::TnControleUsuarioPat(GetContext()).ValidarAcaoUsuarioPat(ds, "DATALCTOPAT");
+        pack::ControleUsuario(GetContext()).ValidarAcaoUsuarioPat(ds, "DATALCTOPAT");
     const TnField& data = ds.FieldByName("DATALCTOPAT");
     if (!data.IsNull() && Apurado(data.AsDate())) throw EnField("CODIGOPATRIMONIOOBJCTB", MsgPeriodoApurado);
     if (ds.State() == TnDataSetState::Insert) return;

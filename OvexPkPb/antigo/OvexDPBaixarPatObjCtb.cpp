@@ -33,14 +33,6 @@ constexpr const char* kCancelado = "Processo cancelado pelo usuário!";
 
 Value Int64(std::int64_t v) { return Value(static_cast<long long>(v)); }
 
-// The first `n` characters of a UTF-8 text.
-std::string Primeiros(const std::string& s, std::size_t n) {
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < s.size(); ++i)
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && chars++ == n) return s.substr(0, i);
-    return s;
-}
-
 bool Perguntar(kestro::app::Context& ctx, const std::string& texto) {
     kestro::ui::UserInterface* ui = ctx.UI();
     // Without anyone to ask, the request for the whole available part stands as a total write-off.
@@ -298,7 +290,7 @@ void TOvexDPBaixarPatObjCtb::InserirBaixa(int baixa, int quantidadeBaixa, double
          {"pDATABAIXA", Value(FDataBaixa)},
          {"pQUANTIDADE", FQuantidadeDisponivel},
          {"pVALORPATRIMONIO", FValorPatrimonioDisponivel},
-         {"pSUMARIABAIXA", FSumaria.empty() ? Value() : Value(Primeiros(FSumaria, 100))},
+         {"pSUMARIABAIXA", FSumaria.empty() ? Value() : Value(std::string(kestro::CortarUtf8(FSumaria, 100)))},
          {"pCODIGOUSUARIO", Int64(GetContext().GetGlobals().CodigoUsuario())},
          {"pDATAHORAUSUARIO", Value(GetContext().GetClock().Now())},
          {"pORIGEMDADO", 1},

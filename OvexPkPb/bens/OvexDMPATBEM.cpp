@@ -62,7 +62,7 @@ bool TOvexDMPATBEM::MudouNumeroBem() {
     TnClientDataSet& ds = nClientDataSet();
     if (ds.State() != TnDataSetState::Edit) return false;
     const TnField& f = ds.FieldByName("NUMEROBEM");
-    return !kestro::SameFieldValue(f.OldValue(), f.Value());
+    return f.Mudou();
 }
 
 bool TOvexDMPATBEM::JaExisteAdicaoCadastrada(std::int64_t numero, int adicao) {
@@ -102,7 +102,7 @@ void TOvexDMPATBEM::DataModuleCreate() {
         TnClientDataSet& ds = nClientDataSet();
         if (!Editando(ds) || f.IsNull() || ds.FieldByName("NUMEROBEM").IsNull()) return;
         const bool mudou =
-            ds.State() == TnDataSetState::Insert || !kestro::SameFieldValue(f.OldValue(), f.Value());
+            ds.State() == TnDataSetState::Insert || f.Mudou();
         if (!mudou) return;
         if (JaExisteAdicaoCadastrada(ds.FieldByName("NUMEROBEM").AsInteger(), int(f.AsInteger())))
             if (kestro::ui::UserInterface* ui = GetContext().UI())

@@ -1,6 +1,6 @@
 #include "OvexDMPATBEMCONTACONTABIL.h"
 
-#include "pack/contabilizacao/ControleUsuarioPat.h"
+#include "pack/contabilizacao/ControleUsuario.h"
 #include "pack/bens/RegeneracaoBem.h"
 #include "pack/bens/ServicosBem.h"
 #include "pack/config/UtilCFGPat.h"
@@ -277,7 +277,7 @@ void TOvexDMPATBEMCONTACONTABIL::ValidarAnalitico(const char* campo, const char*
 void TOvexDMPATBEMCONTACONTABIL::ValidarDado() {
     TOvexDMPatBemDetalhe::ValidarDado();
     TnClientDataSet& ds = nClientDataSet();
-    if (!Importacao()) pack::TnControleUsuarioPat(GetContext()).ValidarAcaoUsuarioPat(ds, "DATAINICIAL");
+    if (!Importacao()) pack::ControleUsuario(GetContext()).ValidarAcaoUsuarioPat(ds, "DATAINICIAL");
     if (kestro::EmCentavos(ds.FieldByName("VALOR").AsFloat()) <= 0)
         throw EnField("VALOR", "Valor do item deve ser maior que zero.");
     CarregarCabecalhoBem(Bem());

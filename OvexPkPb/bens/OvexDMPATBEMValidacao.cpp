@@ -2,7 +2,7 @@
 // transaction as the row: the purchase document link and the renumbering of the additions.
 #include "OvexDMPATBEM.h"
 
-#include "pack/contabilizacao/ControleUsuarioPat.h"
+#include "pack/contabilizacao/ControleUsuario.h"
 #include "pack/creditos/ServicosDocumentoFiscal.h"
 
 #include "kestro/app/Context.h"
@@ -48,7 +48,7 @@ void TOvexDMPATBEM::ValidarDado() {
     ValidarChapeira();
     if (!Importacao()) VerificaPeriodoContabilizado();
     ValidarGrupo();
-    if (!Importacao()) pack::TnControleUsuarioPat(GetContext()).ValidarAcaoUsuarioPat(ds, "DATAAQUISICAO");
+    if (!Importacao()) pack::ControleUsuario(GetContext()).ValidarAcaoUsuarioPat(ds, "DATAAQUISICAO");
     if (kestro::EmCentavos(ds.FieldByName("VALOR").AsFloat()) <= 0)
         throw EnField("VALOR", "Valor do item deve ser maior que zero.");
     if (ds.FieldByName("DATAINCORPORACAO").IsNull())
@@ -57,7 +57,7 @@ void TOvexDMPATBEM::ValidarDado() {
         throw EnField("DATAINCORPORACAO",
                       "A data da Incorporação não pode ser menor que a data da aquisição!");
     const TnField& tipoLcto = ds.FieldByName("TIPOLANCAMENTOCONTABIL");
-    if (ds.State() == TnDataSetState::Edit && !kestro::SameFieldValue(tipoLcto.OldValue(), tipoLcto.Value()))
+    if (ds.State() == TnDataSetState::Edit && tipoLcto.Mudou())
         ValidarTrocaTipoLancamento();
 }
 
@@ -67,7 +67,7 @@ void TOvexDMPATBEM::ValidarIdentidadeBloqueada() {
     bool mudou = false;
     for (const char* campo : CamposBloqueados) {
         const TnField& f = ds.FieldByName(campo);
-        mudou = mudou || !kestro::SameFieldValue(f.OldValue(), f.Value());
+        mudou = mudou || f.Mudou();
     }
     if (!mudou) return;
     if (PodeAlterarIdentidade(ds.FieldByName("CODIGOBEM").AsInteger(),
@@ -75,7 +75,7 @@ void TOvexDMPATBEM::ValidarIdentidadeBloqueada() {
         return;
     for (const char* campo : CamposBloqueados) {
         const TnField& f = ds.FieldByName(campo);
-        if (!kestro::SameFieldValue(f.OldValue(), f.Value()))
+        if (f.Mudou())
             throw EnField(campo,
                           fmt::format("O campo \"{}\" não pode ser alterado: o bem possui movimentações, "
                                       "foi aglutinado ou possui valores contabilizados.",

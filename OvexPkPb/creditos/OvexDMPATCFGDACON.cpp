@@ -111,10 +111,6 @@ Date DataDe(const TnField& f) {
     return f.IsNull() ? Date() : f.AsDate();
 }
 
-bool Mudou(const TnField& f) {
-    return !kestro::SameFieldValue(f.OldValue(), f.Value());
-}
-
 } // namespace
 
 TOvexDMPATCFGDACON::TOvexDMPATCFGDACON(kestro::app::Context& context)
@@ -269,16 +265,16 @@ void TOvexDMPATCFGDACON::ValidarContabilizacao() {
             throw EnField("DATAINICIAL", "Já existem períodos apurados após a data inicial!");
         return;
     }
-    if (Mudou(inicio) && apurado(inicio.OldValue()))
+    if (inicio.Mudou() && apurado(inicio.OldValue()))
         throw EnField("DATAINICIAL", "Já existem períodos apurados após a data inicial, impossível alterar!");
-    if (Mudou(inicio) && apurado(inicio.Value()))
+    if (inicio.Mudou() && apurado(inicio.Value()))
         throw EnField("DATAINICIAL", "Já existem períodos apurados após a data inicial informada!");
-    if (Mudou(fim) && (apurado(fim.OldValue()) || apurado(fim.Value())))
+    if (fim.Mudou() && (apurado(fim.OldValue()) || apurado(fim.Value())))
         throw EnField("DATAFINAL", "Já existem períodos apurados após a data final, impossível alterar!");
     const char* mensagem = "Já existem períodos apurados após a data inicial, impossível alterar valor!";
-    if (Mudou(ds.FieldByName("BASECALCULO")) && apurado(inicio.Value()))
+    if (ds.FieldByName("BASECALCULO").Mudou() && apurado(inicio.Value()))
         throw EnField("BASECALCULO", mensagem);
-    if (Mudou(ds.FieldByName("TIPODACONCREDITO")) && apurado(inicio.Value()))
+    if (ds.FieldByName("TIPODACONCREDITO").Mudou() && apurado(inicio.Value()))
         throw EnField("TIPODACONCREDITO", mensagem);
 }
 
@@ -310,7 +306,7 @@ bool TOvexDMPATCFGDACON::VerificaRecalcular() {
     TnClientDataSet& ds = nClientDataSet();
     for (const char* campo : {"TIPODACONCREDITO", "DATAINICIAL", "DATAFINAL", "BASECALCULO"}) {
         const TnField& f = ds.FieldByName(campo);
-        if (!f.OldValue().IsNull() && Mudou(f)) return true;
+        if (!f.OldValue().IsNull() && f.Mudou()) return true;
     }
     return false;
 }

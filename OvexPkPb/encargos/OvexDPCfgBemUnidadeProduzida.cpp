@@ -124,8 +124,8 @@ void TOvexDPCfgBemUnidadeProduzida::DepoisConfigurar(kestro::ui::FormModel& form
 
 void TOvexDPCfgBemUnidadeProduzida::ValidarPeriodoContabilizado() {
     pack::TnControleContabilizacaoPat& periodos = pack::ControleContabilizacaoPat(GetContext());
-    periodos.SetCodigoEmpresa(int(npqPowerParam().Param("pCodigoEmpresa").AsInteger()));
-    if (periodos.PossuiContabilizacaoAposData(0, npqPowerParam().Param("pPeriodo").AsDate()))
+    periodos.SetCodigoEmpresa(int(ParamInteiro("pCodigoEmpresa")));
+    if (periodos.PossuiContabilizacaoAposData(0, ParamData("pPeriodo")))
         throw kestro::Exception("Existem contabilizações no período ou posteriores ao período informado!");
 }
 
@@ -140,7 +140,7 @@ void TOvexDPCfgBemUnidadeProduzida::Executar() {
     ds.DisableControls();
     try {
         ds.EmptyDataSet();
-        FPeriodo = kestro::StartOfTheMonth(npqPowerParam().Param("pPeriodo").AsDate());
+        FPeriodo = kestro::StartOfTheMonth(ParamData("pPeriodo"));
         SetTemAlteracao(false);
         CarregarDados();
     } catch (...) {
@@ -154,7 +154,7 @@ void TOvexDPCfgBemUnidadeProduzida::Executar() {
 void TOvexDPCfgBemUnidadeProduzida::CarregarDados() {
     const kestro::Date fim = kestro::StartOfTheMonth(FPeriodo.AddDays(31)).AddDays(-1);
     std::unique_ptr<kestro::db::SQLDataSet> dados =
-        GetContext().Db().ExecutarSQL(SqlDados, {{"CODIGOEMPRESA", npqPowerParam().Param("pCodigoEmpresa").AsInteger()},
+        GetContext().Db().ExecutarSQL(SqlDados, {{"CODIGOEMPRESA", ParamInteiro("pCodigoEmpresa")},
                                                  {"PERIODO", FPeriodo},
                                                  {"TIPODEPRECIACAO", 4},
                                                  {"PERIODOFINAL", fim}});

@@ -246,7 +246,7 @@ bool TOvexDPConsultaEncargosBem::PaginaVisivel(std::string_view aba) const {
 }
 
 std::int64_t TOvexDPConsultaEncargosBem::CodigoBem() {
-    return kestro::StrToIntDef(kestro::Trim(Param("pCodigoBem")), 0);
+    return ParamInteiro("pCodigoBem");
 }
 
 double TOvexDPConsultaEncargosBem::CarregarValor(const std::string& sql) {

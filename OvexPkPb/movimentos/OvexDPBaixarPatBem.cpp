@@ -103,7 +103,7 @@ void TOvexDPBaixarPatBem::DataModuleCreate() {
 }
 
 std::int64_t TOvexDPBaixarPatBem::GetCodigobem() {
-    return kestro::StrToIntDef(kestro::Trim(Param("pCodigoBem")), 0);
+    return ParamInteiro("pCodigoBem");
 }
 
 kestro::Date TOvexDPBaixarPatBem::GetDataBaixa() {
@@ -113,11 +113,11 @@ kestro::Date TOvexDPBaixarPatBem::GetDataBaixa() {
 }
 
 int TOvexDPBaixarPatBem::GetBaixa() {
-    return int(kestro::StrToIntDef(kestro::Trim(Param("pBaixa")), 1));
+    return int(ParamInteiro("pBaixa", 1));
 }
 
 int TOvexDPBaixarPatBem::GetQuantidade() {
-    return int(kestro::StrToIntDef(kestro::Trim(Param("pQuantidade")), 0));
+    return int(ParamInteiro("pQuantidade"));
 }
 
 int TOvexDPBaixarPatBem::QuantidadeBaixa() {
@@ -153,7 +153,7 @@ void TOvexDPBaixarPatBem::ValidarReavaliacao() {
 
 void TOvexDPBaixarPatBem::ValidarDado() {
     TnDMPowerParam::ValidarDado();
-    const int empresa = int(kestro::StrToIntDef(kestro::Trim(Param("pCodigoEmpresa")), 0));
+    const int empresa = int(ParamInteiro("pCodigoEmpresa"));
     pack::TOvexServicosBem(GetContext()).VerificaSeBemPertenceEmpresa(GetCodigobem(), empresa);
     CarregarDadosAtuaisBem();
     npqPowerParam().Param("pQuantidade").SetAsInteger(QuantidadeBaixa());
@@ -167,7 +167,7 @@ void TOvexDPBaixarPatBem::Executar() {
     db.StartTransaction(1, true, false);
     try {
         const auto info = pack::TBaixaFactory::npqPowerParamToBaixaInfo(npqPowerParam());
-        const std::int64_t chave = kestro::StrToIntDef(kestro::Trim(Param("pChaveLctoFisSai")), 0);
+        const std::int64_t chave = ParamInteiro("pChaveLctoFisSai");
         pack::TOvexServicosBaixa(GetContext()).EfetuarBaixa(GetCodigobem(), *info, chave);
         db.Commit(1);
         MsgTree(kestro::ntMsgConfirmacao, "Baixa realizada com sucesso!");

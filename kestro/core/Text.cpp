@@ -114,9 +114,7 @@ std::size_t Utf8Length(std::string_view s) {
     return std::size_t(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-namespace {
-// The prefix of s holding at most n code points.
-std::string_view Utf8Prefix(std::string_view s, std::size_t n) {
+std::string_view CortarUtf8(std::string_view s, std::size_t n) {
     std::size_t count = 0, i = 0;
     for (; i < s.size(); ++i) {
         if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
@@ -126,17 +124,16 @@ std::string_view Utf8Prefix(std::string_view s, std::size_t n) {
     }
     return s.substr(0, i);
 }
-} // namespace
 
 std::string PreencherEsquerda(std::string_view s, std::size_t width, char fill) {
     std::size_t len = Utf8Length(s);
-    if (len >= width) return std::string(Utf8Prefix(s, width));
+    if (len >= width) return std::string(CortarUtf8(s, width));
     return std::string(width - len, fill) + std::string(s);
 }
 
 std::string PreencherDireita(std::string_view s, std::size_t width, char fill) {
     std::size_t len = Utf8Length(s);
-    if (len >= width) return std::string(Utf8Prefix(s, width));
+    if (len >= width) return std::string(CortarUtf8(s, width));
     return std::string(s) + std::string(width - len, fill);
 }
 

@@ -38,6 +38,8 @@ std::string Add(std::string text, std::string_view item, std::string_view separa
 std::string PreencherEsquerda(std::string_view s, std::size_t width, char fill);
 std::string PreencherDireita(std::string_view s, std::size_t width, char fill);
 std::size_t Utf8Length(std::string_view s);
+// The first n characters (code points, not bytes) of a UTF-8 text: never cuts one in two.
+std::string_view CortarUtf8(std::string_view s, std::size_t n);
 // Well-formed UTF-8: no stray continuation bytes, no overlong forms, no surrogates, nothing past U+10FFFF.
 bool IsValidUtf8(std::string_view s);
 

@@ -141,4 +141,9 @@ int Value::Compare(const Value& other) const {
     return (c > 0) - (c < 0);
 }
 
+bool SameFieldValue(const Value& a, const Value& b) {
+    if (a.IsNull() || b.IsNull()) return a.IsNull() && b.IsNull();
+    return a == b;
+}
+
 } // namespace kestro

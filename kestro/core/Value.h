@@ -65,4 +65,7 @@ using Values = std::vector<Value>;
 
 const char* ValueTypeName(ValueType t);
 
+// Equal as a stored field: same kind of emptiness and same value (1 and 1.0 are equal).
+bool SameFieldValue(const Value& a, const Value& b);
+
 } // namespace kestro

@@ -176,6 +176,8 @@ kestro::Value TnField::OldValue() const {
     return FDataSet->FieldOldValue(FIndex);
 }
 
+bool TnField::Mudou() const { return !SameFieldValue(OldValue(), Value()); }
+
 void TnField::SetValue(const kestro::Value& value) {
     FDataSet->AssignField(*this, Convert(value), true);
 }

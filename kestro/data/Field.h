@@ -54,6 +54,8 @@ public:
     // The value before the current edit; Null while inserting; in browse the value as loaded when the
     // record has logged changes.
     kestro::Value OldValue() const;
+    // The value differs from OldValue as the database would store it (SameFieldValue).
+    bool Mudou() const;
 
     // Only while the data set is inserting or editing. An empty text stores Null.
     void SetValue(const kestro::Value& value);

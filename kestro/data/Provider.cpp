@@ -52,11 +52,6 @@ bool TnDelta::Changed(std::string_view name) const {
     return !SameFieldValue(FOld[std::size_t(i)], FNew[std::size_t(i)]);
 }
 
-bool SameFieldValue(const Value& a, const Value& b) {
-    if (a.IsNull() || b.IsNull()) return a.IsNull() && b.IsNull();
-    return a == b;
-}
-
 TnDataSetProvider::TnDataSetProvider(std::string tableName, std::string keyFields) : FTable(Trim(tableName)) {
     for (const std::string& k : Split(keyFields, ';'))
         if (!Trim(k).empty()) FKeys.push_back(UpperCase(Trim(k)));

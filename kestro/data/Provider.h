@@ -51,8 +51,6 @@ private:
     Values FNew;
 };
 
-// Equal for a provider: same kind of emptiness and same value (1 and 1.0 are equal).
-KESTRO_DATA_API bool SameFieldValue(const Value& a, const Value& b);
 
 class KESTRO_DATA_API TnDataSetProvider {
 public:

@@ -90,6 +90,23 @@ TnpqPowerParam& TnDMPowerParam::npqPowerParam() {
 
 std::string TnDMPowerParam::Param(std::string_view alias) { return npqPowerParam().Param(alias).Text(); }
 
+std::int64_t TnDMPowerParam::ParamInteiro(std::string_view alias, std::int64_t padrao) {
+    const TnpqParamItem& item = npqPowerParam().Param(alias);
+    if (item.Kind() == TnParamKind::CheckList) return item.IsEmpty() ? padrao : item.AsInteger(); // its bit set
+    const Value& v = item.GetValue();
+    switch (v.Type()) {
+    case ValueType::Integer:
+    case ValueType::Boolean:
+    case ValueType::Float: return v.AsInteger(padrao);
+    case ValueType::Text: return StrToIntDef(Trim(v.AsString()), padrao); // a text or combo item's code
+    default: return padrao;
+    }
+}
+
+Date TnDMPowerParam::ParamData(std::string_view alias) { return npqPowerParam().Param(alias).AsDate(); }
+
+double TnDMPowerParam::ParamValor(std::string_view alias) { return npqPowerParam().Param(alias).AsFloat(); }
+
 void TnDMPowerParam::SetParam(std::string_view alias, std::string_view text) {
     npqPowerParam().Param(alias).SetValue(text);
 }

@@ -60,6 +60,11 @@ public:
     // The parameter's text (one blank when unfilled); an unknown alias is an error naming it.
     std::string Param(std::string_view alias);
     void SetParam(std::string_view alias, std::string_view text);
+    // The parameter's value in its own type: `padrao`, the zero date or 0.0 when unfilled. A text
+    // or combo item gives its code as a number (`padrao` when it is none), a check list its bit set.
+    std::int64_t ParamInteiro(std::string_view alias, std::int64_t padrao = 0);
+    Date ParamData(std::string_view alias);
+    double ParamValor(std::string_view alias);
     // Drops the kept values of every parameter.
     virtual void LimparParamsINI();
 

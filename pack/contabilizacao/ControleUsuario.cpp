@@ -3,25 +3,35 @@
 #include "kestro/app/Context.h"
 #include "kestro/core/Exception.h"
 #include "kestro/core/Text.h"
+#include "kestro/data/ClientDataSet.h"
 #include "kestro/db/Database.h"
+
+#include <fmt/format.h>
 
 namespace pack {
 
 using kestro::Date;
+using kestro::Value;
+
+TnDMControleUsuario::Janela TnDMControleUsuario::LerJanela(int empresa) const {
+    const kestro::Values valores =
+        FContext.Db().PegarValoresCampo("CFGEMPRESAPAT", "DATAINICIALLCTOUSU, DATAFINALLCTOUSU",
+                                        "CODIGOEMPRESA = :CODIGOEMPRESA", {{"CODIGOEMPRESA", empresa}});
+    Janela janela;
+    Date d;
+    if (!valores[0].IsNull() && valores[0].TryAsDate(d)) janela.Inicio = d;
+    if (!valores[1].IsNull() && valores[1].TryAsDate(d)) janela.Fim = d;
+    return janela;
+}
 
 std::string TnDMControleUsuario::Verificar(int empresa, Date inicio, Date fim, const char* prefixo,
                                            bool levantar) const {
-    const kestro::Values janela =
-        FContext.Db().PegarValoresCampo("CFGEMPRESAPAT", "DATAINICIALLCTOUSU, DATAFINALLCTOUSU",
-                                        "CODIGOEMPRESA = :E", {{"E", empresa}});
-    Date de, ate;
-    const bool temDe = !janela[0].IsNull() && janela[0].TryAsDate(de);
-    const bool temAte = !janela[1].IsNull() && janela[1].TryAsDate(ate);
-    if ((!temDe || !(inicio < de)) && (!temAte || !(ate < fim))) return "";
+    const Janela janela = LerJanela(empresa);
+    if (janela.Permite(inicio, fim)) return "";
     std::string texto = prefixo;
-    if (temDe && temAte) texto += ": " + de.FormatBr() + " a " + ate.FormatBr() + ".";
-    else if (temDe) texto += " a partir de " + de.FormatBr() + ".";
-    else texto += " até " + ate.FormatBr() + ".";
+    if (janela.Inicio && janela.Fim) texto += ": " + janela.Inicio->FormatBr() + " a " + janela.Fim->FormatBr() + ".";
+    else if (janela.Inicio) texto += " a partir de " + janela.Inicio->FormatBr() + ".";
+    else texto += " até " + janela.Fim->FormatBr() + ".";
     if (levantar) throw kestro::Exception(kestro::Trim(texto));
     return texto;
 }
@@ -34,6 +44,30 @@ std::string TnDMControleUsuario::VerificarLimiteUsuarioLctoPat(int empresa, int,
 std::string TnDMControleUsuario::VerificarLimiteUsuarioCtb(int empresa, int, Date inicio, Date fim,
                                                            bool levantar) const {
     return Verificar(empresa, inicio, fim, "Período liberado para lançamentos contábeis", levantar);
+}
+
+void TnDMControleUsuario::ValidarData(int codigoEmpresa, Date data) const {
+    const Janela janela = LerJanela(codigoEmpresa);
+    if (janela.Permite(data, data)) return;
+    throw kestro::Exception(fmt::format("A data {} está fora do período liberado para lançamentos do usuário ({} a {}).",
+                                        data.FormatBr(), janela.Inicio ? janela.Inicio->FormatBr() : std::string("..."),
+                                        janela.Fim ? janela.Fim->FormatBr() : std::string("...")));
+}
+
+void TnDMControleUsuario::ValidarAcaoUsuarioPat(const kestro::TnClientDataSet& ds, std::string_view field) const {
+    const Value value = ds.FieldByName(field).Value();
+    Date data;
+    if (value.IsNull() || !value.TryAsDate(data)) return;
+    int empresa = 0;
+    if (const kestro::TnField* f = ds.FindField("CODIGOEMPRESA"); f && !f->IsNull())
+        empresa = int(f->AsInteger());
+    else
+        empresa = int(kestro::StrToIntDef(FContext.GetGlobals().ExternalVar("gCodigoEmpresa"), 0));
+    try {
+        ValidarData(empresa, data);
+    } catch (const kestro::Exception& e) {
+        throw kestro::EnField(std::string(field), e.what());
+    }
 }
 
 TnDMControleUsuario& ControleUsuario(kestro::app::Context& context) {

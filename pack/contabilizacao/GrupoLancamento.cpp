@@ -9,22 +9,6 @@
 
 namespace pack {
 
-namespace {
-
-// The first `n` characters (not bytes) of a UTF-8 text.
-std::string CortarUtf8(const std::string& s, std::size_t n) {
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-            if (chars == n) return s.substr(0, i);
-            ++chars;
-        }
-    }
-    return s;
-}
-
-} // namespace
-
 std::string TLancamentoBase::ComplHistCtb() const {
     std::string texto = ComplHistCtbModelo;
     const std::string chave = fmt::format("{:.0f}", ChaveLcto);
@@ -35,7 +19,7 @@ std::string TLancamentoBase::ComplHistCtb() const {
         if (pos == std::string::npos) break;
         texto.replace(pos, 17, chave);
     }
-    return CortarUtf8(texto, 300);
+    return std::string(kestro::CortarUtf8(texto, 300));
 }
 
 void TLancamentoBase::SomarGerencial(double centroCusto, int natureza, double valor) {

@@ -140,9 +140,9 @@ TEST_F(ProcessWindowTest, EditorsFollowTheKindsAndStatesFollowEveryChange) {
     EXPECT_EQ(Texto(painel.Rotulo("pTaxa")), "Taxa *");
 
     Digitar("pTaxa", "1.234,5");
-    EXPECT_DOUBLE_EQ(processo->npqPowerParam().Param("pTaxa").AsFloat(), 1234.5);
+    EXPECT_DOUBLE_EQ(processo->ParamValor("pTaxa"), 1234.5);
     Digitar("pDataInicial", "03/2024");
-    EXPECT_EQ(processo->npqPowerParam().Param("pDataInicial").AsDate(), Date::FromYMD(2024, 3, 1));
+    EXPECT_EQ(processo->ParamData("pDataInicial"), Date::FromYMD(2024, 3, 1));
     auto& list = Controle<QListWidget>("pTipoLancamento");
     list.item(2)->setCheckState(Qt::Checked);
     list.item(0)->setCheckState(Qt::Checked);
@@ -156,7 +156,7 @@ TEST_F(ProcessWindowTest, EditorsFollowTheKindsAndStatesFollowEveryChange) {
 TEST_F(ProcessWindowTest, ARefusedValueStaysBesideItsFieldAndTheItemKeepsItsValue) {
     Digitar("pDataBase", "10/05/2024");
     Digitar("pDataBase", "31/02/2024");
-    EXPECT_EQ(processo->npqPowerParam().Param("pDataBase").AsDate(), Date::FromYMD(2024, 5, 10));
+    EXPECT_EQ(processo->ParamData("pDataBase"), Date::FromYMD(2024, 5, 10));
     EXPECT_FALSE(janela->Painel().Erro("pDataBase").isEmpty());
     EXPECT_EQ(Texto(Controle<QLineEdit>("pDataBase").text()), "31/02/2024"); // left for the person to fix
     // The run button hands the texts over first, so the run never sees the stale value.

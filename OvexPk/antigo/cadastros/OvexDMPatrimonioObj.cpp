@@ -1,6 +1,6 @@
 #include "antigo/cadastros/OvexDMPatrimonioObj.h"
 
-#include "pack/contabilizacao/ControleUsuarioPat.h"
+#include "pack/contabilizacao/ControleUsuario.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/Context.h"
@@ -122,7 +122,7 @@ void TOvexDMPatrimonioObj::GerarPrincAction(kestro::app::ActionList& list, const
 void TOvexDMPatrimonioObj::ValidarDado() {
     TnDMClientDataSet::ValidarDado();
     kestro::TnClientDataSet& ds = nClientDataSet();
-    pack::TnControleUsuarioPat(GetContext()).ValidarAcaoUsuarioPat(ds, "DATALCTOPAT");
+    pack::ControleUsuario(GetContext()).ValidarAcaoUsuarioPat(ds, "DATALCTOPAT");
     const std::int64_t quantidade = ds.FieldByName("QUANTIDADE").AsInteger();
     if (quantidade < 1 || quantidade > 999999999) throw EnField("QUANTIDADE", "Quantidade inválida!");
     if (kestro::EmCentavos(ds.FieldByName("VALORPATRIMONIO").AsFloat()) < 0)

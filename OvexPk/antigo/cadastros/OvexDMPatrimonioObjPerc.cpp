@@ -1,6 +1,6 @@
 #include "antigo/cadastros/OvexDMPatrimonioObjPerc.h"
 
-#include "pack/contabilizacao/ControleUsuarioPat.h"
+#include "pack/contabilizacao/ControleUsuario.h"
 #include "pack/antigo/ObjetoPat.h"
 #include "pack/periodos/ControleApuracao.h"
 
@@ -106,7 +106,7 @@ void TOvexDMPatrimonioObjPerc::ValidarDado() {
                              "CODIGOEMPRESA = :CODIGOEMPRESA and CODIGOPATRIMONIOOBJCTB = :ITEM",
                              {{"CODIGOEMPRESA", empresa}, {"ITEM", item}}))
         throw EnField("CODIGOPATRIMONIOOBJCTB", "Item não encontrado!");
-    pack::TnControleUsuarioPat(GetContext()).ValidarAcaoUsuarioPat(ds, "DATAINICIAL");
+    pack::ControleUsuario(GetContext()).ValidarAcaoUsuarioPat(ds, "DATAINICIAL");
     const pack::TOvexDMControleApuracao& apuracao = pack::ControleApuracao(GetContext());
     const kestro::Date inicio = ds.FieldByName("DATAINICIAL").AsDate();
     const kestro::Date fim = ds.FieldByName("DATAFINAL").AsDate();
@@ -141,7 +141,7 @@ void TOvexDMPatrimonioObjPerc::ValidarDado() {
 void TOvexDMPatrimonioObjPerc::nClientDataSetBeforeDelete(TnClientDataSet& ds) {
     TOvexDMObjetoCabecalho::nClientDataSetBeforeDelete(ds);
     if (ds.State() != TnDataSetState::Insert)
-        pack::TnControleUsuarioPat(GetContext()).ValidarAcaoUsuarioPat(ds, "DATAINICIAL");
+        pack::ControleUsuario(GetContext()).ValidarAcaoUsuarioPat(ds, "DATAINICIAL");
     const kestro::TnField& inicio = ds.FieldByName("DATAINICIAL");
     const kestro::TnField& fim = ds.FieldByName("DATAFINAL");
     if (inicio.IsNull()) return;

@@ -72,7 +72,7 @@ void TOvexDPConsultaPeriodoApurado::DataModuleCreate() {
 
 void TOvexDPConsultaPeriodoApurado::Executar() {
     TnDMPowerParamGrid::Executar();
-    const int empresa = int(kestro::StrToIntDef(kestro::Trim(Param("pCodigoEmpresa")), 0));
+    const int empresa = int(ParamInteiro("pCodigoEmpresa"));
     const kestro::Date inicio = LerData(Param("pDataInicial"));
     const kestro::Date fim = LerData(Param("pDataFinal"));
     if (empresa == 0) throw kestro::EnParam("pDataInicial", "Código da empresa inválido!");

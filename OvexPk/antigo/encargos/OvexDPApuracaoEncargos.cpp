@@ -89,7 +89,7 @@ void TOvexDPApuracaoEncargos::LimparParamsINI() {
 
 void TOvexDPApuracaoEncargos::ValidarDado() {
     TnDMPowerParam::ValidarDado();
-    FCodigoEmpresa = int(kestro::StrToIntDef(kestro::Trim(Param("pCodigoEmpresa")), 0));
+    FCodigoEmpresa = int(ParamInteiro("pCodigoEmpresa"));
     if (FCodigoEmpresa == 0) throw kestro::Exception("Valor inválido para código empresa.");
     FDataInicial = LerDataParam(Param("pDataInicial"));
     if (FDataInicial == kestro::Date{}) throw kestro::Exception("Valor inválido para data inicial.");
@@ -201,7 +201,7 @@ void TOvexDPApuracaoEncargos::GerarEncargos(TnPasso passo) {
 void TOvexDPApuracaoEncargos::Executar() {
     FCancelar = false; // a new month: a cancel of an earlier run does not carry over
     TnDMPowerParam::Executar();
-    FExibirProgresso = kestro::StrToIntDef(kestro::Trim(Param("pExibirProgresso")), 0) == 1;
+    FExibirProgresso = ParamInteiro("pExibirProgresso") == 1;
     FLote = std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" + std::to_string(++FExecucoes);
     struct FimProgresso {
         TOvexDPApuracaoEncargos& P;

@@ -48,7 +48,7 @@ std::int64_t LerCodigoParam(const std::string& texto) {
 
 Date DataDoParam(kestro::TnDMPowerParam& processo, const char* alias) {
     try {
-        return processo.npqPowerParam().Param(alias).AsDate();
+        return processo.ParamData(alias);
     } catch (const kestro::Exception&) {
         return Date{};
     }
@@ -126,9 +126,9 @@ void TOvexDPApurarEncargoBase::ValidarDado() {
     FValorEncargoAcum = LerFixoParam(Param("pValorEncargoAcum"));
     FValorEncTotal = LerFixoParam(Param("pValorEncargoTotal"));
     FContaCtb = LerCodigoParam(Param("pContaCtb"));
-    FQuantidade = int(kestro::StrToIntDef(kestro::Trim(Param("pQuantidade")), 0));
-    FQuantidadeBaixas = int(kestro::StrToIntDef(kestro::Trim(Param("pQuantidadeBaixas")), 0));
-    FCodigoEmpresa = int(kestro::StrToIntDef(kestro::Trim(Param("pCodigoEmpresa")), 0));
+    FQuantidade = int(ParamInteiro("pQuantidade"));
+    FQuantidadeBaixas = int(ParamInteiro("pQuantidadeBaixas"));
+    FCodigoEmpresa = int(ParamInteiro("pCodigoEmpresa"));
     FCodigoObjPatCtb = LerCodigoParam(Param("pCodigoPatrimonioObjCtb"));
     FDataInicial = LerDataParam(Param("pDataInicial"));
     FDataFinal = LerDataParam(Param("pDataFinal"));

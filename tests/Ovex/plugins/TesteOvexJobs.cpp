@@ -74,7 +74,7 @@ public:
         std::ofstream(Param("pMarca")) << "1";
         const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < fim) {
-            if (npqPowerParam().Param("pModo").AsInteger() == 1)
+            if (ParamInteiro("pModo") == 1)
                 db.ExecutarSQL("select count(*) from RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D");
             else
                 db.ExecutarSQL("select count(*) from RDB$RELATIONS");
@@ -95,7 +95,7 @@ public:
     void Executar() override {
         TnDMPowerParam::Executar();
         GetContext().Db().ExecutarSQLDireto("update EMPRESA set NOMEEMPRESA = 'Alterada' where CODIGOEMPRESA = :C",
-                                            {{"C", npqPowerParam().Param("pCodigoEmpresa").AsInteger()}});
+                                            {{"C", ParamInteiro("pCodigoEmpresa")}});
         MsgTree(kestro::ntMsgConfirmacao, "Empresa alterada");
     }
 

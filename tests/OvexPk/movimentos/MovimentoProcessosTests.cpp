@@ -101,7 +101,7 @@ TEST_F(MovimentoProcessos, BaixaParcialCalculaOValorPelaQuantidade) {
                                                {"pDataBaixa", "20/06/2024"},
                                                {"pSumaria", "Venda de três"}});
     ASSERT_TRUE(p.ExecutarPeloFramework()) << testing::PrintToString(Arvore());
-    EXPECT_DOUBLE_EQ(p.npqPowerParam().Param("pValor").AsFloat(), 360);
+    EXPECT_DOUBLE_EQ(p.ParamValor("pValor"), 360);
     EXPECT_EQ(
         Db().ExecutarSQL("select sum(QUANTIDADE) from PATBEMCONTACONTABIL where CODIGOBEM = :B and DATAFINAL "
                          "is null",
@@ -346,7 +346,7 @@ TEST_F(MovimentoProcessos, ListasDeOperacoesUmaLinhaPorOperacao) {
                                                  {"pDataBaixa", "20/06/2024"},
                                                  {"pSumaria", "Perda"}})
                     .ExecutarPeloFramework());
-    EXPECT_DOUBLE_EQ(FProcesso->npqPowerParam().Param("pValor").AsFloat(), 1800); // every open allocation
+    EXPECT_DOUBLE_EQ(FProcesso->ParamValor("pValor"), 1800); // every open allocation
     for (auto [classe, coluna, operacao] :
          {std::tuple{"TOvexDCPATCONTROLEBAIXA", "CODIGOCONTROLEBAIXA", 1},
           std::tuple{"TOvexDCPATCONTROLETRANSF", "CODIGOCONTROLETRANSF", 2}}) {

@@ -23,7 +23,7 @@ protected:
     void Executar() override {
         TnDMPowerParam::Executar();
         app::Context& ctx = GetContext();
-        switch (npqPowerParam().Param("pModo").AsInteger()) {
+        switch (ParamInteiro("pModo")) {
         case 0: {
             TnMsgNode* empresa = MsgTree(ntMsgConfirmacao, "Empresa " + Param("pCodigoEmpresa"));
             MsgTree(ntMsgInformacao, ctx.GetGlobals().EhExecutorJobs() ? "em modo job" : "com usuário", empresa);

@@ -13,7 +13,7 @@ TEST_F(ProcessoTest, CreatedByNameWithoutFormParametersByAliasIgnoringCase) {
     p->SetParam("PCODIGOEMPRESA", "7");
     EXPECT_EQ(p->Passos, (std::vector<std::string>{"CriarParametros", "DataModuleCreate"}));
     EXPECT_EQ(p->Param("pcodigoempresa"), "7");
-    EXPECT_EQ(p->npqPowerParam().Param("pCodigoEmpresa").AsInteger(), 7);
+    EXPECT_EQ(p->ParamInteiro("pCodigoEmpresa"), 7);
     EXPECT_EQ(p->Param("pDataInicial"), " ");
     try {
         p->Param("pNaoExiste");

@@ -2,7 +2,7 @@
 // window.
 #include "pack/bens/BensFixture.h"
 
-#include "pack/contabilizacao/ControleUsuarioPat.h"
+#include "pack/contabilizacao/ControleUsuario.h"
 #include "pack/bens/InsertPatBem.h"
 #include "pack/bens/RepositorioBem.h"
 #include "pack/creditos/ServicosDocumentoFiscal.h"
@@ -86,7 +86,7 @@ TEST_F(LinhasBem, PurchaseDocumentIsMadeOnceFoundAgainAndLinkedOnce) {
 }
 
 TEST_F(LinhasBem, PostingWindowAcceptsItsEdgesAndRefusesTheDaysOutside) {
-    pack::TnControleUsuarioPat controle(Ctx());
+    pack::TnDMControleUsuario controle(Ctx());
     EXPECT_NO_THROW(controle.ValidarData(1, Dia(2020, 1, 1))); // no window set
     Db().ExecutarSQLDireto("update CFGEMPRESAPAT set DATAINICIALLCTOUSU = '2024-03-01', DATAFINALLCTOUSU = "
                            "'2024-03-31' where CODIGOEMPRESA = 1");
