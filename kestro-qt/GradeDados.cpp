@@ -60,6 +60,7 @@ GradeDados::GradeDados(TnClientDataSet& dataSet, const TnGerenteDBGrid* gerente,
     horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     auto ajustar = [this] {
+        Espalhar();
         resizeColumnsToContents();
         if (!FGerente) return;
         const int digit = fontMetrics().horizontalAdvance(QStringLiteral("0"));
@@ -80,11 +81,22 @@ GradeDados::GradeDados(TnClientDataSet& dataSet, const TnGerenteDBGrid* gerente,
         FPosicionando = false;
     });
     ajustar();
+    connect(FProxy, &QAbstractItemModel::layoutChanged, this, [this] { Espalhar(); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         if (FPosicionando || !AoMudarLinha) return;
         const QModelIndex source = FProxy->mapToSource(current);
         if (source.isValid()) AoMudarLinha(source.row());
     });
+}
+
+void GradeDados::Espalhar() {
+    // A title or total row writes its text across the first columns, as one cell.
+    clearSpans();
+    if (!FGerente || !FGerente->LinhaTitulo().Eh) return;
+    const int colunas = FModelo->ColunasTextoTitulo();
+    if (colunas < 2) return;
+    for (int r = 0; r < FProxy->rowCount(); ++r)
+        if (FModelo->LinhaTitulo(LinhaDados(r))) setSpan(r, 0, 1, colunas);
 }
 
 int GradeDados::LinhaDados(int gridRow) const {
@@ -138,7 +150,8 @@ bool GradeDados::AbrirCadastro() {
 
 void GradeDados::Abrir() {
     const int row = LinhaDadosAtual();
-    if (row < 0) return;
+    // A title or total row is no row of anything: nothing opens from it.
+    if (row < 0 || FModelo->LinhaTitulo(row)) return;
     if (AoAbrir) {
         AoAbrir(row);
         return;

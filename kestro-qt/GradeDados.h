@@ -59,6 +59,7 @@ protected:
 
 private:
     void Abrir();
+    void Espalhar();
 
     TnClientDataSet& FDataSet;
     const TnGerenteDBGrid* FGerente;

@@ -2,7 +2,7 @@
 
 #include "kestro-qt/ArvoreMensagens.h"
 #include "kestro-qt/BarraProgresso.h"
-#include "kestro-qt/PaginaGrades.h"
+#include "kestro-qt/PaginaConsulta.h"
 #include "kestro-qt/GradeDados.h"
 #include "kestro-qt/ModeloDataSet.h"
 #include "kestro-qt/PainelParametros.h"
@@ -129,18 +129,19 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
         FAbas->addTab(page, ToQ("Resultado"));
         AtualizarTotais();
     }
-    // Tabs of the tab variant: a grid where the page's grid is bound to the result data set.
-    auto* consulta = dynamic_cast<TnDMPowerParamConsulta*>(&process);
-    for (const ui::FormControl* page : form.Pages()) {
-        bool drawn = false;
-        if (TnAbaConsulta* aba = consulta ? consulta->Aba(page->FName) : nullptr) {
-            // A consultation's tab: its grid as its manager says, its totals below it.
-            const PaginaResultado r = CriarPaginaResultado(aba->DataSet(), &aba->Gerente(), ui, process.GetContext(),
-                                                           FAbas, "dbg" + aba->Nome(), "Totais" + aba->Nome());
-            FAbas->addTab(r.Pagina, ToQ(aba->Caption()));
-            FAbasConsulta.push_back({aba, r.Pagina, r.Totais, r.Grade});
-            continue;
+    // A consultation's pages, each drawn with its grids and sub-pages.
+    FConsulta = dynamic_cast<TnDMPowerParamConsulta*>(&process);
+    if (FConsulta)
+        for (TnAbaConsulta* aba : FConsulta->SubAbas("")) {
+            auto* pagina = new PaginaConsulta(*FConsulta, *aba, ui, [this](const std::string& acao) { ExecutarAcao(acao); },
+                                              FAbas);
+            FAbas->addTab(pagina, ToQ(aba->Caption()));
+            FPaginas.push_back(pagina);
         }
+    // Tabs of the tab variant: a grid where the page's grid is bound to the result data set.
+    for (const ui::FormControl* page : form.Pages()) {
+        if (FConsulta && FConsulta->Aba(page->FName)) continue;
+        bool drawn = false;
         for (const ui::FormControl* c : form.ControlsOn(page->FName))
             if (!drawn && FGrid && c->FKind == ui::ControlKind::Grid &&
                 SameText(c->FBinding, FGrid->nClientDataSet().Name())) {
@@ -165,18 +166,29 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
                 FModelo = &grid->Modelo();
                 drawn = true;
             }
-        // A consultation's page of grids over the process's own lists.
-        if (!drawn)
-            if (QWidget* grades = CriarPaginaGrades(process, form, *page, *FAbas, ui)) {
-                FAbas->addTab(grades, ToQ(page->FCaption));
-                drawn = true;
-            }
         if (!drawn) {
             auto* label = new QLabel(ToQ(page->FCaption), FAbas);
             label->setAlignment(Qt::AlignCenter);
             FAbas->addTab(label, ToQ(page->FCaption));
         }
     }
+    if (FConsulta)
+        // Whatever changes a grid's rows or its current row (a run, even one started elsewhere, a move
+        // on a master) is shown once the change is over: totals, cells and the pages that show.
+        for (TnGradeConsulta* g : FConsulta->Grades()) {
+            TnClientDataSet* ds = &g->DataSet();
+            bool ja = false;
+            for (const auto& [x, id] : FLinksConsulta) ja = ja || x == ds;
+            if (ja) continue;
+            FLinksConsulta.emplace_back(ds, ds->AddDataLink([this](TnDataEvent) {
+                if (FAtualizacaoAgendada || FEncerrado) return;
+                FAtualizacaoAgendada = true;
+                QTimer::singleShot(0, this, [this] {
+                    FAtualizacaoAgendada = false;
+                    if (!FExecutando && !FEncerrado) AtualizarAbasConsulta(false);
+                });
+            }));
+        }
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     auto* top = new QWidget(splitter);
@@ -190,7 +202,7 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter);
-    AtualizarAbasConsulta();
+    AtualizarAbasConsulta(false);
     if (FGrid)
         // Typing into the result grid changes what "Gravar" and "Cancelar" may do.
         FLink = FGrid->nClientDataSet().AddDataLink([this](TnDataEvent) {
@@ -202,6 +214,12 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
 JanelaProcesso::~JanelaProcesso() {
     if (!FEncerrado) FProcesso.SetProgressoObserver({});
     if (!FEncerrado && FGrid) FGrid->nClientDataSet().RemoveDataLink(FLink);
+    if (!FEncerrado) RemoverLinksConsulta();
+}
+
+void JanelaProcesso::RemoverLinksConsulta() {
+    for (const auto& [ds, id] : FLinksConsulta) ds->RemoveDataLink(id);
+    FLinksConsulta.clear();
 }
 
 QPushButton* JanelaProcesso::Botao(const std::string& action) const {
@@ -217,21 +235,30 @@ void JanelaProcesso::AtualizarBotoes() {
     }
 }
 
-void JanelaProcesso::AtualizarAbasConsulta() {
-    auto* consulta = dynamic_cast<TnDMPowerParamConsulta*>(&FProcesso);
-    if (!consulta) return;
-    QWidget* primeira = nullptr;
-    for (const AbaConsulta& a : FAbasConsulta) {
-        if (!FExecutando) a.Grade->Modelo().Recarregar();
-        const bool visivel = consulta->AbaVisivel(*a.Aba);
-        FAbas->setTabVisible(FAbas->indexOf(a.Pagina), visivel);
-        const std::string totais = a.Aba->TextoTotais();
-        a.Totais->setText(ToQ(totais));
-        a.Totais->setVisible(!totais.empty());
-        if (visivel && !primeira && a.Aba->Linhas() > 0) primeira = a.Pagina;
+void JanelaProcesso::AtualizarAbasConsulta(bool depoisExecutar) {
+    if (!FConsulta) return;
+    PaginaConsulta* primeira = nullptr;
+    for (PaginaConsulta* pagina : FPaginas) {
+        pagina->Atualizar(depoisExecutar);
+        const bool visivel = FConsulta->AbaVisivel(pagina->Aba());
+        FAbas->setTabVisible(FAbas->indexOf(pagina), visivel);
+        // A page shown for its sub-pages has rows on them.
+        const bool temLinhas = pagina->Aba().Linhas() > 0 || !FConsulta->SubAbas(pagina->Aba().Nome()).empty();
+        if (visivel && !primeira && temLinhas) primeira = pagina;
     }
-    // After a run the first tab with rows comes forward.
-    if (primeira) FAbas->setCurrentWidget(primeira);
+    for (PaginaConsulta* pagina : FPaginas)
+        if (!primeira && FAbas->isTabVisible(FAbas->indexOf(pagina))) primeira = pagina;
+    // After a run that went well the first page with rows comes forward, with the focus on its grid;
+    // otherwise a page comes forward only where the person sees nothing of the result (the messages,
+    // or a page now hidden).
+    const int atual = FAbas->currentIndex();
+    const bool vazio = atual <= 0 || !FAbas->isTabVisible(atual);
+    if (primeira && ((depoisExecutar && !FProcesso.TemErro()) || (!depoisExecutar && vazio))) {
+        FAbas->setCurrentWidget(primeira);
+        if (depoisExecutar) primeira->Focar();
+    } else if (depoisExecutar && FProcesso.TemErro()) {
+        FAbas->setCurrentWidget(FArvore);
+    }
 }
 
 void JanelaProcesso::AtualizarTotais() {
@@ -282,7 +309,7 @@ bool JanelaProcesso::ExecutarAcao(const std::string& action) {
     }
     AtualizarBotoes();
     FPainel->Redesenhar();
-    AtualizarAbasConsulta();
+    if (run) AtualizarAbasConsulta(true);
     if (run && FUltimoOk && FProcesso.FecharDepoisExecutar())
         QTimer::singleShot(0, this, [this] {
             if (QWidget* holder = parentWidget()) holder->close();
@@ -302,6 +329,7 @@ void JanelaProcesso::Encerrar() {
     FEncerrado = true;
     FProcesso.SetProgressoObserver({});
     if (FGrid) FGrid->nClientDataSet().RemoveDataLink(FLink);
+    RemoverLinksConsulta();
     FProcesso.Finalizar();
 }
 

@@ -12,6 +12,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 namespace kestro::qt {
 
 ModeloDataSet::ModeloDataSet(TnClientDataSet& dataSet, QObject* parent)
@@ -42,6 +44,7 @@ void ModeloDataSet::Recarregar() {
     FAgendado = false;
     beginResetModel();
     FCampos.clear();
+    FNomes.clear();
     FTitulos.clear();
     FLinhas.clear();
     FLegendaColuna.clear();
@@ -74,6 +77,13 @@ void ModeloDataSet::Recarregar() {
         else
             for (const std::string& name : FEscolhidos)
                 if (const TnField* f = FDataSet.FindField(name)) add(*f);
+        // The other fields come along unseen: a row's colours may depend on them (its kind).
+        FNomes = FCampos;
+        for (int i = 0; i < FDataSet.FieldCount(); ++i)
+            if (std::find(columns.begin(), columns.end(), i) == columns.end()) {
+                columns.push_back(i);
+                FNomes.push_back(FDataSet.Fields(i).FieldName());
+            }
         std::unique_ptr<TnClientDataSet> cursor = FDataSet.CloneCursor(true);
         for (cursor->First(); !cursor->Eof(); cursor->Next()) {
             Values row;
@@ -100,6 +110,14 @@ int ModeloDataSet::columnCount(const QModelIndex& parent) const {
 QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const Value& value = Valor(index.row(), index.column());
+    if (role == Qt::DisplayRole && LinhaTitulo(index.row())) {
+        // A title or total row: its text from the first column on, figures only where they belong.
+        const std::string& campo = FCampos.at(std::size_t(index.column()));
+        if (!FGerente->MostraValorNaLinhaTitulo(campo)) {
+            if (index.column() != 0) return QString();
+            return ToQ(TextoValor(ValorCampo(index.row(), FGerente->LinhaTitulo().CampoTexto)));
+        }
+    }
     if (role == Qt::DisplayRole) {
         const std::string text = TextoValor(value);
         if (const Legendas* captions = FLegendaColuna.at(std::size_t(index.column())))
@@ -113,9 +131,9 @@ QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
         return QVariant::fromValue(value.IsNumeric() && !legenda ? Qt::AlignRight | Qt::AlignVCenter
                                                                  : Qt::AlignLeft | Qt::AlignVCenter);
     }
-    if (FGerente && FGerente->TemOnDrawDataCell() &&
+    if (FGerente && FGerente->TemEstilo() &&
         (role == Qt::BackgroundRole || role == Qt::ForegroundRole || role == Qt::FontRole)) {
-        const TnLinhaGrade linha(FCampos, FLinhas.at(std::size_t(index.row())), index.row() + 1);
+        const TnLinhaGrade linha(FNomes, FLinhas.at(std::size_t(index.row())), index.row() + 1);
         const TnColunaGrid* coluna = FGerente->Coluna(FCampos.at(std::size_t(index.column())));
         const TnColunaGrid semColuna{.Campo = FCampos.at(std::size_t(index.column()))};
         const TnEstiloCelula estilo = FGerente->Estilo(linha, coluna ? *coluna : semColuna);
@@ -169,10 +187,27 @@ bool ModeloDataSet::setData(const QModelIndex& index, const QVariant& value, int
     return true;
 }
 
+bool ModeloDataSet::LinhaTitulo(int row) const {
+    if (!FGerente || !FGerente->LinhaTitulo().Eh || row < 0 || row >= rowCount()) return false;
+    return FGerente->EhLinhaTitulo(TnLinhaGrade(FNomes, FLinhas.at(std::size_t(row)), row + 1));
+}
+
+int ModeloDataSet::ColunasTextoTitulo() const {
+    int n = 0;
+    while (n < columnCount() && !(FGerente && FGerente->MostraValorNaLinhaTitulo(FCampos.at(std::size_t(n))))) ++n;
+    return std::max(n, 1);
+}
+
+Value ModeloDataSet::ValorCampo(int row, std::string_view field) const {
+    for (std::size_t i = 0; i < FNomes.size(); ++i)
+        if (SameText(FNomes[i], field)) return FLinhas.at(std::size_t(row)).at(i);
+    return Value();
+}
+
 bool ModeloDataSet::LinhaContem(int row, const QString& text) const {
     if (text.isEmpty()) return true;
     const Values& values = FLinhas.at(std::size_t(row));
-    for (std::size_t c = 0; c < values.size(); ++c) {
+    for (std::size_t c = 0; c < FCampos.size(); ++c) {
         QString shown = ToQ(TextoValor(values[c]));
         if (const Legendas* captions = FLegendaColuna.at(c))
             if (auto it = captions->find(FromQ(shown)); it != captions->end()) shown = ToQ(it->second);

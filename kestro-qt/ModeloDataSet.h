@@ -47,6 +47,11 @@ public:
     std::function<void(const std::string&)> AoRecusar;
     // Only rows that contain the text in a shown column (case and accents as typed); "" all rows.
     bool LinhaContem(int row, const QString& text) const;
+    // A title or total row of the manager's; its text spans the first ColunasTextoTitulo columns.
+    bool LinhaTitulo(int row) const;
+    int ColunasTextoTitulo() const;
+    // A field of the row, shown or not; Null for a field the data set lacks.
+    Value ValorCampo(int row, std::string_view field) const;
 
 private:
     const TnGerenteDBGrid* FGerente = nullptr;
@@ -56,7 +61,8 @@ private:
     std::vector<std::string> FEscolhidos;
     std::map<std::string, Legendas> FLegendas; // by field name as given
     std::vector<const Legendas*> FLegendaColuna;
-    std::vector<std::string> FCampos;
+    std::vector<std::string> FCampos; // the shown columns
+    std::vector<std::string> FNomes;  // every field: the shown ones first, as the rows hold them
     std::vector<std::string> FTitulos;
     std::vector<Values> FLinhas;
 };

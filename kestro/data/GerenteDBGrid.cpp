@@ -58,8 +58,18 @@ bool TnGerenteDBGrid::PodeEditar(std::string_view campo) const {
 
 TnEstiloCelula TnGerenteDBGrid::Estilo(const TnLinhaGrade& linha, const TnColunaGrid& coluna) const {
     TnEstiloCelula estilo;
+    if (EhLinhaTitulo(linha)) {
+        estilo.CorFundo = CorLinhaTitulo;
+        estilo.Negrito = true;
+    }
     if (FOnDrawDataCell) FOnDrawDataCell(linha, coluna, estilo);
     return estilo;
+}
+
+bool TnGerenteDBGrid::MostraValorNaLinhaTitulo(std::string_view campo) const {
+    for (const std::string& c : FLinhaTitulo.CamposValor)
+        if (SameText(c, campo)) return true;
+    return false;
 }
 
 double TnGerenteDBGrid::Total(std::string_view campo) const {

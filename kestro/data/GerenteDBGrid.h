@@ -9,6 +9,8 @@
 //   (SetarFocoColunaGrid) instead of to the next column.
 // - Colouring: SetOnDrawDataCell gets every cell before it is drawn, with its row's values, and may
 //   set its colours and font (a written-off asset in grey, a negative balance in red).
+// - Title and total rows (SetLinhaTitulo): drawn bold on a grey band; the row's text runs across
+//   the first columns and only the figures of the value columns show beside it.
 // - Totals: the columns summed in the footer.
 // - Opening: with SetAbrirCadastro, a double click or Ctrl+Enter on a row opens that register
 //   positioned on the row (TnActAbrirCadastro, key values read from the row).
@@ -70,6 +72,18 @@ private:
 
 using TnOnDrawDataCell = std::function<void(const TnLinhaGrade&, const TnColunaGrid&, TnEstiloCelula&)>;
 
+// Which rows of a grid are title or total rows, and how they read: the text of CampoTexto written
+// from the first column on across the columns before the first of CamposValor, whose figures
+// show as usual; every other cell of the row is blank.
+struct TnLinhaTitulo {
+    std::function<bool(const TnLinhaGrade&)> Eh{};
+    std::string CampoTexto{};
+    std::vector<std::string> CamposValor{};
+};
+
+// The grey of title and total rows.
+inline constexpr const char* CorLinhaTitulo = "#e2e2e2";
+
 class KESTRO_DATA_API TnGerenteDBGrid {
 public:
     explicit TnGerenteDBGrid(TnClientDataSet& dataSet) : FDataSet(&dataSet) {}
@@ -107,6 +121,13 @@ public:
     bool TemOnDrawDataCell() const { return static_cast<bool>(FOnDrawDataCell); }
     const TnOnDrawDataCell& OnDrawDataCell() const { return FOnDrawDataCell; }
     TnEstiloCelula Estilo(const TnLinhaGrade& linha, const TnColunaGrid& coluna) const;
+    // Something to draw besides the default: a drawing hook or title rows.
+    bool TemEstilo() const { return TemOnDrawDataCell() || static_cast<bool>(FLinhaTitulo.Eh); }
+    void SetLinhaTitulo(TnLinhaTitulo titulo) { FLinhaTitulo = std::move(titulo); }
+    const TnLinhaTitulo& LinhaTitulo() const { return FLinhaTitulo; }
+    bool EhLinhaTitulo(const TnLinhaGrade& linha) const { return FLinhaTitulo.Eh && FLinhaTitulo.Eh(linha); }
+    // On a title row: whether the column shows its own figure (a value column).
+    bool MostraValorNaLinhaTitulo(std::string_view campo) const;
 
     // --- totals
     void SetTotais(std::vector<std::string> campos) { FTotais = std::move(campos); }
@@ -126,6 +147,7 @@ private:
     std::vector<TnColunaGrid> FColunas;
     std::vector<std::string> FTotais;
     TnOnDrawDataCell FOnDrawDataCell;
+    TnLinhaTitulo FLinhaTitulo;
     TnActAbrirCadastro FAbrir;
     bool FAutoSize = true;
     bool FReadOnly = true;
