@@ -88,10 +88,18 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
         if (const TnProcessAction* a = process.FindAction(action)) {
             if (!a->Hint.empty()) button->setToolTip(ToQ(a->Hint));
             if (!a->ShortCut.empty()) {
-                // The shortcut works wherever the focus is in the window, grid included.
-                auto* shortcut = new QShortcut(QKeySequence(TextoAtalho(a->ShortCut)), this);
-                shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-                connect(shortcut, &QShortcut::activated, this, [this, action] { ExecutarAcao(action); });
+                // The shortcut works wherever the focus is in the window, grid included. In a
+                // consultation, whose grids keep their data set on the row chosen, "Enter" is the main
+                // keyboard's key as well as the numeric pad's.
+                QStringList teclas{TextoAtalho(a->ShortCut)};
+                if (dynamic_cast<TnDMPowerParamConsulta*>(&process) &&
+                    teclas.front().endsWith(QStringLiteral("+Enter"), Qt::CaseInsensitive))
+                    teclas << teclas.front().chopped(5) + QStringLiteral("Return");
+                for (const QString& tecla : teclas) {
+                    auto* shortcut = new QShortcut(QKeySequence(tecla), this);
+                    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+                    connect(shortcut, &QShortcut::activated, this, [this, action] { ExecutarAcao(action); });
+                }
                 button->setToolTip(button->toolTip() + (button->toolTip().isEmpty() ? "" : " ") + "(" +
                                    TextoAtalho(a->ShortCut) + ")");
             }

@@ -66,6 +66,7 @@ void ModeloDataSet::Recarregar() {
                     if (const TnField* f = FDataSet.FindField(c.Campo)) {
                         add(*f);
                         if (!c.Titulo.empty()) FTitulos.back() = c.Titulo;
+                        if (!FLegendaColuna.back() && !c.Legendas.empty()) FLegendaColuna.back() = &c.Legendas;
                         porGerente = true;
                     }
         if (porGerente) {

@@ -26,6 +26,7 @@
 #include "kestro/data/Export.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,8 @@ struct TnColunaGrid {
     int Largura = 0;       // in characters; 0: sized to the contents
     bool Visivel = true;
     bool Editavel = false; // typed into when the grid is not read-only
+    // Stored codes shown by their captions (a kind's "1" as "Encargo do Mês"); empty: as stored.
+    std::map<std::string, std::string> Legendas{};
 };
 
 // How one cell is drawn; empty colours keep the grid's own. Colours as "#rrggbb".
@@ -99,6 +102,10 @@ public:
     TnColunaGrid& AddColuna(TnColunaGrid coluna);
     // Hides the columns named ("CODIGOEMPRESA;CODIGOBEM").
     void OcultarColunas(std::string_view campos);
+    // The column shows its codes by caption, given as a combo's items: "Perda=2;Venda=3".
+    void SetLegendas(std::string_view campo, std::string_view itens);
+    // The text a cell shows for a value: its caption where the column has one for it.
+    std::string TextoLegenda(std::string_view campo, const std::string& texto) const;
     void SetAutoSize(bool on) { FAutoSize = on; }
     bool AutoSize() const { return FAutoSize; }
 

@@ -315,7 +315,8 @@ int GravarGradeCSV(const TnGerenteDBGrid& grade, const std::string& arquivo) {
     cursor->CancelRange();
     for (cursor->First(); !cursor->Eof(); cursor->Next()) {
         linha.clear();
-        for (const TnField* f : campos) linha.push_back(CampoCSV(TextoCSV(cursor->Fields(f->Index()).Value())));
+        for (const TnField* f : campos)
+            linha.push_back(CampoCSV(grade.TextoLegenda(f->FieldName(), TextoCSV(cursor->Fields(f->Index()).Value()))));
         saida.EscreverLinha(Join(linha, ";"));
         ++linhas;
     }
