@@ -276,12 +276,16 @@ void TOvexDPConsultaBen::DataModuleCreate() {
 }
 
 void TOvexDPConsultaBen::ValidarDado() {
+    // Before the panel's own checks: the person learns the asset is not the company's, not that
+    // the code is unknown to the lookup.
+    if (!npqPowerParam().Param("pCodigoBem").IsEmpty()) {
+        const kestro::db::NamedParams chave{{"CODIGOEMPRESA", Value(static_cast<long long>(ParamInteiro("pCodigoEmpresa")))},
+                                            {"CODIGOBEM", Value(static_cast<long long>(ParamInteiro("pCodigoBem")))}};
+        if (!GetContext().Db().PegarTemRegistro("PATBEM", "CODIGOBEM",
+                                                "CODIGOEMPRESA = :CODIGOEMPRESA and CODIGOBEM = :CODIGOBEM", chave))
+            throw kestro::EnParam("pCodigoBem", "O bem selecionado não pertence a empresa ou não existe!");
+    }
     TnDMPowerParamConsulta::ValidarDado();
-    if (!GetContext().Db().PegarTemRegistro(
-            "PATBEM", "CODIGOBEM", "CODIGOEMPRESA = :CODIGOEMPRESA and CODIGOBEM = :CODIGOBEM",
-            {{"CODIGOEMPRESA", Value(static_cast<long long>(ParamInteiro("pCodigoEmpresa")))},
-             {"CODIGOBEM", Value(static_cast<long long>(ParamInteiro("pCodigoBem")))}}))
-        throw kestro::EnParam("pCodigoBem", "O bem selecionado não pertence a empresa ou não existe!");
 }
 
 void TOvexDPConsultaBen::Executar() {

@@ -177,6 +177,8 @@ TnGradeConsulta* TnDMPowerParamConsulta::Grade(std::string_view nome) {
 TnClientDataSet* TnDMPowerParamConsulta::DataSetPorNome(std::string_view nome) {
     for (TnGradeConsulta* g : Grades())
         if (SameText(g->DataSet().Name(), nome)) return &g->DataSet();
+    for (TnAbaConsulta& aba : FAbas)
+        if (aba.TemCabecalho() && SameText(aba.Cabecalho().DataSet->Name(), nome)) return aba.Cabecalho().DataSet;
     return nullptr;
 }
 

@@ -234,7 +234,7 @@ public:
     std::vector<TnGradeConsulta*> Grades();
     // The grid of that name, case ignored; nullptr when none.
     TnGradeConsulta* Grade(std::string_view nome);
-    // The data set of a grid by its data set's name ("cdsContaContabil").
+    // The data set of a grid or of a page's header by its name ("cdsContaContabil").
     TnClientDataSet* DataSetPorNome(std::string_view nome) override;
 
     void SetOcultarAbasVazias(bool on) { FOcultarVazias = on; }
