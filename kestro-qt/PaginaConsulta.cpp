@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -110,7 +111,11 @@ PaginaConsulta::PaginaConsulta(TnDMPowerParamConsulta& consulta, TnAbaConsulta& 
             baixoLayout->addWidget(CriarGrade(*g, baixo), 1);
             vertical->addWidget(baixo);
         }
-        vertical->setStretchFactor(0, 2);
+        // The principal grids keep most of the height; the detail gets the rest.
+        QList<int> alturas{3};
+        for (std::size_t i = 0; i < detalhes.size(); ++i) alturas << 1;
+        vertical->setSizes(alturas);
+        vertical->setStretchFactor(0, 3);
         corpoLayout->addWidget(vertical, 1);
     }
     for (TnGradeConsulta* g : faixas) corpoLayout->addWidget(CriarGrade(*g, corpo));
@@ -138,8 +143,16 @@ PaginaConsulta::PaginaConsulta(TnDMPowerParamConsulta& consulta, TnAbaConsulta& 
     if (lateral) {
         // The list at the left, narrow, beside what details its current row.
         auto* horizontal = new QSplitter(Qt::Horizontal, this);
-        horizontal->addWidget(CriarGrade(*lateral, horizontal));
+        QWidget* lista = CriarGrade(*lateral, horizontal);
+        // Narrow, but never narrower than its titles.
+        if (GradeDados* g = FGrades.back().second) {
+            g->resizeColumnsToContents();
+            lista->setMinimumWidth(g->horizontalHeader()->length() + 2 * g->frameWidth() +
+                                   g->verticalScrollBar()->sizeHint().width());
+        }
+        horizontal->addWidget(lista);
         horizontal->addWidget(corpo);
+        horizontal->setSizes({15, 85});
         horizontal->setStretchFactor(0, 15);
         horizontal->setStretchFactor(1, 85);
         layout->addWidget(horizontal, 1);
@@ -231,8 +244,9 @@ void PaginaConsulta::Atualizar(bool recarregar) {
             FSubAbas->setTabVisible(i, FConsulta.AbaVisivel(FSubPaginas[std::size_t(i)]->Aba()));
             FSubPaginas[std::size_t(i)]->Atualizar(recarregar);
         }
-        // A hidden current sub-page gives way to the first shown one.
-        if (!FSubAbas->isTabVisible(FSubAbas->currentIndex()))
+        // After a run the first sub-page shown comes forward; otherwise only a hidden current one
+        // gives way to it.
+        if (recarregar || !FSubAbas->isTabVisible(FSubAbas->currentIndex()))
             for (int i = 0; i < FSubAbas->count(); ++i)
                 if (FSubAbas->isTabVisible(i)) {
                     FSubAbas->setCurrentIndex(i);

@@ -32,8 +32,8 @@ public:
                    std::function<void(const std::string&)> executarAcao, QWidget* parent = nullptr);
 
     TnAbaConsulta& Aba() const { return FAba; }
-    // The texts again (totals, cells, header) and which sub-pages show; with `recarregar`, the
-    // grids read their rows again first.
+    // The texts again (totals, cells, header) and which sub-pages show; with `recarregar` (after a
+    // run) the grids read their rows again first and the first sub-page shown comes forward.
     void Atualizar(bool recarregar);
     // The grids of the page and of its sub-pages, in the order drawn.
     std::vector<GradeDados*> Grades() const;

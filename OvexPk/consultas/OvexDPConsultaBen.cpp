@@ -49,10 +49,10 @@ constexpr const char* TiposEncargo = "Encargo do Mês=1;Baixa por Perda=2;Baixa 
 TnFieldDefs CamposEncargo(const char* local) {
     return {Inteiro("TipoEncargo", "Tipo"),
             Inteiro("CodigoEstab", "Estabelecimento"),
-            Numero("CodigoAlocacao", "Conta Contábil"),
+            Inteiro("CodigoAlocacao", "Conta Contábil"),
             Texto("DescrAlocacao", 200, "Descrição"),
-            Numero("CodigoCentroCusto", "Centro Custo"),
-            Numero("CodigoLocalFisico", local),
+            Inteiro("CodigoCentroCusto", "Centro Custo"),
+            Inteiro("CodigoLocalFisico", local),
             Data("DataInicial", "Data Inicial"),
             Data("DataFinal", "Data Final"),
             Numero("Valor", "Valor")};
@@ -145,14 +145,14 @@ void TOvexDPConsultaBen::DataModuleCreate() {
     SetNaoCriarTrans(true);
     Criar("cdsBem",
           {Oculto("CodigoEmpresa", TnFieldType::Integer), Data("DataAquisicao", "Data Aquisição"),
-           Numero("NumeroBem", "Número"), Inteiro("Adicao", "Adição"), Numero("NumeroLancamento", "Número Lançamento"),
+           Inteiro("NumeroBem", "Número"), Inteiro("Adicao", "Adição"), Inteiro("NumeroLancamento", "Número Lançamento"),
            Texto("NumeroChapeira", 15, "Número Chapeira"), Numero("Quantidade", "Quantidade"),
            Numero("Valor", "Valor"), Data("DataGarantia", "Data Garantia"), Texto("BEMAGLUTINADO", 1, "Aglutinado"),
-           Numero("CodigoBem", "Bem"), Texto("DescricaoBem", 200, "Descrição")},
+           Inteiro("CodigoBem", "Bem"), Texto("DescricaoBem", 200, "Descrição")},
           "");
     Criar("cdsAlocacoes",
           {Texto("TipoAlocacao", 20, "Tipo"), Oculto("CodigoEstab", TnFieldType::Integer),
-           Texto("ApelidoEstab", 10, "Estabelecimento"), Numero("CodigoAlocacao", "Alocação"),
+           Texto("ApelidoEstab", 10, "Estabelecimento"), Inteiro("CodigoAlocacao", "Alocação"),
            Texto("Descricao", 200, "Descrição"), Data("DataInicial", "Data Inicial"), Data("DataFinal", "Data Final"),
            Numero("Valor", "Valor")},
           "TipoAlocacao;DataInicial");
@@ -168,9 +168,9 @@ void TOvexDPConsultaBen::DataModuleCreate() {
     Criar("cdsEncargoSocietario", CamposEncargo("Local Físico"), "DataInicial;DataFinal;TipoEncargo");
     Criar("cdsEncargoJus", CamposEncargo("Local Fisico"), "DataInicial;DataFinal;TipoEncargo");
     Criar("cdsTransferencia",
-          {Texto("Tipo", 20, "Alocação"), Oculto("CodigoControleTransf"),
+          {Texto("Tipo", 20, "Alocação"), Oculto("CodigoControleTransf", TnFieldType::Integer),
            Inteiro("EstabOrigem", "Estabelecimento Origem"), Inteiro("EstabDestino", "Estabelecimento Destino"),
-           Numero("AlocacaoOrigem", "Alocação Origem"), Numero("AlocacaoDestino", "Alocação Destino"),
+           Inteiro("AlocacaoOrigem", "Alocação Origem"), Inteiro("AlocacaoDestino", "Alocação Destino"),
            Data("DataTransf", "Data"), Numero("Quantidade", "Quantidade"), Numero("Valor", "Valor")},
           "CodigoControleTransf;DataTransf");
     Criar("cdsBaixa",
@@ -178,7 +178,7 @@ void TOvexDPConsultaBen::DataModuleCreate() {
            Inteiro("TipoBaixa", "Tipo"), Texto("SumariaBaixa", 100, "Sumária")},
           "");
     Criar("cdsAglutinado",
-          {Numero("CodigoBem", "Código Bem"), Numero("NumeroBem", "Número do Bem"), Inteiro("Adicao", "Adição"),
+          {Inteiro("CodigoBem", "Código Bem"), Inteiro("NumeroBem", "Número do Bem"), Inteiro("Adicao", "Adição"),
            Texto("Descricao", 200, "Descrição"), Data("DataAglutinacao", "Data Aglutinação"),
            Numero("Quantidade", "Quantidade"), Numero("Valor", "Valor")},
           "");
@@ -188,14 +188,14 @@ void TOvexDPConsultaBen::DataModuleCreate() {
            Numero("CreditoPIS", "Crédito PIS"), Numero("CreditoCOFINS", "Crédito COFINS")},
           "");
     Criar("cdsDocumentoFiscal",
-          {Oculto("CODIGODOCUMENTOFISCAL"), Texto("TipoDocumento", 1, "Tipo Documento"),
-           Numero("CodigoPessoa", "Pessoa"), Texto("NomePessoa", 200, "Nome Pessoa"), Numero("NumeroNF", "Número NF"),
+          {Oculto("CODIGODOCUMENTOFISCAL", TnFieldType::Integer), Texto("TipoDocumento", 1, "Tipo Documento"),
+           Inteiro("CodigoPessoa", "Pessoa"), Texto("NomePessoa", 200, "Nome Pessoa"), Inteiro("NumeroNF", "Número NF"),
            Texto("EspecieNF", 8, "Espécie NF"), Texto("SerieNF", 3, "Série NF"), Texto("SubSerieNF", 2, "Subsérie NF"),
            Data("DataLcto", "Data"), Numero("ValorContabil", "Valor"), Texto("EmitenteNF", 1, "Emitente"),
            Texto("CDModelo", 2, "Modelo"), Texto("ChaveNFE", 44, "Chave NF/CT Eletrônica")},
           "CODIGODOCUMENTOFISCAL");
     Criar("cdsDocumentoValores",
-          {Oculto("CODIGODOCUMENTOFISCAL"), Inteiro("CODIGOVALORADICIONAL", "Valor Adicional"),
+          {Oculto("CODIGODOCUMENTOFISCAL", TnFieldType::Integer), Inteiro("CODIGOVALORADICIONAL", "Valor Adicional"),
            Texto("DESCRICAO", 100, "Descrição"), Numero("VALOR", "Valor")},
           "CODIGODOCUMENTOFISCAL");
 

@@ -53,11 +53,11 @@ void TOvexDPConsultaBensDepreciados::DataModuleCreate() {
     SetNaoCriarTrans(true);
     FDados.CreateDataSet({
         {.Name = "CodigoEstabelecimento", .Type = TnFieldType::Integer, .DisplayLabel = "Estabelecimento"},
-        {.Name = "CodigoBem", .Type = TnFieldType::Float, .DisplayLabel = "Chave do Laçamento"},
+        {.Name = "CodigoBem", .Type = TnFieldType::Integer, .DisplayLabel = "Chave do Laçamento"},
         {.Name = "Descricao", .Type = TnFieldType::Text, .Size = 50, .DisplayLabel = "Descrição"},
         {.Name = "DataAquisicao", .Type = TnFieldType::Date, .DisplayLabel = "Data Aquisição"},
         {.Name = "DataOcorrencia", .Type = TnFieldType::Date, .DisplayLabel = "Data Ocorrência"},
-        {.Name = "ContaContabil", .Type = TnFieldType::Float, .DisplayLabel = "Conta Contábil"},
+        {.Name = "ContaContabil", .Type = TnFieldType::Integer, .DisplayLabel = "Conta Contábil"},
         {.Name = "DescrConta", .Type = TnFieldType::Text, .Size = 50, .DisplayLabel = "Descrição Conta"},
         {.Name = "Valor", .Type = TnFieldType::Float, .DisplayLabel = "Valor"},
         {.Name = "TipoItemGrid", .Type = TnFieldType::Integer, .Visible = false},

@@ -47,16 +47,16 @@ constexpr const char* TiposLancamento = "Lançamento Normal=LN;Lançamento Socie
 
 kestro::TnFieldDefs CamposLancamento() {
     return {
-        {.Name = "CodigoEmpresa", .Type = TnFieldType::Float, .Visible = false},
+        {.Name = "CodigoEmpresa", .Type = TnFieldType::Integer, .Visible = false},
         {.Name = "Gerado", .Type = TnFieldType::Integer, .Visible = false},
         {.Name = "DescrisaoSituacao", .Type = TnFieldType::Text, .Size = 30, .DisplayLabel = "Lançamento Contábil"},
-        {.Name = "ChaveLctoCtb", .Type = TnFieldType::Float, .DisplayLabel = "Lançamento Contábil"},
+        {.Name = "ChaveLctoCtb", .Type = TnFieldType::Integer, .DisplayLabel = "Lançamento Contábil"},
         {.Name = "TipoLancamento", .Type = TnFieldType::Text, .Size = 40, .DisplayLabel = "Tipo Lançamento"},
         {.Name = "CodigoEstab", .Type = TnFieldType::Integer, .DisplayLabel = "Filial"},
         {.Name = "DataLancamento", .Type = TnFieldType::Date, .DisplayLabel = "Data Lançamento"},
-        {.Name = "ContaCtbDebito", .Type = TnFieldType::Float, .DisplayLabel = "Debite"},
+        {.Name = "ContaCtbDebito", .Type = TnFieldType::Integer, .DisplayLabel = "Debite"},
         {.Name = "DescrContaDebito", .Type = TnFieldType::Text, .Size = 50, .DisplayLabel = "Descrição Débito"},
-        {.Name = "ContaCtbCredito", .Type = TnFieldType::Float, .DisplayLabel = "Credite"},
+        {.Name = "ContaCtbCredito", .Type = TnFieldType::Integer, .DisplayLabel = "Credite"},
         {.Name = "DescrContaCredito", .Type = TnFieldType::Text, .Size = 50, .DisplayLabel = "Descrição Crédito"},
         {.Name = "Valor", .Type = TnFieldType::Float, .DisplayLabel = "Valor"},
         {.Name = "CodigoHistCtb", .Type = TnFieldType::Integer, .DisplayLabel = "Histórico"},
@@ -118,26 +118,26 @@ void TOvexDPConsultaLancamentosContabeis::DataModuleCreate() {
     FLancamento.SetIndexFieldNames("CodigoEmpresa;Gerado;ChaveLctoCtb");
     FDadoBem.CreateDataSet({
         {.Name = "Gerado", .Type = TnFieldType::Integer, .Visible = false},
-        {.Name = "ChaveLctoCtb", .Type = TnFieldType::Float, .Visible = false},
-        {.Name = "CodigoBem", .Type = TnFieldType::Float, .DisplayLabel = "Código Bem"},
+        {.Name = "ChaveLctoCtb", .Type = TnFieldType::Integer, .Visible = false},
+        {.Name = "CodigoBem", .Type = TnFieldType::Integer, .DisplayLabel = "Código Bem"},
         {.Name = "DescricaoBem", .Type = TnFieldType::Text, .Size = 300, .DisplayLabel = "Descrição Bem"},
         {.Name = "ValorBem", .Type = TnFieldType::Float, .Visible = false},
         {.Name = "Natureza", .Type = TnFieldType::Text, .Size = 10, .DisplayLabel = "Natureza Lançamento"},
-        {.Name = "TabelaCtb", .Type = TnFieldType::Float, .DisplayLabel = "Tabela Contábil"},
+        {.Name = "TabelaCtb", .Type = TnFieldType::Integer, .DisplayLabel = "Tabela Contábil"},
         {.Name = "DescricaoTabela", .Type = TnFieldType::Text, .Size = 50, .DisplayLabel = "Descrição Tabela"},
         {.Name = "Seq", .Type = TnFieldType::Integer, .DisplayLabel = "Sequência"},
         {.Name = "Regra", .Type = TnFieldType::Text, .Size = 100, .DisplayLabel = "Regra Contábil"},
         {.Name = "Valor", .Type = TnFieldType::Float, .DisplayLabel = "Valor "},
-        {.Name = "CodigoEmpresa", .Type = TnFieldType::Float, .Visible = false},
+        {.Name = "CodigoEmpresa", .Type = TnFieldType::Integer, .Visible = false},
     });
     FDadoBem.SetIndexFieldNames("CodigoEmpresa;Gerado;ChaveLctoCtb;CodigoBem;TabelaCtb;Regra;Natureza");
     FDadoGer.CreateDataSet({
         {.Name = "Natureza", .Type = TnFieldType::Text, .Size = 20, .DisplayLabel = "Natureza"},
-        {.Name = "CodigoCentroCusto", .Type = TnFieldType::Float, .DisplayLabel = "Centro de Custo"},
+        {.Name = "CodigoCentroCusto", .Type = TnFieldType::Integer, .DisplayLabel = "Centro de Custo"},
         {.Name = "Valor", .Type = TnFieldType::Float, .DisplayLabel = "Valor"},
-        {.Name = "ChaveLctoCtb", .Type = TnFieldType::Float, .Visible = false},
+        {.Name = "ChaveLctoCtb", .Type = TnFieldType::Integer, .Visible = false},
         {.Name = "Gerado", .Type = TnFieldType::Integer, .Visible = false},
-        {.Name = "CodigoEmpresa", .Type = TnFieldType::Float, .Visible = false},
+        {.Name = "CodigoEmpresa", .Type = TnFieldType::Integer, .Visible = false},
     });
     FDadoGer.SetIndexFieldNames("CodigoEmpresa;Gerado;ChaveLctoCtb");
     for (kestro::TnClientDataSet* ds : {&FDados, &FLancamento, &FDadoBem, &FDadoGer}) ds->SetLogChanges(false);

@@ -460,7 +460,7 @@ TEST_F(Consultas, JobGravaAGradeEmCsv) {
     conteudo << in.rdbuf();
     EXPECT_EQ(conteudo.str(), "Estabelecimento;Chave do Laçamento;Descrição;Data Aquisição;Data Ocorrência;Conta "
                               "Contábil;Descrição Conta;Valor\r\n"
-                              "1;" + S(FQuitado) + ",00;Torno;05/01/2024;31/12/2024;1010,00;Máquinas;1200,00\r\n"
+                              "1;" + S(FQuitado) + ";Torno;05/01/2024;31/12/2024;1010;Máquinas;1200,00\r\n"
                               ";;  Total Geral;;;;;1200,00\r\n");
     EXPECT_NE(out.str().find("2 linha(s) gravada(s) em " + arquivo), std::string::npos) << out.str();
     std::filesystem::remove_all(pasta);
