@@ -4,6 +4,9 @@
 #include "pack/config/UtilCFGPat.h"
 
 #include "kestro/app/Context.h"
+#include "kestro/core/Exception.h"
+#include "kestro/core/Text.h"
+#include "kestro/db/SqlText.h"
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/process/DMPowerParamConsulta.h"
 
@@ -28,6 +31,49 @@ kestro::TnLinhaTitulo LinhaTotal(std::string campoTexto, std::vector<std::string
     return {.Eh = [](const kestro::TnLinhaGrade& linha) { return linha.Valor("TipoItemGrid").AsInteger() != 2; },
             .CampoTexto = std::move(campoTexto),
             .CamposValor = std::move(valores)};
+}
+
+TFiltrosPeriodo TFiltrosPeriodo::Ler(kestro::TnDMPowerParam& processo) {
+    TFiltrosPeriodo f;
+    f.CodigoEmpresa = int(processo.ParamInteiro("pCodigoEmpresa"));
+    if (f.CodigoEmpresa <= 0) throw kestro::EnParam("pCodigoEmpresa", "Valor inválido para Codigo da Empresa");
+    f.DataInicial = processo.ParamData("pDataInicial");
+    if (f.DataInicial == kestro::Date()) throw kestro::EnParam("pDataInicial", "Data inicial inválida");
+    f.DataFinal = processo.ParamData("pDataFinal");
+    if (f.DataFinal == kestro::Date()) throw kestro::EnParam("pDataFinal", "Data final inválida");
+    if (f.DataFinal < f.DataInicial)
+        throw kestro::EnParam("pDataInicial", "A Data Inicial não pode ser maior que a Data Final");
+    f.Estab = kestro::Trim(processo.Param("pCodigoEstab"));
+    f.Conta = kestro::Trim(processo.Param("pContaContabil"));
+    f.CentroCusto = kestro::Trim(processo.Param("pCentroCusto"));
+    f.LocalFisico = kestro::Trim(processo.Param("pLocalFisico"));
+    return f;
+}
+
+std::string TFiltrosPeriodo::Condicoes(kestro::app::Context& context, const std::string& a) const {
+    // The interval texts are checked and written as numbers by the filter.
+    const pack::TnUtilCFGPat& cfg = pack::ControlePat(context);
+    std::string sql;
+    if (!Estab.empty()) sql += kestro::db::FilterInterval(a + ".CODIGOESTAB", Estab);
+    if (!Conta.empty()) sql += kestro::db::FilterInterval(a + ".CONTACTB", Conta);
+    if (!CentroCusto.empty() && cfg.UtilizaCentroCusto())
+        sql += kestro::db::FilterInterval(a + ".CODIGOCENTROCUSTO", CentroCusto);
+    if (!LocalFisico.empty() && cfg.UtilizaLocalFisico())
+        sql += kestro::db::FilterInterval(a + ".CODIGOLOCALFISICO", LocalFisico);
+    return sql;
+}
+
+void AdicionarFiltrosAlocacao(kestro::TnDMPowerParam& processo, int ordem) {
+    using kestro::TnParamKind;
+    kestro::TnpqPowerParam& p = processo.npqPowerParam();
+    p.AddParam({.Alias = "pCodigoEstab", .Kind = TnParamKind::Estab, .Dictionary = "CODIGOESTAB", .Multiple = true,
+                .Order = ordem});
+    p.AddParam({.Alias = "pContaContabil", .Caption = "Conta Contábil", .Kind = TnParamKind::Inteiro,
+                .Dictionary = "CONTACTBIMOB", .Multiple = true, .Order = ordem + 1});
+    p.AddParam({.Alias = "pCentroCusto", .Caption = "Centro de Custo", .Kind = TnParamKind::Inteiro,
+                .Dictionary = "CODIGOCENTROCUSTO", .Multiple = true, .Order = ordem + 2});
+    p.AddParam({.Alias = "pLocalFisico", .Caption = "Local Físico", .Kind = TnParamKind::Inteiro,
+                .Dictionary = "CODIGOLOCALFISICO", .Multiple = true, .Order = ordem + 3});
 }
 
 void HabilitarFiltrosEmpresa(kestro::TnDMPowerParam& processo, std::string_view centro, std::string_view local,

@@ -2,6 +2,7 @@
 // What the period consultations share: the asset register opened from a row (the "Abrir Cadastro"
 // button with Ctrl+Enter, and a double click), never from a total row; the grand-total rows
 // painted as title rows; the filters a company's settings switch on.
+#include "kestro/core/Date.h"
 #include "kestro/data/GerenteDBGrid.h"
 
 #include <functional>
@@ -32,6 +33,25 @@ void OferecerAbrirCadastro(kestro::TnDMPowerParam& processo, kestro::TnGradeCons
 // Rows whose TipoItemGrid is not 2 (the totals) read as title rows: the text of `campoTexto`
 // across the first columns, the figures of `valores`.
 kestro::TnLinhaTitulo LinhaTotal(std::string campoTexto, std::vector<std::string> valores);
+
+// What the period consultations are given: one company, the period and the interval texts of the
+// allocation's branch, account, cost centre and location (trimmed; empty: no filter).
+struct TFiltrosPeriodo {
+    int CodigoEmpresa = 0;
+    kestro::Date DataInicial, DataFinal;
+    std::string Estab, Conta, CentroCusto, LocalFisico;
+
+    // Read from "pCodigoEmpresa", "pDataInicial", "pDataFinal", "pCodigoEstab", "pContaContabil",
+    // "pCentroCusto", "pLocalFisico", refusing, in this order, a company that is no number, a
+    // start or an end that is no date, and an end before the start (equal dates pass).
+    static TFiltrosPeriodo Ler(kestro::TnDMPowerParam& processo);
+    // " and (...)" for each filter given over the allocation `a` ("BCT", "CO"); the cost-centre and
+    // location filters only where the company uses them (ControlePat, as loaded now).
+    std::string Condicoes(kestro::app::Context& context, const std::string& a) const;
+};
+
+// The branch, account, cost-centre and location selections of an allocation, from `ordem` on.
+void AdicionarFiltrosAlocacao(kestro::TnDMPowerParam& processo, int ordem);
 
 // The filters by cost centre, location and group follow the company's settings (ControlePat, loaded
 // for the company of "pCodigoEmpresa"): disabled and cleared where it does not use them. Aliases

@@ -72,14 +72,7 @@ void TOvexDPConsultaAquisicaoPeriodo::CriarParametros() {
                 .Required = true, .Order = 2});
     p.AddParam({.Alias = "pTipoDepreciacao", .Caption = "Forma Depreciação", .Kind = TnParamKind::Combo,
                 .Items = "Fiscal=0;Societario=1;Valor Justo=2;", .Default = "0", .Required = true, .Order = 3});
-    p.AddParam({.Alias = "pCodigoEstab", .Kind = TnParamKind::Estab, .Dictionary = "CODIGOESTAB", .Multiple = true,
-                .Order = 4});
-    p.AddParam({.Alias = "pContaContabil", .Caption = "Conta Contábil", .Kind = TnParamKind::Inteiro,
-                .Dictionary = "CONTACTBIMOB", .Multiple = true, .Order = 5});
-    p.AddParam({.Alias = "pCentroCusto", .Caption = "Centro de Custo", .Kind = TnParamKind::Inteiro,
-                .Dictionary = "CODIGOCENTROCUSTO", .Multiple = true, .Order = 6});
-    p.AddParam({.Alias = "pLocalFisico", .Caption = "Local Físico", .Kind = TnParamKind::Inteiro,
-                .Dictionary = "CODIGOLOCALFISICO", .Multiple = true, .Order = 7});
+    AdicionarFiltrosAlocacao(*this, 4);
     p.AddParam({.Alias = "pGrupo", .Caption = "Grupo", .Kind = TnParamKind::Inteiro, .Dictionary = "CODIGOGRUPO",
                 .Order = 8});
     p.AddParam({.Alias = "pFiltroGrupo", .Caption = "Filtros Grupo", .Kind = TnParamKind::Texto,
@@ -140,18 +133,7 @@ void TOvexDPConsultaAquisicaoPeriodo::npqPowerParamParamChange(kestro::TnpqParam
 
 void TOvexDPConsultaAquisicaoPeriodo::ValidarDado() {
     TnDMPowerParamConsulta::ValidarDado();
-    FCodigoEmpresa = int(ParamInteiro("pCodigoEmpresa"));
-    if (FCodigoEmpresa <= 0) throw kestro::EnParam("pCodigoEmpresa", "Valor inválido para Codigo da Empresa");
-    FDataInicial = ParamData("pDataInicial");
-    if (FDataInicial == kestro::Date()) throw kestro::EnParam("pDataInicial", "Data inicial inválida");
-    FDataFinal = ParamData("pDataFinal");
-    if (FDataFinal == kestro::Date()) throw kestro::EnParam("pDataFinal", "Data final inválida");
-    if (FDataFinal < FDataInicial)
-        throw kestro::EnParam("pDataInicial", "A Data Inicial não pode ser maior que a Data Final");
-    FEstab = kestro::Trim(Param("pCodigoEstab"));
-    FConta = kestro::Trim(Param("pContaContabil"));
-    FCentroCusto = kestro::Trim(Param("pCentroCusto"));
-    FLocalFisico = kestro::Trim(Param("pLocalFisico"));
+    FFiltros = TFiltrosPeriodo::Ler(*this);
     FGrupo = kestro::Trim(Param("pGrupo"));
     FTipoDepreciacao = int(ParamInteiro("pTipoDepreciacao"));
     FTipoConfiguracao = 1;
@@ -190,18 +172,11 @@ std::string TOvexDPConsultaAquisicaoPeriodo::MontarSQL(kestro::db::NamedParams& 
         "where B.CODIGOEMPRESA = :E and B.DATAINCORPORACAO between :DI and :DF",
         metodo);
     params = {{"TIPOCONFIGURACAO", FTipoConfiguracao},
-              {"E", FCodigoEmpresa},
-              {"DI", FDataInicial},
-              {"DF", FDataFinal}};
-    // The interval texts are checked and written as numbers by the filter.
-    pack::TnUtilCFGPat& cfg = pack::ControlePat(GetContext());
-    cfg.SetCodigoEmpresa(FCodigoEmpresa);
-    if (!FEstab.empty()) sql += kestro::db::FilterInterval("BCT.CODIGOESTAB", FEstab);
-    if (!FConta.empty()) sql += kestro::db::FilterInterval("BCT.CONTACTB", FConta);
-    if (!FCentroCusto.empty() && cfg.UtilizaCentroCusto())
-        sql += kestro::db::FilterInterval("BCT.CODIGOCENTROCUSTO", FCentroCusto);
-    if (!FLocalFisico.empty() && cfg.UtilizaLocalFisico())
-        sql += kestro::db::FilterInterval("BCT.CODIGOLOCALFISICO", FLocalFisico);
+              {"E", FFiltros.CodigoEmpresa},
+              {"DI", FFiltros.DataInicial},
+              {"DF", FFiltros.DataFinal}};
+    pack::ControlePat(GetContext()).SetCodigoEmpresa(FFiltros.CodigoEmpresa);
+    sql += FFiltros.Condicoes(GetContext(), "BCT");
     if (!FGrupo.empty()) {
         sql += " and B.CODIGOGRUPO = :GRUPO";
         params.push_back({"GRUPO", Value(static_cast<long long>(ParamInteiro("pGrupo")))});
@@ -236,11 +211,7 @@ void TOvexDPConsultaAquisicaoPeriodo::Executar() {
     pack::TnUtilCFGPat& cfg = pack::ControlePat(GetContext());
     const bool centros = cfg.UtilizaCentroCusto();
     const bool locais = cfg.UtilizaLocalFisico();
-    FDados.DisableControls();
-    struct Reativar {
-        kestro::TnClientDataSet& Ds;
-        ~Reativar() { Ds.EnableControls(); }
-    } reativar{FDados};
+    kestro::TnControlesDesligados desligados{FDados};
     for (auto& [campo, soma] : FTotalGeral) soma = 0;
     long long total = 0;
     for (linhas->First(); !linhas->Eof(); linhas->Next()) {

@@ -3,6 +3,8 @@
 // depreciation book, with their allocation on the acquisition date, the first configuration of the
 // book, the purchase document and its issuer, and a grand total of the book values; from a row
 // the asset register opens. Reads only.
+#include "consultas/ConsultaPeriodo.h"
+
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/data/GerenteDBGrid.h"
 #include "kestro/db/Params.h"
@@ -39,9 +41,8 @@ private:
     kestro::TnClientDataSet FDados{"nClientDataSet"};
     kestro::TnGerenteDBGrid FGerente{FDados};
     std::map<std::string, double> FTotalGeral;
-    int FCodigoEmpresa = 0;
-    kestro::Date FDataInicial, FDataFinal;
-    std::string FEstab, FConta, FCentroCusto, FLocalFisico, FGrupo;
+    TFiltrosPeriodo FFiltros;
+    std::string FGrupo;
     int FTipoDepreciacao = 0;
     int FTipoConfiguracao = 1;
 };

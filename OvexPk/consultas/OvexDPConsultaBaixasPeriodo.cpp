@@ -61,14 +61,7 @@ void TOvexDPConsultaBaixasPeriodo::CriarParametros() {
                 .Dictionary = "DATAINICIAL", .Required = true, .Order = 2});
     p.AddParam({.Alias = "pDataFinal", .Caption = "Data Final", .Kind = TnParamKind::Data, .Dictionary = "DATAFINAL",
                 .Required = true, .Order = 3});
-    p.AddParam({.Alias = "pCodigoEstab", .Kind = TnParamKind::Estab, .Dictionary = "CODIGOESTAB", .Multiple = true,
-                .Order = 4});
-    p.AddParam({.Alias = "pContaContabil", .Caption = "Conta Contábil", .Kind = TnParamKind::Inteiro,
-                .Dictionary = "CONTACTBIMOB", .Multiple = true, .Order = 5});
-    p.AddParam({.Alias = "pCentroCusto", .Caption = "Centro de Custo", .Kind = TnParamKind::Inteiro,
-                .Dictionary = "CODIGOCENTROCUSTO", .Multiple = true, .Order = 6});
-    p.AddParam({.Alias = "pLocalFisico", .Caption = "Local Físico", .Kind = TnParamKind::Inteiro,
-                .Dictionary = "CODIGOLOCALFISICO", .Multiple = true, .Order = 7});
+    AdicionarFiltrosAlocacao(*this, 4);
 }
 
 void TOvexDPConsultaBaixasPeriodo::DataModuleCreate() {
@@ -151,18 +144,7 @@ void TOvexDPConsultaBaixasPeriodo::npqPowerParamParamChange(kestro::TnpqParamIte
 
 void TOvexDPConsultaBaixasPeriodo::ValidarDado() {
     TnDMPowerParamConsulta::ValidarDado();
-    FCodigoEmpresa = int(ParamInteiro("pCodigoEmpresa"));
-    if (FCodigoEmpresa <= 0) throw kestro::EnParam("pCodigoEmpresa", "Valor inválido para Codigo da Empresa");
-    FDataInicial = ParamData("pDataInicial");
-    if (FDataInicial == kestro::Date()) throw kestro::EnParam("pDataInicial", "Data inicial inválida");
-    FDataFinal = ParamData("pDataFinal");
-    if (FDataFinal == kestro::Date()) throw kestro::EnParam("pDataFinal", "Data final inválida");
-    if (FDataFinal < FDataInicial)
-        throw kestro::EnParam("pDataInicial", "A Data Inicial não pode ser maior que a Data Final");
-    FEstab = kestro::Trim(Param("pCodigoEstab"));
-    FConta = kestro::Trim(Param("pContaContabil"));
-    FCentroCusto = kestro::Trim(Param("pCentroCusto"));
-    FLocalFisico = kestro::Trim(Param("pLocalFisico"));
+    FFiltros = TFiltrosPeriodo::Ler(*this);
     FFormaDepreciacao = int(ParamInteiro("pFormaDepreciacao"));
     FTipoConfiguracao = 1;
     if (FFormaDepreciacao == 3) {
@@ -175,7 +157,7 @@ void TOvexDPConsultaBaixasPeriodo::Executar() {
     TnDMPowerParamConsulta::Executar();
     FTotal = 0;
     for (kestro::TnClientDataSet* ds : {&FDetalhe, &FDados, &FTotalDs}) ds->EmptyDataSet();
-    pack::ControlePat(GetContext()).SetCodigoEmpresa(FCodigoEmpresa);
+    pack::ControlePat(GetContext()).SetCodigoEmpresa(FFiltros.CodigoEmpresa);
     CarregarBaixas();
     CarregarAlocacoes();
     FTotalDs.Append();
@@ -185,7 +167,6 @@ void TOvexDPConsultaBaixasPeriodo::Executar() {
 }
 
 void TOvexDPConsultaBaixasPeriodo::CarregarBaixas() {
-    pack::TnUtilCFGPat& cfg = pack::ControlePat(GetContext());
     const std::string metodo = FFormaDepreciacao == 1 ? "= 1" : "<> 1";
     // The charge written off with each written-off allocation: the rows of its kind, place and day.
     std::string sql = fmt::format(
@@ -213,19 +194,14 @@ void TOvexDPConsultaBaixasPeriodo::CarregarBaixas() {
         "left join PESSOA PE on PE.CODIGOPESSOA = D.CODIGOPESSOA "
         "where CO.CODIGOEMPRESA = :E and CB.DATAOPERACAO between :DI and :DF",
         metodo);
-    if (!FEstab.empty()) sql += kestro::db::FilterInterval("CO.CODIGOESTAB", FEstab);
-    if (!FConta.empty()) sql += kestro::db::FilterInterval("CO.CONTACTB", FConta);
-    if (!FCentroCusto.empty() && cfg.UtilizaCentroCusto())
-        sql += kestro::db::FilterInterval("CO.CODIGOCENTROCUSTO", FCentroCusto);
-    if (!FLocalFisico.empty() && cfg.UtilizaLocalFisico())
-        sql += kestro::db::FilterInterval("CO.CODIGOLOCALFISICO", FLocalFisico);
+    sql += FFiltros.Condicoes(GetContext(), "CO");
     sql += " group by B.CODIGOBEM, B.NUMEROBEM, B.ADICAO, B.CHAVELCTOFISENT, B.DESCRISAO, B.DATAAQUISICAO, "
            "B.DATAGARANTIA, B.NUMEROCHAPEIRA, B.VALOR, CO.CODIGOESTAB, CO.CODIGOEMPRESA, CO.CONTACTB, "
            "CO.CODIGOCENTROCUSTO, CO.CODIGOLOCALFISICO, CB.CODIGOCONTROLEOPERACAO, CB.DATAOPERACAO, D.NUMERONF, "
            "D.ESPECIENF, D.SERIENF, D.DATALCTO, PE.CODIGOPESSOA, PE.NOMEPESSOA, PE.INSCRFEDERAL, BCO.TIPOBAIXA, "
            "BCO.SUMARIABAIXA, BCO.DATABAIXA";
     kestro::db::Database& db = GetContext().Db();
-    auto baixas = db.ExecutarSQL(sql, {{"E", FCodigoEmpresa}, {"DI", FDataInicial}, {"DF", FDataFinal},
+    auto baixas = db.ExecutarSQL(sql, {{"E", FFiltros.CodigoEmpresa}, {"DI", FFiltros.DataInicial}, {"DF", FFiltros.DataFinal},
                                        {"K", FTipoConfiguracao}});
     // The configuration of the book that serves a write-off: the one in force on its day, else the
     // nearest before, else the first.
@@ -237,11 +213,7 @@ void TOvexDPConsultaBaixasPeriodo::CarregarBaixas() {
                         ":D then 0 else 1 end, case when CFG.DATAINICIAL <= :D then CFG.DATAINICIAL end desc, "
                         "CFG.DATAINICIAL, CFG.CODIGOCFGBEM",
                         metodo));
-    FDados.DisableControls();
-    struct Reativar {
-        kestro::TnClientDataSet& Ds;
-        ~Reativar() { Ds.EnableControls(); }
-    } reativar{FDados};
+    kestro::TnControlesDesligados desligados{FDados};
     long long total = 0;
     for (baixas->First(); !baixas->Eof(); baixas->Next()) {
         const auto coluna = [&](const char* nome) -> const Value& { return baixas->FieldByName(nome); };
@@ -321,10 +293,10 @@ void TOvexDPConsultaBaixasPeriodo::CarregarAlocacoes() {
         bool Usa;
     };
     const Dimensao dimensoes[] = {
-        {"CONTACTB", "PLANOESPEC", "CLASSIFCONTA", "DESCRCONTA", &FConta, true},
-        {"CODIGOCENTROCUSTO", "CENTROCUSTO", "CLASSIFCENTROCUSTO", "DESCRCENTROCUSTO", &FCentroCusto,
+        {"CONTACTB", "PLANOESPEC", "CLASSIFCONTA", "DESCRCONTA", &FFiltros.Conta, true},
+        {"CODIGOCENTROCUSTO", "CENTROCUSTO", "CLASSIFCENTROCUSTO", "DESCRCENTROCUSTO", &FFiltros.CentroCusto,
          cfg.UtilizaCentroCusto()},
-        {"CODIGOLOCALFISICO", "LOCALFISICO", "CLASSIFLOCALFISICO", "DESCRLOCALFISICO", &FLocalFisico,
+        {"CODIGOLOCALFISICO", "LOCALFISICO", "CLASSIFLOCALFISICO", "DESCRLOCALFISICO", &FFiltros.LocalFisico,
          cfg.UtilizaLocalFisico()},
     };
     // Every written-off row once per dimension: equal rows are kept, each with its own key.
@@ -339,17 +311,13 @@ void TOvexDPConsultaBaixasPeriodo::CarregarAlocacoes() {
             "A.CODIGOBEMCONTACONTABIL left join {4} X on X.CODIGOEMPRESA = A.CODIGOEMPRESA and X.{0} = A.{0} "
             "where A.CODIGOEMPRESA = :E and B.DATABAIXA between :DI and :DF",
             d.Coluna, tipo, d.Classif, d.Descr, d.Tabela);
-        if (!FEstab.empty()) sql += kestro::db::FilterInterval("A.CODIGOESTAB", FEstab);
+        if (!FFiltros.Estab.empty()) sql += kestro::db::FilterInterval("A.CODIGOESTAB", FFiltros.Estab);
         if (!d.Filtro->empty() && d.Usa) sql += kestro::db::FilterInterval(std::string("A.") + d.Coluna, *d.Filtro);
     }
     sql += " order by 2, 7, 1";
-    auto linhas = GetContext().Db().ExecutarSQL(sql, {{"E", FCodigoEmpresa}, {"DI", FDataInicial}, {"DF", FDataFinal}});
+    auto linhas = GetContext().Db().ExecutarSQL(sql, {{"E", FFiltros.CodigoEmpresa}, {"DI", FFiltros.DataInicial}, {"DF", FFiltros.DataFinal}});
     static const char* const Tipos[] = {"Conta Contábil", "Centro Custo", "Local Físico"};
-    FDetalhe.DisableControls();
-    struct Reativar {
-        kestro::TnClientDataSet& Ds;
-        ~Reativar() { Ds.EnableControls(); }
-    } reativar{FDetalhe};
+    kestro::TnControlesDesligados desligados{FDetalhe};
     for (linhas->First(); !linhas->Eof(); linhas->Next()) {
         FDetalhe.Append();
         FDetalhe.FieldByName("TIPOALOCACAO").SetAsString(Tipos[linhas->FieldByName("TIPOALOCACAO").AsInteger() % 3]);

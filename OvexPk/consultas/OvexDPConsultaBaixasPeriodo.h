@@ -3,6 +3,8 @@
 // written-off allocation with the part written off, its book value, the charge written off with it
 // and the residual value; below, the written-off allocations by account, cost centre and location,
 // and the period's total. From a row the asset register opens. Reads only.
+#include "consultas/ConsultaPeriodo.h"
+
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/data/GerenteDBGrid.h"
 #include "kestro/process/DMPowerParamConsulta.h"
@@ -41,9 +43,7 @@ private:
     kestro::TnGerenteDBGrid FGerenteGridDetalhe{FDetalhe};
     kestro::TnGerenteDBGrid FGerenteGridTotal{FTotalDs};
     double FTotal = 0;
-    int FCodigoEmpresa = 0;
-    kestro::Date FDataInicial, FDataFinal;
-    std::string FEstab, FConta, FCentroCusto, FLocalFisico;
+    TFiltrosPeriodo FFiltros;
     int FFormaDepreciacao = 1;
     int FTipoConfiguracao = 1;
 };

@@ -108,11 +108,7 @@ void TOvexDPConsultaBensDepreciados::Executar() {
                                                                            estabs, contas);
     }
     progresso.ConfigurarProgressoTotal(bens->RecordCount());
-    FDados.DisableControls();
-    struct Reativar {
-        kestro::TnClientDataSet& Ds;
-        ~Reativar() { Ds.EnableControls(); }
-    } reativar{FDados};
+    kestro::TnControlesDesligados desligados{FDados};
     FDados.EmptyDataSet();
     long long total = 0;
     for (bens->First(); !bens->Eof(); bens->Next()) {

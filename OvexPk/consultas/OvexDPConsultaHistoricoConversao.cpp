@@ -78,11 +78,7 @@ void TOvexDPConsultaHistoricoConversao::Executar() {
         sql += kestro::db::FilterInterval("H.CODIGOESTAB", estabs);
     sql += " order by P.NUMEROBEM, P.ADICAO";
     auto linhas = GetContext().Db().ExecutarSQL(sql, {{"E", Value(static_cast<long long>(ParamInteiro("pCodigoEmpresa")))}});
-    FHistorico.DisableControls();
-    struct Reativar {
-        kestro::TnClientDataSet& Ds;
-        ~Reativar() { Ds.EnableControls(); }
-    } reativar{FHistorico};
+    kestro::TnControlesDesligados desligados{FHistorico};
     for (linhas->First(); !linhas->Eof(); linhas->Next()) {
         FHistorico.Append();
         FHistorico.FieldByName("CodigoEmpresa").SetValue(linhas->FieldByName("CODIGOEMPRESA"));

@@ -288,11 +288,7 @@ void TOvexDPConsultaEncargosBem::CarregarEncargoContaContabil() {
          {&cdsContaContabil, &cdsContaContabilSocietario, &cdsContaContabilValorJusto, &cdsTotContaContabil,
           &cdsTotContaContabilSocientario, &cdsTotContaValorJusto})
         ds->EmptyDataSet();
-    cdsContaContabil.DisableControls();
-    struct Reativar {
-        kestro::TnClientDataSet& Ds;
-        ~Reativar() { Ds.EnableControls(); }
-    } reativar{cdsContaContabil};
+    kestro::TnControlesDesligados desligados{cdsContaContabil};
     const int depreciacao = rows->ColumnIndex("TIPODEPRECIACAO");
     const int configuracao = rows->ColumnIndex("TIPOCONFIGURACAO");
     for (int i = 0; i < rows->RecordCount(); ++i) {

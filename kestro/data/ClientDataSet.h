@@ -231,4 +231,17 @@ private:
     std::vector<std::pair<int, DataLink>> FLinks;
 };
 
+// The data set's grids wait while a fill posts its rows, and read them once when it ends, also
+// when it ends by an exception.
+class TnControlesDesligados {
+public:
+    explicit TnControlesDesligados(TnClientDataSet& ds) : FDs(ds) { FDs.DisableControls(); }
+    ~TnControlesDesligados() { FDs.EnableControls(); }
+    TnControlesDesligados(const TnControlesDesligados&) = delete;
+    TnControlesDesligados& operator=(const TnControlesDesligados&) = delete;
+
+private:
+    TnClientDataSet& FDs;
+};
+
 } // namespace kestro

@@ -67,11 +67,7 @@ void TnGradeConsulta::AtualizarMestre() {
                           FMestre->RecordCount() > 0;
     for (const std::string& c : FCamposMestre) chave.push_back(temLinha ? FMestre->FieldByName(c).Value() : Value());
     // Other rows, not another row of the same ones: the grids over the detail read them again.
-    FDataSet->DisableControls();
-    struct Reativar {
-        TnClientDataSet& Ds;
-        ~Reativar() { Ds.EnableControls(); }
-    } reativar{*FDataSet};
+    TnControlesDesligados desligados{*FDataSet};
     // A master without rows has no detail lines either: there is nothing to pick from.
     if (!temLinha) {
         if (FDataSet->IsRanged()) FDataSet->CancelRange();
