@@ -44,7 +44,7 @@ std::optional<Cadastro> CadastroOf(app::Context& context, const TnpqParamItem& i
     if (item.Kind() != TnParamKind::Inteiro) return std::nullopt;
     const TnDictionaryEntry* entry = EntryOf(context, item);
     if (!entry || Trim(entry->TabelaCadastro).empty()) return std::nullopt;
-    return Cadastro{Trim(entry->TabelaCadastro), UpperCase(Trim(entry->Name)), entry->PorEmpresa};
+    return Cadastro{Trim(entry->TabelaCadastro), ColunaCadastro(*entry), entry->PorEmpresa};
 }
 
 // The company the run is about: the panel's single company item, else the user's current one.
@@ -62,8 +62,7 @@ std::optional<std::int64_t> EmpresaDoPainel(app::Context& context, const TnpqPow
 constexpr std::size_t TamanhoLote = 1000; // the engine takes at most 1,500 values in one list
 
 [[noreturn]] void NaoCadastrado(app::Context& context, const TnpqParamItem& item, const std::string& codigo) {
-    throw EnParam(item.Alias(), fmt::format("Campo \"{}\": o código {} não está cadastrado.",
-                                            TituloParametro(context, item), codigo));
+    throw EnParam(item.Alias(), TextoNaoCadastrado(TituloParametro(context, item), codigo));
 }
 
 void VerificarItem(app::Context& context, db::Database& db, const TnpqParamItem& item, const Cadastro& cadastro,
