@@ -7,6 +7,8 @@
 #include "kestro/app/Context.h"
 #include "kestro/data/DataDictionary.h"
 #include "kestro/data/LookupSelecao.h"
+#include "kestro/core/Text.h"
+#include "kestro/process/Existencia.h"
 #include "kestro/process/ParamItem.h"
 
 #include <QCalendarWidget>
@@ -40,8 +42,10 @@ private:
     std::function<void()> FHandler;
 };
 
-bool UsaLinha(TnParamKind kind, bool multiple) {
-    switch (kind) {
+bool UsaLinha(const TnpqParamItem& item) {
+    if (item.EhLista()) return false;
+    const bool multiple = item.Def().Multiple;
+    switch (item.Kind()) {
     case TnParamKind::Empresa:
     case TnParamKind::Estab: return multiple;
     case TnParamKind::Combo:
@@ -89,13 +93,19 @@ void EditorParametro::AdicionarBotao(const QString& text, std::function<void()> 
     connect(button, &QToolButton::clicked, this, [onClick = std::move(onClick)] { onClick(); });
 }
 
-void EditorParametro::AdicionarLookup(QLineEdit* edit) {
+void EditorParametro::AdicionarLookup(std::function<void(const std::string&)> put) {
     const TnParamDef& def = FItem.Def();
     std::string classe = def.LookupClass;
     std::string coluna = def.Dictionary;
     if (app::Context* context = FUI.Context()) {
-        const TnDictionaryEntry* entry =
-            def.Dictionary.empty() ? nullptr : context->Singleton<TnDataDictionary>().Find(def.Dictionary);
+        TnDataDictionary& dicionario = context->Singleton<TnDataDictionary>();
+        // Companies and branches find their lookup by their kind when they name no entry.
+        const char* padrao = def.Kind == TnParamKind::Empresa ? "CODIGOEMPRESA"
+                             : def.Kind == TnParamKind::Estab ? "CODIGOESTAB"
+                                                              : nullptr;
+        const TnDictionaryEntry* entry = !def.Dictionary.empty() ? dicionario.Find(def.Dictionary)
+                                         : padrao                ? dicionario.Find(padrao)
+                                                                 : nullptr;
         if (classe.empty() && entry) classe = entry->LookupClass;
         // The lookup's own column is the last of the entry's link ("CODIGOEMPRESA;CONTACTB"): an
         // entry may be named after its use ("CONTACTBIMOB") while it picks the chart's account.
@@ -103,15 +113,17 @@ void EditorParametro::AdicionarLookup(QLineEdit* edit) {
     }
     if (classe.empty()) return;
     if (coluna.empty()) coluna = def.Alias.size() > 1 ? def.Alias.substr(1) : def.Alias;
-    AdicionarBotao(QStringLiteral("…"), [this, edit, classe, coluna] {
+    AdicionarBotao(QStringLiteral("…"), [this, put = std::move(put), classe, coluna] {
         app::Context* context = FUI.Context();
         if (!context) return;
         try {
-            const std::optional<std::vector<Value>> picked = SelecionarLookup(
-                *context, {.Classe = classe, .Filtro = FItem.Def().LookupFilter, .Varios = FItem.Def().Multiple,
-                           .Coluna = coluna});
+            const std::optional<std::vector<Value>> picked =
+                SelecionarLookup(*context, {.Classe = classe,
+                                            .Filtro = FiltroLookupParametro(*context, FItem),
+                                            .Varios = FItem.Def().Multiple,
+                                            .Coluna = coluna});
             if (!picked) return; // cancelled: the item stays as it was
-            edit->setText(ToQ(FItem.Def().Multiple ? TextoIntervalo(*picked) : picked->front().AsString()));
+            put(FItem.Def().Multiple ? TextoIntervalo(*picked) : picked->front().AsString());
             Terminou();
         } catch (const kestro::Exception& e) {
             FUI.nMessageDlg(e.Message(), ui::TipoDlg::Erro, {ui::Botao::OK});
@@ -122,7 +134,10 @@ void EditorParametro::AdicionarLookup(QLineEdit* edit) {
 
 void EditorParametro::Montar() {
     const TnParamDef& def = FItem.Def();
-    if (UsaLinha(def.Kind, def.Multiple)) {
+    const auto naLinha = [](QLineEdit* edit) {
+        return [edit](const std::string& text) { edit->setText(ToQ(text)); };
+    };
+    if (UsaLinha(FItem)) {
         QLineEdit* edit = CriarLinha();
         FControle = edit;
         if (def.Multiple) edit->setPlaceholderText(ToQ("ex.: 1-5;8"));
@@ -133,7 +148,7 @@ void EditorParametro::Montar() {
             // Several codes are typed as intervals ("1-5;8"): digits and their separators only.
             edit->setValidator(new QRegularExpressionValidator(
                 QRegularExpression(def.Multiple ? "[\\d\\s;,-]*" : "-?\\d*"), edit));
-            AdicionarLookup(edit);
+            AdicionarLookup(naLinha(edit));
             break;
         case TnParamKind::Float:
             edit->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[\\d.]*,?\\d*"), edit));
@@ -181,6 +196,16 @@ void EditorParametro::Montar() {
         }
         return;
     }
+    if (FItem.EhLista()) {
+        auto* combo = new QComboBox(this);
+        combo->addItem(QString(), QString()); // not filled
+        for (const TnParamOpcao& o : FItem.Opcoes()) combo->addItem(ToQ(o.Caption), ToQ(o.Code));
+        layout()->addWidget(combo);
+        connect(combo, &QComboBox::activated, this, [this] { Terminou(); });
+        SemRodaSemFoco(*combo);
+        FControle = combo;
+        return;
+    }
     switch (def.Kind) {
     case TnParamKind::Empresa:
     case TnParamKind::Estab: {
@@ -191,16 +216,7 @@ void EditorParametro::Montar() {
         connect(spin, &QSpinBox::editingFinished, this, [this] { Terminou(); });
         SemRodaSemFoco(*spin);
         FControle = spin;
-        break;
-    }
-    case TnParamKind::Combo: {
-        auto* combo = new QComboBox(this);
-        combo->addItem(QString(), QString()); // not filled
-        for (const TnParamOpcao& o : FItem.Opcoes()) combo->addItem(ToQ(o.Caption), ToQ(o.Code));
-        layout()->addWidget(combo);
-        connect(combo, &QComboBox::activated, this, [this] { Terminou(); });
-        SemRodaSemFoco(*combo);
-        FControle = combo;
+        AdicionarLookup([spin](const std::string& text) { spin->setValue(int(StrToIntDef(text, 0))); });
         break;
     }
     case TnParamKind::CheckList: {

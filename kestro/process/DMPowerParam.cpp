@@ -66,6 +66,7 @@ void TnDMPowerParam::Inicializar() {
         FPanel.SetFunctions(GetContext().Expressoes());
         CriarParametros();
         AplicarFaixasDicionario(GetContext(), FPanel);
+        AplicarListasDicionario(GetContext(), FPanel);
         NomearParametros();
         SugerirEmpresaEstab();
         FPanel.Concluir();

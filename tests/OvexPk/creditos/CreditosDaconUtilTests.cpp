@@ -158,7 +158,8 @@ TEST_F(UtilCreditos, TrocaDeCstNoPeriodoEFalhaNoMeioNaoMudaNada) {
     outros[1].second = "06/2024";
     outros[5].second = "48";
     EXPECT_EQ(Job("TOvexDPAlterarCstPisCofins", outros), 1);
-    EXPECT_THAT(Saida(), HasSubstr("Informe um código de situação tributária de PIS/COFINS válido!"));
+    // A code outside the dictionary's list is refused by the list itself, beside its field.
+    EXPECT_THAT(Saida(), HasSubstr("Campo \"Valor Novo\": o código 48 não está na lista."));
     outros[5].second = "53";
     pack::ControleContabilizacaoPat(Ctx()).InserirContabilizacaoPeriodo(1, 1, D(1, 6, 2024), D(1, 6, 2024));
     EXPECT_EQ(Job("TOvexDPAlterarCstPisCofins", outros), 1);
