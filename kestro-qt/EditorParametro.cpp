@@ -67,7 +67,7 @@ EditorParametro::EditorParametro(TnpqParamItem& item, QtUserInterface& ui, QWidg
     FControle->setObjectName(ToQ(item.Alias()));
     // Codes, dates and numbers get an editor of their size, not the panel's whole width.
     const TnParamKind kind = item.Kind();
-    const bool curto = !item.Def().Multiple &&
+    const bool curto = !item.Def().Multiple && !item.EhLista() &&
                        (kind == TnParamKind::Empresa || kind == TnParamKind::Estab || kind == TnParamKind::Inteiro ||
                         kind == TnParamKind::Float || kind == TnParamKind::Data || kind == TnParamKind::MesAno);
     if (curto) {

@@ -297,6 +297,9 @@ bool JanelaProcesso::ExecutarAcao(const std::string& action) {
     }
     AtualizarBotoes();
     FPainel->Redesenhar();
+    // A run that gave rows shows them, as a consultation brings its first tab with rows forward.
+    if (run && ran && FGrade && FModelo && FModelo->rowCount() > 0)
+        if (QWidget* pagina = FGrade->parentWidget(); pagina && FAbas->indexOf(pagina) >= 0) FAbas->setCurrentWidget(pagina);
     AtualizarAbasConsulta();
     if (run && FUltimoOk && FProcesso.FecharDepoisExecutar())
         QTimer::singleShot(0, this, [this] {
