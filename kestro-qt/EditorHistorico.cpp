@@ -1,6 +1,7 @@
 #include "kestro-qt/EditorHistorico.h"
 
 #include "kestro-qt/QtTexto.h"
+#include "kestro-qt/QtUserInterface.h"
 #include "kestro/data/RegisterForm.h"
 
 #include <QDialogButtonBox>
@@ -69,14 +70,7 @@ DialogoHistorico::DialogoHistorico(const TnEditorHistorico& editor, const QStrin
     linha->addWidget(inserir, 0, Qt::AlignTop);
     layout->addLayout(linha);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(ToQ("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName("btnOK");
-    ok->setAutoDefault(false);
-    buttons->addButton(ToQ("Cancelar"), QDialogButtonBox::RejectRole)->setObjectName("btnCancelar");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(CriarBotoesOkCancelar(*this, false)); // Enter on a piece inserts it
     if (lista->count() > 0) lista->setCurrentRow(0);
     resize(560, 360);
     FTexto->setFocus();
