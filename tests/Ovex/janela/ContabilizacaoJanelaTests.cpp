@@ -361,6 +361,69 @@ TEST_F(ContabilizacaoJanela, AchadosDaAuditoriaAbremOBemComCtrlEnterEATabelaComD
     EXPECT_THAT(Mensagens().back(), HasSubstr("Escolha um dos problemas listados abaixo do título"));
 }
 
+TEST_F(ContabilizacaoJanela, LinhasCopiadasDeUmaTabelaEscolhidaEntreAsDaEmpresa) {
+    Inserir("HISTORICOCTB", {{"CODIGOHISTCTB", 10}, {"DESCRHISTCTB", "DEPRECIAÇÃO"}});
+    Inserir("PATTABELACTB", {{"CODIGOEMPRESA", 1}, {"CONTACTB", 1231}, {"DESCRISAO", "Máquinas"}});
+    Inserir("PATTABELACTB", {{"CODIGOEMPRESA", 1}, {"CONTACTB", 1232}, {"DESCRISAO", "Móveis"}});
+    for (int seq : {1, 2})
+        Inserir("PATTABELACTBLCTO", {{"CODIGOEMPRESA", 1},
+                                     {"CONTACTB", 1231},
+                                     {"SEQ", seq},
+                                     {"TIPOLANCAMENTO", "LF"},
+                                     {"NATUREZA", seq == 1 ? 1 : -1},
+                                     {"CONTACTBLCTO", seq == 1 ? 3311 : 1239},
+                                     {"CODIGOHISTCTB", 10},
+                                     {"COMPLHISTCTB", "Depreciação [COMPET]"},
+                                     {"REGRAVALORLCTOCTB", "VLRENC"}});
+    Inserir("EMPRESA", {{"CODIGOEMPRESA", 2}, {"NOMEEMPRESA", "Outra"}});
+    Inserir("PATTABELACTB", {{"CODIGOEMPRESA", 2}, {"CONTACTB", 1239}, {"DESCRISAO", "Outra empresa"}});
+
+    // From the table that has no lines, its button opens the copy with the table filled in.
+    Acionar("actTOvexDMPATTABELACTB");
+    JanelaRegistro& tabelas = RegistroAtivo();
+    tabelas.Grade()->selectRow(1);
+    ASSERT_EQ(tabelas.Form().Cadastro().nClientDataSet().FieldByName("CONTACTB").AsInteger(), 1232);
+    ASSERT_NE(tabelas.BotaoExtra("actDuplicarConfiguracoes"), nullptr);
+    // The copy opens over the register, titled by its menu caption, with the table filled in.
+    QString titulo;
+    QStringList contas;
+    Responder([&](QDialog& d) {
+        titulo = d.windowTitle();
+        kestro::qt::JanelaProcesso* copia = nullptr;
+        for (QWidget* w : d.findChildren<QWidget*>())
+            if (auto* p = dynamic_cast<kestro::qt::JanelaProcesso*>(w)) copia = p;
+        ASSERT_NE(copia, nullptr);
+        kestro::qt::EditorParametro* origem = copia->Painel().Editor("pCodigoTabelaOrigem");
+        ASSERT_NE(origem, nullptr);
+        ASSERT_TRUE(origem->TemLookup());
+        origem->findChild<QToolButton*>()->click(); // answered below: the company's own tables
+        EXPECT_EQ(Texto(qobject_cast<QLineEdit*>(origem->Controle())->text()), "1231");
+        Foto(d, "duplicar_configuracoes");
+        ASSERT_TRUE(copia->ExecutarAcao("actExecutar"));
+        EXPECT_EQ(Contar("PATTABELACTBLCTO", "CODIGOEMPRESA = 1 and CONTACTB = 1232"), 2);
+
+        // A table the company does not have is refused beside its parameter, nothing replaced.
+        DigitarParametro(*copia, "pCodigoTabelaOrigem", "1239");
+        copia->ExecutarAcao("actExecutar");
+        EXPECT_EQ(Texto(copia->Painel().Erro("pCodigoTabelaOrigem")),
+                  "Campo \"Tabela Origem\": o código 1239 não está cadastrado.");
+        EXPECT_EQ(Contar("PATTABELACTBLCTO", "CODIGOEMPRESA = 1 and CONTACTB = 1232"), 2);
+        d.reject();
+    });
+    Responder([&](QDialog& d) {
+        JanelaRegistro* lookup = RegistroEm(d);
+        ASSERT_NE(lookup, nullptr);
+        const QAbstractItemModel* m = lookup->Grade()->model();
+        for (int r = 0; r < m->rowCount(); ++r) contas << m->index(r, 1).data().toString();
+        lookup->Grade()->selectRow(0);
+        d.findChild<QPushButton*>("btnSelecionar")->click();
+    });
+    tabelas.BotaoExtra("actDuplicarConfiguracoes")->click();
+    EXPECT_TRUE(SemPassos());
+    EXPECT_EQ(Texto(titulo), "Duplicar Configurações Tabela Contábil Patrimonial");
+    EXPECT_EQ(contas, (QStringList{"1231", "1232"}));
+}
+
 TEST_F(ContabilizacaoJanela, CstPisCofinsEscolhidoNaListaDaJanela) {
     for (int parcela = 1; parcela <= 3; ++parcela)
         Inserir("PATCREDITODACON", {{"CODIGOBEM", FBem},
