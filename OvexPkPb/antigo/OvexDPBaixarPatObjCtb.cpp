@@ -1,5 +1,6 @@
 #include "OvexDPBaixarPatObjCtb.h"
 
+#include "pack/antigo/OvexDMTransfMult.h"
 #include "pack/config/DMControleEstab.h"
 #include "pack/periodos/ControleApuracao.h"
 #include "pack/contabilizacao/ControleUsuario.h"
@@ -336,39 +337,50 @@ void TOvexDPBaixarPatObjCtb::CopiarPartilha(const std::string& tabela, const std
                                       " where CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I)",
                                   {{"E", FCodigoEmpresa}, {"I", Int64(FCodigoPatrimonioObjCtb)}});
     if (ultimas->IsEmpty()) return; // the item was never shared out: nothing to carry
-    ultimas->First();
-    const Value lugar = ultimas->Field(0);
-    const int quantidadeLugar = int(ultimas->Field(1).AsInteger());
-    const double valorLugar = ultimas->Field(2).AsFloat();
-    ultimas->Next();
-    if (!ultimas->Eof())
-        throw EnParam("pCodigoPatrimonioObjCtb",
-                      std::string("O item está distribuído em mais de um ") +
-                          (tabela == "PATRIMONIOOBJCCUSTO" ? "centro de custo" : "local físico") +
-                          ". Transfira-o para um só antes de fazer a baixa parcial.");
-    const int q = quantidadeLugar - quantidade;
-    const double v = kestro::RoundValor(valorLugar - valor, 2);
-    // Shares that no longer matched the item would leave the new item a negative share.
-    if (q < 0 || v < 0)
-        throw EnParam("pCodigoPatrimonioObjCtb",
-                      std::string("A partilha do item no ") +
-                          (tabela == "PATRIMONIOOBJCCUSTO" ? "centro de custo" : "local físico") +
-                          " não comporta a baixa informada. Corrija a partilha do item antes de baixá-lo.");
-    db.ExecutarSQLDireto("insert into " + tabela + " (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, " + coluna +
-                             ", DATALCTOPAT, CODIGOPESSOA, NUMERONF, QUANTIDADE, VALORPATRIMONIO, CODIGOUSUARIO, "
-                             "DATAHORAUSUARIO) values (:pCODIGOEMPRESA, :pCODIGOPATRIMONIOOBJCTB, :pLUGAR, "
-                             ":pDATALCTOPAT, :pCODIGOPESSOA, :pNUMERONF, :pQUANTIDADE, :pVALORPATRIMONIO, "
-                             ":pCODIGOUSUARIO, :pDATAHORAUSUARIO)",
-                         {{"pCODIGOEMPRESA", FCodigoEmpresa},
-                          {"pCODIGOPATRIMONIOOBJCTB", Int64(FCodigoPatrimonioObjNovo)},
-                          {"pLUGAR", lugar},
-                          {"pDATALCTOPAT", Value(FDataBaixa)},
-                          {"pCODIGOPESSOA", Value()},
-                          {"pNUMERONF", Value()},
-                          {"pQUANTIDADE", q},
-                          {"pVALORPATRIMONIO", v},
-                          {"pCODIGOUSUARIO", Int64(GetContext().GetGlobals().CodigoUsuario())},
-                          {"pDATAHORAUSUARIO", Value(GetContext().GetClock().Now())}});
+    const bool centro = tabela == "PATRIMONIOOBJCCUSTO";
+    std::vector<pack::TnLinhaDistribuicao> linhas;
+    if (ultimas->RecordCount() == 1) {
+        ultimas->First();
+        const int q = int(ultimas->Field(1).AsInteger()) - quantidade;
+        const double v = kestro::RoundValor(ultimas->Field(2).AsFloat() - valor, 2);
+        // Shares that no longer matched the item would leave the new item a negative share.
+        if (q < 0 || v < 0)
+            throw EnParam("pCodigoPatrimonioObjCtb",
+                          std::string("A partilha do item no ") + (centro ? "centro de custo" : "local físico") +
+                              " não comporta a baixa informada. Corrija a partilha do item antes de baixá-lo.");
+        linhas.push_back({ultimas->Field(0).AsInteger(), q, v});
+    } else {
+        // Spread over several places: the person says where the rest stays, starting from the
+        // item's shares as they stand.
+        kestro::TnDataModulePtr dm = GetContext().CriarDMNovo("TOvexDMTransfMult");
+        auto* dialogo = dynamic_cast<pack::TOvexDMTransfMult*>(dm.get());
+        if (!dialogo) throw kestro::Exception("Distribuição por centro de custo e local físico indisponível.");
+        dialogo->SetCodigoEmpresa(FCodigoEmpresa);
+        dialogo->SetCodigoPatrimonioObjCtb(FCodigoPatrimonioObjNovo);
+        dialogo->SetTipoLocal(centro ? 2 : 1);
+        dialogo->SetQuantidade(FQuantidadeDisponivel - quantidade);
+        dialogo->SetValorPatrimonio(kestro::RoundValor(FValorPatrimonioDisponivel - valor, 2));
+        dialogo->CarregarOrigem(FCodigoPatrimonioObjCtb);
+        dialogo->PreencherComOrigem();
+        if (!dialogo->Mostrar()) throw EnParam("pCodigoPatrimonioObjCtb", kCancelado);
+        linhas = dialogo->Linhas();
+    }
+    for (const pack::TnLinhaDistribuicao& l : linhas)
+        db.ExecutarSQLDireto("insert into " + tabela + " (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, " + coluna +
+                                 ", DATALCTOPAT, CODIGOPESSOA, NUMERONF, QUANTIDADE, VALORPATRIMONIO, CODIGOUSUARIO, "
+                                 "DATAHORAUSUARIO) values (:pCODIGOEMPRESA, :pCODIGOPATRIMONIOOBJCTB, :pLUGAR, "
+                                 ":pDATALCTOPAT, :pCODIGOPESSOA, :pNUMERONF, :pQUANTIDADE, :pVALORPATRIMONIO, "
+                                 ":pCODIGOUSUARIO, :pDATAHORAUSUARIO)",
+                             {{"pCODIGOEMPRESA", FCodigoEmpresa},
+                              {"pCODIGOPATRIMONIOOBJCTB", Int64(FCodigoPatrimonioObjNovo)},
+                              {"pLUGAR", Int64(l.Codigo)},
+                              {"pDATALCTOPAT", Value(FDataBaixa)},
+                              {"pCODIGOPESSOA", Value()},
+                              {"pNUMERONF", Value()},
+                              {"pQUANTIDADE", l.Quantidade},
+                              {"pVALORPATRIMONIO", l.Valor},
+                              {"pCODIGOUSUARIO", Int64(GetContext().GetGlobals().CodigoUsuario())},
+                              {"pDATAHORAUSUARIO", Value(GetContext().GetClock().Now())}});
 }
 
 void TOvexDPBaixarPatObjCtb::BaixarParcial() {

@@ -58,6 +58,24 @@ bool VerificarDataObjeto(kestro::app::Context& context, int empresa, std::int64_
     return !(data < dataItem.AsDate());
 }
 
+void AtualizaBaixaObjCtb(kestro::app::Context& context, int empresa, std::int64_t item) {
+    kestro::db::Database& db = context.Db();
+    const kestro::db::NamedParams chave{{"E", empresa}, {"I", kestro::Value(static_cast<long long>(item))}};
+    const kestro::Values baixas = db.PegarValoresCampo(
+        "PATRIMONIOOBJBAIXA", "count(*), coalesce(sum(VALORBAIXA), 0)",
+        "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I", chave);
+    const kestro::Value valor =
+        db.PegarValorCampo("PATRIMONIOOBJCTB", "VALORPATRIMONIO", "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I", chave);
+    if (valor.IsNull()) return;
+    const bool semResto = baixas[0].AsInteger() > 0 &&
+                          kestro::EmCentavos(valor.AsFloat()) - kestro::EmCentavos(baixas[1].AsFloat()) <= 0;
+    const bool dividido = db.PegarTemRegistro("PATRIMONIOOBJCTB", "CODIGOPATRIMONIOOBJCTB",
+                                              "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTBORI = :I and TIPOENTRADA = 2",
+                                              chave);
+    db.UpDateValorCampo("PATRIMONIOOBJCTB", "BAIXADO", kestro::Value(semResto || dividido ? "1" : "0"),
+                        "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I", chave);
+}
+
 void RegistrarDicionarioObjetos(kestro::app::Context& context) {
     using kestro::TnDataType;
     using kestro::TnNumeracao;

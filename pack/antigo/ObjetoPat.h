@@ -30,6 +30,11 @@ PACK_API kestro::Date SugerirDataFinalCredito(int daconCredito, kestro::Date ini
 PACK_API bool VerificarDataObjeto(kestro::app::Context& context, int empresa, std::int64_t item,
                                   kestro::Date data);
 
+// Brings an item's BAIXADO in step with its write-offs: "1" once its write-offs have taken its
+// whole value, or once a partial write-off carried its rest into an item split off from it
+// (TIPOENTRADA 2); "0" otherwise. In the caller's transaction.
+PACK_API void AtualizaBaixaObjCtb(kestro::app::Context& context, int empresa, std::int64_t item);
+
 inline constexpr const char* DonoDicionarioObjetos = "PackObjetosPat";
 // CODIGOPATRIMONIOOBJ from its generator, CODIGOPATRIMONIOOBJCTB as the company's next code.
 PACK_API void RegistrarDicionarioObjetos(kestro::app::Context& context);
