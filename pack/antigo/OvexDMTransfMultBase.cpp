@@ -215,7 +215,13 @@ void TOvexDMTransfMultBase::ValidarDistribuicao() {
             throw kestro::Exception("A quantidade informada não pode ser zero!");
         if (kestro::EmCentavos(linhas->FieldByName("VALORPATRIMONIO").AsFloat()) == 0)
             throw kestro::Exception("O valor do item informado não pode ser zero!");
-        ValidarLinha(*linhas, numero);
+        try {
+            ValidarLinha(*linhas, numero);
+        } catch (...) {
+            // The grid stands on the row the message is about.
+            if (nClientDataSet().State() == TnDataSetState::Browse) nClientDataSet().SetRecNo(numero);
+            throw;
+        }
         // Two rows to one place would write the same key twice.
         const kestro::TnField& destino = linhas->FieldByName(CampoDestino());
         if (!destinos.insert(destino.AsInteger()).second)
