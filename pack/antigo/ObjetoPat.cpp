@@ -4,6 +4,7 @@
 #include "kestro/core/Numbers.h"
 #include "kestro/data/DataDictionary.h"
 #include "kestro/db/Database.h"
+#include "kestro/db/SQLDataSet.h"
 
 #include <cmath>
 
@@ -56,6 +57,16 @@ bool VerificarDataObjeto(kestro::app::Context& context, int empresa, std::int64_
         {{"CODIGOEMPRESA", empresa}, {"ITEM", kestro::Value(static_cast<long long>(item))}});
     if (dataItem.IsNull()) return true;
     return !(data < dataItem.AsDate());
+}
+
+std::string DescricaoItem(kestro::app::Context& context, int empresa, std::int64_t item) {
+    auto ds = context.Db().ExecutarSQL(
+        "select O.DESCRPATRIMONIO from PATRIMONIOOBJCTB P join PATRIMONIOOBJ O on O.CODIGOEMPRESA = P.CODIGOEMPRESA "
+        "and O.CODIGOPATRIMONIOOBJ = P.CODIGOPATRIMONIOOBJ where P.CODIGOEMPRESA = :E and P.CODIGOPATRIMONIOOBJCTB = :I",
+        {{"E", empresa}, {"I", kestro::Value(static_cast<long long>(item))}});
+    if (ds->IsEmpty()) return {};
+    ds->First();
+    return ds->Field(0).IsNull() ? std::string() : ds->Field(0).AsString();
 }
 
 void AtualizaBaixaObjCtb(kestro::app::Context& context, int empresa, std::int64_t item) {
