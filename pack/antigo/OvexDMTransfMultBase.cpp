@@ -225,7 +225,7 @@ void TOvexDMTransfMultBase::ValidarDistribuicao() {
         // Two rows to one place would write the same key twice.
         const kestro::TnField& destino = linhas->FieldByName(CampoDestino());
         if (!destinos.insert(destino.AsInteger()).second)
-            throw kestro::Exception(fmt::format("{} {} foi informado em mais de uma linha!", destino.DisplayLabel(),
+            throw kestro::Exception(fmt::format("{} {} aparece em mais de uma linha!", destino.DisplayLabel(),
                                                 destino.AsInteger()));
     }
 }
