@@ -1,5 +1,6 @@
 #include "OvexDPBaixarPatObjCtb.h"
 
+#include "pack/antigo/MovimentoItem.h"
 #include "pack/antigo/OvexDMTransfMult.h"
 #include "pack/config/DMControleEstab.h"
 #include "pack/periodos/ControleApuracao.h"
@@ -121,28 +122,18 @@ void TOvexDPBaixarPatObjCtb::npqPowerParamParamChange(kestro::TnpqParamItem& ite
     if (!kestro::SameText(item.Alias(), "pBaixa")) return;
     const std::string baixa = kestro::Trim(item.AsString());
     if (baixa != "1" && baixa != "2" && baixa != "3") return;
-    auto ligar = [this](const char* alias, bool on) {
-        kestro::TnpqParamItem& p = npqPowerParam().Param(alias);
-        p.SetEnabled(on);
-        p.SetRequired(on);
-        if (!on && !p.IsEmpty()) p.Clear();
-    };
-    ligar("pQuantidade", baixa == "2");
-    ligar("pValorPatrimonio", baixa == "3");
+    npqPowerParam().Param("pQuantidade").SetAtivo(baixa == "2");
+    npqPowerParam().Param("pValorPatrimonio").SetAtivo(baixa == "3");
 }
 
 kestro::Values TOvexDPBaixarPatObjCtb::CarregarValoresDisponiveis() {
-    kestro::db::Database& db = GetContext().Db();
-    const kestro::db::NamedParams chave{{"E", FCodigoEmpresa}, {"I", Int64(FCodigoPatrimonioObjCtb)}};
-    kestro::Values item = db.PegarValoresCampo(
+    kestro::Values item = GetContext().Db().PegarValoresCampo(
         "PATRIMONIOOBJCTB", "QUANTIDADE, VALORPATRIMONIO, CODIGOESTAB, CONTACTB, DATALCTOPAT, BAIXADO",
-        "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I", chave);
-    const kestro::Values baixas =
-        db.PegarValoresCampo("PATRIMONIOOBJBAIXA", "coalesce(sum(QUANTIDADEBAIXA), 0), coalesce(sum(VALORBAIXA), 0)",
-                             "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I", chave);
-    FQuantidadeDisponivel = int(item[0].AsInteger() - baixas[0].AsInteger());
-    // In cents, so that the difference is exact.
-    FValorPatrimonioDisponivel = kestro::RoundValor(item[1].AsFloat() - baixas[1].AsFloat(), 2);
+        "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I",
+        {{"E", FCodigoEmpresa}, {"I", Int64(FCodigoPatrimonioObjCtb)}});
+    const pack::TnDisponivelItem disponivel = pack::DisponivelItem(GetContext(), FCodigoEmpresa, FCodigoPatrimonioObjCtb);
+    FQuantidadeDisponivel = disponivel.Quantidade;
+    FValorPatrimonioDisponivel = disponivel.Valor;
     FEstab = item[2].AsInt();
     FConta = item[3].AsInteger();
     return item;
@@ -258,9 +249,7 @@ void TOvexDPBaixarPatObjCtb::Executar() {
     }
     if (Parcial()) BaixarParcial();
     else BaixarTotal();
-    for (const char* nome : {"TOvexDMPatrimonioObjCtb", "TOvexDCPatrimonioObjCtb", "TOvexDMPatrimonioObjLFisico",
-                             "TOvexDCPatrimonioObjLFisico", "TOvexDMPatrimonioObjCCusto", "TOvexDCPatrimonioObjCCusto"})
-        GetContext().AtualizarDM(nome, "", FCodigoEmpresa);
+    pack::AtualizarCadastrosItem(GetContext(), FCodigoEmpresa);
 }
 
 int TOvexDPBaixarPatObjCtb::TipoBaixaTabela() const {

@@ -1,6 +1,7 @@
 #include "OvexPk/antigo/movimentos/OvexDPCancBaixarPatObjCtb.h"
 
 #include "pack/antigo/CancelamentoItem.h"
+#include "pack/antigo/MovimentoItem.h"
 #include "pack/antigo/ObjetoPat.h"
 #include "pack/contabilizacao/ControleUsuario.h"
 #include "pack/periodos/ControleApuracao.h"
@@ -14,8 +15,6 @@
 #include "kestro/data/LookupSelecao.h"
 #include "kestro/db/Database.h"
 #include "kestro/db/SQLDataSet.h"
-#include "kestro/db/Transaction.h"
-#include "kestro/ui/UserInterface.h"
 
 #include <fmt/format.h>
 
@@ -27,17 +26,7 @@ using kestro::Value;
 
 namespace {
 
-constexpr const char* kCancelado = "Processo cancelado pelo usuário!";
-constexpr const char* kFalhou = "Operação cancelada! Não foi possível efetuar a operação!\r\n";
-
 Value Int64(std::int64_t v) { return Value(static_cast<long long>(v)); }
-
-// "Sim" to a question whose answer by default is "Não"; no one to ask is no "Sim".
-bool Confirmar(kestro::app::Context& ctx, const std::string& pergunta) {
-    kestro::ui::UserInterface* ui = ctx.UI();
-    return ui && ui->nMessageDlg(pergunta, kestro::ui::TipoDlg::Confirmacao,
-                                 {kestro::ui::Botao::Sim, kestro::ui::Botao::Nao}, 1) == 0;
-}
 
 } // namespace
 
@@ -175,14 +164,14 @@ void TOvexDPCancBaixarPatObjCtb::ValidarDado() {
 void TOvexDPCancBaixarPatObjCtb::Executar() {
     TnDMPowerParam::Executar();
     const std::string descricao = pack::DescricaoItem(GetContext(), FCodigoEmpresa, FCodigoPatrimonioObjCtb);
-    if (!Confirmar(GetContext(), "Deseja realmente realizar o cancelamento da baixa do item: " +
+    if (!pack::ConfirmarMovimento(GetContext(), "Deseja realmente realizar o cancelamento da baixa do item: " +
                                      descricao))
-        throw EnParam("pCodigoPatrimonioObjCtb", kCancelado);
+        throw EnParam("pCodigoPatrimonioObjCtb", pack::MsgProcessoCancelado);
     // Asked before the transaction opens, so nothing is held while the person decides.
     FExcluirEncargos = FParcial && pack::TemEncargosApurados(GetContext(), FCodigoEmpresa, {FItemParcial});
     if (FExcluirEncargos &&
-        !Confirmar(GetContext(), "Existem encargos apurados para os itens a serem excluídos. Deseja realmente continuar?"))
-        throw EnParam("pCodigoPatrimonioObjCtb", kCancelado);
+        !pack::ConfirmarMovimento(GetContext(), "Existem encargos apurados para os itens a serem excluídos. Deseja realmente continuar?"))
+        throw EnParam("pCodigoPatrimonioObjCtb", pack::MsgProcessoCancelado);
     CancelarBaixa();
 }
 
@@ -198,38 +187,25 @@ int TOvexDPCancBaixarPatObjCtb::CalcelarBaixaParc() {
 }
 
 void TOvexDPCancBaixarPatObjCtb::CancelarBaixa() {
-    kestro::db::Database& db = GetContext().Db();
-    db.StartTransaction(1, true, false);
-    try {
-        kestro::db::Savepoint sp(db);
+    pack::ExecutarMovimentoItem(GetContext(), [this] {
         const long long excluidas =
             FParcial ? CalcelarBaixaParc()
-                     : db.ExecutarSQLDireto("delete from PATRIMONIOOBJBAIXA where CODIGOEMPRESA = :E and "
-                                            "CODIGOPATRIMONIOOBJCTB = :I and DATABAIXA = :D",
-                                            {{"E", FCodigoEmpresa},
-                                             {"I", Int64(FCodigoPatrimonioObjCtb)},
-                                             {"D", Value(FDataBaixa)}});
+                     : GetContext().Db().ExecutarSQLDireto("delete from PATRIMONIOOBJBAIXA where CODIGOEMPRESA = :E and "
+                                                           "CODIGOPATRIMONIOOBJCTB = :I and DATABAIXA = :D",
+                                                           {{"E", FCodigoEmpresa},
+                                                            {"I", Int64(FCodigoPatrimonioObjCtb)},
+                                                            {"D", Value(FDataBaixa)}});
         if (excluidas < 1) {
             Msg(kestro::ntMsgAviso, "Não havia baixa para o item número lançamento: " + Chave() + " nesta data!");
             throw EnParam("pDataBaixa", "Não existe baixa nesta data!");
         }
         pack::AtualizaBaixaObjCtb(GetContext(), FCodigoEmpresa, FCodigoPatrimonioObjCtb);
         pack::RestaurarFimCredito(GetContext(), FCodigoEmpresa, FCodigoPatrimonioObjCtb);
-        sp.Release();
-        db.Commit(1);
-    } catch (const kestro::EnParam& e) {
-        db.RollBack(1);
-        throw EnParam(e.ParamName(), kFalhou + e.Message());
-    } catch (const std::exception& e) {
-        db.RollBack(1);
-        throw kestro::Exception(kFalhou + std::string(e.what()));
-    }
+    });
     // Said once it is done: a failure never shows success above its error.
     if (FParcial) Msg(kestro::ntMsgConfirmacao, "A baixa parcial do item: " + Chave() + " foi cancelada com sucesso!");
     Msg(kestro::ntMsgConfirmacao, "A baixa do item número lançamento: " + Chave() + " foi cancelada com sucesso!");
-    for (const char* nome : {"TOvexDMPatrimonioObjCtb", "TOvexDCPatrimonioObjCtb", "TOvexDMPatrimonioObjCCusto",
-                             "TOvexDCPatrimonioObjCCusto", "TOvexDMPatrimonioObjLFisico", "TOvexDCPatrimonioObjLFisico"})
-        GetContext().AtualizarDM(nome, "", FCodigoEmpresa);
+    pack::AtualizarCadastrosItem(GetContext(), FCodigoEmpresa);
 }
 
 KESTRO_REGISTER_CLASS(TOvexDPCancBaixarPatObjCtb, Process)

@@ -1,6 +1,7 @@
 #include "OvexPk/antigo/movimentos/OvexDPCancTransfPatObjCtb.h"
 
 #include "pack/antigo/CancelamentoItem.h"
+#include "pack/antigo/MovimentoItem.h"
 #include "pack/antigo/ObjetoPat.h"
 #include "pack/config/DMControleEstab.h"
 #include "pack/contabilizacao/ControleUsuario.h"
@@ -14,8 +15,6 @@
 #include "kestro/db/Database.h"
 #include "kestro/db/SQLDataSet.h"
 #include "kestro/db/Statement.h"
-#include "kestro/db/Transaction.h"
-#include "kestro/ui/UserInterface.h"
 
 #include <set>
 
@@ -27,16 +26,7 @@ using kestro::Value;
 
 namespace {
 
-constexpr const char* kCancelado = "Processo cancelado pelo usuário!";
-constexpr const char* kFalhou = "Operação cancelada! Não foi possível efetuar a operação!\r\n";
-
 Value Int64(std::int64_t v) { return Value(static_cast<long long>(v)); }
-
-bool Confirmar(kestro::app::Context& ctx, const std::string& pergunta) {
-    kestro::ui::UserInterface* ui = ctx.UI();
-    return ui && ui->nMessageDlg(pergunta, kestro::ui::TipoDlg::Confirmacao,
-                                 {kestro::ui::Botao::Sim, kestro::ui::Botao::Nao}, 1) == 0;
-}
 
 } // namespace
 
@@ -118,41 +108,29 @@ void TOvexDPCancTransfPatObjCtb::ValidarDado() {
 
 void TOvexDPCancTransfPatObjCtb::Executar() {
     TnDMPowerParam::Executar();
-    if (!Confirmar(GetContext(), "Deseja realmente realizar o cancelamento da transferência do item " +
+    if (!pack::ConfirmarMovimento(GetContext(), "Deseja realmente realizar o cancelamento da transferência do item " +
                                      pack::DescricaoItem(GetContext(), FCodigoEmpresa, FCodigoPatrimonioObjCtb)))
-        throw EnParam("pCodigoPatrimonioObjCtb", kCancelado);
+        throw EnParam("pCodigoPatrimonioObjCtb", pack::MsgProcessoCancelado);
     if (pack::TemEncargosApurados(GetContext(), FCodigoEmpresa, FCriados) &&
-        !Confirmar(GetContext(), "Existem encargos apurados para os itens a serem excluídos. Deseja realmente continuar?"))
-        throw EnParam("pCodigoPatrimonioObjCtb", kCancelado);
+        !pack::ConfirmarMovimento(GetContext(), "Existem encargos apurados para os itens a serem excluídos. Deseja realmente continuar?"))
+        throw EnParam("pCodigoPatrimonioObjCtb", pack::MsgProcessoCancelado);
     CancelarTransfCtb();
-    for (const char* nome : {"TOvexDMPatrimonioObjCtb", "TOvexDCPatrimonioObjCtb", "TOvexDMPatrimonioObjCCusto",
-                             "TOvexDCPatrimonioObjCCusto", "TOvexDMPatrimonioObjLFisico", "TOvexDCPatrimonioObjLFisico"})
-        GetContext().AtualizarDM(nome, "", FCodigoEmpresa);
+    pack::AtualizarCadastrosItem(GetContext(), FCodigoEmpresa);
 }
 
 void TOvexDPCancTransfPatObjCtb::CancelarTransfCtb() {
-    kestro::db::Database& db = GetContext().Db();
-    db.StartTransaction(1, true, false);
-    try {
-        kestro::db::Savepoint sp(db);
+    pack::ExecutarMovimentoItem(GetContext(), [this] {
         // The transfer's own write-off of the item: of that day and of the transfer kind.
-        kestro::db::Statement sqlDeletarBaixa(db, "delete from PATRIMONIOOBJBAIXA where CODIGOEMPRESA = :E and "
-                                                  "CODIGOPATRIMONIOOBJCTB = :I and DATABAIXA = :D and TIPOBAIXA = 3");
+        kestro::db::Statement sqlDeletarBaixa(GetContext().Db(),
+                                              "delete from PATRIMONIOOBJBAIXA where CODIGOEMPRESA = :E and "
+                                              "CODIGOPATRIMONIOOBJCTB = :I and DATABAIXA = :D and TIPOBAIXA = 3");
         sqlDeletarBaixa.SetParams({{"E", FCodigoEmpresa}, {"I", Int64(FCodigoPatrimonioObjCtb)}, {"D", Value(FDataTransf)}});
         sqlDeletarBaixa.Execute();
         pack::ExcluirItensCriados(GetContext(), FCodigoEmpresa, FCriados);
         pack::AtualizaBaixaObjCtb(GetContext(), FCodigoEmpresa, FCodigoPatrimonioObjCtb);
         // The write-off ended the item's credit on the transfer date; it runs on as before.
         pack::RestaurarFimCredito(GetContext(), FCodigoEmpresa, FCodigoPatrimonioObjCtb);
-        sp.Release();
-        db.Commit(1);
-    } catch (const kestro::EnParam& e) {
-        db.RollBack(1);
-        throw EnParam(e.ParamName(), kFalhou + e.Message());
-    } catch (const std::exception& e) {
-        db.RollBack(1);
-        throw kestro::Exception(kFalhou + std::string(e.what()));
-    }
+    });
     Msg(kestro::ntMsgConfirmacao, "A transferência do item número lançamento: " +
                                       std::to_string(FCodigoPatrimonioObjCtb) + " foi cancelada com sucesso!");
 }

@@ -2,6 +2,7 @@
 
 #include "OvexPk/antigo/movimentos/OvexDMTransfMultCtb.h"
 
+#include "pack/antigo/MovimentoItem.h"
 #include "pack/antigo/OvexDMTransfMult.h"
 #include "pack/config/DMControleEstab.h"
 #include "pack/contabilizacao/ControleUsuario.h"
@@ -19,10 +20,8 @@
 #include "kestro/db/Database.h"
 #include "kestro/db/SQLDataSet.h"
 #include "kestro/db/Statement.h"
-#include "kestro/db/Transaction.h"
 #include "kestro/process/FonteGrades.h"
 #include "kestro/process/Periodos.h"
-#include "kestro/ui/UserInterface.h"
 
 #include <fmt/format.h>
 
@@ -33,9 +32,6 @@ using kestro::TnParamKind;
 using kestro::Value;
 
 namespace {
-
-constexpr const char* kCancelado = "Processo cancelado pelo usuário!";
-constexpr const char* kFalhou = "Operação cancelada! Não foi possível efetuar a operação!\r\n";
 
 Value Int64(std::int64_t v) { return Value(static_cast<long long>(v)); }
 
@@ -107,30 +103,18 @@ void TOvexDPTransfPatObjCtb::DataModuleCreate() {
 void TOvexDPTransfPatObjCtb::npqPowerParamParamChange(kestro::TnpqParamItem& item) {
     if (!kestro::SameText(item.Alias(), "pTipoTransf")) return;
     const std::string tipo = kestro::Trim(item.AsString());
-    auto ligar = [this](const char* alias, bool on) {
-        kestro::TnpqParamItem& p = npqPowerParam().Param(alias);
-        p.SetEnabled(on);
-        p.SetRequired(on);
-        if (!on && !p.IsEmpty()) p.Clear();
-    };
     // The total kind asks for the account, the partial one also for the part, the multiple one
     // for the branch only: its accounts and parts come from its grid.
-    ligar("pContaCtb", tipo == "1" || tipo == "2");
-    ligar("pQuantidade", tipo == "2");
-    ligar("pValorPatrimonio", tipo == "2");
+    kestro::TnpqPowerParam& p = npqPowerParam();
+    p.Param("pContaCtb").SetAtivo(tipo == "1" || tipo == "2");
+    p.Param("pQuantidade").SetAtivo(tipo == "2");
+    p.Param("pValorPatrimonio").SetAtivo(tipo == "2");
 }
 
 void TOvexDPTransfPatObjCtb::CarregarValoresDisponiveis() {
-    kestro::db::Database& db = GetContext().Db();
-    const kestro::db::NamedParams chave{{"E", FCodigoEmpresa}, {"I", Int64(FCodigoPatrimonioObjCtb)}};
-    const kestro::Values item = db.PegarValoresCampo("PATRIMONIOOBJCTB", "QUANTIDADE, VALORPATRIMONIO",
-                                                     "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I", chave);
-    const kestro::Values baixas =
-        db.PegarValoresCampo("PATRIMONIOOBJBAIXA", "coalesce(sum(QUANTIDADEBAIXA), 0), coalesce(sum(VALORBAIXA), 0)",
-                             "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I", chave);
-    FQuantidadeDisponivel = int(item[0].AsInteger() - baixas[0].AsInteger());
-    // In cents, so that "nothing left" and the parts' rest are exact.
-    FValorPatrimonioDisponivel = kestro::RoundValor(item[1].AsFloat() - baixas[1].AsFloat(), 2);
+    const pack::TnDisponivelItem disponivel = pack::DisponivelItem(GetContext(), FCodigoEmpresa, FCodigoPatrimonioObjCtb);
+    FQuantidadeDisponivel = disponivel.Quantidade;
+    FValorPatrimonioDisponivel = disponivel.Valor;
 }
 
 void TOvexDPTransfPatObjCtb::CarregarFonte() {
@@ -242,15 +226,11 @@ void TOvexDPTransfPatObjCtb::ValidarDado() {
     // A part that takes everything of either would leave a rest of nothing.
     if (FQuantidade == FQuantidadeDisponivel ||
         kestro::EmCentavos(FValorPatrimonio) == kestro::EmCentavos(FValorPatrimonioDisponivel)) {
-        kestro::ui::UserInterface* ui = GetContext().UI();
-        const bool total =
-            ui && ui->nMessageDlg("Com a quantidade e valor de item informados a transferência do item não será parcial "
-                                  "e sim total! Quantidade disponível: " +
-                                      std::to_string(FQuantidadeDisponivel) + " Valor Disponível: " + disponivel +
-                                      " Continuar?",
-                                  kestro::ui::TipoDlg::Confirmacao, {kestro::ui::Botao::Sim, kestro::ui::Botao::Nao},
-                                  1) == 0;
-        if (!total) throw EnParam("pQuantidade", kCancelado);
+        const bool total = pack::ConfirmarMovimento(
+            GetContext(), "Com a quantidade e valor de item informados a transferência do item não será parcial e sim "
+                          "total! Quantidade disponível: " +
+                              std::to_string(FQuantidadeDisponivel) + " Valor Disponível: " + disponivel + " Continuar?");
+        if (!total) throw EnParam("pQuantidade", pack::MsgProcessoCancelado);
         FTipoTransf = 1;
     }
 }
@@ -291,28 +271,15 @@ void TOvexDPTransfPatObjCtb::Executar() {
 }
 
 void TOvexDPTransfPatObjCtb::NaTransacao(const std::function<void()>& trabalho) {
-    kestro::db::Database& db = GetContext().Db();
-    db.StartTransaction(1, true, false);
     try {
-        kestro::db::Savepoint sp(db);
-        trabalho();
-        sp.Release();
-        db.Commit(1);
-    } catch (const std::exception& e) {
-        db.RollBack(1);
+        pack::ExecutarMovimentoItem(GetContext(), trabalho);
+    } catch (...) {
         FRelatos.clear();
         // The write-off refreshed the registers inside the transaction: they follow the rollback.
-        for (const char* nome : {"TOvexDMPatrimonioObjCtb", "TOvexDCPatrimonioObjCtb", "TOvexDMPatrimonioObjCCusto",
-                                 "TOvexDCPatrimonioObjCCusto", "TOvexDMPatrimonioObjLFisico",
-                                 "TOvexDCPatrimonioObjLFisico"})
-            GetContext().AtualizarDM(nome, "", FCodigoEmpresa);
-        if (dynamic_cast<const kestro::EnParam*>(&e))
-            throw EnParam(static_cast<const kestro::EnParam&>(e).ParamName(), kFalhou + std::string(e.what()));
-        throw kestro::Exception(kFalhou + std::string(e.what()));
+        pack::AtualizarCadastrosItem(GetContext(), FCodigoEmpresa);
+        throw;
     }
-    for (const char* nome : {"TOvexDMPatrimonioObjCtb", "TOvexDCPatrimonioObjCtb", "TOvexDMPatrimonioObjCCusto",
-                             "TOvexDCPatrimonioObjCCusto", "TOvexDMPatrimonioObjLFisico", "TOvexDCPatrimonioObjLFisico"})
-        GetContext().AtualizarDM(nome, "", FCodigoEmpresa);
+    pack::AtualizarCadastrosItem(GetContext(), FCodigoEmpresa);
 }
 
 void TOvexDPTransfPatObjCtb::TransfTotal() {
@@ -346,7 +313,7 @@ void TOvexDPTransfPatObjCtb::TransfMultiplos() {
     grade->SetQuantidade(FQuantidadeDisponivel);
     grade->SetValorPatrimonio(FValorPatrimonioDisponivel);
     // Asked before the transaction opens: nothing is held while the person types the accounts.
-    if (!grade->Mostrar()) throw EnParam("pCodigoPatrimonioObjCtb", kCancelado);
+    if (!grade->Mostrar()) throw EnParam("pCodigoPatrimonioObjCtb", pack::MsgProcessoCancelado);
     std::vector<TnParte> partes;
     for (const TnLinhaTransfCtb& l : grade->Linhas())
         partes.push_back({.Estab = FCodigoEstab, .Conta = l.ContaCtb, .Quantidade = l.Quantidade, .Valor = l.Valor});
@@ -449,7 +416,7 @@ void TOvexDPTransfPatObjCtb::AlocarObj(int tipo, int quantidade, double valor, s
     dialogo->SetQuantidade(quantidade);
     dialogo->SetValorPatrimonio(valor);
     dialogo->CarregarOrigem(FCodigoPatrimonioObjCtb);
-    if (!dialogo->Mostrar()) throw EnParam("pCodigoPatrimonioObjCtb", kCancelado);
+    if (!dialogo->Mostrar()) throw EnParam("pCodigoPatrimonioObjCtb", pack::MsgProcessoCancelado);
     const std::string tabela = pack::TOvexDMTransfMult::Tabela(tipo), coluna = pack::TOvexDMTransfMult::Coluna(tipo);
     kestro::db::Statement sqlInserirAlocacao(
         GetContext().Db(), "insert into " + tabela + " (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, " + coluna +
