@@ -473,6 +473,10 @@ void JanelaRegistro::Redesenhar() {
         l.Rotulo->setFont(font);
         l.Rotulo->setVisible(c.Visible);
         l.Editor->setVisible(c.Visible);
+        // A hidden field's row takes no room, its error line included.
+        QSizePolicy policy = l.Erro->sizePolicy();
+        policy.setRetainSizeWhenHidden(c.Visible);
+        l.Erro->setSizePolicy(policy);
         l.Editor->setEnabled(c.Enabled && ds.Active());
         if (!c.Enabled || !editing) l.Erro->hide();
         // A refused text stays for the person to fix; everything else shows the record.

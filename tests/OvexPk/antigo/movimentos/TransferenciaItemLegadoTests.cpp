@@ -5,6 +5,7 @@
 
 #include "kestro/app/Context.h"
 #include "kestro/core/Numbers.h"
+#include "kestro/data/LookupSelecao.h"
 #include "kestro/db/Database.h"
 #include "kestro/db/SQLDataSet.h"
 #include "kestro/process/FonteGrades.h"
@@ -417,6 +418,27 @@ TEST_F(TransferenciaItemLegado, CancellationRefusals) {
                 HasSubstr("Exclua a apuração para poder cancelar a tranferência"));
     EXPECT_EQ(Foto(), transferido);
     EXPECT_EQ(Ui.PendingAnswers(), 0u);
+}
+
+// The item pickers of the panels offer what each can move: the transfer the active items, the
+// cancellations the written-off ones.
+TEST_F(TransferenciaItemLegado, TheItemPickersOfferWhatEachPanelCanMove) {
+    InserirItem(1, 1, D(2024, 2, 1), 10, 1000.0);
+    InserirItem(2, 2, D(2024, 2, 1), 5, 500.0, {{"BAIXADO", "1"}});
+    for (const auto& [classe, esperado] : {std::pair{"TOvexDPTransfPatObjCtb", 1LL}, std::pair{"TOvexDPCancBaixarPatObjCtb", 2LL},
+                                           std::pair{"TOvexDPCancTransfPatObjCtb", 2LL}}) {
+        SCOPED_TRACE(classe);
+        auto p = Processo(classe, {});
+        int linhas = -1;
+        AoMostrar = [&](kestro::TnDMClientDataSet& d) { linhas = d.nClientDataSet().RecordCount(); };
+        const auto escolhido = kestro::SelecionarLookup(
+            Ctx(), {.Classe = "TOvexDCPatrimonioObjCtb",
+                    .Filtro = p->npqPowerParam().Param("pCodigoPatrimonioObjCtb").Def().LookupFilter,
+                    .Coluna = "CODIGOPATRIMONIOOBJCTB"});
+        EXPECT_EQ(linhas, 1);
+        ASSERT_TRUE(escolhido.has_value());
+        EXPECT_EQ(escolhido->front().AsInteger(), esperado);
+    }
 }
 
 // Job mode: the cancellation's question is answered only by pConfirmar=Sim; without it the job
