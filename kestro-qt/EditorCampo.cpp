@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolButton>
 
 namespace kestro::qt {
@@ -75,7 +76,14 @@ EditorCampo::EditorCampo(TnFrmCadastro& form, const std::string& field, QtUserIn
         FControle,
         [this] {
             FTerminado = false;
+            auto* edit = qobject_cast<QLineEdit*>(FControle);
+            const QString antes = edit ? edit->text() : QString();
             if (AoEntrar) AoEntrar(*this);
+            // A value the entry filled in is selected, so typing replaces it instead of adding to it.
+            if (edit && edit->text() != antes)
+                QTimer::singleShot(0, edit, [edit] {
+                    if (edit->hasFocus()) edit->selectAll();
+                });
         },
         [this] {
             if (!FTerminado) Terminou();
@@ -118,15 +126,22 @@ void EditorCampo::Montar(QtUserInterface& ui) {
     });
     connect(edit, &QLineEdit::textEdited, this, [this] { FTerminado = false; });
     FControle = edit;
-    if (control.Size > 0 && (FTipo == TnEditor::Texto || FTipo == TnEditor::Lookup)) edit->setMaxLength(control.Size);
+    if (control.Size > 0 && (FTipo == TnEditor::Texto || FTipo == TnEditor::Lookup)) {
+        edit->setMaxLength(control.Size);
+        AvisarLimite(*edit, [this](const QString& aviso) {
+            if (AoAvisar) AoAvisar(*this, FromQ(aviso));
+        });
+    }
     switch (FTipo) {
     case TnEditor::Inteiro:
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression("-?\\d*"), edit));
         edit->setAlignment(Qt::AlignRight);
+        SelecionarTudoAoEntrar(*edit);
         break;
     case TnEditor::Numero:
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[\\d.]*,?\\d*"), edit));
         edit->setAlignment(Qt::AlignRight);
+        SelecionarTudoAoEntrar(*edit);
         break;
     case TnEditor::MesAno: AplicarMascara(*edit, Mascara::MesAno); break;
     case TnEditor::DataHora: AplicarMascara(*edit, Mascara::DataHora); break;

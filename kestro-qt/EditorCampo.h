@@ -38,6 +38,8 @@ public:
     // Told when the person finished with the editor; and when it got the focus.
     std::function<void(EditorCampo&)> AoConfirmar;
     std::function<void(EditorCampo&)> AoEntrar;
+    // Told what the editor refused to take as it was typed (a text past the field's length).
+    std::function<void(EditorCampo&, const std::string&)> AoAvisar;
 
 private:
     void Montar(QtUserInterface& ui);

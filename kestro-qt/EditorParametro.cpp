@@ -133,11 +133,13 @@ void EditorParametro::Montar() {
             // Several codes are typed as intervals ("1-5;8"): digits and their separators only.
             edit->setValidator(new QRegularExpressionValidator(
                 QRegularExpression(def.Multiple ? "[\\d\\s;,-]*" : "-?\\d*"), edit));
+            if (!def.Multiple) SelecionarTudoAoEntrar(*edit);
             AdicionarLookup(edit);
             break;
         case TnParamKind::Float:
             edit->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[\\d.]*,?\\d*"), edit));
             edit->setAlignment(Qt::AlignRight);
+            SelecionarTudoAoEntrar(*edit);
             break;
         case TnParamKind::Data: {
             AplicarMascara(*edit, Mascara::Data);
@@ -175,7 +177,12 @@ void EditorParametro::Montar() {
             });
             break;
         case TnParamKind::Texto:
-            if (def.MaxLength > 0) edit->setMaxLength(def.MaxLength);
+            if (def.MaxLength > 0) {
+                edit->setMaxLength(def.MaxLength);
+                AvisarLimite(*edit, [this](const QString& aviso) {
+                    if (FAoAvisar) FAoAvisar(*this, FromQ(aviso));
+                });
+            }
             break;
         default: break;
         }

@@ -32,6 +32,10 @@ public:
     std::string Confirmar();
     // Told after the person finished with the editor (changed it and left, picked, checked).
     void SetAoConfirmar(std::function<void(EditorParametro&)> handler) { FAoConfirmar = std::move(handler); }
+    // Told what the editor refused to take as it was typed (a text past the item's length).
+    void SetAoAvisar(std::function<void(EditorParametro&, const std::string&)> handler) {
+        FAoAvisar = std::move(handler);
+    }
 
 private:
     void Montar();
@@ -50,6 +54,7 @@ private:
     bool FMostrando = false;
     bool FBotaoLookup = false;
     std::function<void(EditorParametro&)> FAoConfirmar;
+    std::function<void(EditorParametro&, const std::string&)> FAoAvisar;
 };
 
 } // namespace kestro::qt

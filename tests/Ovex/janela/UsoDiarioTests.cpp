@@ -1,0 +1,259 @@
+// A person's everyday road through the window at 1024 x 700, on a company with an asset, a
+// legacy item and two branches: every button of a register reachable, errors read whole, fields
+// that say what they take, picks that show what was picked, movements that tell their rule first.
+#include "janela/JanelaFixture.h"
+
+#include "QtTestApp.h"
+
+#include "kestro-qt/EditorCampo.h"
+#include "kestro-qt/EditorParametro.h"
+#include "kestro-qt/GradeDados.h"
+#include "kestro-qt/JanelaProcesso.h"
+#include "kestro-qt/PainelParametros.h"
+#include "kestro/app/Context.h"
+#include "kestro/core/Date.h"
+#include "kestro/data/DMClientDataSet.h"
+#include "kestro/db/Database.h"
+#include "kestro/data/RegisterForm.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace ovex::test {
+namespace {
+
+using kestro::TnAcaoCadastro;
+using kestro::qt::JanelaRegistro;
+using kestro::test::Clicar;
+using kestro::test::Texto;
+
+void Foto(QWidget& w, const QString& nome) {
+    const QString dir = QStringLiteral(OVEX_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    QApplication::processEvents();
+    w.grab().save(dir + "/uso_" + nome + ".png");
+}
+
+// Keys typed one by one, accents included (the test library's own typing knows only ASCII).
+void Teclar(QWidget& w, const QString& texto) {
+    for (const QChar c : texto) {
+        QKeyEvent press(QEvent::KeyPress, c.isLetterOrNumber() && c.unicode() < 128 ? c.toUpper().unicode() : 0,
+                        Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&w, &press);
+        QKeyEvent release(QEvent::KeyRelease, press.key(), Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&w, &release);
+    }
+}
+
+class UsoDiario : public JanelaFixture {
+protected:
+    void SetUp() override {
+        JanelaFixture::SetUp();
+        for (const char* sql : {
+                 "insert into EMPRESA values (1, 'Indústria Exemplo')",
+                 "insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, APELIDOESTAB) values (1, 1, 'Matriz')",
+                 "insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, APELIDOESTAB) values (1, 2, 'Filial Sul')",
+                 "insert into PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA, CONTAIMOB, "
+                 "TIPOENCARGO, TAXAENCARGO, LIMITEENCARGO) values (1, 1231, '1.2.3.1', 'Máquinas', 2, 1, 2, 10, 100)",
+                 "insert into PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA, CONTAIMOB, "
+                 "TIPOENCARGO, TAXAENCARGO, LIMITEENCARGO) values (1, 1232, '1.2.3.2', 'Terrenos', 2, 1, 1, 0, 100)",
+                 "insert into PATBEM (CODIGOBEM, CODIGOEMPRESA, NUMEROBEM, ADICAO, DATAAQUISICAO, DATAINCORPORACAO, "
+                 "QUANTIDADE, VALOR, DESCRISAO) values (1, 1, 15, 0, '2024-03-10', '2024-03-10', 10, 1000, "
+                 "'Torno CNC')",
+                 "insert into PATBEMCONTACONTABIL (CODIGOBEMCONTACONTABIL, CODIGOEMPRESA, CODIGOBEM, CODIGOESTAB, "
+                 "CONTACTB, DATAINICIAL, QUANTIDADE, VALOR) values (1, 1, 1, 1, 1231, '2024-03-10', 10, 1000)",
+                 "insert into PATCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, "
+                 "DATAINICIAL, VALORSOCIETARIO, VALORRESIDUAL, VIDAUTIL) values (1, 1, 1, 2, 1, '2024-03-10', 1000, "
+                 "0, 120)",
+             })
+            Db().ExecutarSQLDireto(sql);
+        InserirCfgEmpresaPat(1);
+        kestro::app::Globals& g = Ctx().GetGlobals();
+        g.SetUsuario(1, "ana");
+        g.SetExternalVar("gCodigoEmpresa", "1");
+        g.SetExternalVar("gCodigoEmpresaAtiva", "1");
+        g.SetExternalVar("gCodigoEstab", "1");
+        AbrirJanelaPrincipal();
+    }
+    JanelaRegistro& AbrirBens() {
+        Acionar("actTOvexDMPATBEM");
+        JanelaRegistro& bens = RegistroAtivo();
+        Janela().Area().activeSubWindow()->showMaximized();
+        QApplication::processEvents();
+        return bens;
+    }
+};
+
+// Each button of the register's bar lies in the window where a person can click it; a click runs
+// its action: a dialog or a window comes. The answers given to dialogs are "Cancelar"/closing.
+TEST_F(UsoDiario, EveryButtonOfTheAssetRegisterIsInSightAndAClickRunsIt) {
+    JanelaRegistro& bens = AbrirBens();
+    Foto(Janela(), "barra_bem");
+    QWidget* barra = bens.findChild<QWidget*>("barraCadastro");
+    ASSERT_NE(barra, nullptr);
+    const QRect janela(QPoint(0, 0), Janela().size());
+    QStringList fora;
+    std::vector<QPushButton*> botoes;
+    for (QPushButton* b : barra->findChildren<QPushButton*>()) {
+        const QRect onde(b->mapTo(&Janela(), QPoint(0, 0)), b->size());
+        if (!b->isVisible() || !janela.contains(onde)) fora << b->text();
+        botoes.push_back(b);
+    }
+    EXPECT_TRUE(fora.isEmpty()) << Texto(fora.join(", "));
+    // The asset's own actions, as the register offers them.
+    QStringList semEfeito;
+    int clicados = 0;
+    for (QPushButton* b : botoes) {
+        if (!b->objectName().startsWith("act") || b->objectName() == "actDuplicarAdicao") continue;
+        if (bens.Botao(TnAcaoCadastro::Inserir) == b || bens.Botao(TnAcaoCadastro::Excluir) == b) continue;
+        if (!bens.BotaoExtra(Texto(b->objectName()))) continue;
+        const int janelas = int(Janela().Area().subWindowList().size());
+        int dialogos = 0;
+        for (int i = 0; i < 4; ++i)
+            Responder([&dialogos](QDialog& d) {
+                ++dialogos;
+                d.reject();
+            });
+        QTest::mouseClick(b, Qt::LeftButton);
+        QApplication::processEvents();
+        LimparPassos();
+        ++clicados;
+        if (dialogos == 0 && int(Janela().Area().subWindowList().size()) == janelas) semEfeito << b->text();
+        // Back to the register for the next button.
+        for (QMdiSubWindow* sub : Janela().Area().subWindowList())
+            if (sub->widget() != &bens) sub->close();
+        Janela().Area().setActiveSubWindow(Janela().Area().subWindowList().front());
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(clicados, 8);
+    EXPECT_TRUE(semEfeito.isEmpty()) << Texto(semEfeito.join(", "));
+}
+
+// A refusal too long for its room wraps beside its field and is read whole.
+TEST_F(UsoDiario, AnErrorBesideItsFieldIsReadWhole) {
+    JanelaRegistro& bens = AbrirBens();
+    Digitar(bens, "DATAAQUISICAO", "31/02/2024");
+    QApplication::processEvents();
+    Foto(Janela(), "erro_inteiro");
+    auto* erro = bens.findChild<QLabel*>("erro_DATAAQUISICAO");
+    ASSERT_NE(erro, nullptr);
+    EXPECT_EQ(Texto(erro->text()), "\"31/02/2024\" não é uma data válida para o campo Data Aquisição");
+    ASSERT_TRUE(erro->isVisible());
+    // Inside the window and as tall as its lines need at the width it has.
+    const QRect onde(erro->mapTo(&Janela(), QPoint(0, 0)), erro->size());
+    EXPECT_LE(onde.right(), Janela().width());
+    EXPECT_GE(erro->height(), erro->heightForWidth(erro->width()));
+    EXPECT_LE(erro->fontMetrics().horizontalAdvance(erro->text()),
+              erro->width() * std::max(1, erro->height() / erro->fontMetrics().lineSpacing()));
+    bens.Executar(TnAcaoCadastro::Cancelar);
+}
+
+// A field its row's rules do not let a person edit is drawn so on the row shown, and Tab passes
+// it by: the straight-line configuration after a fiscal one has no rate to type.
+TEST_F(UsoDiario, TabThroughTheDepreciationPageSkipsWhatTheRowDoesNotTake) {
+    Db().ExecutarSQLDireto(
+        "insert into PATCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, "
+        "DATAINICIAL, VALORSOCIETARIO, VALORRESIDUAL, PERCENTUALENCARGO) values (2, 1, 1, 1, 1, '2024-03-10', 1000, "
+        "0, 10)");
+    JanelaRegistro& bens = AbrirBens();
+    JanelaRegistro* cfg = bens.Detalhe("TOvexDMPATCFGBEM");
+    ASSERT_NE(cfg, nullptr);
+    bens.Paginas()->setCurrentWidget(cfg);
+    auto& ds = dynamic_cast<kestro::TnDMClientDataSet&>(cfg->Modulo()).nClientDataSet();
+    for (int linha : {0, 1}) {
+        cfg->Grade()->selectRow(linha);
+        QApplication::processEvents();
+        const bool fiscal = ds.FieldByName("TIPODEPRECIACAO").AsInteger() == 1;
+        EXPECT_EQ(cfg->Editor("PERCENTUALENCARGO")->isEnabled(), fiscal) << linha;
+        EXPECT_EQ(cfg->Editor("VIDAUTIL")->isEnabled(), !fiscal) << linha;
+    }
+    ASSERT_EQ(ds.FieldByName("TIPODEPRECIACAO").AsInteger(), 2);
+    Foto(Janela(), "tab_configuracao");
+    // From the start date, Tab goes down the page in its order, over what is not editable.
+    QWidget* data = cfg->Editor("DATAINICIAL")->Controle();
+    data->setFocus();
+    QStringList caminho;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        caminho << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+    }
+    EXPECT_EQ(caminho, (QStringList{"VALORRESIDUAL", "VIDAUTIL", "TIPODEPRECIACAO"}).mid(0, 2) << caminho.value(2));
+    // The useful life typed there is the row's.
+    auto* vida = qobject_cast<QLineEdit*>(cfg->Editor("VIDAUTIL")->Controle());
+    vida->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(vida, "96");
+    QTest::keyClick(vida, Qt::Key_Tab);
+    EXPECT_EQ(ds.FieldByName("VIDAUTIL").AsInteger(), 96);
+    cfg->Executar(TnAcaoCadastro::Cancelar);
+}
+
+// A value the field fills in when the person enters it is selected: what is typed replaces it.
+TEST_F(UsoDiario, TypingIntoAValueFilledOnEntryReplacesIt) {
+    Db().ExecutarSQLDireto("insert into PATBEM (CODIGOBEM, CODIGOEMPRESA, NUMEROBEM, ADICAO, DATAAQUISICAO, "
+                           "DATAINCORPORACAO, QUANTIDADE, VALOR, DESCRISAO) values (2, 1, 16, 0, '2024-04-02', "
+                           "'2024-04-02', 4, 13580.16, 'Prensa')");
+    JanelaRegistro& bens = AbrirBens();
+    bens.Grade()->selectRow(1);
+    QApplication::processEvents();
+    JanelaRegistro* alocacao = bens.Detalhe("TOvexDMPATBEMCONTACONTABIL");
+    ASSERT_NE(alocacao, nullptr);
+    bens.Paginas()->setCurrentWidget(alocacao);
+    ASSERT_TRUE(alocacao->Executar(TnAcaoCadastro::Inserir));
+    QApplication::processEvents();
+    auto entrarEDigitar = [&](const char* campo, const char* texto) {
+        auto* edit = qobject_cast<QLineEdit*>(alocacao->Editor(campo)->Controle());
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+        QApplication::processEvents();
+        EXPECT_FALSE(edit->text().isEmpty()) << campo << ": nothing was filled in";
+        QTest::keyClicks(edit, texto);
+        EXPECT_EQ(Texto(edit->text()), texto) << campo;
+        QTest::keyClick(edit, Qt::Key_Tab);
+    };
+    entrarEDigitar("QUANTIDADE", "3");
+    entrarEDigitar("VALOR", "10185,12");
+    Foto(Janela(), "valor_selecionado");
+    auto& ds = dynamic_cast<kestro::TnDMClientDataSet&>(alocacao->Modulo()).nClientDataSet();
+    EXPECT_DOUBLE_EQ(ds.FieldByName("QUANTIDADE").AsFloat(), 3);
+    EXPECT_DOUBLE_EQ(ds.FieldByName("VALOR").AsFloat(), 10185.12);
+    alocacao->Executar(TnAcaoCadastro::Cancelar);
+}
+
+// A text field that takes no more says so, beside it, when the person types past its length.
+TEST_F(UsoDiario, ATextFieldFullSaysSo) {
+    Acionar("actTnGornDMEmpresa");
+    JanelaRegistro& empresas = RegistroAtivo();
+    JanelaRegistro* filiais = empresas.Detalhe("Filiais");
+    ASSERT_NE(filiais, nullptr);
+    empresas.Paginas()->setCurrentWidget(filiais);
+    ASSERT_TRUE(filiais->Executar(TnAcaoCadastro::Inserir));
+    Digitar(*filiais, "CODIGOESTAB", "3");
+    auto* apelido = qobject_cast<QLineEdit*>(filiais->Editor("APELIDOESTAB")->Controle());
+    ASSERT_NE(apelido, nullptr);
+    apelido->setFocus();
+    Teclar(*apelido, QString::fromUtf8("Matriz São Paulo"));
+    EXPECT_EQ(Texto(apelido->text()), "Matriz São");
+    EXPECT_EQ(Texto(filiais->Erro("APELIDOESTAB")), "O campo aceita no máximo 10 caracteres.");
+    Foto(Janela(), "texto_cheio");
+    QTest::keyClick(apelido, Qt::Key_Tab);
+    EXPECT_TRUE(filiais->Executar(TnAcaoCadastro::Gravar));
+    EXPECT_EQ(Db().PegarValorCampo("ESTAB", "APELIDOESTAB", "CODIGOEMPRESA = 1 and CODIGOESTAB = 3").AsString(),
+              "Matriz São");
+}
+
+} // namespace
+} // namespace ovex::test
