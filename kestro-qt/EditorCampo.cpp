@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
@@ -153,6 +154,13 @@ void EditorCampo::Montar(QtUserInterface& ui) {
     }
     case TnEditor::Lookup: {
         const std::string lookupClass = control.LookupClass;
+        // A code is typed as digits in a box of its size; what it names is read beside it.
+        if (IsIntegerType(FForm.Cadastro().DefinicaoCampo(FCampo).Type)) {
+            edit->setValidator(new QRegularExpressionValidator(QRegularExpression("-?\\d*"), edit));
+            edit->setAlignment(Qt::AlignRight);
+            edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 16 + 24);
+            SelecionarTudoAoEntrar(*edit);
+        }
         addButton([this, edit, lookupClass, &ui] {
             // The lookup opens modally on the rows the field may take; its pick gives the value.
             TnDMClientDataSet& cadastro = FForm.Cadastro();
@@ -169,6 +177,13 @@ void EditorCampo::Montar(QtUserInterface& ui) {
                 ui.nMessageDlg(e.Message(), ui::TipoDlg::Erro, {ui::Botao::OK});
             }
         });
+        FDescricao = new QLabel(this);
+        FDescricao->setObjectName(ToQ("descricao_" + FCampo));
+        FDescricao->setStyleSheet(QStringLiteral("color: #505050;"));
+        FDescricao->setTextFormat(Qt::PlainText);
+        FDescricao->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        layout()->addWidget(FDescricao);
+        static_cast<QHBoxLayout*>(layout())->setStretchFactor(FDescricao, 1);
         break;
     }
     default: break;
@@ -201,6 +216,33 @@ void EditorCampo::Mostrar(bool forcar) {
     }
     FMostrado = TextoAtual();
     FMostrando = false;
+    MostrarDescricao();
+}
+
+QString EditorCampo::Descricao() const { return FDescricao ? FDescricao->text() : QString(); }
+
+void EditorCampo::MostrarDescricao() {
+    if (!FDescricao) return;
+    TnDMClientDataSet& cadastro = FForm.Cadastro();
+    std::string filtro;
+    try {
+        filtro = cadastro.CriarFiltroLookup(FCampo);
+    } catch (const kestro::Exception&) {
+        filtro.clear();
+    }
+    // Read again only when the code or what restricts it changed.
+    const std::string chave = filtro + '\n' + FMostrado;
+    if (chave == FChaveDescricao) return;
+    FChaveDescricao = chave;
+    const TnFieldDefinition& def = cadastro.DefinicaoCampo(FCampo);
+    const std::string descricao =
+        FMostrado.empty() ? std::string()
+                          : DescricaoLookup(cadastro.GetContext(), {.Classe = FForm.Campo(FCampo).LookupClass,
+                                                                    .Filtro = filtro,
+                                                                    .Coluna = ColunaDoLookup(def.LookupLink, FCampo)},
+                                            Value(FMostrado));
+    FDescricao->setText(ToQ(descricao));
+    FDescricao->setToolTip(ToQ(descricao));
 }
 
 bool EditorCampo::Alterado() const { return TextoAtual() != FMostrado; }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+class QLabel;
 class QLineEdit;
 
 namespace kestro {
@@ -28,6 +29,8 @@ public:
 
     void Mostrar();
     bool TemLookup() const { return FBotaoLookup; }
+    // What the code shown names in the item's lookup; "" when none or not a single code.
+    QString Descricao() const;
     // "" when the item took the value (or nothing changed); otherwise the item's refusal.
     std::string Confirmar();
     // Told after the person finished with the editor (changed it and left, picked, checked).
@@ -45,6 +48,7 @@ private:
     // value(s) there, restricted by the item's LookupFilter.
     void AdicionarLookup(QLineEdit* edit);
     void Terminou();
+    void MostrarDescricao();
     std::string TextoAtual() const;
 
     TnpqParamItem& FItem;
@@ -53,6 +57,10 @@ private:
     std::string FMostrado; // what Mostrar put in, so leaving untouched changes nothing
     bool FMostrando = false;
     bool FBotaoLookup = false;
+    QLabel* FDescricao = nullptr;
+    std::string FLookupClasse, FLookupColuna;
+    std::string FCodigoDescrito; // the code the description was read for
+    bool FDescricaoLida = false;
     std::function<void(EditorParametro&)> FAoConfirmar;
     std::function<void(EditorParametro&, const std::string&)> FAoAvisar;
 };

@@ -4,6 +4,8 @@
 #include "kestro/core/Exception.h"
 #include "kestro/core/Text.h"
 #include "kestro/data/DMClientDataSet.h"
+#include "kestro/db/Database.h"
+#include "kestro/db/SqlText.h"
 
 #include <fmt/format.h>
 
@@ -39,6 +41,41 @@ std::optional<std::vector<Value>> SelecionarLookup(app::Context& context, const 
     }
     if (out.empty()) return std::nullopt;
     return out;
+}
+
+namespace {
+
+std::string ColunaDescricao(TnDMClientDataSet& lookup) {
+    const TnFormDefinition& def = lookup.Definicao();
+    if (!Trim(def.CampoDescricao).empty()) return Trim(def.CampoDescricao);
+    for (const char* prefixo : {"DESCR", "NOME", "APELIDO"})
+        for (const TnFieldDefinition& f : def.Fields)
+            if (StartsText(prefixo, f.Name) && lookup.nClientDataSet().FindField(f.Name)) return f.Name;
+    return {};
+}
+
+} // namespace
+
+std::string DescricaoLookup(app::Context& context, const TnPedidoLookup& pedido, const Value& codigo) {
+    if (codigo.IsEmpty() || !context.Classes().IsRegistered(pedido.Classe)) return {};
+    try {
+        TnDataModulePtr module = context.CriarDMNovo(pedido.Classe);
+        auto* lookup = dynamic_cast<TnDMClientDataSet*>(module.get());
+        if (!lookup) return {};
+        const std::string descricao = ColunaDescricao(*lookup);
+        const TnField* coluna = lookup->nClientDataSet().FindField(pedido.Coluna);
+        if (descricao.empty() || !coluna) return {};
+        db::ValidarIdentificador(UpperCase(pedido.Coluna));
+        std::string filtro = UpperCase(pedido.Coluna) + " = " + db::Database::ValorParaSQL(coluna->Convert(codigo));
+        if (!Trim(pedido.Filtro).empty()) filtro = "(" + pedido.Filtro + ") and " + filtro;
+        lookup->SetFiltroAdicional(filtro);
+        lookup->Open();
+        TnClientDataSet& ds = lookup->nClientDataSet();
+        return ds.IsEmpty() ? std::string() : Trim(ds.FieldByName(descricao).AsString());
+    } catch (const Exception&) {
+        // A code that is no number, a selection not made yet: nothing to show beside it.
+        return {};
+    }
 }
 
 std::string TextoIntervalo(const std::vector<Value>& values) {

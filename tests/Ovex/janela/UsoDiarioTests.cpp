@@ -15,6 +15,7 @@
 #include "kestro/data/DMClientDataSet.h"
 #include "kestro/db/Database.h"
 #include "kestro/data/RegisterForm.h"
+#include "kestro/process/ParamItem.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -253,6 +254,64 @@ TEST_F(UsoDiario, ATextFieldFullSaysSo) {
     EXPECT_TRUE(filiais->Executar(TnAcaoCadastro::Gravar));
     EXPECT_EQ(Db().PegarValorCampo("ESTAB", "APELIDOESTAB", "CODIGOEMPRESA = 1 and CODIGOESTAB = 3").AsString(),
               "Matriz São");
+}
+
+// Picks the lookup's row that the search finds for `texto`, in the lookup dialog in front.
+std::function<void(QDialog&)> EscolherNaConsulta(const QString& texto) {
+    return [=](QDialog& d) {
+        JanelaRegistro* consulta = d.findChild<JanelaRegistro*>();
+        for (QWidget* w : d.findChildren<QWidget*>())
+            if (!consulta) consulta = dynamic_cast<JanelaRegistro*>(w);
+        ASSERT_NE(consulta, nullptr) << "a consulta não abriu: " << Texto(d.windowTitle());
+        consulta->Pesquisa()->setText(texto);
+        ASSERT_TRUE(consulta->Selecionar()) << Texto(texto);
+    };
+}
+
+// A code picked shows what it names beside it, in a register's page and in a process's panel; a
+// branch starts at the branch in use and is picked among the company's.
+TEST_F(UsoDiario, APickedCodeShowsWhatItNames) {
+    JanelaRegistro& bens = AbrirBens();
+    JanelaRegistro* alocacao = bens.Detalhe("TOvexDMPATBEMCONTACONTABIL");
+    ASSERT_NE(alocacao, nullptr);
+    bens.Paginas()->setCurrentWidget(alocacao);
+    QApplication::processEvents();
+    EXPECT_EQ(Texto(alocacao->Editor("CONTACTB")->Descricao()), "Máquinas");
+    ASSERT_TRUE(alocacao->Executar(TnAcaoCadastro::Inserir));
+    kestro::qt::EditorCampo* filial = alocacao->Editor("CODIGOESTAB");
+    EXPECT_EQ(Texto(qobject_cast<QLineEdit*>(filial->Controle())->text()), "1");
+    EXPECT_EQ(Texto(filial->Descricao()), "Matriz");
+    ASSERT_NE(filial->findChild<QToolButton*>(), nullptr);
+    Responder(EscolherNaConsulta("Filial Sul"));
+    filial->findChild<QToolButton*>()->click();
+    EXPECT_EQ(Texto(filial->Descricao()), "Filial Sul");
+    kestro::qt::EditorCampo* conta = alocacao->Editor("CONTACTB");
+    Responder(EscolherNaConsulta("Terrenos"));
+    conta->findChild<QToolButton*>()->click();
+    EXPECT_TRUE(SemPassos());
+    EXPECT_EQ(Texto(qobject_cast<QLineEdit*>(conta->Controle())->text()), "1232");
+    EXPECT_EQ(Texto(conta->Descricao()), "Terrenos");
+    Foto(Janela(), "codigo_descrito");
+    alocacao->Executar(TnAcaoCadastro::Cancelar);
+
+    // The transfer's destination branch: the branch in use, named, and another picked.
+    Responder([&](QDialog& d) {
+        auto* processo = d.findChild<kestro::qt::JanelaProcesso*>();
+        ASSERT_NE(processo, nullptr);
+        kestro::qt::EditorParametro* destino = processo->Painel().Editor("pCodigoEstab");
+        ASSERT_NE(destino, nullptr);
+        EXPECT_EQ(Texto(destino->Descricao()), "Matriz");
+        ASSERT_NE(destino->findChild<QToolButton*>(), nullptr);
+        Responder(EscolherNaConsulta("Filial Sul"));
+        destino->findChild<QToolButton*>()->click();
+        EXPECT_EQ(destino->Item().AsInteger(), 2);
+        EXPECT_EQ(Texto(destino->Descricao()), "Filial Sul");
+        d.resize(1024, 700);
+        Foto(d, "filial_destino");
+        d.reject();
+    });
+    bens.BotaoExtra("actTransferirBem")->click();
+    EXPECT_TRUE(SemPassos());
 }
 
 } // namespace
