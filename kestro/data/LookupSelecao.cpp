@@ -17,6 +17,18 @@ std::string ColunaDoLookup(std::string_view link, std::string padrao) {
     return padrao;
 }
 
+namespace {
+
+// The lookup's column a code is picked from: the one named, else the lookup's own code (the last
+// of its keys), which a field named after its use ("CONTACTBLCTO") picks in the chart's "CONTACTB".
+std::string ColunaDoCodigo(TnDMClientDataSet& lookup, const std::string& coluna) {
+    if (lookup.nClientDataSet().FindField(coluna)) return coluna;
+    const std::vector<std::string> chaves = Split(lookup.Definicao().KeyFields, ';');
+    return chaves.empty() || Trim(chaves.back()).empty() ? coluna : Trim(chaves.back());
+}
+
+} // namespace
+
 std::optional<std::vector<Value>> SelecionarLookup(app::Context& context, const TnPedidoLookup& pedido) {
     if (!context.Classes().IsRegistered(pedido.Classe))
         throw Exception(fmt::format("A consulta \"{}\" não está disponível nesta instalação.", pedido.Classe));
@@ -28,7 +40,8 @@ std::optional<std::vector<Value>> SelecionarLookup(app::Context& context, const 
     lookup->SetModoSelecao(true, pedido.Varios);
     lookup->CriarForm();
     TnClientDataSet& ds = lookup->nClientDataSet();
-    const TnField* column = ds.FindField(pedido.Coluna);
+    const std::string coluna = ColunaDoCodigo(*lookup, pedido.Coluna);
+    const TnField* column = ds.FindField(coluna);
     if (!column)
         throw Exception(fmt::format("A consulta \"{}\" não tem a coluna {}.", lookup->Caption(), pedido.Coluna));
     if (!context.Apresentar(*lookup, true)) return std::nullopt;
@@ -37,7 +50,7 @@ std::optional<std::vector<Value>> SelecionarLookup(app::Context& context, const 
     std::vector<Value> out;
     for (int recNo : rows) {
         ds.SetRecNo(recNo);
-        out.push_back(ds.FieldByName(pedido.Coluna).Value());
+        out.push_back(ds.FieldByName(coluna).Value());
     }
     if (out.empty()) return std::nullopt;
     return out;
@@ -63,10 +76,11 @@ std::string DescricaoLookup(app::Context& context, const TnPedidoLookup& pedido,
         auto* lookup = dynamic_cast<TnDMClientDataSet*>(module.get());
         if (!lookup) return {};
         const std::string descricao = ColunaDescricao(*lookup);
-        const TnField* coluna = lookup->nClientDataSet().FindField(pedido.Coluna);
+        const std::string nome = UpperCase(ColunaDoCodigo(*lookup, pedido.Coluna));
+        const TnField* coluna = lookup->nClientDataSet().FindField(nome);
         if (descricao.empty() || !coluna) return {};
-        db::ValidarIdentificador(UpperCase(pedido.Coluna));
-        std::string filtro = UpperCase(pedido.Coluna) + " = " + db::Database::ValorParaSQL(coluna->Convert(codigo));
+        db::ValidarIdentificador(nome);
+        std::string filtro = nome + " = " + db::Database::ValorParaSQL(coluna->Convert(codigo));
         if (!Trim(pedido.Filtro).empty()) filtro = "(" + pedido.Filtro + ") and " + filtro;
         lookup->SetFiltroAdicional(filtro);
         lookup->Open();

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -312,6 +313,68 @@ TEST_F(UsoDiario, APickedCodeShowsWhatItNames) {
     });
     bens.BotaoExtra("actTransferirBem")->click();
     EXPECT_TRUE(SemPassos());
+}
+
+// Every lookup a menu window offers opens on its rows: a register's fields (its pages' too) and a
+// process's parameters, each clicked once as a person would, none answered by an engine error.
+TEST_F(UsoDiario, EveryLookupOfTheMenusWindowsOpens) {
+    QStringList problemas;
+    int abertas = 0;
+    std::vector<QAction*> acoes;
+    for (QAction* a : Janela().menuBar()->findChildren<QAction*>())
+        if (!a->menu() && !a->isSeparator() && a->objectName().startsWith("act") && a->objectName() != "actSair")
+            acoes.push_back(a);
+    for (QAction* a : acoes) {
+        Responder([](QDialog& d) { d.reject(); }); // a modal window or message: not this test's
+        a->trigger();
+        QApplication::processEvents();
+        LimparPassos();
+        QMdiSubWindow* sub = Janela().Area().activeSubWindow();
+        // A new row, as a person starts one: the lookups then read the row's company.
+        if (auto* registro = sub ? dynamic_cast<JanelaRegistro*>(sub->widget()) : nullptr) {
+            QPushButton* inserir = registro->Botao(TnAcaoCadastro::Inserir);
+            if (inserir && inserir->isEnabled()) {
+                Responder([](QDialog& d) { d.reject(); });
+                registro->Executar(TnAcaoCadastro::Inserir);
+                LimparPassos();
+            }
+        }
+        if (sub && sub->widget()) {
+            std::vector<std::pair<QString, QToolButton*>> botoes;
+            // The editors carry no meta-object of their own: told apart by their C++ type.
+            for (QWidget* w : sub->widget()->findChildren<QWidget*>()) {
+                if (!w->isEnabled()) continue;
+                if (auto* e = dynamic_cast<kestro::qt::EditorCampo*>(w); e && e->Tipo() == kestro::TnEditor::Lookup)
+                    if (auto* b = e->findChild<QToolButton*>())
+                        botoes.emplace_back(QString::fromStdString(e->Campo()), b);
+                if (auto* e = dynamic_cast<kestro::qt::EditorParametro*>(w); e && e->TemLookup())
+                    if (auto* b = e->findChild<QToolButton*>()) botoes.emplace_back(e->Controle()->objectName(), b);
+            }
+            for (const auto& [campo, botao] : botoes) {
+                const QString onde = a->objectName() + " " + campo;
+                bool viu = false;
+                Responder([&](QDialog& d) {
+                    viu = true;
+                    if (JanelaFixture::RegistroEm(d)) ++abertas;
+                    else problemas << onde + ": " + QString::fromStdString(Mensagens().empty() ? "" : Mensagens().back());
+                    d.reject();
+                });
+                botao->click();
+                QApplication::processEvents();
+                LimparPassos();
+                if (!viu) problemas << onde + ": nada abriu";
+            }
+        }
+        for (QMdiSubWindow* s : Janela().Area().subWindowList()) {
+            Responder([](QDialog& d) { d.reject(); });
+            s->close();
+            LimparPassos();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    EXPECT_GT(abertas, 20);
+    EXPECT_TRUE(problemas.isEmpty()) << Texto(problemas.join("\n"));
 }
 
 } // namespace
