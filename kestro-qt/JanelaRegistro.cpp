@@ -163,6 +163,13 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
         splitter->addWidget(FGrade);
 
     if (selecao) {
+        // A lookup's lines say what it lists (it is never redrawn: nothing is typed in it).
+        for (const auto& [campo, label] : FInformacoes) {
+            const std::string text = FForm.Informacao(campo);
+            label->setText(ToQ(text));
+            label->setWordWrap(true);
+            label->setVisible(!text.empty());
+        }
         MontarSelecao(layout);
         layout->addWidget(splitter);
         auto* buttons = new QHBoxLayout;

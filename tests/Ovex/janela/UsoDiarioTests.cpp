@@ -11,6 +11,8 @@
 #include "kestro-qt/JanelaProcesso.h"
 #include "kestro-qt/PainelParametros.h"
 #include "kestro/app/Context.h"
+#include "kestro/core/Numbers.h"
+#include "pack/movimentos/ServicosAglutinacao.h"
 #include "kestro/core/Date.h"
 #include "kestro/data/DMClientDataSet.h"
 #include "kestro/db/Database.h"
@@ -26,11 +28,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +85,10 @@ protected:
                  "insert into PATCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, "
                  "DATAINICIAL, VALORSOCIETARIO, VALORRESIDUAL, VIDAUTIL) values (1, 1, 1, 2, 1, '2024-03-10', 1000, "
                  "0, 120)",
+                 // The rows the window writes get keys after the tests' own.
+                 "set generator GEN_CODIGOBEM to 100",
+                 "set generator GEN_CODIGOBEMCONTACONTABIL to 100",
+                 "set generator GEN_CODIGOCFGBEM to 100",
              })
             Db().ExecutarSQLDireto(sql);
         InserirCfgEmpresaPat(1);
@@ -375,6 +384,97 @@ TEST_F(UsoDiario, EveryLookupOfTheMenusWindowsOpens) {
     }
     EXPECT_GT(abertas, 20);
     EXPECT_TRUE(problemas.isEmpty()) << Texto(problemas.join("\n"));
+}
+
+// The merge tells its rule: the asset picker says which assets it lists, an asset it does not take
+// is refused with the reason; the list chosen survives "Executar", which says that "Gravar" merges.
+TEST_F(UsoDiario, TheMergeTellsItsRuleAndKeepsItsListAcrossExecutar) {
+    for (const char* sql : {
+             "insert into PATBEM (CODIGOBEM, CODIGOEMPRESA, NUMEROBEM, ADICAO, DATAAQUISICAO, DATAINCORPORACAO, "
+             "QUANTIDADE, VALOR, DESCRISAO) values (2, 1, 16, 0, '2024-01-10', '2024-01-10', 1, 500, 'Bancada')",
+             "insert into PATBEM (CODIGOBEM, CODIGOEMPRESA, NUMEROBEM, ADICAO, DATAAQUISICAO, DATAINCORPORACAO, "
+             "QUANTIDADE, VALOR, DESCRISAO) values (3, 1, 17, 0, '2024-01-10', '2024-01-10', 1, 300, 'Armário')",
+             "insert into PATBEMCONTACONTABIL (CODIGOBEMCONTACONTABIL, CODIGOEMPRESA, CODIGOBEM, CODIGOESTAB, "
+             "CONTACTB, DATAINICIAL, QUANTIDADE, VALOR) values (2, 1, 2, 1, 1232, '2024-01-10', 1, 500)",
+             "insert into PATBEMCONTACONTABIL (CODIGOBEMCONTACONTABIL, CODIGOEMPRESA, CODIGOBEM, CODIGOESTAB, "
+             "CONTACTB, DATAINICIAL, QUANTIDADE, VALOR) values (3, 1, 3, 1, 1232, '2024-01-10', 1, 300)",
+             "insert into PATCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, "
+             "DATAINICIAL, PERCENTUALENCARGO) values (2, 1, 2, 1, 1, '2024-01-10', 0)",
+             "insert into PATCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, "
+             "DATAINICIAL, PERCENTUALENCARGO) values (3, 1, 3, 1, 1, '2024-01-10', 0)",
+         })
+        Db().ExecutarSQLDireto(sql);
+    Acionar("actTOvexDPAglutinarBem");
+    auto* j = dynamic_cast<kestro::qt::JanelaProcesso*>(Janela().Area().activeSubWindow()->widget());
+    ASSERT_NE(j, nullptr);
+    Janela().Area().activeSubWindow()->showMaximized();
+    auto digitar = [&](const char* alias, const QString& texto) {
+        QWidget* c = j->Painel().Editor(alias)->Controle();
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(c)) return memo->setPlainText(texto);
+        auto* edit = qobject_cast<QLineEdit*>(c);
+        ASSERT_NE(edit, nullptr) << alias;
+        edit->setText(texto);
+        emit edit->editingFinished();
+    };
+    auto linhas = [&] {
+        std::vector<std::string> l;
+        for (QTreeWidgetItemIterator it(j->findChild<QTreeWidget*>()); *it; ++it) l.push_back(Texto((*it)->text(0)));
+        return l;
+    };
+    digitar("pDataAglutinacao", "15/03/2024");
+    digitar("pContaContabil", "1232");
+    digitar("pDescrisao", QString::fromUtf8("Conjunto de oficina"));
+
+    // The picker lists the assets that may be merged, and says which those are.
+    QString regra;
+    int listados = -1;
+    Responder([&](QDialog& d) {
+        JanelaRegistro* consulta = RegistroEm(d);
+        ASSERT_NE(consulta, nullptr);
+        listados = consulta->Grade()->model()->rowCount();
+        for (QLabel* l : d.findChildren<QLabel*>())
+            if (l->isVisible() && l->text().startsWith(QString::fromUtf8("Só podem"))) regra = l->text();
+        d.resize(1024, 700);
+        Foto(d, "aglutinar_consulta");
+        consulta->Pesquisa()->setText("Bancada");
+        consulta->Selecionar();
+    });
+    j->Painel().Editor("pCodigoBemIncluir")->findChild<QToolButton*>()->click();
+    EXPECT_EQ(listados, 2);
+    EXPECT_EQ(Texto(regra), pack::MsgRegraAglutinacao);
+    j->Botao("actIncluirBem")->click();
+    ASSERT_EQ(j->Grade()->model()->rowCount(), 1);
+
+    // "Executar" checks the new asset and keeps what was chosen; it says how the merge is written.
+    j->Botao("actExecutar")->click();
+    EXPECT_EQ(j->Grade()->model()->rowCount(), 1);
+    EXPECT_EQ(linhas(), std::vector<std::string>{"Inclua na aba \"Seleção Bens\" os bens a aglutinar e clique em "
+                                                 "\"Gravar\" para aglutiná-los."});
+    EXPECT_TRUE(j->Botao("actGravar")->isEnabled());
+
+    // The depreciating asset typed by hand is refused with the reason and the rule.
+    Responder([](QDialog& d) { d.accept(); });
+    digitar("pCodigoBemIncluir", "1");
+    j->Botao("actIncluirBem")->click();
+    LimparPassos();
+    const std::string recusa = "O bem 1 não pode ser aglutinado: ele deprecia (nenhuma configuração de depreciação "
+                               "dele tem taxa anual 0). " + std::string(pack::MsgRegraAglutinacao);
+    std::vector<std::string> vistos = linhas();
+    for (const std::string& m : Mensagens()) vistos.push_back(m);
+    EXPECT_NE(std::find(vistos.begin(), vistos.end(), recusa), vistos.end()) << testing::PrintToString(vistos);
+    EXPECT_EQ(j->Grade()->model()->rowCount(), 1);
+    Foto(Janela(), "aglutinar_recusa");
+
+    // The second asset, then "Gravar" merges both.
+    digitar("pCodigoBemIncluir", "3");
+    j->Botao("actIncluirBem")->click();
+    ASSERT_EQ(j->Grade()->model()->rowCount(), 2);
+    Responder([](QDialog& d) { Clicar(d, "Sim"); });
+    Responder([](QDialog& d) { d.accept(); });
+    j->Botao("actGravar")->click();
+    EXPECT_TRUE(SemPassos()) << testing::PrintToString(linhas()) << testing::PrintToString(Mensagens());
+    EXPECT_EQ(Db().PegarValorCampo("PATBEM", "count(*)", "SITUACAO = 3").AsInteger(), 2);
+    EXPECT_EQ(kestro::EmCentavos(Db().PegarValorCampo("PATBEM", "VALOR", "BEMAGLUTINADO = '1'").AsFloat()), 80000);
 }
 
 } // namespace
