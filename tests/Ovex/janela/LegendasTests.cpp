@@ -225,6 +225,10 @@ TEST_F(Legendas, RegisterPagesAndEverydayDialogsShowCaptionsAndFitTheWindow) {
              "insert into PATCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, "
              "DATAINICIAL, VALORSOCIETARIO, VALORRESIDUAL, VIDAUTIL) values (1, 1, 1, 2, 1, '2024-03-10', 1000, 0, "
              "10)",
+             // A fair value too: the revaluation asks its data only of an asset that has one.
+             "insert into PATCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, "
+             "DATAINICIAL, VALORSOCIETARIO, VALORRESIDUAL, VIDAUTIL) values (2, 1, 1, 2, 2, '2024-03-10', 1000, 0, "
+             "10)",
              "insert into PATRIMONIOOBJ (CODIGOEMPRESA, CODIGOPATRIMONIOOBJ, DATALCTOPAT, QUANTIDADE, "
              "VALORPATRIMONIO, DESCRPATRIMONIO) values (1, 1, '2020-06-15', 1, 1200, 'Torno')",
              "insert into PATRIMONIOOBJCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJ, CODIGOESTAB, "

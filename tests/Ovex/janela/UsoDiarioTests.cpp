@@ -12,6 +12,7 @@
 #include "kestro-qt/PainelParametros.h"
 #include "kestro/app/Context.h"
 #include "kestro/core/Numbers.h"
+#include "pack/encargos/Reavaliacao.h"
 #include "pack/movimentos/ServicosAglutinacao.h"
 #include "kestro/core/Date.h"
 #include "kestro/data/DMClientDataSet.h"
@@ -475,6 +476,47 @@ TEST_F(UsoDiario, TheMergeTellsItsRuleAndKeepsItsListAcrossExecutar) {
     EXPECT_TRUE(SemPassos()) << testing::PrintToString(linhas()) << testing::PrintToString(Mensagens());
     EXPECT_EQ(Db().PegarValorCampo("PATBEM", "count(*)", "SITUACAO = 3").AsInteger(), 2);
     EXPECT_EQ(kestro::EmCentavos(Db().PegarValorCampo("PATBEM", "VALOR", "BEMAGLUTINADO = '1'").AsFloat()), 80000);
+}
+
+// The revaluation says first what it needs: an asset without a fair value is refused before any
+// data is asked, with what to do; one with it is revalued and the window says so.
+TEST_F(UsoDiario, TheRevaluationIsRefusedBeforeItsDialogAndSaysWhenItIsDone) {
+    JanelaRegistro& bens = AbrirBens();
+    JanelaRegistro* cfg = bens.Detalhe("TOvexDMPATCFGBEM");
+    ASSERT_NE(cfg, nullptr);
+    bens.Paginas()->setCurrentWidget(cfg);
+    QStringList dialogos;
+    Responder([&](QDialog& d) {
+        dialogos << d.windowTitle();
+        d.accept();
+    });
+    cfg->BotaoExtra("actReavaliar")->click();
+    EXPECT_TRUE(SemPassos());
+    ASSERT_EQ(dialogos.size(), 1) << Texto(dialogos.join(", "));
+    EXPECT_EQ(Mensagens(), std::vector<std::string>{pack::MsgSemConfiguracaoJusta});
+    EXPECT_EQ(Db().PegarValorCampo("PATCFGBEM", "count(*)", "CODIGOBEM = 1").AsInteger(), 1);
+
+    // With a fair-value configuration the data is asked and the revaluation done.
+    Db().ExecutarSQLDireto("insert into PATCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, "
+                           "TIPOCONFIGURACAO, DATAINICIAL, VALORSOCIETARIO, VALORRESIDUAL, VIDAUTIL) values (2, 1, 1, "
+                           "2, 2, '2024-03-10', 1000, 0, 120)");
+    cfg->Botao(TnAcaoCadastro::Atualizar)->click();
+    Responder([](QDialog& d) {
+        EXPECT_EQ(Texto(d.windowTitle()), "Informações para Reavaliação");
+        Preencher(d, "pData", "06/2024");
+        Preencher(d, "pValor", "1500,00");
+        Preencher(d, "pVidaUtil", "60");
+        for (QLineEdit* e : d.findChildren<QLineEdit*>()) emit e->editingFinished();
+        Clicar(d, "OK");
+    });
+    Responder([](QDialog& d) { d.accept(); });
+    cfg->BotaoExtra("actReavaliar")->click();
+    EXPECT_TRUE(SemPassos());
+    EXPECT_EQ(Mensagens().back(), pack::MsgReavaliacaoRealizada);
+    EXPECT_EQ(Db().PegarValorCampo("PATCFGBEM", "count(*)", "CODIGOBEM = 1 and TIPOCONFIGURACAO = 2").AsInteger(), 2);
+    QApplication::processEvents();
+    EXPECT_EQ(cfg->Grade()->model()->rowCount(), 3);
+    Foto(Janela(), "reavaliado");
 }
 
 } // namespace
