@@ -21,6 +21,7 @@
 #include "kestro/process/ParamItem.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QKeyEvent>
@@ -517,6 +518,42 @@ TEST_F(UsoDiario, TheRevaluationIsRefusedBeforeItsDialogAndSaysWhenItIsDone) {
     QApplication::processEvents();
     EXPECT_EQ(cfg->Grade()->model()->rowCount(), 3);
     Foto(Janela(), "reavaliado");
+}
+
+// A company without the module's configuration is told so on the switch, and the registers that
+// need it refuse a new row naming what is missing.
+TEST_F(UsoDiario, SwitchingToACompanyWithoutItsConfigurationSaysWhatIsMissing) {
+    Db().ExecutarSQLDireto("insert into EMPRESA values (2, 'Comercial Nova')");
+    Db().ExecutarSQLDireto("insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, APELIDOESTAB) values (2, 1, 'Loja')");
+    Responder([](QDialog& d) {
+        auto* e = d.findChild<QComboBox*>("empresa");
+        ASSERT_NE(e, nullptr);
+        e->setCurrentIndex(e->findText("2 - Comercial Nova"));
+        Clicar(d, "OK");
+    });
+    Responder([](QDialog& d) {
+        Foto(d, "empresa_sem_configuracao");
+        d.accept();
+    });
+    Acionar("actTrocarEmpresa");
+    EXPECT_TRUE(SemPassos());
+    const std::string aviso = "A empresa 2 - Comercial Nova não tem a configuração do patrimônio. Cadastre-a em "
+                              "Configurações > Configuração da Empresa antes de incluir bens ou itens.";
+    EXPECT_EQ(Mensagens(), std::vector<std::string>{aviso});
+    EXPECT_EQ(Ctx().GetGlobals().ExternalVar("gCodigoEmpresa"), "2");
+
+    for (const char* acao : {"actTOvexDMPATBEM", "actTOvexDMPatrimonioObjCtb"}) {
+        Acionar(acao);
+        JanelaRegistro& registro = RegistroAtivo();
+        Responder([](QDialog& d) { d.accept(); });
+        EXPECT_FALSE(registro.Executar(TnAcaoCadastro::Inserir)) << acao;
+        EXPECT_TRUE(SemPassos()) << acao;
+        EXPECT_EQ(Mensagens().back(), aviso) << acao;
+        auto& ds = dynamic_cast<kestro::TnDMClientDataSet&>(registro.Modulo()).nClientDataSet();
+        EXPECT_EQ(ds.State(), kestro::TnDataSetState::Browse) << acao;
+        Janela().Area().closeAllSubWindows();
+    }
+    EXPECT_EQ(Db().PegarValorCampo("PATBEM", "count(*)", "CODIGOEMPRESA = 2").AsInteger(), 0);
 }
 
 } // namespace
