@@ -331,11 +331,7 @@ TEST_F(UsoDiario, APickedCodeShowsWhatItNames) {
 TEST_F(UsoDiario, EveryLookupOfTheMenusWindowsOpens) {
     QStringList problemas;
     int abertas = 0;
-    std::vector<QAction*> acoes;
-    for (QAction* a : Janela().menuBar()->findChildren<QAction*>())
-        if (!a->menu() && !a->isSeparator() && a->objectName().startsWith("act") && a->objectName() != "actSair")
-            acoes.push_back(a);
-    for (QAction* a : acoes) {
+    for (QAction* a : AcoesDoMenu()) {
         Responder([](QDialog& d) { d.reject(); }); // a modal window or message: not this test's
         a->trigger();
         QApplication::processEvents();
@@ -376,13 +372,7 @@ TEST_F(UsoDiario, EveryLookupOfTheMenusWindowsOpens) {
                 if (!viu) problemas << onde + ": nada abriu";
             }
         }
-        for (QMdiSubWindow* s : Janela().Area().subWindowList()) {
-            Responder([](QDialog& d) { d.reject(); });
-            s->close();
-            LimparPassos();
-        }
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
+        FecharJanelas();
     }
     EXPECT_GT(abertas, 20);
     EXPECT_TRUE(problemas.isEmpty()) << Texto(problemas.join("\n"));
