@@ -213,6 +213,33 @@ TEST_F(UsoDiario, TabThroughTheDepreciationPageSkipsWhatTheRowDoesNotTake) {
     QTest::keyClick(vida, Qt::Key_Tab);
     EXPECT_EQ(ds.FieldByName("VIDAUTIL").AsInteger(), 96);
     cfg->Executar(TnAcaoCadastro::Cancelar);
+    Janela().Area().closeAllSubWindows();
+
+    // The legacy item likewise: the rate is typed only for an item whose account takes charges.
+    for (const char* sql : {
+             "insert into PATRIMONIOOBJ (CODIGOEMPRESA, CODIGOPATRIMONIOOBJ, DATALCTOPAT, QUANTIDADE, "
+             "VALORPATRIMONIO, DESCRPATRIMONIO) values (1, 1, '2020-06-15', 1, 1200, 'Torno')",
+             "insert into PATRIMONIOOBJCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJ, CODIGOESTAB, "
+             "CONTACTB, NUMEROITEM, NUMEROADICAO, DATALCTOPAT, QUANTIDADE, VALORPATRIMONIO, PERCENTENCARGO, "
+             "VALORENCARGOACUM, BAIXADO, CODIGOUSUARIO, DATAHORAUSUARIO, ORIGEMDADO) values (1, 1, 1, 1, 1231, 1, 0, "
+             "'2020-06-15', 1, 1200, 10, 0, '0', 1, '2024-01-01 00:00:00', 2)",
+             "insert into PATRIMONIOOBJ (CODIGOEMPRESA, CODIGOPATRIMONIOOBJ, DATALCTOPAT, QUANTIDADE, "
+             "VALORPATRIMONIO, DESCRPATRIMONIO) values (1, 2, '2020-06-15', 1, 5000, 'Lote')",
+             "insert into PATRIMONIOOBJCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJ, CODIGOESTAB, "
+             "CONTACTB, NUMEROITEM, NUMEROADICAO, DATALCTOPAT, QUANTIDADE, VALORPATRIMONIO, PERCENTENCARGO, "
+             "VALORENCARGOACUM, BAIXADO, CODIGOUSUARIO, DATAHORAUSUARIO, ORIGEMDADO) values (1, 2, 2, 1, 1232, 2, 0, "
+             "'2020-06-15', 1, 5000, 0, 0, '0', 1, '2024-01-01 00:00:00', 2)",
+         })
+        Db().ExecutarSQLDireto(sql);
+    Acionar("actTOvexDMPatrimonioObjCtb");
+    JanelaRegistro& item = RegistroAtivo();
+    auto& itens = dynamic_cast<kestro::TnDMClientDataSet&>(item.Modulo()).nClientDataSet();
+    for (int linha : {0, 1, 0}) {
+        item.Grade()->selectRow(linha);
+        QApplication::processEvents();
+        const bool comEncargo = itens.FieldByName("CONTACTB").AsInteger() == 1231;
+        EXPECT_EQ(item.Editor("PERCENTENCARGO")->isEnabled(), comEncargo) << linha;
+    }
 }
 
 // A value the field fills in when the person enters it is selected: what is typed replaces it.
