@@ -23,7 +23,7 @@ void Registrar(kestro::app::Context& context) {
          .Type = TnDataType::Integer16,
          .Size = 4,
          .Caption = "Filial",
-         .LookupClass = "nGornDCEstab",
+         .LookupClass = "TnGornDCEstab",
          .LookupLink = "CODIGOEMPRESA;CODIGOESTAB"},
         // A standard history of the accounting: picked in its lookup, and a code that names none is
         // refused where it is typed.

@@ -1,13 +1,13 @@
 #pragma once
-// The branch lookup: every company's branches, since a field or a parameter that picks one
-// restricts it by its own company.
+// The people module's branch lookup: the branches of the company in use, by code, with the name
+// a person knows them by.
 #include "kestro/data/DMClientDataSet.h"
 
 namespace ovex::suite {
 
-class nGornDCEstab : public kestro::TnDMClientDataSet {
+class TnGornDCEstab : public kestro::TnDMClientDataSet {
 public:
-    explicit nGornDCEstab(kestro::app::Context& context);
+    explicit TnGornDCEstab(kestro::app::Context& context);
     static kestro::TnFormDefinition Definicao();
 };
 

@@ -82,7 +82,7 @@ TEST_F(Suite, EachStandInOpensAndListsItsRows) {
         {"TRuloDCCentroCusto", 2, 2, "DESCRCENTROCUSTO", "Produção"},
         {"TRuloDMHistoricoCtb", 1, 2, "DESCRHISTCTB", "DEPRECIAÇÃO"},
         {"TRuloDCHistoricoCtb", 2, 2, "DESCRHISTCTB", "DEPRECIAÇÃO"},
-        {"nGornDCEstab", 2, 3, "APELIDOESTAB", "Matriz"},
+        {"TnGornDCEstab", 2, 2, "APELIDOESTAB", "Matriz"},
         {"TRuloDMCfgCentroCusto", 1, 1, "MASCGRUPO1", "9.99"},
         {"TnGornDMPessoa", 1, 1, "NOMEPESSOA", "Fornecedor Ltda"},
     };
@@ -166,7 +166,7 @@ TEST_F(Suite, MenuOffersTheRegistersUnderCadastros) {
         EXPECT_EQ(acoes[0]->Biblioteca(), "OvexSuite");
     }
     // Lookups and the branch page open only from their links.
-    for (const char* classe : {"nGornDCEmpresa", "nGornDCEstab", "TRuloDCPlanoEspec", "TRuloDCHistoricoCtb",
+    for (const char* classe : {"nGornDCEmpresa", "TnGornDCEstab", "TRuloDCPlanoEspec", "TRuloDCHistoricoCtb",
                                "TRuloDCCentroCusto", "TnGornDMEstab"})
         EXPECT_TRUE(Ctx().Actions().AllByClass(classe).empty()) << classe;
     // Another module's installation does not get them.
@@ -182,7 +182,7 @@ TEST_F(Suite, HistoriesAndBranchesArePickedInTheirLookupsAndAHistoryMustExist) {
     EXPECT_TRUE(h->VerificarEmCadastros);
     EXPECT_TRUE(kestro::CodigoCadastrado(Db(), *h, 10, std::nullopt));
     EXPECT_FALSE(kestro::CodigoCadastrado(Db(), *h, 99, std::nullopt));
-    EXPECT_EQ(Ctx().Singleton<kestro::TnDataDictionary>().Find("CODIGOESTAB")->LookupClass, "nGornDCEstab");
+    EXPECT_EQ(Ctx().Singleton<kestro::TnDataDictionary>().Find("CODIGOESTAB")->LookupClass, "TnGornDCEstab");
 }
 
 TEST_F(Suite, TaxCalendarOnlySaysWhereItLives) {
