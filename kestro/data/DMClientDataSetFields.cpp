@@ -43,7 +43,6 @@ void TnDMClientDataSet::AplicarRegras(const TnField* alterado, bool novo) {
         ~Reset() { Flag = false; }
     } reset{FAplicandoRegras};
 
-    VerificarCadastros();
     const TnRecordScope scope(FDataSet);
     const expr::FunctionRegistry* functions = GetContext().Expressoes();
     const bool editing = Editing(FDataSet);
