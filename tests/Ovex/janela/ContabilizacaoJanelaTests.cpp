@@ -267,8 +267,10 @@ TEST_F(ContabilizacaoJanela, HistoricoTabelaELinhasEscolhidosNosEditoresEContabi
     Responder([&](QDialog& d) {
         JanelaRegistro* lookup = RegistroEm(d);
         ASSERT_NE(lookup, nullptr);
-        for (int r = 0; r < lookup->Grade()->model()->rowCount(); ++r)
-            filiais << lookup->Grade()->model()->index(r, 2).data().toString();
+        const QAbstractItemModel* m = lookup->Grade()->model();
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal).toString() == "Apelido")
+                for (int r = 0; r < m->rowCount(); ++r) filiais << m->index(r, c).data().toString();
         lookup->Grade()->selectAll();
         d.findChild<QPushButton*>("btnSelecionar")->click();
     });
