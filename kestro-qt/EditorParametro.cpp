@@ -123,7 +123,8 @@ void EditorParametro::AdicionarLookup(std::function<void(const std::string&)> pu
                 SelecionarLookup(*context, {.Classe = classe,
                                             .Filtro = FiltroLookupParametro(*context, FItem),
                                             .Varios = FItem.Def().Multiple,
-                                            .Coluna = coluna});
+                                            .Coluna = coluna,
+                                            .Empresa = EmpresaLookupParametro(*context, FItem)});
             if (!picked) return; // cancelled: the item stays as it was
             put(FItem.Def().Multiple ? TextoIntervalo(*picked) : picked->front().AsString());
             Terminou();
@@ -155,7 +156,10 @@ void EditorParametro::MostrarDescricao() {
         codigo.empty() || !context
             ? std::string()
             : DescricaoLookup(*context,
-                              {.Classe = FLookupClasse, .Filtro = FiltroLookupParametro(*context, FItem), .Coluna = FLookupColuna},
+                              {.Classe = FLookupClasse,
+                               .Filtro = FiltroLookupParametro(*context, FItem),
+                               .Coluna = FLookupColuna,
+                               .Empresa = EmpresaLookupParametro(*context, FItem)},
                               Value(codigo));
     FDescricao->setText(ToQ(descricao));
     FDescricao->setToolTip(ToQ(descricao));

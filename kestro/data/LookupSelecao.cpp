@@ -29,6 +29,14 @@ std::string ColunaDoCodigo(TnDMClientDataSet& lookup, const std::string& coluna)
 
 } // namespace
 
+namespace {
+
+void SelecionarEmpresa(TnDMClientDataSet& lookup, const TnPedidoLookup& pedido) {
+    if (pedido.Empresa > 0) lookup.SetVerificaSelecaoManual({{"CODIGOEMPRESA", std::to_string(pedido.Empresa)}});
+}
+
+} // namespace
+
 std::optional<std::vector<Value>> SelecionarLookup(app::Context& context, const TnPedidoLookup& pedido) {
     if (!context.Classes().IsRegistered(pedido.Classe))
         throw Exception(fmt::format("A consulta \"{}\" não está disponível nesta instalação.", pedido.Classe));
@@ -36,6 +44,7 @@ std::optional<std::vector<Value>> SelecionarLookup(app::Context& context, const 
     TnDataModulePtr module = context.CriarDMNovo(pedido.Classe);
     auto* lookup = dynamic_cast<TnDMClientDataSet*>(module.get());
     if (!lookup) throw Exception(fmt::format("\"{}\" não é uma consulta de registros.", pedido.Classe));
+    SelecionarEmpresa(*lookup, pedido);
     lookup->SetFiltroAdicional(pedido.Filtro);
     lookup->SetModoSelecao(true, pedido.Varios);
     lookup->CriarForm();
@@ -82,6 +91,7 @@ std::string DescricaoLookup(app::Context& context, const TnPedidoLookup& pedido,
         db::ValidarIdentificador(nome);
         std::string filtro = nome + " = " + db::Database::ValorParaSQL(coluna->Convert(codigo));
         if (!Trim(pedido.Filtro).empty()) filtro = "(" + pedido.Filtro + ") and " + filtro;
+        SelecionarEmpresa(*lookup, pedido);
         lookup->SetFiltroAdicional(filtro);
         lookup->Open();
         TnClientDataSet& ds = lookup->nClientDataSet();

@@ -147,20 +147,23 @@ void AplicarFaixasDicionario(app::Context& context, TnpqPowerParam& panel) {
     }
 }
 
+std::int64_t EmpresaLookupParametro(app::Context& context, const TnpqParamItem& item) {
+    // A code unique only within its company (a branch, an account, a rule table) is picked among
+    // the panel company's own rows.
+    const TnDictionaryEntry* entry = EntryOf(context, item);
+    if (!entry || item.Kind() == TnParamKind::Empresa) return 0;
+    const std::vector<std::string> link = Split(entry->LookupLink, ';');
+    bool porEmpresa = false;
+    for (std::size_t i = 0; i + 1 < link.size(); ++i)
+        if (SameText(Trim(link[i]), "CODIGOEMPRESA")) porEmpresa = true;
+    if (!porEmpresa) return 0;
+    return EmpresaDoPainel(context, item.Panel()).value_or(0);
+}
+
 std::string FiltroLookupParametro(app::Context& context, const TnpqParamItem& item) {
     std::vector<std::string> partes;
-    // A code unique only within its company (a branch, an account, a rule table) is picked among
-    // the company's own rows.
-    const TnDictionaryEntry* entry = EntryOf(context, item);
-    bool porEmpresa = false;
-    if (entry && item.Kind() != TnParamKind::Empresa) {
-        const std::vector<std::string> link = Split(entry->LookupLink, ';');
-        for (std::size_t i = 0; i + 1 < link.size(); ++i)
-            if (SameText(Trim(link[i]), "CODIGOEMPRESA")) porEmpresa = true;
-    }
-    if (porEmpresa)
-        if (const std::optional<std::int64_t> empresa = EmpresaDoPainel(context, item.Panel()))
-            partes.push_back(fmt::format("CODIGOEMPRESA = {}", *empresa));
+    if (const std::int64_t empresa = EmpresaLookupParametro(context, item); empresa > 0)
+        partes.push_back(fmt::format("CODIGOEMPRESA = {}", empresa));
     if (!Trim(item.Def().LookupFilter).empty()) partes.push_back("(" + Trim(item.Def().LookupFilter) + ")");
     return Join(partes, " and ");
 }

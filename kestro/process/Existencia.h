@@ -36,6 +36,9 @@ KESTRO_APP_API void VerificarExistencia(app::Context& context, const TnpqPowerPa
 KESTRO_APP_API std::optional<std::int64_t> EmpresaDoPainel(app::Context& context, const TnpqPowerParam& panel);
 // The condition an item's lookup picks its rows by: the panel's company for codes that are unique
 // only within a company, and the item's own LookupFilter. "" when nothing restricts it.
+// The company a parameter's lookup lists the rows of when its codes are unique only within a
+// company (the panel's company), 0 when the lookup is not per company or the panel names none.
+KESTRO_APP_API std::int64_t EmpresaLookupParametro(app::Context& context, const TnpqParamItem& item);
 KESTRO_APP_API std::string FiltroLookupParametro(app::Context& context, const TnpqParamItem& item);
 
 } // namespace kestro

@@ -7,6 +7,7 @@
 #include "kestro/app/PluginLoader.h"
 #include "kestro/data/DMClientDataSet.h"
 #include "kestro/data/DataDictionary.h"
+#include "kestro/data/LookupSelecao.h"
 #include "kestro/data/RegisterForm.h"
 #include "kestro/db/Database.h"
 #include "kestro/process/DMPowerParam.h"
@@ -183,6 +184,17 @@ TEST_F(Suite, HistoriesAndBranchesArePickedInTheirLookupsAndAHistoryMustExist) {
     EXPECT_TRUE(kestro::CodigoCadastrado(Db(), *h, 10, std::nullopt));
     EXPECT_FALSE(kestro::CodigoCadastrado(Db(), *h, 99, std::nullopt));
     EXPECT_EQ(Ctx().Singleton<kestro::TnDataDictionary>().Find("CODIGOESTAB")->LookupClass, "TnGornDCEstab");
+}
+
+// A branch is named by its company: a panel working on company 2 while company 1 is in use reads
+// company 2's branch, not none.
+TEST_F(Suite, TheBranchLookupListsTheCompanyItIsAskedFor) {
+    const kestro::TnPedidoLookup daEmUso{.Classe = "TnGornDCEstab", .Coluna = "CODIGOESTAB"};
+    EXPECT_EQ(kestro::DescricaoLookup(Ctx(), daEmUso, Value(1LL)), "Matriz");
+    kestro::TnPedidoLookup daSegunda = daEmUso;
+    daSegunda.Empresa = 2;
+    daSegunda.Filtro = "CODIGOEMPRESA = 2";
+    EXPECT_EQ(kestro::DescricaoLookup(Ctx(), daSegunda, Value(1LL)), "Sede");
 }
 
 TEST_F(Suite, TaxCalendarOnlySaysWhereItLives) {
