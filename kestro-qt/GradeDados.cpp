@@ -60,7 +60,6 @@ GradeDados::GradeDados(TnClientDataSet& dataSet, const TnGerenteDBGrid* gerente,
     horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     auto ajustar = [this] {
-        Espalhar();
         resizeColumnsToContents();
         if (!FGerente) return;
         const int digit = fontMetrics().horizontalAdvance(QStringLiteral("0"));
@@ -81,22 +80,28 @@ GradeDados::GradeDados(TnClientDataSet& dataSet, const TnGerenteDBGrid* gerente,
         FPosicionando = false;
     });
     ajustar();
-    connect(FProxy, &QAbstractItemModel::layoutChanged, this, [this] { Espalhar(); });
+    if (gerente && gerente->TemOnLinhaTitulo()) {
+        // A title row's text runs across the row, wherever sorting or filtering puts it.
+        const auto titulos = [this] {
+            clearSpans();
+            if (FModelo->columnCount() < 2) return;
+            for (int r = 0; r < FProxy->rowCount(); ++r) {
+                const int source = LinhaDados(r);
+                if (source >= 0 && !FModelo->TituloLinha(source).empty() && FModelo->ColunasTextoTitulo() > 1)
+                    setSpan(r, 0, 1, FModelo->ColunasTextoTitulo());
+            }
+        };
+        connect(FProxy, &QAbstractItemModel::modelReset, this, titulos);
+        connect(FProxy, &QAbstractItemModel::layoutChanged, this, titulos);
+        connect(FProxy, &QAbstractItemModel::rowsInserted, this, titulos);
+        connect(FProxy, &QAbstractItemModel::rowsRemoved, this, titulos);
+        titulos();
+    }
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         if (FPosicionando || !AoMudarLinha) return;
         const QModelIndex source = FProxy->mapToSource(current);
         if (source.isValid()) AoMudarLinha(source.row());
     });
-}
-
-void GradeDados::Espalhar() {
-    // A title or total row writes its text across the first columns, as one cell.
-    clearSpans();
-    if (!FGerente || !FGerente->LinhaTitulo().Eh) return;
-    const int colunas = FModelo->ColunasTextoTitulo();
-    if (colunas < 2) return;
-    for (int r = 0; r < FProxy->rowCount(); ++r)
-        if (FModelo->LinhaTitulo(LinhaDados(r))) setSpan(r, 0, 1, colunas);
 }
 
 int GradeDados::LinhaDados(int gridRow) const {
@@ -139,7 +144,7 @@ void GradeDados::SetFiltroLinha(std::function<bool(int)> filtro) {
 void GradeDados::AplicarFiltros() { static_cast<FiltroDataSet*>(FProxy)->Aplicar(); }
 
 bool GradeDados::AbrirCadastro() {
-    if (!FGerente || !FContext || FGerente->AbrirCadastro().Vazio()) return false;
+    if (!FGerente || !FContext || !FGerente->TemAbrirCadastro()) return false;
     try {
         return FGerente->AbrirLinhaAtual(*FContext);
     } catch (const kestro::Exception& e) {
@@ -151,7 +156,7 @@ bool GradeDados::AbrirCadastro() {
 void GradeDados::Abrir() {
     const int row = LinhaDadosAtual();
     // A title or total row is no row of anything: nothing opens from it.
-    if (row < 0 || FModelo->LinhaTitulo(row)) return;
+    if (row < 0 || !FModelo->TituloLinha(row).empty()) return;
     if (AoAbrir) {
         AoAbrir(row);
         return;

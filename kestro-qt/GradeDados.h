@@ -59,7 +59,6 @@ protected:
 
 private:
     void Abrir();
-    void Espalhar();
 
     TnClientDataSet& FDataSet;
     const TnGerenteDBGrid* FGerente;

@@ -88,15 +88,13 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
         if (const TnProcessAction* a = process.FindAction(action)) {
             if (!a->Hint.empty()) button->setToolTip(ToQ(a->Hint));
             if (!a->ShortCut.empty()) {
-                // The shortcut works wherever the focus is in the window, grid included. In a
-                // consultation, whose grids keep their data set on the row chosen, "Enter" is the main
-                // keyboard's key as well as the numeric pad's.
-                QStringList teclas{TextoAtalho(a->ShortCut)};
-                if (dynamic_cast<TnDMPowerParamConsulta*>(&process) &&
-                    teclas.front().endsWith(QStringLiteral("+Enter"), Qt::CaseInsensitive))
-                    teclas << teclas.front().chopped(5) + QStringLiteral("Return");
-                for (const QString& tecla : teclas) {
-                    auto* shortcut = new QShortcut(QKeySequence(tecla), this);
+                // The shortcut works wherever the focus is in the window, grid included.
+                // "Enter" is the keypad's key to Qt; the main keyboard's Return does the same here.
+                QStringList sequencias{TextoAtalho(a->ShortCut)};
+                if (sequencias.front().contains(QStringLiteral("Enter")))
+                    sequencias << QString(sequencias.front()).replace(QStringLiteral("Enter"), QStringLiteral("Return"));
+                for (const QString& sequencia : sequencias) {
+                    auto* shortcut = new QShortcut(QKeySequence(sequencia), this);
                     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
                     connect(shortcut, &QShortcut::activated, this, [this, action] { ExecutarAcao(action); });
                 }
@@ -211,6 +209,15 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
     splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter);
     AtualizarAbasConsulta(false);
+    if (auto* grade = dynamic_cast<GradeDados*>(FGrade); grade && FGrid) {
+        // The result's record follows the row the person is on, so the form's actions ("Abrir")
+        // act on it.
+        TnClientDataSet& ds = FGrid->nClientDataSet();
+        grade->AoMudarLinha = [&ds](int row) {
+            if (ds.Active() && ds.State() == TnDataSetState::Browse && row >= 0 && ds.RecNo() != row + 1)
+                ds.SetRecNo(row + 1);
+        };
+    }
     if (FGrid)
         // Typing into the result grid changes what "Gravar" and "Cancelar" may do.
         FLink = FGrid->nClientDataSet().AddDataLink([this](TnDataEvent) {
@@ -317,6 +324,9 @@ bool JanelaProcesso::ExecutarAcao(const std::string& action) {
     }
     AtualizarBotoes();
     FPainel->Redesenhar();
+    // A run that gave rows shows them, as a consultation brings its first tab with rows forward.
+    if (run && ran && FGrade && FModelo && FModelo->rowCount() > 0)
+        if (QWidget* pagina = FGrade->parentWidget(); pagina && FAbas->indexOf(pagina) >= 0) FAbas->setCurrentWidget(pagina);
     if (run) AtualizarAbasConsulta(true);
     if (run && FUltimoOk && FProcesso.FecharDepoisExecutar())
         QTimer::singleShot(0, this, [this] {

@@ -27,10 +27,16 @@ void OferecerAbrirCadastro(kestro::TnDMPowerParam& processo, kestro::TnGradeCons
     processo.AddAction("actAbrirCadastro", "Abrir Cadastro", "Abrir Cadastro", "Ctrl+Enter", std::move(abrir));
 }
 
-kestro::TnLinhaTitulo LinhaTotal(std::string campoTexto, std::vector<std::string> valores) {
-    return {.Eh = [](const kestro::TnLinhaGrade& linha) { return linha.Valor("TipoItemGrid").AsInteger() != 2; },
-            .CampoTexto = std::move(campoTexto),
-            .CamposValor = std::move(valores)};
+void ConfigurarLinhaTotal(kestro::TnGerenteDBGrid& gerente, std::string campoTexto, std::vector<std::string> valores) {
+    const auto total = [](const kestro::TnLinhaGrade& linha) { return linha.Valor("TipoItemGrid").AsInteger() != 2; };
+    gerente.SetOnLinhaTitulo([total, campoTexto](const kestro::TnLinhaGrade& linha) {
+        return total(linha) ? linha.Valor(campoTexto).AsString() : std::string();
+    });
+    gerente.SetColunasValorTitulo(std::move(valores));
+    gerente.SetOnDrawDataCell([total](const kestro::TnLinhaGrade& linha, const kestro::TnColunaGrid&,
+                                      kestro::TnEstiloCelula& estilo) {
+        if (total(linha)) estilo.CorFundo = "#e2e2e2";
+    });
 }
 
 TFiltrosPeriodo TFiltrosPeriodo::Ler(kestro::TnDMPowerParam& processo) {

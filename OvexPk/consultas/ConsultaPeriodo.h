@@ -30,9 +30,9 @@ void AbrirBemDaLinha(kestro::app::Context& context, kestro::TnClientDataSet& ds,
 void OferecerAbrirCadastro(kestro::TnDMPowerParam& processo, kestro::TnGradeConsulta& grade,
                            std::function<void()> abrir);
 
-// Rows whose TipoItemGrid is not 2 (the totals) read as title rows: the text of `campoTexto`
-// across the first columns, the figures of `valores`.
-kestro::TnLinhaTitulo LinhaTotal(std::string campoTexto, std::vector<std::string> valores);
+// Rows whose TipoItemGrid is not 2 (the totals) read as title rows, bold on grey: the text of
+// `campoTexto` across the first columns, the figures of `valores` under their columns.
+void ConfigurarLinhaTotal(kestro::TnGerenteDBGrid& gerente, std::string campoTexto, std::vector<std::string> valores);
 
 // What the period consultations are given: one company, the period and the interval texts of the
 // allocation's branch, account, cost centre and location (trimmed; empty: no filter).

@@ -113,7 +113,7 @@ void TOvexDPConsultaAquisicaoPeriodo::DataModuleCreate() {
     });
     FDados.SetLogChanges(false);
     kestro::ConfigurarGridFields(FGerente);
-    FGerente.SetLinhaTitulo(LinhaTotal("Descricao", {"Valor"}));
+    ConfigurarLinhaTotal(FGerente, "Descricao", {"Valor"});
     kestro::TnAbaConsulta& aba = CriarAba("TabResultado", "Aquisições");
     aba.SetSempreVisivel();
     kestro::TnGradeConsulta& grade = aba.AddGrade("nDBGridDados", FDados, FGerente).SetOrdenar(false);

@@ -66,7 +66,7 @@ void TOvexDPConsultaBensDepreciados::DataModuleCreate() {
     FDados.SetLogChanges(false);
     FDados.SetIndexFieldNames("TipoItemGrid;CodigoEstabelecimento;CodigoBem");
     kestro::ConfigurarGridFields(FGerente);
-    FGerente.SetLinhaTitulo(LinhaTotal("Descricao", {"Valor"}));
+    ConfigurarLinhaTotal(FGerente, "Descricao", {"Valor"});
     kestro::TnAbaConsulta& aba = CriarAba("TabResultado", "Bens 100% Depreciados");
     aba.SetSempreVisivel();
     kestro::TnGradeConsulta& grade = aba.AddGrade("nDBGridDados", FDados, FGerente).SetOrdenar(false);

@@ -7,13 +7,18 @@
 // - Editing: read-only by default; SetReadOnly(false) lets the person type into the editable
 //   columns (all of them when none is marked). With SetColunaEnter, Enter moves down that column
 //   (SetarFocoColunaGrid) instead of to the next column.
-// - Colouring: SetOnDrawDataCell gets every cell before it is drawn, with its row's values, and may
-//   set its colours and font (a written-off asset in grey, a negative balance in red).
-// - Title and total rows (SetLinhaTitulo): drawn bold on a grey band; the row's text runs across
-//   the first columns and only the figures of the value columns show beside it.
+// - Colouring: SetOnDrawDataCell gets every cell before it is drawn, with its row's values (every
+//   field of the row, hidden ones included), and may set its colours and font (a written-off asset
+//   in grey, a negative balance in red).
+// - Title rows: SetOnLinhaTitulo names the rows that head a group or close it with a total (a
+//   hidden flag field) and gives their text, drawn bold on light green unless the colouring says
+//   otherwise, across the row or, with SetColunasValorTitulo, across the columns before the first
+//   value column, whose figures show beside it (a grand total under its column).
+// - Captions: SetLegendas shows a column's stored codes by their captions.
 // - Totals: the columns summed in the footer.
 // - Opening: with SetAbrirCadastro, a double click or Ctrl+Enter on a row opens that register
-//   positioned on the row (TnActAbrirCadastro, key values read from the row).
+//   positioned on the row (TnActAbrirCadastro, key values read from the row); with
+//   SetAbrirCadastroLinha each row says which register it opens, if any.
 //
 //   TnGerenteDBGrid grid(nClientDataSet());
 //   ConfigurarGridFields(grid);
@@ -74,18 +79,10 @@ private:
 };
 
 using TnOnDrawDataCell = std::function<void(const TnLinhaGrade&, const TnColunaGrid&, TnEstiloCelula&)>;
-
-// Which rows of a grid are title or total rows, and how they read: the text of CampoTexto written
-// from the first column on across the columns before the first of CamposValor, whose figures
-// show as usual; every other cell of the row is blank.
-struct TnLinhaTitulo {
-    std::function<bool(const TnLinhaGrade&)> Eh{};
-    std::string CampoTexto{};
-    std::vector<std::string> CamposValor{};
-};
-
-// The grey of title and total rows.
-inline constexpr const char* CorLinhaTitulo = "#e2e2e2";
+// The text of a title row; "" for a row that is no title.
+using TnOnLinhaTitulo = std::function<std::string(const TnLinhaGrade&)>;
+// The register a row opens; an empty action for a row that opens none.
+using TnOnAbrirLinha = std::function<TnActAbrirCadastro(const TnLinhaGrade&)>;
 
 class KESTRO_DATA_API TnGerenteDBGrid {
 public:
@@ -128,12 +125,11 @@ public:
     bool TemOnDrawDataCell() const { return static_cast<bool>(FOnDrawDataCell); }
     const TnOnDrawDataCell& OnDrawDataCell() const { return FOnDrawDataCell; }
     TnEstiloCelula Estilo(const TnLinhaGrade& linha, const TnColunaGrid& coluna) const;
-    // Something to draw besides the default: a drawing hook or title rows.
-    bool TemEstilo() const { return TemOnDrawDataCell() || static_cast<bool>(FLinhaTitulo.Eh); }
-    void SetLinhaTitulo(TnLinhaTitulo titulo) { FLinhaTitulo = std::move(titulo); }
-    const TnLinhaTitulo& LinhaTitulo() const { return FLinhaTitulo; }
-    bool EhLinhaTitulo(const TnLinhaGrade& linha) const { return FLinhaTitulo.Eh && FLinhaTitulo.Eh(linha); }
-    // On a title row: whether the column shows its own figure (a value column).
+    void SetOnLinhaTitulo(TnOnLinhaTitulo hook) { FOnLinhaTitulo = std::move(hook); }
+    bool TemOnLinhaTitulo() const { return static_cast<bool>(FOnLinhaTitulo); }
+    std::string TituloLinha(const TnLinhaGrade& linha) const { return FOnLinhaTitulo ? FOnLinhaTitulo(linha) : ""; }
+    // On title rows these columns keep their figures; the title runs across the columns before them.
+    void SetColunasValorTitulo(std::vector<std::string> campos) { FValorTitulo = std::move(campos); }
     bool MostraValorNaLinhaTitulo(std::string_view campo) const;
 
     // --- totals
@@ -145,7 +141,12 @@ public:
     // --- opening the row's register
     void SetAbrirCadastro(TnActAbrirCadastro acao) { FAbrir = std::move(acao); }
     const TnActAbrirCadastro& AbrirCadastro() const { return FAbrir; }
-    // Opens the register on the data set's current row; false when the grid offers none or the
+    void SetAbrirCadastroLinha(TnOnAbrirLinha hook) { FAbrirLinha = std::move(hook); }
+    // Whether a row may open a register at all.
+    bool TemAbrirCadastro() const { return !FAbrir.Vazio() || static_cast<bool>(FAbrirLinha); }
+    // The register the data set's current row opens (empty when none).
+    TnActAbrirCadastro AbrirCadastroAtual() const;
+    // Opens the register on the data set's current row; false when the row opens none or the
     // data set has no row. Throws what TnActAbrirCadastro throws.
     bool AbrirLinhaAtual(app::Context& context) const;
 
@@ -154,8 +155,10 @@ private:
     std::vector<TnColunaGrid> FColunas;
     std::vector<std::string> FTotais;
     TnOnDrawDataCell FOnDrawDataCell;
-    TnLinhaTitulo FLinhaTitulo;
+    TnOnLinhaTitulo FOnLinhaTitulo;
+    std::vector<std::string> FValorTitulo;
     TnActAbrirCadastro FAbrir;
+    TnOnAbrirLinha FAbrirLinha;
     bool FAutoSize = true;
     bool FReadOnly = true;
     std::string FColunaEnter;

@@ -146,7 +146,14 @@ public:
     void TempoInicio();
     std::string TempoFinal() const;
 
+    // The job-mode answer to the process's questions whose default answer is "Não": "Sim" given as
+    // pConfirmar answers them "Sim"; without it the job stops at the first one, writing nothing
+    // (see kestro::ui::JobUserInterface).
+    static constexpr const char* ParamConfirmar = "pConfirmar";
+
 protected:
+    // Declares pConfirmar, for a process that asks such questions (from its CriarParametros).
+    void CriarParamConfirmar();
     virtual void CriarParametros() {}
     // The parameters a variant of the base adds to every class of it, after the class's own.
     virtual void CriarParametrosVariante() {}
