@@ -1,13 +1,4 @@
--- A consulta do histórico de conversão mostra a filial do item antigo e o dia da conversão. A
--- conversão também grava essas colunas; quem chegar primeiro as cria, por isso só as que faltam.
-SET TERM ^ ;
-EXECUTE BLOCK AS
-BEGIN
-  IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'PATHISTORICOCONVERSAO'
-                  AND RDB$FIELD_NAME = 'CODIGOESTAB')) THEN
-    EXECUTE STATEMENT 'ALTER TABLE PATHISTORICOCONVERSAO ADD CODIGOESTAB SMALLINT';
-  IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'PATHISTORICOCONVERSAO'
-                  AND RDB$FIELD_NAME = 'DATA')) THEN
-    EXECUTE STATEMENT 'ALTER TABLE PATHISTORICOCONVERSAO ADD DATA DATE';
-END^
-SET TERM ; ^
+-- A consulta do histórico de conversão mostra a filial do item antigo e o dia da conversão,
+-- que a conversão grava nestas colunas.
+ALTER TABLE PATHISTORICOCONVERSAO ADD CODIGOESTAB SMALLINT;
+ALTER TABLE PATHISTORICOCONVERSAO ADD DATA DATE;
