@@ -26,7 +26,11 @@
 // reads again whenever a grid's data or current row changes.
 //
 // Forms. Each top-level page becomes a page of the form and each grid a grid control on it
-// (named as the grid, bound to its data set), so callers find them by name.
+// (named as the grid, bound to its data set), so callers find them by name; DataSetPorNome gives
+// any grid's or header's data set by its name. The Qt front end draws a page with
+// kestro-qt/PaginaConsulta inside the process window (JanelaProcesso): the pages with nothing to
+// show hidden, the first with rows brought forward after a run, each grid moving its data set's
+// current row with the person.
 //
 // Job mode. After a run without a window, every grid is written to the file named by the
 // parameter "pArquivo" (CSV separated by ";", the grid's captions as header, one file per grid:
