@@ -22,6 +22,7 @@ using pack::TAglutinacaoInfo;
 class Aglutinacao : public MovimentosFixture {
 public:
     using DatabaseFixture::Db;
+    using MovimentosFixture::FecharMesesAte;
     using PackFixture::Inserir;
 
     // A non-depreciating asset (rate 0) on `estab` with a credit rule and, optionally, documents.
@@ -151,6 +152,15 @@ TEST_F(Aglutinacao, CancelamentoDevolveExatamenteOQueHavia) {
              f.Alocar(a, 1, 100, D(10, 1, 2024), {{"QUANTIDADE", 1}});
              f.Regerar(a);
              return std::vector{a, f.BemSemDepreciacao(0.01, 1, 2, 0, {801})};
+         }},
+        {"créditos com códigos digitados depois da aglutinação",
+         [](Aglutinacao& f) {
+             const auto a = f.BemSemDepreciacao(100, 1, 3), b = f.BemSemDepreciacao(200, 1, 2);
+             f.Db().ExecutarSQLDireto("update PATCREDITODACON set CDSITUATRIBUTPIS = 51, CDSITUATRIBUTCOFINS = 53 "
+                                      "where CODIGOBEM in (:A, :B) and PARCELA in (2, 9)",
+                                      {{"A", a}, {"B", b}});
+             f.FecharMesesAte(D(1, 2, 2024));
+             return std::vector{a, b};
          }},
     };
     for (const Caso& caso : casos) {
