@@ -3,6 +3,7 @@
 #include "pack/movimentos/MovimentosFixture.h"
 
 #include "pack/bens/RegeneracaoBem.h"
+#include "pack/creditos/OvexServicosDACON.h"
 #include "pack/periodos/ControleContabilizacaoPat.h"
 
 #include "kestro/app/PluginLoader.h"
@@ -284,6 +285,32 @@ TEST_F(MovimentoProcessos, TransferenciaEmLoteComUmBemRecusado) {
     EXPECT_EQ(Operacao(vendido, 2), 0);
     EXPECT_EQ(Operacao(recente, 2), 0);
     EXPECT_FALSE(p.TemProgresso());
+}
+
+// The person stops the batch after the second asset: the run says it was cancelled, never that it
+// finished, and the assets after the stop stay where they were.
+TEST_F(MovimentoProcessos, TransferenciaEmLoteCanceladaNaoDizFinalizado) {
+    std::vector<std::int64_t> bens;
+    for (int i = 0; i < 4; ++i) bens.push_back(BemFiscal());
+    auto& p = Processo("TOvexDPTransferirPatBemLote", {{"pCodigoEmpresa", "1"},
+                                                       {"pCodigoEstab", "3"},
+                                                       {"pDataTransferencia", "15/03/2024"},
+                                                       {"pCodigoBem", ""}});
+    int vistos = 0;
+    pack::RegeneracaoBem(Ctx()).SetRegerarCreditosDacon([&](kestro::app::Context& c, std::int64_t bem, kestro::Date d) {
+        pack::TOvexServicosDACON::RegerarCreditosDaconBem(c, bem, d);
+        if (++vistos == 2) p.SolicitarCancelamento();
+    });
+    ASSERT_TRUE(p.ExecutarPeloFramework());
+    pack::RegeneracaoBem(Ctx()).SetRegerarCreditosDacon({});
+    EXPECT_THAT(Arvore(), ElementsAre("1 Processo cancelado pelo usuário: 2 de 4 bens processados."));
+    for (std::size_t i = 0; i < bens.size(); ++i)
+        EXPECT_EQ(Db().ExecutarSQL("select CODIGOESTAB from PATBEMCONTACONTABIL where CODIGOBEM = :B and DATAFINAL is "
+                                   "null",
+                                   {{"B", bens[i]}})
+                      ->Field(0)
+                      .AsInteger(),
+                  i < 2 ? 3 : 1);
 }
 
 TEST_F(MovimentoProcessos, PainelDaTransferenciaHabilitaCentroELocalPelaFilial) {
