@@ -109,7 +109,7 @@ void EditorParametro::AdicionarLookup(QLineEdit* edit) {
         try {
             const std::optional<std::vector<Value>> picked = SelecionarLookup(
                 *context, {.Classe = classe, .Filtro = FItem.Def().LookupFilter, .Varios = FItem.Def().Multiple,
-                           .Coluna = coluna});
+                           .Coluna = coluna, .Igual = FItem.RestricoesLookup()});
             if (!picked) return; // cancelled: the item stays as it was
             edit->setText(ToQ(FItem.Def().Multiple ? TextoIntervalo(*picked) : picked->front().AsString()));
             Terminou();

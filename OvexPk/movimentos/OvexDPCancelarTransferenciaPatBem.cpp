@@ -63,6 +63,7 @@ void TOvexDPCancelarTransferenciaPatBem::CriarParametros() {
                 .Caption = "Transferência",
                 .Kind = TnParamKind::Inteiro,
                 .Dictionary = "CODIGOCONTROLETRANSF",
+                .LookupParams = "CODIGOEMPRESA=pCodigoEmpresa;CODIGOBEM=pCodigoBem",
                 .Required = true,
                 .Order = 2});
 }
@@ -137,6 +138,7 @@ void TOvexDPCancelarBaixaPatBem::CriarParametros() {
                 .Caption = "Baixa",
                 .Kind = TnParamKind::Inteiro,
                 .Dictionary = "CODIGOCONTROLEBAIXA",
+                .LookupParams = "CODIGOEMPRESA=pCodigoEmpresa;CODIGOBEM=pCodigoBem",
                 .Required = true,
                 .Order = 2});
 }

@@ -23,6 +23,7 @@ std::optional<std::vector<Value>> SelecionarLookup(app::Context& context, const 
     auto* lookup = dynamic_cast<TnDMClientDataSet*>(module.get());
     if (!lookup) throw Exception(fmt::format("\"{}\" não é uma consulta de registros.", pedido.Classe));
     lookup->SetFiltroAdicional(pedido.Filtro);
+    lookup->SetFiltroValores(pedido.Igual);
     lookup->SetModoSelecao(true, pedido.Varios);
     lookup->CriarForm();
     TnClientDataSet& ds = lookup->nClientDataSet();

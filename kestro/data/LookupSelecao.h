@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kestro::app {
@@ -25,6 +26,8 @@ struct TnPedidoLookup {
     std::string Filtro{};  // a condition of the program's (never a person's text); "" none
     bool Varios = false;
     std::string Coluna{};  // the column whose values are returned
+    // Columns of the lookup that must equal these values (bound as parameters).
+    std::vector<std::pair<std::string, Value>> Igual{};
 };
 
 // nullopt when the person cancelled or there is no window to ask in. Throws kestro::Exception

@@ -36,6 +36,9 @@ public:
     void SetTitulo(std::string titulo) { FTitulo = std::move(titulo); }
     const std::vector<TnParamOpcao>& Opcoes() const { return FOpcoes; }
     const expr::Expression& EnabledExpression() const { return FEnabledExpr; }
+    // The lookup's columns and the values of the panel's items they must equal (LookupParams),
+    // only those items that are filled.
+    std::vector<std::pair<std::string, Value>> RestricoesLookup() const;
 
     // --- value. Every change re-evaluates the panel's enabling expressions and fires OnParamChange.
     // Text as a person types it: dd/mm/yyyy, mm/yyyy, 1.234,56, Sim/Não, a combo's code or caption,

@@ -16,6 +16,7 @@
 #include "kestro-qt/PainelParametros.h"
 #include "kestro-qt/QtUserInterface.h"
 #include "kestro/app/MenuModel.h"
+#include "kestro/data/RegisterForm.h"
 #include "kestro/app/PluginLoader.h"
 #include "kestro/db/Database.h"
 #include "kestro/expr/FunctionRegistry.h"
@@ -33,6 +34,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -183,6 +185,62 @@ TEST_F(JanelaMovimento, BaixarOBemPelaJanelaDoCadastroECancelar) {
     cadastro.BotaoExtra("actCancelarBaixa")->click();
     ASSERT_EQ(FLinhas, std::vector<std::string>{"Baixa cancelada com sucesso!"});
     EXPECT_EQ(Foto(bem), antes);
+}
+
+// The write-off cancellation's lookup lists only the operations of the asset on the panel, newest
+// first: the person picks the latest one there (no code typed) and the cancellation undoes it.
+TEST_F(JanelaMovimento, CancelarBaixaEscolhendoAOperacaoNaConsulta) {
+    const auto bem = BemFiscal();
+    const auto outro = BemFiscal();
+    pack::TOvexServicosBaixa baixas(Ctx());
+    const auto primeira = baixas.EfetuarBaixa(bem, {3, D(10, 2, 2024), 2, 2, 0, "Primeira"}, 0);
+    const auto segunda = baixas.EfetuarBaixa(bem, {3, D(20, 6, 2024), 2, 3, 0, "Segunda"}, 0);
+    baixas.EfetuarBaixa(outro, {2, D(20, 7, 2024), 1, 0, 0, "De outro bem"}, 0);
+    kestro::qt::JanelaRegistro& cadastro = AbrirCadastroBem();
+    ASSERT_EQ(cadastro.Form().Cadastro().nClientDataSet().FieldByName("CODIGOBEM").AsInteger(), bem);
+
+    std::vector<std::string> oferecidas;
+    FUi.SetResponder([&](QDialog& d) {
+        // The lookup, opened from the operation's button inside the process window.
+        for (QWidget* w : d.findChildren<QWidget*>())
+            if (auto* lookup = dynamic_cast<kestro::qt::JanelaRegistro*>(w)) {
+                QAbstractItemModel* m = lookup->Grade()->model();
+                for (int r = 0; r < m->rowCount(); ++r)
+                    for (int c = 0; c < m->columnCount(); ++c)
+                        if (Texto(m->headerData(c, Qt::Horizontal).toString()) == "Operação")
+                            oferecidas.push_back(Texto(m->index(r, c).data().toString()));
+                const QString dir = QStringLiteral(OVEX_SCREENSHOT_DIR);
+                QDir().mkpath(dir);
+                d.resize(1024, 700);
+                EXPECT_TRUE(d.grab().save(dir + "/cancelar_baixa_consulta.png"));
+                lookup->Grade()->selectRow(0);
+                d.findChild<QPushButton*>("btnSelecionar")->click();
+                return;
+            }
+        auto* processo = d.findChild<kestro::qt::JanelaProcesso*>();
+        ASSERT_NE(processo, nullptr);
+        kestro::qt::EditorParametro* editor = processo->Painel().Editor("pCodigoControleBaixa");
+        ASSERT_NE(editor, nullptr);
+        auto* botao = editor->findChild<QToolButton*>();
+        ASSERT_NE(botao, nullptr);
+        botao->click();
+        EXPECT_EQ(Texto(dynamic_cast<QLineEdit*>(editor->Controle())->text()), std::to_string(segunda));
+        processo->Botao("actExecutar")->click();
+        FLinhas.clear();
+        for (QTreeWidgetItemIterator it(processo->findChild<QTreeWidget*>()); *it; ++it)
+            FLinhas.push_back(Texto((*it)->text(0)));
+    });
+    cadastro.BotaoExtra("actCancelarBaixa")->click();
+    EXPECT_EQ(oferecidas, (std::vector<std::string>{std::to_string(segunda), std::to_string(primeira)}));
+    ASSERT_EQ(FLinhas, std::vector<std::string>{"Baixa cancelada com sucesso!"});
+    auto restantes = Db().ExecutarSQL("select CODIGOCONTROLEOPERACAO from PATCONTROLEOPERACAO where CODIGOBEM = :B",
+                                      {{"B", bem}});
+    ASSERT_EQ(restantes->RecordCount(), 1);
+    EXPECT_EQ(restantes->Field(0).AsInteger(), primeira);
+    EXPECT_EQ(Db().ExecutarSQL("select count(*) from PATCONTROLEOPERACAO where CODIGOBEM = :B", {{"B", outro}})
+                  ->Field(0)
+                  .AsInteger(),
+              1);
 }
 
 // The register's consultation buttons open their windows on the asset: the charges over their
