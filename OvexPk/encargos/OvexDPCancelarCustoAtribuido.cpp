@@ -133,6 +133,7 @@ void TOvexDPCancelarCustoAtribuido::Executar() {
         MsgTree(kestro::ntMsgErro, e.what());
         return;
     }
+    pack::AtualizarJanelasMovimentoBem(GetContext());
     MsgTree(kestro::ntMsgConfirmacao, "Cancelado com Sucesso");
 }
 

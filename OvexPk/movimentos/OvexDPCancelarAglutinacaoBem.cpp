@@ -69,6 +69,7 @@ void TOvexDPCancelarAglutinacaoBem::Executar() {
         db.Commit(1);
         GetContext().AtualizarDM("TOvexDMPATBEM", "", 0);
         GetContext().AtualizarDM("TOvexDCPATBEM", "", 0);
+        pack::AtualizarJanelasMovimentoBem(GetContext());
         MsgTree(kestro::ntMsgConfirmacao, "Cancelamento efetuado com sucesso");
     } catch (const std::exception& e) {
         db.RollBack(1);

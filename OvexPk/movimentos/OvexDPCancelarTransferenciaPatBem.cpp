@@ -107,7 +107,7 @@ void TOvexDPCancelarTransferenciaPatBem::Executar() {
         pack::TOvexServicosTransferencia(GetContext())
             .CancelarTransferencia(ParamInteiro("pCodigoBem"), ParamInteiro("pCodigoControleBaixa"));
         db.Commit(1);
-        GetContext().AtualizarDM("TOvexDMPATCREDITODACON", "", 0);
+        pack::AtualizarJanelasMovimentoBem(GetContext());
         MsgTree(kestro::ntMsgConfirmacao, "Cancelado com sucesso!");
     } catch (const std::exception& e) {
         db.RollBack(1);
@@ -203,7 +203,7 @@ void TOvexDPCancelarBaixaPatBem::Executar() {
         db.RollBack(1);
         MsgTree(kestro::ntMsgErro, std::string("Erro ao cancelar a baixa: ") + e.what());
     }
-    GetContext().AtualizarDM("TOvexDMPATCREDITODACON", "", 0);
+    pack::AtualizarJanelasMovimentoBem(GetContext());
 }
 
 KESTRO_REGISTER_CLASS(TOvexDPCancelarTransferenciaPatBem, Process)

@@ -170,9 +170,18 @@ bool TnDMPowerParam::ExecutarPeloFramework() {
     FCancelar = false;
     FMsgTree.Clear(); // a caller's tree keeps its lines: the caller owns them
     FMsgLista.Clear();
+    FExecutado = true;
     if (!ExecutarProtegido([this] { Executar(); })) return false;
     if (SemResultado()) GetMsgTree().Add(ntMsgInformacao, OvexSNenhumRegistro);
     return true;
+}
+
+void TnDMPowerParam::ExecutarNovamente() {
+    if (!FExecutado || !FForm || FExecutandoNovamente) return;
+    FExecutandoNovamente = true;
+    const bool ok = ExecutarPeloFramework();
+    FExecutandoNovamente = false;
+    if (ok && NadaAMostrar()) FForm->Fechar();
 }
 
 
