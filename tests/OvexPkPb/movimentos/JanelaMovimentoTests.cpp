@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -293,6 +294,40 @@ TEST_F(JanelaMovimento, ConsultasDoBemPelaJanelaDoCadastro) {
     QWidget& transferencias = abrir("actExibirConsultaTransferencias", "consulta_transferencias.png");
     EXPECT_EQ(abas(transferencias), (QStringList{"Mensagens", "Transferências"}));
     EXPECT_EQ(Texto(celula(transferencias, "nDBGridContaContabil", 0, 0).toString()), "15/03/2024");
+    EXPECT_EQ(Texto(celula(transferencias, "nDBGridContaContabil", 0, 1).toString()), "2"); // destination branch
+
+    // The write-off cancelled from the register: the open windows read the asset again.
+    const QString operacao = QString::number(
+        Db().ExecutarSQL("select max(CODIGOCONTROLEOPERACAO) from PATCONTROLEOPERACAO where CODIGOBEM = :B and "
+                         "TIPOOPERACAO = 1",
+                         {{"B", bem}})
+            ->Field(0)
+            .AsInteger());
+    Responder([operacao](kestro::qt::JanelaProcesso& j) { Digitar(j, "pCodigoControleBaixa", operacao); },
+              "cancelar_baixa_com_consultas.png");
+    cadastro.BotaoExtra("actCancelarBaixa")->click();
+    ASSERT_EQ(FLinhas, std::vector<std::string>{"Baixa cancelada com sucesso!"});
+    QApplication::processEvents();
+    EXPECT_EQ(baixas.findChild<QTableView*>("nDBGridContaContabil")->model()->rowCount(), 0);
+    const int depois = fiscal->model()->rowCount();
+    EXPECT_NE(Texto(celula(encargos, "nDBGridContaContabil", depois - 1, 0).toString()), "Baixa por Venda");
+
+    // An asset without transfers: the message, and no window.
+    const auto outro = BemFiscal();
+    cadastro.Form().Cadastro().Refresh(1);
+    ASSERT_TRUE(cadastro.Form().Cadastro().nClientDataSet().Locate("CODIGOBEM", kestro::Value(outro)));
+    std::vector<std::string> avisos;
+    Ctx().SetUI(&FUi);
+    FUi.SetResponder([&](QDialog& d) {
+        if (auto* box = dynamic_cast<QMessageBox*>(&d)) avisos.push_back(Texto(box->text()));
+        d.accept();
+    });
+    const auto janelas = FJanela->Area().subWindowList().size();
+    cadastro.BotaoExtra("actExibirConsultaTransferencias")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(avisos, std::vector<std::string>{"O bem não possui transferências"});
+    EXPECT_EQ(FJanela->Area().subWindowList().size(), janelas - 1); // the earlier asset's window went too
+    Ctx().SetUI(nullptr);
 }
 
 // A transfer from the register's window, then its cancellation; and the batch transfer from its
