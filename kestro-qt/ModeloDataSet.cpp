@@ -100,6 +100,11 @@ int ModeloDataSet::columnCount(const QModelIndex& parent) const {
 QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const Value& value = Valor(index.row(), index.column());
+    // A yes/no column the person may change is a box to tick.
+    if (Marcavel(index.column())) {
+        if (role == Qt::CheckStateRole) return !value.IsNull() && value.AsBoolean() ? Qt::Checked : Qt::Unchecked;
+        if (role == Qt::DisplayRole || role == Qt::EditRole) return {};
+    }
     if (role == Qt::DisplayRole) {
         const std::string text = TextoValor(value);
         if (const Legendas* captions = FLegendaColuna.at(std::size_t(index.column())))
@@ -133,12 +138,35 @@ QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
 
 Qt::ItemFlags ModeloDataSet::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && Marcavel(index.column())) return f | Qt::ItemIsUserCheckable;
     if (index.isValid() && FGerente && FGerente->PodeEditar(FCampos.at(std::size_t(index.column()))))
         f |= Qt::ItemIsEditable;
     return f;
 }
 
+bool ModeloDataSet::Marcavel(int column) const {
+    if (!FGerente || !FGerente->PodeEditar(FCampos.at(std::size_t(column)))) return false;
+    const TnField* field = FDataSet.FindField(FCampos.at(std::size_t(column)));
+    return field && field->DataType() == TnFieldType::Boolean;
+}
+
 bool ModeloDataSet::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (index.isValid() && role == Qt::CheckStateRole && Marcavel(index.column())) {
+        TnField& field = FDataSet.FieldByName(FCampos.at(std::size_t(index.column())));
+        try {
+            if (FDataSet.RecNo() != index.row() + 1) FDataSet.SetRecNo(index.row() + 1);
+            FDataSet.Edit();
+            field.SetValue(Value(value.toInt() == Qt::Checked));
+            FDataSet.Post();
+        } catch (const kestro::Exception& e) {
+            if (FDataSet.State() != TnDataSetState::Browse) FDataSet.Cancel();
+            if (AoRecusar) AoRecusar(e.Message());
+            return false;
+        }
+        FLinhas.at(std::size_t(index.row())).at(std::size_t(index.column())) = field.Value();
+        emit dataChanged(index, index);
+        return true;
+    }
     if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
     const std::string text = FromQ(value.toString().trimmed());
     if (text == TextoValor(Valor(index.row(), index.column()))) return false;

@@ -49,6 +49,8 @@ public:
     bool LinhaContem(int row, const QString& text) const;
 
 private:
+    // A boolean field the manager lets the person change: drawn and changed as a tick box.
+    bool Marcavel(int column) const;
     const TnGerenteDBGrid* FGerente = nullptr;
     TnClientDataSet& FDataSet;
     int FLink = 0;
