@@ -151,40 +151,29 @@ bool ModeloDataSet::Marcavel(int column) const {
 }
 
 bool ModeloDataSet::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (index.isValid() && role == Qt::CheckStateRole && Marcavel(index.column())) {
-        TnField& field = FDataSet.FieldByName(FCampos.at(std::size_t(index.column())));
-        try {
-            if (FDataSet.RecNo() != index.row() + 1) FDataSet.SetRecNo(index.row() + 1);
-            FDataSet.Edit();
-            field.SetValue(Value(value.toInt() == Qt::Checked));
-            FDataSet.Post();
-        } catch (const kestro::Exception& e) {
-            if (FDataSet.State() != TnDataSetState::Browse) FDataSet.Cancel();
-            if (AoRecusar) AoRecusar(e.Message());
-            return false;
-        }
-        FLinhas.at(std::size_t(index.row())).at(std::size_t(index.column())) = field.Value();
-        emit dataChanged(index, index);
-        return true;
-    }
+    if (index.isValid() && role == Qt::CheckStateRole && Marcavel(index.column()))
+        return Gravar(index, [&](const TnField&) { return Value(value.toInt() == Qt::Checked); });
     if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
     const std::string text = FromQ(value.toString().trimmed());
     if (text == TextoValor(Valor(index.row(), index.column()))) return false;
+    return Gravar(index, [&](const TnField& field) {
+        if (text.empty()) return Value();
+        // Numbers are typed as the grid shows them: 1.234,56.
+        if (field.DataType() == TnFieldType::Float || field.DataType() == TnFieldType::Integer) {
+            const std::optional<double> x = ParseValorBr(text);
+            if (!x) throw Exception("\"" + text + "\" não é um número válido");
+            return field.DataType() == TnFieldType::Integer ? Value(static_cast<long long>(*x)) : Value(*x);
+        }
+        return Value(text);
+    });
+}
+
+bool ModeloDataSet::Gravar(const QModelIndex& index, const std::function<Value(const TnField&)>& valor) {
     TnField& field = FDataSet.FieldByName(FCampos.at(std::size_t(index.column())));
     try {
         if (FDataSet.RecNo() != index.row() + 1) FDataSet.SetRecNo(index.row() + 1);
         FDataSet.Edit();
-        Value typed;
-        if (!text.empty()) {
-            // Numbers are typed as the grid shows them: 1.234,56.
-            if (field.DataType() == TnFieldType::Float || field.DataType() == TnFieldType::Integer) {
-                const std::optional<double> x = ParseValorBr(text);
-                if (!x) throw Exception("\"" + text + "\" não é um número válido");
-                typed = field.DataType() == TnFieldType::Integer ? Value(static_cast<long long>(*x)) : Value(*x);
-            } else
-                typed = Value(text);
-        }
-        field.SetValue(typed);
+        field.SetValue(valor(field));
         FDataSet.Post();
     } catch (const kestro::Exception& e) {
         if (FDataSet.State() != TnDataSetState::Browse) FDataSet.Cancel();

@@ -14,6 +14,7 @@
 
 namespace kestro {
 class TnClientDataSet;
+class TnField;
 class TnGerenteDBGrid;
 } // namespace kestro
 
@@ -51,6 +52,8 @@ public:
 private:
     // A boolean field the manager lets the person change: drawn and changed as a tick box.
     bool Marcavel(int column) const;
+    // The cell's row edited with the value and posted; a refusal goes to AoRecusar.
+    bool Gravar(const QModelIndex& index, const std::function<Value(const TnField&)>& valor);
     const TnGerenteDBGrid* FGerente = nullptr;
     TnClientDataSet& FDataSet;
     int FLink = 0;
