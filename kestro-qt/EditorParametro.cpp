@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -42,8 +43,8 @@ private:
 
 bool UsaLinha(TnParamKind kind, bool multiple) {
     switch (kind) {
-    case TnParamKind::Empresa:
-    case TnParamKind::Estab: return multiple;
+    case TnParamKind::Estab: return true; // a branch is typed or picked among the company's
+    case TnParamKind::Empresa: return multiple;
     case TnParamKind::Combo:
     case TnParamKind::CheckList:
     case TnParamKind::SimNao:
@@ -68,7 +69,9 @@ EditorParametro::EditorParametro(TnpqParamItem& item, QtUserInterface& ui, QWidg
                         kind == TnParamKind::Float || kind == TnParamKind::Data || kind == TnParamKind::MesAno);
     if (curto) {
         FControle->setMaximumWidth(FControle->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 16 + 24);
-        static_cast<QHBoxLayout*>(QWidget::layout())->addStretch();
+        // The rest of the row is the description's, when the code has one.
+        if (FDescricao) static_cast<QHBoxLayout*>(QWidget::layout())->setStretchFactor(FDescricao, 1);
+        else static_cast<QHBoxLayout*>(QWidget::layout())->addStretch();
     }
     if (!item.Def().Hint.empty()) FControle->setToolTip(ToQ(item.Def().Hint));
     Mostrar();
@@ -92,10 +95,12 @@ void EditorParametro::AdicionarBotao(const QString& text, std::function<void()> 
 void EditorParametro::AdicionarLookup(QLineEdit* edit) {
     const TnParamDef& def = FItem.Def();
     std::string classe = def.LookupClass;
-    std::string coluna = def.Dictionary;
+    // A branch is the company's branch whatever the item names it.
+    const std::string dicionario = def.Dictionary.empty() && def.Kind == TnParamKind::Estab ? "CODIGOESTAB" : def.Dictionary;
+    std::string coluna = dicionario;
     if (app::Context* context = FUI.Context()) {
         const TnDictionaryEntry* entry =
-            def.Dictionary.empty() ? nullptr : context->Singleton<TnDataDictionary>().Find(def.Dictionary);
+            dicionario.empty() ? nullptr : context->Singleton<TnDataDictionary>().Find(dicionario);
         if (classe.empty() && entry) classe = entry->LookupClass;
         // The lookup's own column is the last of the entry's link ("CODIGOEMPRESA;CONTACTB"): an
         // entry may be named after its use ("CONTACTBIMOB") while it picks the chart's account.
@@ -118,7 +123,36 @@ void EditorParametro::AdicionarLookup(QLineEdit* edit) {
         }
     });
     FBotaoLookup = true;
+    if (def.Multiple) return;
+    // What the code picked names, beside it.
+    FLookupClasse = classe;
+    FLookupColuna = coluna;
+    FDescricao = new QLabel(this);
+    FDescricao->setObjectName(ToQ("descricao_" + def.Alias));
+    FDescricao->setStyleSheet(QStringLiteral("color: #505050;"));
+    FDescricao->setTextFormat(Qt::PlainText);
+    FDescricao->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout()->addWidget(FDescricao);
 }
+
+void EditorParametro::MostrarDescricao() {
+    if (!FDescricao) return;
+    const std::string codigo = FItem.IsEmpty() ? std::string() : FItem.AsString();
+    if (codigo == FCodigoDescrito && FDescricaoLida) return;
+    FCodigoDescrito = codigo;
+    FDescricaoLida = true;
+    app::Context* context = FUI.Context();
+    const std::string descricao =
+        codigo.empty() || !context
+            ? std::string()
+            : DescricaoLookup(*context,
+                              {.Classe = FLookupClasse, .Filtro = FItem.Def().LookupFilter, .Coluna = FLookupColuna},
+                              Value(codigo));
+    FDescricao->setText(ToQ(descricao));
+    FDescricao->setToolTip(ToQ(descricao));
+}
+
+QString EditorParametro::Descricao() const { return FDescricao ? FDescricao->text() : QString(); }
 
 void EditorParametro::Montar() {
     const TnParamDef& def = FItem.Def();
@@ -133,11 +167,13 @@ void EditorParametro::Montar() {
             // Several codes are typed as intervals ("1-5;8"): digits and their separators only.
             edit->setValidator(new QRegularExpressionValidator(
                 QRegularExpression(def.Multiple ? "[\\d\\s;,-]*" : "-?\\d*"), edit));
+            if (!def.Multiple) SelecionarTudoAoEntrar(*edit);
             AdicionarLookup(edit);
             break;
         case TnParamKind::Float:
             edit->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[\\d.]*,?\\d*"), edit));
             edit->setAlignment(Qt::AlignRight);
+            SelecionarTudoAoEntrar(*edit);
             break;
         case TnParamKind::Data: {
             AplicarMascara(*edit, Mascara::Data);
@@ -175,7 +211,12 @@ void EditorParametro::Montar() {
             });
             break;
         case TnParamKind::Texto:
-            if (def.MaxLength > 0) edit->setMaxLength(def.MaxLength);
+            if (def.MaxLength > 0) {
+                edit->setMaxLength(def.MaxLength);
+                AvisarLimite(*edit, [this](const QString& aviso) {
+                    if (FAoAvisar) FAoAvisar(*this, FromQ(aviso));
+                });
+            }
             break;
         default: break;
         }
@@ -286,6 +327,7 @@ void EditorParametro::Mostrar() {
                                              : Qt::Unchecked);
     FMostrado = TextoAtual();
     FMostrando = false;
+    MostrarDescricao();
 }
 
 std::string EditorParametro::Confirmar() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+class QLabel;
 class QLineEdit;
 
 namespace kestro {
@@ -28,10 +29,16 @@ public:
 
     void Mostrar();
     bool TemLookup() const { return FBotaoLookup; }
+    // What the code shown names in the item's lookup; "" when none or not a single code.
+    QString Descricao() const;
     // "" when the item took the value (or nothing changed); otherwise the item's refusal.
     std::string Confirmar();
     // Told after the person finished with the editor (changed it and left, picked, checked).
     void SetAoConfirmar(std::function<void(EditorParametro&)> handler) { FAoConfirmar = std::move(handler); }
+    // Told what the editor refused to take as it was typed (a text past the item's length).
+    void SetAoAvisar(std::function<void(EditorParametro&, const std::string&)> handler) {
+        FAoAvisar = std::move(handler);
+    }
 
 private:
     void Montar();
@@ -41,6 +48,7 @@ private:
     // value(s) there, restricted by the item's LookupFilter.
     void AdicionarLookup(QLineEdit* edit);
     void Terminou();
+    void MostrarDescricao();
     std::string TextoAtual() const;
 
     TnpqParamItem& FItem;
@@ -49,7 +57,12 @@ private:
     std::string FMostrado; // what Mostrar put in, so leaving untouched changes nothing
     bool FMostrando = false;
     bool FBotaoLookup = false;
+    QLabel* FDescricao = nullptr;
+    std::string FLookupClasse, FLookupColuna;
+    std::string FCodigoDescrito; // the code the description was read for
+    bool FDescricaoLida = false;
     std::function<void(EditorParametro&)> FAoConfirmar;
+    std::function<void(EditorParametro&, const std::string&)> FAoAvisar;
 };
 
 } // namespace kestro::qt

@@ -12,6 +12,7 @@ set(KESTRO_QT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/JanelaPrincipal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JanelaProcesso.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JanelaRegistro.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LayoutFluxo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModeloDataSet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PaginaGrades.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PainelParametros.cpp

@@ -128,6 +128,17 @@ void TnDMClientDataSet::nClientDataSetNewRecord(TnClientDataSet& ds) {
         const Value value = ValorSelecao(name);
         if (!value.IsEmpty()) field->SetValue(value);
     }
+    // A branch the row names, not its key, starts at the branch in use.
+    if (!FImportacao)
+        for (std::size_t i = 0; i < FCampos.size(); ++i) {
+            const TnDictionaryEntry* entry = Dicionario().EntryOf(FCampos[i]);
+            TnField& field = ds.Fields(int(i));
+            if (!entry || !SameText(entry->Name, "CODIGOESTAB") || FCampos[i].ReadOnly || FCampos[i].Calculated ||
+                IsChave(FCampos[i].Name) || !field.IsNull())
+                continue;
+            const std::int64_t estab = StrToIntDef(GetContext().GetGlobals().ExternalVar("gCodigoEstab"), 0);
+            if (estab > 0) field.SetValue(Value(static_cast<long long>(estab)));
+        }
     ConfigurarAutoValor();
     AplicarRegras(nullptr, true);
 }

@@ -149,11 +149,7 @@ protected:
 TEST_F(Legendas, EveryMenuActionsWindowShowsCaptionsAndFitsTheWindow) {
     QStringList problems = Problemas(Janela(), QSize(1024, 700));
     int abertas = 0;
-    std::vector<QAction*> acoes;
-    for (QAction* a : Janela().menuBar()->findChildren<QAction*>())
-        if (!a->menu() && !a->isSeparator() && a->objectName().startsWith("act") && a->objectName() != "actSair")
-            acoes.push_back(a);
-    for (QAction* a : acoes) {
+    for (QAction* a : AcoesDoMenu()) {
         const QString nome = a->objectName();
         if (const QString d = Defeito(a->text()); !d.isEmpty()) problems << "menu " + nome + ": " + d;
         // A modal window is looked at while it is open, then closed; a message is read.
@@ -195,13 +191,7 @@ TEST_F(Legendas, EveryMenuActionsWindowShowsCaptionsAndFitsTheWindow) {
             }
         }
         // Each window closes before the next opens; any question on the way is answered "Não".
-        for (QMdiSubWindow* sub : Janela().Area().subWindowList()) {
-            Responder([](QDialog& d) { d.reject(); });
-            sub->close();
-            LimparPassos();
-        }
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
+        FecharJanelas();
     }
     EXPECT_GT(abertas, 5);
     EXPECT_TRUE(problems.isEmpty()) << Texto(problems.join("\n"));
@@ -224,6 +214,10 @@ TEST_F(Legendas, RegisterPagesAndEverydayDialogsShowCaptionsAndFitTheWindow) {
              "'2024-03-10', 10, 1000)",
              "insert into PATCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, "
              "DATAINICIAL, VALORSOCIETARIO, VALORRESIDUAL, VIDAUTIL) values (1, 1, 1, 2, 1, '2024-03-10', 1000, 0, "
+             "10)",
+             // A fair value too: the revaluation asks its data only of an asset that has one.
+             "insert into PATCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, "
+             "DATAINICIAL, VALORSOCIETARIO, VALORRESIDUAL, VIDAUTIL) values (2, 1, 1, 2, 2, '2024-03-10', 1000, 0, "
              "10)",
              "insert into PATRIMONIOOBJ (CODIGOEMPRESA, CODIGOPATRIMONIOOBJ, DATALCTOPAT, QUANTIDADE, "
              "VALORPATRIMONIO, DESCRPATRIMONIO) values (1, 1, '2020-06-15', 1, 1200, 'Torno')",
