@@ -146,7 +146,8 @@ void EditorParametro::MostrarDescricao() {
         codigo.empty() || !context
             ? std::string()
             : DescricaoLookup(*context,
-                              {.Classe = FLookupClasse, .Filtro = FItem.Def().LookupFilter, .Coluna = FLookupColuna},
+                              {.Classe = FLookupClasse, .Filtro = FItem.Def().LookupFilter, .Coluna = FLookupColuna,
+                               .Igual = FItem.RestricoesLookup()},
                               Value(codigo));
     FDescricao->setText(ToQ(descricao));
     FDescricao->setToolTip(ToQ(descricao));

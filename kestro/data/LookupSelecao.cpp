@@ -84,6 +84,7 @@ std::string DescricaoLookup(app::Context& context, const TnPedidoLookup& pedido,
         std::string filtro = nome + " = " + db::Database::ValorParaSQL(coluna->Convert(codigo));
         if (!Trim(pedido.Filtro).empty()) filtro = "(" + pedido.Filtro + ") and " + filtro;
         lookup->SetFiltroAdicional(filtro);
+        lookup->SetFiltroValores(pedido.Igual);
         lookup->Open();
         TnClientDataSet& ds = lookup->nClientDataSet();
         return ds.IsEmpty() ? std::string() : Trim(ds.FieldByName(descricao).AsString());
