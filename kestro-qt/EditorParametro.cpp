@@ -124,7 +124,8 @@ void EditorParametro::AdicionarLookup(std::function<void(const std::string&)> pu
                                             .Filtro = FiltroLookupParametro(*context, FItem),
                                             .Varios = FItem.Def().Multiple,
                                             .Coluna = coluna,
-                                            .Empresa = EmpresaLookupParametro(*context, FItem)});
+                                            .Empresa = EmpresaLookupParametro(*context, FItem),
+                                            .Igual = FItem.RestricoesLookup()});
             if (!picked) return; // cancelled: the item stays as it was
             put(FItem.Def().Multiple ? TextoIntervalo(*picked) : picked->front().AsString());
             Terminou();
@@ -159,7 +160,8 @@ void EditorParametro::MostrarDescricao() {
                               {.Classe = FLookupClasse,
                                .Filtro = FiltroLookupParametro(*context, FItem),
                                .Coluna = FLookupColuna,
-                               .Empresa = EmpresaLookupParametro(*context, FItem)},
+                               .Empresa = EmpresaLookupParametro(*context, FItem),
+                               .Igual = FItem.RestricoesLookup()},
                               Value(codigo));
     FDescricao->setText(ToQ(descricao));
     FDescricao->setToolTip(ToQ(descricao));
