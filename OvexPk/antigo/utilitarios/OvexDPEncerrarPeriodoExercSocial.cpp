@@ -56,8 +56,8 @@ void TOvexDPEncerrarPeriodoExercSocial::CriarParametros() {
                 .Dictionary = "DICDATA", .Hint = "Informe a nova data inicial para o exercício social da empresa",
                 .Order = 3});
     p.AddParam({.Alias = "pDataFinal", .Caption = "Data Final Exercício - Novo", .Kind = TnParamKind::Data,
-                .Dictionary = "DICDATA", .Required = true,
-                .Hint = "Informe a nova data final para o exercício social da empresa", .Order = 4});
+                .Dictionary = "DICDATA", .Hint = "Informe a nova data final para o exercício social da empresa",
+                .Order = 4});
 }
 
 void TOvexDPEncerrarPeriodoExercSocial::DataModuleCreate() {
@@ -74,9 +74,11 @@ void TOvexDPEncerrarPeriodoExercSocial::DepoisConfigurar(kestro::ui::FormModel& 
         item.SetEnabled(false);
         item.SetRequired(false);
     }
+    // Without a window the end of a year of twelve months is taken when none is given.
+    npqPowerParam().Param("pDataFinal").SetRequired(true);
     if (ParamInteiro("pCodigoEmpresa") <= 0) return;
     try {
-        CarregarExercicioSocial();
+        CarregarExercicioSocial(true);
     } catch (const kestro::EnParam& e) {
         Msg(kestro::ntMsgErro, e.Message());
     }
@@ -86,14 +88,14 @@ void TOvexDPEncerrarPeriodoExercSocial::npqPowerParamParamExit(kestro::TnpqParam
     TnDMPowerParam::npqPowerParamParamExit(item);
     if (!kestro::SameText(item.Alias(), "pCodigoEmpresa")) return;
     try {
-        CarregarExercicioSocial();
+        CarregarExercicioSocial(true);
     } catch (const kestro::EnParam& e) {
         if (kestro::ui::UserInterface* ui = GetContext().UI())
             ui->nMessageDlg(e.Message(), kestro::ui::TipoDlg::Aviso, {kestro::ui::Botao::OK});
     }
 }
 
-void TOvexDPEncerrarPeriodoExercSocial::CarregarExercicioSocial() {
+void TOvexDPEncerrarPeriodoExercSocial::CarregarExercicioSocial(bool sugerirFim) {
     kestro::TnpqPowerParam& p = npqPowerParam();
     const int empresa = int(ParamInteiro("pCodigoEmpresa"));
     const kestro::Values datas = GetContext().Db().PegarValoresCampo(
@@ -111,9 +113,8 @@ void TOvexDPEncerrarPeriodoExercSocial::CarregarExercicioSocial() {
     p.Param("pDataInicialAtual").SetAsDate(FInicioAtual);
     p.Param("pDataFinalAtual").SetAsDate(FFimAtual);
     p.Param("pDataInicial").SetAsDate(inicio);
-    const kestro::Date fimSugerido = kestro::IncMonth(inicio, 12).AddDays(-1);
-    if (p.Param("pDataFinal").IsEmpty() || p.Param("pDataFinal").AsDate() < inicio)
-        p.Param("pDataFinal").SetAsDate(fimSugerido);
+    if (sugerirFim || p.Param("pDataFinal").IsEmpty())
+        p.Param("pDataFinal").SetAsDate(kestro::IncMonth(inicio, 12).AddDays(-1));
 }
 
 std::vector<std::string> TOvexDPEncerrarPeriodoExercSocial::MesesSemApuracao() const {
@@ -171,7 +172,7 @@ void TOvexDPEncerrarPeriodoExercSocial::ValidarDado() {
     SetCodigoEmpresa(int(ParamInteiro("pCodigoEmpresa")));
     if (FCodigoEmpresa <= 0) throw kestro::EnParam("pCodigoEmpresa", "Código da empresa inválido!");
     // The current year is read again: the panel's copy may be older than the stored one.
-    CarregarExercicioSocial();
+    CarregarExercicioSocial(false);
     SetDataInicial(ParamData("pDataInicial"));
     SetDataFinal(ParamData("pDataFinal"));
     if (FDataInicial == kestro::Date()) throw kestro::EnParam("pDataInicial", "Nova data inicial inválida!");

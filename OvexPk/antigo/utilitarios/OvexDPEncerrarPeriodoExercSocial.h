@@ -35,8 +35,9 @@ protected:
     void npqPowerParamParamExit(kestro::TnpqParamItem& item) override;
 
 private:
-    // The company's current year into the panel, and the new one that follows it.
-    void CarregarExercicioSocial();
+    // The company's current year into the panel, and the new one that follows it (its end
+    // suggested when asked, or when none was typed).
+    void CarregarExercicioSocial(bool sugerirFim);
     std::vector<std::string> MesesSemApuracao() const;
     std::vector<std::string> MesesNaoContabilizados() const;
 
