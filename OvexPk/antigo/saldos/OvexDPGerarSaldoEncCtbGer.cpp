@@ -7,6 +7,7 @@
 #include "kestro/app/ModuleSet.h"
 #include "kestro/app/PluginUnit.h"
 #include "kestro/core/Exception.h"
+#include "kestro/core/Numbers.h"
 #include "kestro/core/Text.h"
 #include "kestro/db/Database.h"
 #include "kestro/db/SqlText.h"
@@ -320,6 +321,21 @@ void TOvexDPGerarSaldoEncCtbGer::CarregarValores(const std::vector<TnLinhaCtbGer
         ds.Post();
     }
     ds.SetIndexFieldNames("ID;CLASSIFICACAO;CODIGOALOCACAO;CODIGOESTAB;TIPOCONTA");
+    if (GetContext().GetGlobals().EhExecutorJobs())
+        // Without a window the rows are the run's lines.
+        for (ds.First(); !ds.Eof(); ds.Next()) {
+            const int estab = int(ds.FieldByName("CodigoEstab").AsInteger());
+            const kestro::TnField& alocacao = ds.FieldByName("CodigoAlocacao");
+            Msg(kestro::ntMsgInformacao,
+                fmt::format("{} {}{} {}{}: saldo anterior {}; movimento {}; saldo atual {}",
+                            ds.FieldByName("CLASSIFICACAO").AsString(), ds.FieldByName("CONTAPLANO").AsInteger(),
+                            alocacao.IsNull() ? std::string() : fmt::format(" / {}", alocacao.AsInteger()),
+                            ds.FieldByName("DESCRCONTA").AsString(),
+                            estab == 0 ? std::string() : fmt::format(", filial {}", estab),
+                            kestro::FormatarValorBr(ds.FieldByName("SaldoAnterior").AsFloat()),
+                            kestro::FormatarValorBr(ds.FieldByName("Movimento").AsFloat()),
+                            kestro::FormatarValorBr(ds.FieldByName("SaldoAtual").AsFloat())));
+        }
     ds.First();
 }
 

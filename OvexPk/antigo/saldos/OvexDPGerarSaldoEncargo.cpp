@@ -5,6 +5,7 @@
 #include "kestro/app/Context.h"
 #include "kestro/app/PluginUnit.h"
 #include "kestro/core/Exception.h"
+#include "kestro/core/Numbers.h"
 #include "kestro/core/Text.h"
 #include "kestro/db/Database.h"
 #include "kestro/db/Inclusao.h"
@@ -258,6 +259,36 @@ void TOvexDPGerarSaldoEncargo::Executar() {
     CarregarResultado(linhas);
     if (FGerarDetalhe) CriarDetalhamento(movimento, estrutura);
     progresso.IncProgressoTotal();
+    if (GetContext().GetGlobals().EhExecutorJobs()) ListarNoJob();
+}
+
+void TOvexDPGerarSaldoEncargo::ListarNoJob() {
+    // Without a window the rows are the run's lines.
+    const auto valor = [](kestro::TnClientDataSet& ds, const char* campo) {
+        return kestro::FormatarValorBr(ds.FieldByName(campo).AsFloat());
+    };
+    kestro::TnClientDataSet& ds = FResultado;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        const int estab = int(ds.FieldByName("CodigoEstab").AsInteger());
+        Msg(kestro::ntMsgInformacao,
+            fmt::format("{} {} {}{}: saldo anterior {}; encargo do período {}; saldo atual {}; aquisição {}",
+                        ds.FieldByName("Classif").AsString(), ds.FieldByName("Codigo").AsInteger(),
+                        ds.FieldByName("Descr").AsString(),
+                        estab == 0 ? std::string() : fmt::format(", filial {}", estab), valor(ds, "TotalAnterior"),
+                        valor(ds, "TotalPeriodo"), valor(ds, "TotalEncargo"), valor(ds, "ValorAquisicao")));
+    }
+    kestro::TnClientDataSet& d = FDetalhamento;
+    for (d.First(); !d.Eof(); d.Next())
+        Msg(kestro::ntMsgInformacao,
+            fmt::format("{} {}, conta {} {}{}: encargo do período {}; encargo acumulado {}", TituloCodigo(),
+                        d.FieldByName("Codigo").AsInteger(), d.FieldByName("Conta").AsInteger(),
+                        d.FieldByName("DescrConta").AsString(),
+                        d.FieldByName("CodigoEstab").AsInteger() == 0
+                            ? std::string()
+                            : fmt::format(", filial {}", d.FieldByName("CodigoEstab").AsInteger()),
+                        valor(d, "ValorTotal"), valor(d, "ValorTotalAcum")));
+    ds.First();
+    d.First();
 }
 
 std::vector<TnContaPlanoSaldo> TOvexDPGerarSaldoEncargo::CriarEstrutura() {

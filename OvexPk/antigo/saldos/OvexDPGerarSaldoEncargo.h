@@ -120,6 +120,7 @@ protected:
 
 private:
     void LimparCDS();
+    void ListarNoJob();
     void CarregarResultado(const std::vector<TnLinhaSaldo>& linhas);
     void CriarDetalhamento(const std::vector<TnMovimentoItemSaldo>& movimento,
                            const std::vector<TnContaPlanoSaldo>& estrutura);

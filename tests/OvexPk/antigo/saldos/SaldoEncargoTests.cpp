@@ -5,9 +5,12 @@
 
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/process/FonteGrades.h"
+#include "kestro/process/JobRunner.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace ovex::test {
 namespace {
@@ -204,6 +207,30 @@ TEST_F(SaldoEncargo, SegundaExecucaoETemplate) {
     auto& t = Processo("TOvexDPGerarSaldoEncargo");
     EXPECT_FALSE(Rodar(t, {{"pCodigoEmpresa", "1"}, {"pDataInicial", "01/07/2024"}, {"pDataFinal", "31/12/2024"}}));
     EXPECT_THAT(testing::PrintToString(Mensagens(t)), HasSubstr("por conta contábil, por centro de custo"));
+}
+
+TEST_F(SaldoEncargo, PeloJobAsLinhasSaoAsMensagens) {
+    Ctx().SetUI(nullptr);
+    std::ostringstream out, err;
+    EXPECT_EQ(kestro::ExecutarJob(Ctx(), "TOvexDPGerarSaldoEncargoCCusto",
+                                  {{"pCodigoEmpresa", "1"}, {"pDataInicial", "01/07/2024"}, {"pDataFinal", "31/12/2024"},
+                                   {"pRelacConta", "1"}},
+                                  out, err),
+              0)
+        << err.str();
+    EXPECT_THAT(out.str(), HasSubstr("1.2 7 MONTAGEM: saldo anterior 76,00; encargo do período 136,00; saldo atual "
+                                     "212,00; aquisição 3.300,00"));
+    EXPECT_THAT(out.str(), HasSubstr("Centro de Custo 7, conta 1232 VEÍCULOS: encargo do período 100,00; encargo "
+                                     "acumulado 100,00"));
+    std::ostringstream out2, err2;
+    EXPECT_EQ(kestro::ExecutarJob(Ctx(), "TOvexDPGerarSaldoEncCtbGer",
+                                  {{"pCodigoEmpresa", "1"}, {"pDataInicial", "01/07/2024"}, {"pDataFinal", "31/12/2024"}},
+                                  out2, err2),
+              0)
+        << err2.str();
+    EXPECT_THAT(out2.str(), HasSubstr("1.2.1.001 1231 / 7 MONTAGEM: saldo anterior 36,00; movimento 36,00; saldo atual "
+                                      "72,00"));
+    Ctx().SetUI(&FUi);
 }
 
 } // namespace
