@@ -124,12 +124,12 @@ void TOvexDPGerarSaldoEncCtbGer::CriarParametros() {
                 .Multiple = true, .Hint = "Informe os códigos dos patrimônios", .Order = 1});
     p.AddParam({.Alias = "pCodigoEstab", .Kind = TnParamKind::Estab, .Dictionary = "CODIGOESTAB", .Multiple = true,
                 .Hint = "Informe o filtro inclusion das filiais", .Order = 2});
-    p.AddParam({.Alias = "pContaCtb", .Kind = TnParamKind::Inteiro, .Dictionary = "CONTACTB", .Multiple = true,
+    p.AddParam({.Alias = "pContaCtb", .Caption = "Conta Contábil", .Kind = TnParamKind::Inteiro, .Dictionary = "CONTACTB", .Multiple = true,
                 .Hint = "Informe o filtro de contas inclusion, quando a conta = Sintética são inclusas suas subordinadas",
                 .Order = 3});
-    p.AddParam({.Alias = "pCodigoCentroCusto", .Kind = TnParamKind::Inteiro, .Dictionary = "CODIGOCENTROCUSTO",
+    p.AddParam({.Alias = "pCodigoCentroCusto", .Caption = "Centro de Custo", .Kind = TnParamKind::Inteiro, .Dictionary = "CODIGOCENTROCUSTO",
                 .Multiple = true, .Order = 6});
-    p.AddParam({.Alias = "pCodigoLocalFisico", .Kind = TnParamKind::Inteiro, .Dictionary = "CODIGOLOCALFISICO",
+    p.AddParam({.Alias = "pCodigoLocalFisico", .Caption = "Local Físico", .Kind = TnParamKind::Inteiro, .Dictionary = "CODIGOLOCALFISICO",
                 .Multiple = true, .Order = 9});
     p.AddParam({.Alias = "pDataInicial", .Caption = "Data Inicial", .Kind = TnParamKind::Data, .Dictionary = "DICDATA",
                 .Required = true, .Hint = "Informe a data inicial do filtro", .Order = 12});

@@ -123,8 +123,8 @@ void TOvexDPGerarSaldoEncargo::CriarParametros() {
 }
 
 void TOvexDPGerarSaldoEncargo::AdicionarParamCodigo(const char* dicionario, const char* dica) {
-    npqPowerParam().AddParam({.Alias = GetNomeParam(), .Kind = TnParamKind::Inteiro, .Dictionary = dicionario,
-                              .Multiple = true, .Hint = dica, .Order = 3});
+    npqPowerParam().AddParam({.Alias = GetNomeParam(), .Caption = TituloCodigo(), .Kind = TnParamKind::Inteiro,
+                              .Dictionary = dicionario, .Multiple = true, .Hint = dica, .Order = 3});
 }
 
 void TOvexDPGerarSaldoEncargo::AdicionarParamRelacConta() {

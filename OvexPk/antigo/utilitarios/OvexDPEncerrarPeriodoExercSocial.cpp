@@ -74,7 +74,7 @@ void TOvexDPEncerrarPeriodoExercSocial::DepoisConfigurar(kestro::ui::FormModel& 
         item.SetEnabled(false);
         item.SetRequired(false);
     }
-    // Without a window the end of a year of twelve months is taken when none is given.
+    // In the window the new end is always there, suggested; a job may leave it out for twelve months.
     npqPowerParam().Param("pDataFinal").SetRequired(true);
     if (ParamInteiro("pCodigoEmpresa") <= 0) return;
     try {
@@ -86,7 +86,8 @@ void TOvexDPEncerrarPeriodoExercSocial::DepoisConfigurar(kestro::ui::FormModel& 
 
 void TOvexDPEncerrarPeriodoExercSocial::npqPowerParamParamExit(kestro::TnpqParamItem& item) {
     TnDMPowerParam::npqPowerParamParamExit(item);
-    if (!kestro::SameText(item.Alias(), "pCodigoEmpresa")) return;
+    // Only another company brings another year: leaving the field as it was keeps what was typed.
+    if (!kestro::SameText(item.Alias(), "pCodigoEmpresa") || ParamInteiro("pCodigoEmpresa") == FEmpresaCarregada) return;
     try {
         CarregarExercicioSocial(true);
     } catch (const kestro::EnParam& e) {
@@ -98,6 +99,7 @@ void TOvexDPEncerrarPeriodoExercSocial::npqPowerParamParamExit(kestro::TnpqParam
 void TOvexDPEncerrarPeriodoExercSocial::CarregarExercicioSocial(bool sugerirFim) {
     kestro::TnpqPowerParam& p = npqPowerParam();
     const int empresa = int(ParamInteiro("pCodigoEmpresa"));
+    FEmpresaCarregada = empresa;
     const kestro::Values datas = GetContext().Db().PegarValoresCampo(
         "CFGEMPRESAPAT", "DATAINICIALEXERC, DATAFINALEXERC", "CODIGOEMPRESA = :pCodigoEmpresa",
         {{"pCodigoEmpresa", empresa}});
@@ -240,6 +242,8 @@ void TOvexDPEncerrarPeriodoExercSocial::Executar() {
     }
     Msg(kestro::ntMsgConfirmacao, "Alterações efetuadas com sucesso, novo Exercício Social: " + FDataInicial.FormatBr() +
                                       " á " + FDataFinal.FormatBr());
+    // The window shows the year now open, and the one that would follow it.
+    if (TemForm()) CarregarExercicioSocial(true);
 }
 
 void TOvexDPEncerrarPeriodoExercSocial::AtualizarCampos() {

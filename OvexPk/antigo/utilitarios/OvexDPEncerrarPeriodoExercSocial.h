@@ -54,6 +54,7 @@ private:
     kestro::Date FDataFinal;
     kestro::Date FInicioAtual;
     kestro::Date FFimAtual;
+    int FEmpresaCarregada = -1;
 };
 
 } // namespace ovex
