@@ -13,6 +13,8 @@
 #include "kestro/process/FonteGrades.h"
 #include "kestro/ui/ScriptedUserInterface.h"
 
+#include "Medicao.h"
+
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -25,19 +27,14 @@
 
 namespace {
 
+using ovex::bench::PicoMemoriaMB;
+
 int Itens() {
     if (const char* n = std::getenv("OVEX_BENCH_ITENS"))
         if (int v = std::atoi(n); v > 0) return v;
     return 100000;
 }
 
-double PicoMemoriaMB() {
-    std::ifstream in("/proc/self/status");
-    std::string linha;
-    while (std::getline(in, linha))
-        if (linha.rfind("VmHWM:", 0) == 0) return std::stod(linha.substr(6)) / 1024.0;
-    return 0;
-}
 
 double Segundos(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -10,6 +10,7 @@
 #include "kestro/core/Numbers.h"
 #include "kestro/core/Text.h"
 #include "kestro/db/Database.h"
+#include "kestro/db/Transaction.h"
 #include "kestro/db/SqlText.h"
 
 #include <fmt/format.h>
@@ -53,27 +54,7 @@ const TnCruzamento& Cruzamento(int tipo) {
     return tipos[std::clamp(tipo, 1, 4) - 1];
 }
 
-struct TnLeitura {
-    kestro::db::Database& Db;
-    explicit TnLeitura(kestro::db::Database& db) : Db(db) { Db.StartTransactionRO(1); }
-    ~TnLeitura() {
-        try {
-            Db.CommitRO(1);
-        } catch (...) {
-        }
-    }
-};
-
 std::int64_t Centavos(const Value& v) { return v.IsNull() ? 0 : pack::Centavos(v.AsFloat()); }
-
-void ValidarSelecao(const char* alias, const std::string& texto) {
-    if (texto.empty()) return;
-    try {
-        kestro::db::LerIntervalo(texto);
-    } catch (const kestro::Exception& e) {
-        throw kestro::EnParam(alias, e.Message() + ": " + texto);
-    }
-}
 
 } // namespace
 
@@ -188,11 +169,6 @@ void TOvexDPGerarSaldoEncCtbGer::ValidarDado() {
     if (FDataFinal == kestro::Date()) throw kestro::EnParam("pDataFinal", "Data final inválida!");
     if (FDataFinal < FDataInicial)
         throw kestro::EnParam("pDataFinal", "A data inicial não pode ser maior do que a data final!");
-    ValidarSelecao("pCodigoPatrimonio", FCodigoPatrimonio);
-    ValidarSelecao("pCodigoEstab", FCodigoEstab);
-    ValidarSelecao("pContaCtb", FContaCtb);
-    ValidarSelecao("pCodigoCentroCusto", FCodigoCentroCusto);
-    ValidarSelecao("pCodigoLocalFisico", FCodigoLocalFisico);
 }
 
 std::vector<TnLinhaPlanoCtbGer> TOvexDPGerarSaldoEncCtbGer::CriarPlano() {
@@ -244,7 +220,7 @@ void TOvexDPGerarSaldoEncCtbGer::Executar() {
     FResultado.EmptyDataSet();
     TnDMPowerParamInterno::Executar();
     kestro::db::Database& db = GetContext().Db();
-    TnLeitura leitura(db);
+    kestro::db::LeituraGuard leitura(db);
     const TnCruzamento& c = Cruzamento(FTipoPlano);
     if (kestro::TnColunaGrid* coluna = FGrade.Coluna("CodigoAlocacao")) coluna->Titulo = c.TituloAlocacao;
 
@@ -298,11 +274,7 @@ void TOvexDPGerarSaldoEncCtbGer::Executar() {
 
 void TOvexDPGerarSaldoEncCtbGer::CarregarValores(const std::vector<TnLinhaCtbGer>& linhas) {
     kestro::TnClientDataSet& ds = FResultado;
-    ds.DisableControls();
-    struct TnReativar {
-        kestro::TnClientDataSet& Ds;
-        ~TnReativar() { Ds.EnableControls(); }
-    } reativar{ds};
+    const kestro::TnControlesDesligados desligados(ds);
     for (const TnLinhaCtbGer& l : linhas) {
         ds.Append();
         ds.FieldByName("CONTAPLANO").SetValue(Value(l.ContaPlano));

@@ -8,6 +8,7 @@
 #include "kestro/core/Numbers.h"
 #include "kestro/core/Text.h"
 #include "kestro/db/Database.h"
+#include "kestro/db/Transaction.h"
 #include "kestro/db/Inclusao.h"
 #include "kestro/db/SqlText.h"
 
@@ -28,18 +29,6 @@ namespace {
 
 constexpr const char* PaginaSaldo = "tabSaldo";
 constexpr const char* PaginaDetalhe = "tabDetalhamento";
-
-// The snapshot the balance reads from, closed however the run ends.
-struct TnLeitura {
-    kestro::db::Database& Db;
-    explicit TnLeitura(kestro::db::Database& db) : Db(db) { Db.StartTransactionRO(1); }
-    ~TnLeitura() {
-        try {
-            Db.CommitRO(1);
-        } catch (...) {
-        }
-    }
-};
 
 struct TnFimProgresso {
     kestro::TnDMPowerParam& P;
@@ -207,9 +196,7 @@ void TOvexDPGerarSaldoEncargo::ValidarDado() {
     if (FDataFinal == kestro::Date()) throw kestro::EnParam("pDataFinal", "Data final inválida!");
     if (FDataFinal < FDataInicial)
         throw kestro::EnParam("pDataFinal", "A data inicial não pode ser maior do que a data final!");
-    ValidarSelecao("pCodigoPatrimonio", FCodigoPatrimonio, FilterKind::Numerico);
-    ValidarSelecao("pCodigoEstab", FCodigoEstab, FilterKind::Numerico);
-    if (!GetNomeParam().empty()) ValidarSelecao(GetNomeParam(), FCodigo, FilterKind::Numerico);
+    // The code selections are checked by the panel as they are typed; a classification is free text.
     ValidarSelecao("pClassif", FClassif, FilterKind::Texto);
 }
 
@@ -229,7 +216,7 @@ void TOvexDPGerarSaldoEncargo::Executar() {
     kestro::TnFraProgresso& progresso = GetProgresso();
     progresso.MostrarSimples();
     progresso.ConfigurarProgressoTotal(4);
-    TnLeitura leitura(db);
+    kestro::db::LeituraGuard leitura(db);
 
     progresso.SetTextoTotal("Lendo o plano...");
     const std::vector<TnContaPlanoSaldo> estrutura = CriarEstrutura();
@@ -483,11 +470,7 @@ std::vector<TnEstabSaldo> TOvexDPGerarSaldoEncargo::CriarListaEstab() {
 
 void TOvexDPGerarSaldoEncargo::CarregarResultado(const std::vector<TnLinhaSaldo>& linhas) {
     kestro::TnClientDataSet& ds = FResultado;
-    ds.DisableControls();
-    struct TnReativar {
-        kestro::TnClientDataSet& Ds;
-        ~TnReativar() { Ds.EnableControls(); }
-    } reativar{ds};
+    const kestro::TnControlesDesligados desligados(ds);
     for (const TnLinhaSaldo& l : linhas) {
         ds.Append();
         ds.FieldByName("Codigo").SetValue(Value(l.Codigo));
@@ -520,11 +503,7 @@ void TOvexDPGerarSaldoEncargo::CriarDetalhamento(const std::vector<TnMovimentoIt
     for (int r = 0; r < contas->RecordCount(); ++r)
         descricoes[contas->Row(std::size_t(r))[0].AsInteger()] = contas->Row(std::size_t(r))[1].AsString();
     kestro::TnClientDataSet& ds = FDetalhamento;
-    ds.DisableControls();
-    struct TnReativar {
-        kestro::TnClientDataSet& Ds;
-        ~TnReativar() { Ds.EnableControls(); }
-    } reativar{ds};
+    const kestro::TnControlesDesligados desligados(ds);
     for (const TnLinhaDetalheSaldo& d : detalhe) {
         ds.Append();
         ds.FieldByName("CodigoEstab").SetValue(d.CodigoEstab);

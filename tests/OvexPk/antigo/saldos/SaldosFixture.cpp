@@ -146,16 +146,7 @@ void SaldosFixture::Item(int empresa, std::int64_t item, std::int64_t objeto, st
                                 {"PERCENTENCARGO", 10.0},    {"VALORENCARGOACUM", acumulado},
                                 {"BAIXADO", "0"},            {"CODIGOUSUARIO", 1},
                                 {"DATAHORAUSUARIO", kestro::DateTime(data)}, {"ORIGEMDADO", 2}};
-    for (const auto& c : colunas) {
-        bool trocada = false;
-        for (auto& r : row)
-            if (kestro::SameText(r.Name, c.Name)) {
-                r.Val = c.Val;
-                trocada = true;
-            }
-        if (!trocada) row.push_back(c);
-    }
-    Inserir("PATRIMONIOOBJCTB", row);
+    Inserir("PATRIMONIOOBJCTB", Substituir(std::move(row), colunas));
 }
 
 void SaldosFixture::Encargos(int empresa, std::int64_t item, std::int64_t conta, Date de, Date ate, double valor) {
