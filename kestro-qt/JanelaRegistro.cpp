@@ -63,8 +63,10 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
             auto* button = new QPushButton(ToQ(FForm.Acao(action).Caption), this);
             button->setObjectName(ToQ(TnFrmCadastro::NomeAcao(action)));
             connect(button, &QPushButton::clicked, this, [this, action] { Executar(action); });
-            navigator->addWidget(button);
             FBotoes[i] = button;
+            // A button the register does without is kept (its state is still kept) but never shown.
+            if (FForm.AcaoOculta(action)) button->hide();
+            else navigator->addWidget(button);
         }
         for (std::size_t i = 0; i < FForm.ToolButtons().Count(); ++i) {
             const app::TnAction& action = FForm.ToolButtons()[i];
@@ -102,6 +104,35 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
         FInformacoes.emplace_back(info.Campo, label);
         if (info.Campo.empty()) layout->addWidget(label);
     }
+
+    const auto grades = [&](TnLugarGrade lugar) {
+        for (const TnGradeAuxiliar& g : FForm.Grades()) {
+            if (g.Lugar != lugar) continue;
+            if (!g.Titulo.empty()) {
+                auto* titulo = new QLabel(ToQ(g.Titulo), this);
+                titulo->setObjectName(ToQ("lbl" + g.Nome));
+                titulo->setStyleSheet(QStringLiteral("font-weight: bold; border-bottom: 1px solid #a0a0a0;"));
+                layout->addWidget(titulo);
+            }
+            auto* grade = new GradeDados(g.Gerente->DataSet(), g.Gerente, ui, &cadastro.GetContext(), this);
+            grade->setObjectName(ToQ(g.Nome));
+            grade->setSortingEnabled(false);
+            grade->setFocusPolicy(Qt::NoFocus);
+            if (!g.Dica.empty()) grade->setToolTip(ToQ(g.Dica));
+            // As tall as its rows (a header or a summary is a line or two), never a scrolling list.
+            const auto ajustar = [grade] {
+                const int linhas = std::clamp(grade->model()->rowCount(), 1, 6);
+                grade->setFixedHeight(grade->horizontalHeader()->height() + linhas * grade->verticalHeader()->defaultSectionSize() +
+                                      2 * grade->frameWidth() + 2);
+            };
+            connect(grade->model(), &QAbstractItemModel::modelReset, grade, ajustar);
+            connect(grade->model(), &QAbstractItemModel::rowsInserted, grade, ajustar);
+            ajustar();
+            layout->addWidget(grade);
+            FGradesAux.push_back(grade);
+        }
+    };
+    grades(TnLugarGrade::Acima);
 
     FModelo = nullptr;
     auto* splitter = new QSplitter(Qt::Vertical, this);
@@ -224,6 +255,7 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
     // would show a single row above a long page.
     splitter->setSizes({1000, 2000});
     layout->addWidget(splitter);
+    grades(TnLugarGrade::Abaixo);
 
     // A shortcut works where this register's own controls are, not inside its pages, which have
     // their own (the configuration page's Ctrl+R beside the register's).
@@ -337,6 +369,17 @@ JanelaRegistro* JanelaRegistro::Detalhe(std::string_view captionOrClass) const {
     return nullptr;
 }
 
+GradeDados* JanelaRegistro::GradeAuxiliar(std::string_view name) const {
+    for (GradeDados* g : FGradesAux)
+        if (SameText(FromQ(g->objectName()), name)) return g;
+    return nullptr;
+}
+
+bool JanelaRegistro::Confirmado() const {
+    if (FForm.Dialogo()) return FForm.Confirmado();
+    return FCadastro.ModoSelecao() ? FSelecionou : true;
+}
+
 QLabel* JanelaRegistro::Informacao(std::string_view field) const {
     for (const auto& [campo, label] : FInformacoes)
         if (SameText(campo, field)) return label;
@@ -430,6 +473,10 @@ void JanelaRegistro::Redesenhar() {
         l.Rotulo->setFont(font);
         l.Rotulo->setVisible(c.Visible);
         l.Editor->setVisible(c.Visible);
+        // A hidden field's row takes no room, its error line included.
+        QSizePolicy policy = l.Erro->sizePolicy();
+        policy.setRetainSizeWhenHidden(c.Visible);
+        l.Erro->setSizePolicy(policy);
         l.Editor->setEnabled(c.Enabled && ds.Active());
         if (!c.Enabled || !editing) l.Erro->hide();
         // A refused text stays for the person to fix; everything else shows the record.

@@ -65,7 +65,7 @@ QString PainelParametros::Erro(std::string_view alias) const {
 void PainelParametros::Redesenhar() {
     for (const Linha& l : FLinhas) {
         const TnpqParamItem& item = l.Editor->Item();
-        const bool visible = item.Visible() && !item.Def().Hidden;
+        const bool visible = item.Visible() && !item.Def().Hidden && !item.Def().SomenteJob;
         l.Rotulo->setVisible(visible);
         l.Editor->setVisible(visible);
         // A hidden parameter's error line keeps no room: its row would stand empty in the panel.

@@ -153,9 +153,7 @@ void TOvexDPAglutinarBem::npqPowerParamParamChange(kestro::TnpqParamItem& item) 
                                                  {"pLocalFisico", cfg.UtilizaLocalFisico()},
                                                  {"pDataGarantia", cfg.UsaControleGarantia()}};
     for (const auto& [alias, usa] : usos) {
-        p.Param(alias).SetEnabled(usa);
-        p.Param(alias).SetRequired(usa);
-        if (!usa) p.Param(alias).Clear();
+        p.Param(alias).SetAtivo(usa);
     }
 }
 

@@ -67,6 +67,8 @@ private:
     void SugerirEncargoAcumulado(kestro::TnField& field);
     void ValidarConta();
     void actBaixarItem();
+    // A movement of the current item (a process created by name), in its window, for that item.
+    void AbrirProcessoDoItem(const char* classe, kestro::app::TnAction* acao);
     void ValidarNumeracao();
     void ValidarAlteracao();
     void VerificarAlteracaoCabecalho();

@@ -10,7 +10,9 @@
 #include "kestro/data/Export.h"
 #include "kestro/ui/FormModel.h"
 
+#include <array>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +40,18 @@ struct TnFieldControl {
 struct TnInformacao {
     std::string Campo;
     std::function<std::string()> Texto;
+};
+
+// A read-only grid of another data set drawn with the register's own grid: above it (the header
+// of what the rows work on) or below it (a summary of the rows), under its caption. The manager
+// (and its data set) belong to the register and outlive the form.
+enum class TnLugarGrade { Acima, Abaixo };
+struct TnGradeAuxiliar {
+    std::string Nome;    // the control's name ("dbgResumo")
+    std::string Titulo;  // the caption above it ("Valores restantes para o item"); may be empty
+    TnGerenteDBGrid* Gerente = nullptr;
+    TnLugarGrade Lugar = TnLugarGrade::Abaixo;
+    std::string Dica{};  // the grid's hint
 };
 
 // What a toolbar button runs: the action's name, by which it is found and run ("actDuplicarBem"),
@@ -99,6 +113,15 @@ public:
     // The lookup grid's inactive rows (TnFrmConGridInativo); not in use until told its fields.
     TnFrmConGridInativo& GridInativo() { return FGridInativo; }
 
+    // Throws kestro::Exception for a blank or repeated name or a grid without its manager.
+    void AdicionarGrade(TnGradeAuxiliar grade);
+    const std::vector<TnGradeAuxiliar>& Grades() const { return FGrades; }
+
+    // Navigator actions the register does without (a dialog's own buttons take their place): no
+    // button is drawn for them and they stay disabled.
+    void OcultarAcoes(std::initializer_list<TnAcaoCadastro> actions);
+    bool AcaoOculta(TnAcaoCadastro action) const { return FOcultas[std::size_t(action)]; }
+
     // The person entering and leaving a field's control.
     void EntrarCampo(std::string_view field) { FCadastro.CampoEnter(field); }
     void SairCampo(std::string_view field) { FCadastro.CampoExit(field); }
@@ -117,6 +140,8 @@ private:
     TnGerenteDBGrid FGerente;
     TnFrmConGridInativo FGridInativo;
     TnArvoreCadastro FArvore;
+    std::vector<TnGradeAuxiliar> FGrades;
+    std::array<bool, kAcoesCadastro> FOcultas{};
     int FLink = 0;
     bool FMontado = false;
 };

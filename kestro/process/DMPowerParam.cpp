@@ -111,6 +111,15 @@ void TnDMPowerParam::SetParam(std::string_view alias, std::string_view text) {
     npqPowerParam().Param(alias).SetValue(text);
 }
 
+void TnDMPowerParam::CriarParamConfirmar() {
+    npqPowerParam().AddParam({.Alias = ParamConfirmar,
+                              .Caption = "Confirmar",
+                              .Kind = TnParamKind::SimNao,
+                              .SomenteJob = true,
+                              .Hint = "Sem janela: Sim responde \"Sim\" às perguntas de confirmação do processo; sem "
+                                      "ele o processo para na primeira pergunta e não grava nada."});
+}
+
 void TnDMPowerParam::LimparParamsINI() { npqPowerParam().LimparValores(); }
 
 void TnDMPowerParam::ValidarDado() {

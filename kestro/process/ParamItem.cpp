@@ -343,6 +343,12 @@ void TnpqParamItem::SetRequired(bool required) {
     FPanel.StateChanged();
 }
 
+void TnpqParamItem::SetAtivo(bool on, bool manterValor) {
+    SetEnabled(on);
+    SetRequired(on);
+    if (!on && !manterValor && !IsEmpty()) Clear();
+}
+
 void TnpqParamItem::SetVisible(bool visible) {
     if (FVisible == visible) return;
     FVisible = visible;

@@ -76,6 +76,9 @@ public:
     bool Obrigatorio() const { return FRequired && Enabled(); }
     bool Visible() const { return FVisible; }
     void SetVisible(bool visible);
+    // A parameter the panel asks for only in some cases: enabled and required together; turned
+    // off it is also emptied, unless `manterValor`.
+    void SetAtivo(bool on, bool manterValor = false);
 
     // The item's own check beyond "required" (ValidarDado): a file to open must exist.
     void Validar() const;
