@@ -58,6 +58,7 @@ void TOvexDPEncerrarPeriodoExercSocial::CriarParametros() {
     p.AddParam({.Alias = "pDataFinal", .Caption = "Data Final Exercício - Novo", .Kind = TnParamKind::Data,
                 .Dictionary = "DICDATA", .Hint = "Informe a nova data final para o exercício social da empresa",
                 .Order = 4});
+    CriarParamConfirmar();
 }
 
 void TOvexDPEncerrarPeriodoExercSocial::DataModuleCreate() {
@@ -188,6 +189,8 @@ void TOvexDPEncerrarPeriodoExercSocial::ValidarDado() {
     if (!semApuracao.empty())
         throw kestro::EnParam("pDataInicialAtual", "Necessita apuração de encerramento de período! Meses sem apuração: " +
                                                        kestro::Join(semApuracao, ", ") + ".");
+    // What the close deletes cannot be undone: each question takes "Não" unless answered, and a job
+    // needs pConfirmar=Sim.
     kestro::ui::UserInterface* ui = GetContext().UI();
     const std::vector<std::string> naoContabilizados = MesesNaoContabilizados();
     if (!naoContabilizados.empty()) {
@@ -203,7 +206,8 @@ void TOvexDPEncerrarPeriodoExercSocial::ValidarDado() {
                               "segurança, pois esta opção elimina os movimentos do exercício atual e atualiza o cálculo "
                               "dos bens até a data final do exercício. Será impossível desfazer esta rotina sem a cópia "
                               "de segurança anterior a mesma. Continuar?",
-                              kestro::ui::TipoDlg::Confirmacao, {kestro::ui::Botao::Sim, kestro::ui::Botao::Nao}) != 0)
+                              kestro::ui::TipoDlg::Confirmacao, {kestro::ui::Botao::Sim, kestro::ui::Botao::Nao},
+                              1) != 0)
         throw kestro::EnParam("pCodigoEmpresa", "Processo cancelado pelo usuário!");
 }
 

@@ -146,20 +146,28 @@ TEST_F(ExercicioSocial, RecusasNaoMudamNada) {
 
 TEST_F(ExercicioSocial, MesNaoContabilizadoAceitoEncerraPeloJob) {
     Db().ExecutarSQLDireto("delete from LCTOCTB where CODIGOESTAB = 1 and DATALCTOCTB = '2024-06-30'");
-    // Without a person the question about unposted charges takes its default: no.
+    // Without a person a job stops at the question about unposted charges, unless confirmed.
     Ctx().SetUI(nullptr);
     std::ostringstream out, err;
     EXPECT_EQ(kestro::ExecutarJob(Ctx(), "TOvexDPEncerrarPeriodoExercSocial", {{"pCodigoEmpresa", "1"}}, out, err), 1);
     EXPECT_THAT(out.str(), HasSubstr("06/2024 (filial 1)"));
     EXPECT_EQ(Db().PegarValorCampo("CFGEMPRESAPAT", "DATAFINALEXERC", "CODIGOEMPRESA = 1").AsDate(), D(31, 12, 2024));
 
+    // Posted, the close still asks before it deletes: the job stops there, or goes on confirmed.
     Lancamento(1, D(30, 6, 2024));
     std::ostringstream out2, err2;
     EXPECT_EQ(kestro::ExecutarJob(Ctx(), "TOvexDPEncerrarPeriodoExercSocial",
                                   {{"pCodigoEmpresa", "1"}, {"pDataFinal", "30/06/2025"}}, out2, err2),
+              1);
+    EXPECT_THAT(out2.str(), HasSubstr("pConfirmar=Sim"));
+    EXPECT_EQ(Db().PegarValorCampo("CFGEMPRESAPAT", "DATAFINALEXERC", "CODIGOEMPRESA = 1").AsDate(), D(31, 12, 2024));
+    std::ostringstream out3, err3;
+    EXPECT_EQ(kestro::ExecutarJob(Ctx(), "TOvexDPEncerrarPeriodoExercSocial",
+                                  {{"pCodigoEmpresa", "1"}, {"pDataFinal", "30/06/2025"}, {"pConfirmar", "Sim"}}, out3,
+                                  err3),
               0)
-        << out2.str() << err2.str();
-    EXPECT_THAT(out2.str(), HasSubstr("novo Exercício Social: 01/01/2025 á 30/06/2025"));
+        << out3.str() << err3.str();
+    EXPECT_THAT(out3.str(), HasSubstr("novo Exercício Social: 01/01/2025 á 30/06/2025"));
     Ctx().SetUI(&FUi);
 }
 
