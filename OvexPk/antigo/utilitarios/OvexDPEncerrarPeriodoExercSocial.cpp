@@ -26,10 +26,10 @@ namespace {
 
 constexpr const char* MsgSemExercicio = "Empresa não possui exercício social definido no Kalvara!";
 
-// The tables of an item, written-off items first taken out of them; the items themselves last.
-constexpr const char* TabelasDoItem[] = {"PATRIMONIOENCCCUSTO", "PATRIMONIOENCCTB",    "PATRIMONIOENCLFISICO",
-                                         "PATRIMONIOOBJBAIXA",  "PATRIMONIOOBJCCUSTO", "PATRIMONIOOBJGRUPO",
-                                         "PATRIMONIOOBJLFISICO", "PATRIMONIOOBJPERC",  "PATRIMONIOOBJCTB"};
+// The tables that hold rows of an item, which lose those of the written-off items; the charge
+// tables are emptied whole afterwards, and the items themselves go last.
+constexpr const char* TabelasDoItem[] = {"PATRIMONIOOBJBAIXA", "PATRIMONIOOBJCCUSTO", "PATRIMONIOOBJGRUPO",
+                                         "PATRIMONIOOBJLFISICO", "PATRIMONIOOBJPERC"};
 
 } // namespace
 
@@ -140,12 +140,13 @@ std::vector<std::string> TOvexDPEncerrarPeriodoExercSocial::MesesNaoContabilizad
     kestro::db::Database& db = GetContext().Db();
     const kestro::db::NamedParams params{
         {"pCodigoEmpresa", FCodigoEmpresa}, {"pInicio", Value(FInicioAtual)}, {"pFim", Value(FFimAtual)}};
-    // Months and branches with charges, and those whose charges reached the accounting.
+    // Months and branches with charges (the branch the calculation wrote, or the item's), and those
+    // whose charges reached the accounting.
     const auto encargos = db.ExecutarSQL(
-        "select P.CODIGOESTAB, E.DATAINICIAL, sum(E.VALORENCARGO) from PATRIMONIOENCCTB E join PATRIMONIOOBJCTB P on "
-        "P.CODIGOEMPRESA = E.CODIGOEMPRESA and P.CODIGOPATRIMONIOOBJCTB = E.CODIGOPATRIMONIOOBJCTB where "
-        "E.CODIGOEMPRESA = :pCodigoEmpresa and E.DATAINICIAL between :pInicio and :pFim group by P.CODIGOESTAB, "
-        "E.DATAINICIAL",
+        "select X.ESTAB, X.INICIO, sum(X.VALOR) from (select coalesce(E.CODIGOESTAB, (select P.CODIGOESTAB from "
+        "PATRIMONIOOBJCTB P where P.CODIGOEMPRESA = E.CODIGOEMPRESA and P.CODIGOPATRIMONIOOBJCTB = "
+        "E.CODIGOPATRIMONIOOBJCTB)) ESTAB, E.DATAINICIAL INICIO, E.VALORENCARGO VALOR from PATRIMONIOENCCTB E where "
+        "E.CODIGOEMPRESA = :pCodigoEmpresa and E.DATAINICIAL between :pInicio and :pFim) X group by X.ESTAB, X.INICIO",
         params);
     std::map<std::pair<kestro::Date, int>, double> comEncargo;
     for (int r = 0; r < encargos->RecordCount(); ++r) {
@@ -275,16 +276,16 @@ void TOvexDPEncerrarPeriodoExercSocial::ExcluirBaixados() {
                                          "P.BAIXADO = '1')",
                                          tabela),
                              empresa);
+    db.ExecutarSQLDireto("delete from PATRIMONIOOBJCTB where CODIGOEMPRESA = :pCodigoEmpresa and BAIXADO = '1'", empresa);
 }
 
 void TOvexDPEncerrarPeriodoExercSocial::AtualizaEncargo() {
     // The year's ledger charges of each item, in one statement for the whole company.
     GetContext().Db().ExecutarSQLDireto(
-        "update PATRIMONIOOBJCTB P set P.VALORENCARGOACUM = P.VALORENCARGOACUM + (select sum(E.VALORENCARGO) from "
-        "PATRIMONIOENCCTB E where E.CODIGOEMPRESA = P.CODIGOEMPRESA and E.CODIGOPATRIMONIOOBJCTB = "
-        "P.CODIGOPATRIMONIOOBJCTB and E.DATAFINAL between :pInicio and :pFim) where P.CODIGOEMPRESA = :pCodigoEmpresa "
-        "and exists (select 1 from PATRIMONIOENCCTB E where E.CODIGOEMPRESA = P.CODIGOEMPRESA and "
-        "E.CODIGOPATRIMONIOOBJCTB = P.CODIGOPATRIMONIOOBJCTB and E.DATAFINAL between :pInicio and :pFim)",
+        "update PATRIMONIOOBJCTB P set P.VALORENCARGOACUM = P.VALORENCARGOACUM + coalesce((select sum(E.VALORENCARGO) "
+        "from PATRIMONIOENCCTB E where E.CODIGOEMPRESA = P.CODIGOEMPRESA and E.CODIGOPATRIMONIOOBJCTB = "
+        "P.CODIGOPATRIMONIOOBJCTB and E.DATAFINAL between :pInicio and :pFim), 0) where P.CODIGOEMPRESA = "
+        ":pCodigoEmpresa",
         {{"pInicio", Value(FInicioAtual)}, {"pFim", Value(FFimAtual)}, {"pCodigoEmpresa", FCodigoEmpresa}});
 }
 
