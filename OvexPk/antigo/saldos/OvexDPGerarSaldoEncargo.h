@@ -102,7 +102,7 @@ protected:
     // The chart as the variant describes it, filtered as the panel asks.
     std::vector<TnContaPlanoSaldo> MontarEstrutura(const TnPlanoSaldoEncargo& plano);
     // The items standing at the end date (the panel's branch and item filters applied), with
-    // their value net of partial write-offs; `colunaConta` adds a condition on the items' account.
+    // their value net of partial write-offs; `codigosConta` restricts their ledger accounts.
     struct TnItemSaldo {
         std::int64_t Conta = 0;
         int Estab = 0;
