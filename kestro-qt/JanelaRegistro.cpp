@@ -3,6 +3,7 @@
 #include "kestro-qt/Digitacao.h"
 #include "kestro-qt/EditorCampo.h"
 #include "kestro-qt/GradeDados.h"
+#include "kestro-qt/LayoutFluxo.h"
 #include "kestro-qt/ModeloDataSet.h"
 #include "kestro-qt/QtTexto.h"
 #include "kestro-qt/QtUserInterface.h"
@@ -34,7 +35,6 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
-#include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
@@ -52,12 +52,11 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
     std::vector<std::pair<std::string, std::string>> atalhos; // shortcut, action
     std::vector<QWidget*> proprios;                           // where this register's shortcuts work
     if (!selecao) {
-        // A tool bar: buttons that do not fit the width go behind its extension arrow.
-        auto* navigator = new QToolBar(this);
+        // The navigator and the register's own buttons in rows that wrap: none hides at any width.
+        auto* navigator = new QWidget(this);
         navigator->setObjectName("barraCadastro");
-        navigator->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        navigator->setFloatable(false);
-        navigator->setMovable(false);
+        auto* fluxo = new LayoutFluxo(navigator);
+        navigator->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         for (std::size_t i = 0; i < kAcoesCadastro; ++i) {
             const auto action = TnAcaoCadastro(i);
             auto* button = new QPushButton(ToQ(FForm.Acao(action).Caption), this);
@@ -66,7 +65,7 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
             FBotoes[i] = button;
             // A button the register does without is kept (its state is still kept) but never shown.
             if (FForm.AcaoOculta(action)) button->hide();
-            else navigator->addWidget(button);
+            else fluxo->addWidget(button);
         }
         for (std::size_t i = 0; i < FForm.ToolButtons().Count(); ++i) {
             const app::TnAction& action = FForm.ToolButtons()[i];
@@ -79,7 +78,7 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
             }
             if (!hint.isEmpty()) button->setToolTip(hint);
             connect(button, &QPushButton::clicked, this, [this, name = action.Name] { ExecutarBotao(name); });
-            navigator->addWidget(button);
+            fluxo->addWidget(button);
             FExtras.push_back(button);
         }
         layout->addWidget(navigator);
@@ -195,6 +194,13 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
         splitter->addWidget(FGrade);
 
     if (selecao) {
+        // A lookup's lines say what it lists (it is never redrawn: nothing is typed in it).
+        for (const auto& [campo, label] : FInformacoes) {
+            const std::string text = FForm.Informacao(campo);
+            label->setText(ToQ(text));
+            label->setWordWrap(true);
+            label->setVisible(!text.empty());
+        }
         MontarSelecao(layout);
         layout->addWidget(splitter);
         auto* buttons = new QHBoxLayout;
@@ -304,15 +310,7 @@ void JanelaRegistro::MontarSelecao(QVBoxLayout* layout) {
             FGrade->SetFiltroLinha(nullptr);
             return;
         }
-        FGrade->SetFiltroLinha([this, &inativos](int row) {
-            std::vector<std::string> campos;
-            Values valores;
-            for (int c = 0; c < FModelo->columnCount(); ++c) {
-                campos.push_back(FModelo->Campo(c));
-                valores.push_back(FModelo->Valor(row, c));
-            }
-            return !inativos.Inativa(TnLinhaGrade(campos, valores, row + 1));
-        });
+        FGrade->SetFiltroLinha([this, &inativos](int row) { return !inativos.Inativa(FModelo->Linha(row)); });
     });
 }
 
@@ -392,6 +390,7 @@ JanelaRegistro::~JanelaRegistro() {
     for (const Linha& l : FLinhas) {
         l.Editor->AoConfirmar = nullptr;
         l.Editor->AoEntrar = nullptr;
+        l.Editor->AoAvisar = nullptr;
     }
 }
 
@@ -422,6 +421,7 @@ QWidget* JanelaRegistro::MontarPagina(std::string_view page) {
             if (!campo.empty() && SameText(campo, c->FBinding)) grid->addWidget(info, row, 3, Qt::AlignRight);
         ++row;
         editor->AoConfirmar = [this](EditorCampo& e) { Confirmado(e); };
+        editor->AoAvisar = [error](EditorCampo&, const std::string& aviso) { MostrarLinhaErro(*error, ToQ(aviso)); };
         editor->AoEntrar = [this](EditorCampo& e) {
             try {
                 FForm.EntrarCampo(e.Campo());

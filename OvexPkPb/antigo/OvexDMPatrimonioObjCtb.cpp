@@ -1,5 +1,7 @@
 #include "OvexDMPatrimonioObjCtb.h"
 
+#include "pack/config/UtilCFGPat.h"
+
 #include "pack/encargos/ControleContaCtb.h"
 #include "pack/contabilizacao/ControleUsuario.h"
 #include "pack/config/DMControleEstab.h"
@@ -337,6 +339,11 @@ void TOvexDMPatrimonioObjCtb::actRecalcularCampo() {
     const std::string campo = FUltimoCampo;
     ds.FieldByName(campo).Clear();
     CampoEnter(campo);
+}
+
+void TOvexDMPatrimonioObjCtb::nClientDataSetBeforeInsert(TnClientDataSet& ds) {
+    TnDMClientDataSet::nClientDataSetBeforeInsert(ds);
+    pack::ExigirConfiguracaoPat(GetContext(), int(ValorSelecao("CODIGOEMPRESA").AsInteger()));
 }
 
 // --- field rules

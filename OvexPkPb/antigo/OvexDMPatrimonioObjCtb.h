@@ -51,6 +51,8 @@ protected:
     void ConfigurarAutoValor() override;
     void ValidarDado() override;
 
+    // An item belongs to a company configured for the module: without it nothing is inserted.
+    void nClientDataSetBeforeInsert(kestro::TnClientDataSet& ds) override;
     void nClientDataSetAfterPost(kestro::TnClientDataSet& ds) override;
     void nClientDataSetBeforeDelete(kestro::TnClientDataSet& ds) override;
     void nDataSetProviderBeforeUpdateRecord(kestro::TnDelta& delta, bool& applied) override;

@@ -31,6 +31,11 @@ struct TnPedidoLookup {
 // when the class is not a registered register or has no such column.
 KESTRO_DATA_API std::optional<std::vector<Value>> SelecionarLookup(app::Context& context, const TnPedidoLookup& pedido);
 
+// What a person reads beside a code picked in the lookup: the description column of the lookup's
+// row whose `pedido.Coluna` is `codigo` among the rows `pedido.Filtro` leaves. "" when no row has it,
+// the lookup has no description column, or the lookup cannot be read (the code typed is no number).
+KESTRO_DATA_API std::string DescricaoLookup(app::Context& context, const TnPedidoLookup& pedido, const Value& codigo);
+
 // The lookup's own column named by a field's link ("CODIGOEMPRESA;CONTACTB"): its last key, the
 // others restricting the pick; `padrao` when the link names none.
 KESTRO_DATA_API std::string ColunaDoLookup(std::string_view link, std::string padrao);

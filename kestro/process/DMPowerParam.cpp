@@ -66,6 +66,7 @@ void TnDMPowerParam::Inicializar() {
         FPanel.SetFunctions(GetContext().Expressoes());
         CriarParametros();
         AplicarFaixasDicionario(GetContext(), FPanel);
+        AplicarListasDicionario(GetContext(), FPanel);
         NomearParametros();
         SugerirEmpresaEstab();
         FPanel.Concluir();
@@ -191,6 +192,13 @@ ui::FormModel& TnDMPowerParam::CriarForm() {
     if (FForm) return *FForm;
     std::string caption = FPanel.Caption();
     if (caption.empty() && GetAction()) caption = GetAction()->Caption;
+    // Opened by name without its action (a register's button): the caption its menu action carries.
+    if (caption.empty())
+        for (const app::TnAction* a : GetContext().Actions().AllByClass(ClassName()))
+            if (!a->Caption.empty()) {
+                caption = a->Caption;
+                break;
+            }
     if (caption.empty()) caption = ClassName();
     FForm = std::make_unique<ui::FormModel>(caption);
     try {

@@ -49,7 +49,7 @@ void TOvexDPCancBaixarPatObjCtb::CriarParametros() {
                 .Caption = "Item",
                 .Kind = TnParamKind::Inteiro,
                 .LookupClass = "TOvexDCPatrimonioObjCtb",
-                .LookupFilter = "POC.BAIXADO = '1'",
+                .LookupFilter = "BAIXADO = '1'",
                 .Required = true,
                 .Hint = "Informe o número de lançamento do item baixado",
                 .Order = 1});
@@ -93,7 +93,7 @@ void TOvexDPCancBaixarPatObjCtb::EscolherBaixa() {
     // Codes of the panel's own integer items: safe as literals.
     const std::optional<std::vector<Value>> escolhida = kestro::SelecionarLookup(
         GetContext(), {.Classe = "TOvexDCPatrimonioObjBaixa",
-                       .Filtro = fmt::format("B.CODIGOEMPRESA = {} and B.CODIGOPATRIMONIOOBJCTB = {}", empresa, item),
+                       .Filtro = fmt::format("CODIGOEMPRESA = {} and CODIGOPATRIMONIOOBJCTB = {}", empresa, item),
                        .Coluna = "DATABAIXA"});
     if (escolhida && !escolhida->front().IsNull())
         npqPowerParam().Param("pDataBaixa").SetAsDate(escolhida->front().AsDate());

@@ -49,7 +49,7 @@ void TOvexDPCancTransfPatObjCtb::CriarParametros() {
                 .Caption = "Item Transferido",
                 .Kind = TnParamKind::Inteiro,
                 .LookupClass = "TOvexDCPatrimonioObjCtb",
-                .LookupFilter = "POC.BAIXADO = '1'",
+                .LookupFilter = "BAIXADO = '1'",
                 .Required = true,
                 .Hint = "Informe o número de lançamento do item de origem da transferência",
                 .Order = 1});

@@ -65,7 +65,7 @@ void TOvexDPTransfPatObjCtb::CriarParametros() {
                 .Caption = "Item",
                 .Kind = TnParamKind::Inteiro,
                 .LookupClass = "TOvexDCPatrimonioObjCtb",
-                .LookupFilter = "coalesce(POC.BAIXADO, '0') <> '1'",
+                .LookupFilter = "coalesce(BAIXADO, '0') <> '1'",
                 .Required = true,
                 .Hint = "Informe o número de lançamento do item a transferir",
                 .Order = 2});
