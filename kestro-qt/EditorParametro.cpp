@@ -78,6 +78,9 @@ EditorParametro::EditorParametro(TnpqParamItem& item, QtUserInterface& ui, QWidg
         else static_cast<QHBoxLayout*>(QWidget::layout())->addStretch();
     }
     if (!item.Def().Hint.empty()) FControle->setToolTip(ToQ(item.Def().Hint));
+    // A new control holds nothing typed: an unticked box is its empty state, not the person's "Não",
+    // so the item's value (a default "Sim") shows.
+    FMostrado = TextoAtual();
     Mostrar();
 }
 
