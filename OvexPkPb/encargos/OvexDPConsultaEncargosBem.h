@@ -22,6 +22,11 @@ public:
                                  kestro::app::Context& context);
     std::string GetFormClass() const override { return "TOvexFMConsultaEncargosBem"; }
     void Executar() override;
+    bool NadaAMostrar() override {
+        return cdsContaContabil.IsEmpty() && cdsContaContabilSocietario.IsEmpty() && cdsContaContabilValorJusto.IsEmpty();
+    }
+    // An open window reads the asset's charges again when its movements change.
+    void Refresh(std::int64_t) override { ExecutarNovamente(); }
 
     // Whether the tab ("TabSheetFiscal", "TabSheetSocietario", "TabSheetValorJusto") is shown.
     bool PaginaVisivel(std::string_view aba) const;

@@ -68,11 +68,7 @@ void TnGradeConsulta::AtualizarMestre() {
     for (const std::string& c : FCamposMestre) chave.push_back(temLinha ? FMestre->FieldByName(c).Value() : Value());
     // Other rows, not another row of the same ones: the grids over the detail read them again.
     TnControlesDesligados desligados{*FDataSet};
-    // A master without rows has no detail lines either: there is nothing to pick from.
-    if (!temLinha) {
-        if (FDataSet->IsRanged()) FDataSet->CancelRange();
-        return;
-    }
+    // A master without rows has no detail lines either: the range of an empty key, which no line has.
     FDataSet->SetRange(chave, chave);
 }
 
