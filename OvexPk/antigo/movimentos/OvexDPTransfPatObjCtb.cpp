@@ -235,11 +235,6 @@ void TOvexDPTransfPatObjCtb::ValidarDado() {
     }
 }
 
-kestro::Value TOvexDPTransfPatObjCtb::ParamInteiroOuNulo(const char* alias) {
-    const kestro::TnpqParamItem& p = npqPowerParam().Param(alias);
-    return p.IsEmpty() ? Value() : Value(static_cast<long long>(p.AsInteger()));
-}
-
 void TOvexDPTransfPatObjCtb::PrepararSQL() {
     sqlInserirPatObjCtb = std::make_unique<kestro::db::Statement>(
         GetContext().Db(),
