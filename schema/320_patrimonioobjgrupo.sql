@@ -1,10 +1,11 @@
 -- Aglutinação de itens da estrutura antiga: uma linha por item de origem do item aglutinado. O
--- cancelamento da aglutinação acha aqui as origens que ela baixou; uma origem entra em uma
--- aglutinação só.
+-- cancelamento da aglutinação acha aqui as origens que ela baixou e devolve a cada uma o fim do
+-- crédito de PIS/COFINS que a baixa encerrou; uma origem entra em uma aglutinação só.
 CREATE TABLE PATRIMONIOOBJGRUPO (
   CODIGOEMPRESA SMALLINT NOT NULL,
   CODIGOPATRIMONIOOBJCTB BIGINT NOT NULL,
   CODIGOPATRIMONIOOBJCTBORI BIGINT NOT NULL,
+  DATAFINALCREDORI DATE,
   CONSTRAINT PK_PATRIMONIOOBJGRUPO PRIMARY KEY (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJCTBORI)
 );
 

@@ -490,13 +490,19 @@ void TOvexDPAglutinarPatObjCtb::Aglutinar(const std::vector<TnOrigem>& origens, 
                  {"pDATAHORAUSUARIO", agora}});
         }
         kestro::db::Statement sqlInsertPatrimonioObjGrupo(
-            db, "insert into PATRIMONIOOBJGRUPO (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJCTBORI) "
-                "values (:pCODIGOEMPRESA, :pCODIGOPATRIMONIOOBJCTB, :pCODIGOPATRIMONIOOBJCTBORI)");
+            db, "insert into PATRIMONIOOBJGRUPO (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJCTBORI, "
+                "DATAFINALCREDORI) values (:pCODIGOEMPRESA, :pCODIGOPATRIMONIOOBJCTB, :pCODIGOPATRIMONIOOBJCTBORI, "
+                ":pDATAFINALCREDORI)");
         for (const TnOrigem& o : origens) {
+            // The write-off ends the origin's credit on its day; the cancellation gives back this end.
+            const Value fimCredito = db.PegarValorCampo("PATRIMONIOOBJCTB", "DATAFINALCRED",
+                                                        "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I",
+                                                        {{"E", FCodigoEmpresa}, {"I", Int64(o.Item)}});
             BaixarOrigem(o.Item);
             sqlInsertPatrimonioObjGrupo.SetParams({{"pCODIGOEMPRESA", FCodigoEmpresa},
                                                    {"pCODIGOPATRIMONIOOBJCTB", Int64(FCodigoPatrimonioObjCtbNovo)},
-                                                   {"pCODIGOPATRIMONIOOBJCTBORI", Int64(o.Item)}});
+                                                   {"pCODIGOPATRIMONIOOBJCTBORI", Int64(o.Item)},
+                                                   {"pDATAFINALCREDORI", fimCredito}});
             sqlInsertPatrimonioObjGrupo.Execute();
         }
     });

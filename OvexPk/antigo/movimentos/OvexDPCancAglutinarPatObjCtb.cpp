@@ -104,8 +104,9 @@ void TOvexDPCancAglutinarPatObjCtb::CancelarAglutinacao() {
     pack::ExecutarMovimentoItem(GetContext(), [this] {
         kestro::db::Database& db = GetContext().Db();
         const kestro::db::NamedParams chave{{"E", FCodigoEmpresa}, {"I", Int64(FCodigoPatrimonioObjCtb)}};
-        auto grupo = db.ExecutarSQL("select CODIGOPATRIMONIOOBJCTBORI from PATRIMONIOOBJGRUPO where CODIGOEMPRESA = :E "
-                                    "and CODIGOPATRIMONIOOBJCTB = :I order by CODIGOPATRIMONIOOBJCTBORI",
+        auto grupo = db.ExecutarSQL("select CODIGOPATRIMONIOOBJCTBORI, DATAFINALCREDORI from PATRIMONIOOBJGRUPO where "
+                                    "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I order by "
+                                    "CODIGOPATRIMONIOOBJCTBORI",
                                     chave);
         // Only the merge's own write-off of each origin: of its kind, on its day.
         kestro::db::Statement sqlDeletarBaixa(db, "delete from PATRIMONIOOBJBAIXA where CODIGOEMPRESA = :pCodigoEmpresa "
@@ -118,8 +119,10 @@ void TOvexDPCancAglutinarPatObjCtb::CancelarAglutinacao() {
                                        {"pDataBaixa", Value(FDataLctoPat.AddDays(-1))}});
             sqlDeletarBaixa.Execute();
             pack::AtualizaBaixaObjCtb(GetContext(), FCodigoEmpresa, origem);
-            // The write-off ended the origin's credit on its day; it runs on as before.
-            pack::RestaurarFimCredito(GetContext(), FCodigoEmpresa, origem);
+            // The write-off ended the origin's credit on its day; it runs on as before the merge.
+            db.UpDateValorCampo("PATRIMONIOOBJCTB", "DATAFINALCRED", grupo->Field(1),
+                                "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I",
+                                {{"E", FCodigoEmpresa}, {"I", Int64(origem)}});
         }
         db.ExecutarSQLDireto("delete from PATRIMONIOOBJGRUPO where CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I",
                              chave);

@@ -139,7 +139,8 @@ void TOvexDPCancTransfPatObjBase::Executar() {
         throw EnParam("pCodigoPatrimonioObjCtb", "Não foram encontradas transferências deste item nesta data!");
     // Charges split over the earlier distribution stay as they were calculated.
     if (db.PegarTemRegistro(GetNomeTabelaEncargo(), "CODIGOPATRIMONIOOBJCTB",
-                            "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I", chave) &&
+                            "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I",
+                            {{"E", FCodigoEmpresa}, {"I", Int64(FCodigoPatrimonioObjCtb)}}) &&
         !pack::ConfirmarMovimento(GetContext(), "Existem encargos apurados para os itens a serem excluídos. Deseja "
                                                 "realmente continuar?"))
         throw EnParam("pCodigoPatrimonioObjCtb", pack::MsgProcessoCancelado);
