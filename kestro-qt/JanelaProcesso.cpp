@@ -84,7 +84,7 @@ void AdicionarResumos(TnDMPowerParam& process, const ui::FormModel& form, const 
             resumo->resizeColumnsToContents();
             resumo->setFixedSize(resumo->horizontalHeader()->length() + 2 * resumo->frameWidth() + 10,
                                  resumo->horizontalHeader()->sizeHint().height() +
-                                     resumo->verticalHeader()->defaultSectionSize() + 2 * resumo->frameWidth() + 2);
+                                     resumo->verticalHeader()->defaultSectionSize() + 2 * resumo->frameWidth() + 6);
         };
         ajustar();
         QObject::connect(&resumo->Modelo(), &QAbstractItemModel::modelReset, resumo, ajustar);
@@ -190,6 +190,12 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
                 QWidget* tab = r.Pagina;
                 GradeDados* grid = r.Grade;
                 grid->setSortingEnabled(FGrid->GridOpcoes().Ordenar);
+                // The row a person selects is the one the tab's actions work on ("Deletar").
+                grid->AoMudarLinha = [this](int linha) {
+                    TnClientDataSet& ds = FGrid->nClientDataSet();
+                    if (ds.Active() && ds.State() == TnDataSetState::Browse && linha >= 0 && linha < ds.RecordCount())
+                        ds.SetRecNo(linha + 1);
+                };
                 FTotaisAbas.push_back(r.Totais);
                 connect(&grid->Modelo(), &QAbstractItemModel::modelReset, this, [this] { AtualizarTotais(); });
                 // The result tab takes the place of the plain result page, which it would repeat.

@@ -101,14 +101,13 @@ void TOvexDPAglutinarPatObjCtb::DataModuleCreate() {
     SetDBGridOrdenar(false);
     SetDBGridReadOnly(false);
     SetDBGridConfirmaExclusao(false);
-    SetAutoSizeField("Descricao");
     SetTemAlteracao(false);
     TnClientDataSet& ds = nClientDataSet();
     ds.CreateDataSet({
         {.Name = "CodigoEmpresa", .Type = TnFieldType::Integer, .Visible = false},
         {.Name = "CodigoPatrimonioObjCtb", .Type = TnFieldType::Integer, .DisplayLabel = "Item"},
-        {.Name = "Descricao", .Type = TnFieldType::Text, .Size = 300, .DisplayLabel = "Descrição"},
         {.Name = "ValorPatrimonio", .Type = TnFieldType::Float, .DisplayLabel = "Valor Patrimônio"},
+        {.Name = "Descricao", .Type = TnFieldType::Text, .Size = 300, .DisplayLabel = "Descrição"},
     });
     ds.SetLogChanges(false);
     ds.SetIndexFieldNames("CodigoPatrimonioObjCtb");
