@@ -4,11 +4,11 @@
 #include "pack/antigo/ObjetoPat.h"
 #include "pack/antigo/OvexDMTransfMult.h"
 #include "pack/config/DMControleEstab.h"
-#include "pack/contabilizacao/ControleUsuario.h"
 #include "pack/encargos/ControleContaCtb.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/Context.h"
+#include "kestro/app/Globals.h"
 #include "kestro/app/ModuleSet.h"
 #include "kestro/app/PluginUnit.h"
 #include "kestro/core/Exception.h"
@@ -92,7 +92,6 @@ void TOvexDPAglutinarPatObjCtb::CriarParametros() {
                 .Hint = "Escolha o item e clique em \"Incluir Item\" para acrescentá-lo à lista da aba \"Aglutinar "
                         "Item\". Itens com encargos apurados não podem ser aglutinados.",
                 .Order = ordem++});
-    CriarParamConfirmar();
 }
 
 void TOvexDPAglutinarPatObjCtb::DataModuleCreate() {
@@ -202,23 +201,9 @@ void TOvexDPAglutinarPatObjCtb::ValidarDado() {
     FDataGarantia = ParamData("pDataGarantia");
     FDescricao = std::string(kestro::CortarUtf8(kestro::Trim(Param("pDescricao")), 300));
 
-    pack::TnDMControleEstab& estab = pack::ControleEstab(GetContext());
-    if (FDataLctoPat < estab.AsDateTime(FCodigoEmpresa, FCodigoEstab, "DataInicialExerc") ||
-        estab.AsDateTime(FCodigoEmpresa, FCodigoEstab, "DataFinalExerc") < FDataLctoPat)
-        throw EnParam("pDataLctoPat", "Data de aglutinação fora do exercício social da empresa!");
-    const std::string limite = pack::ControleUsuario(GetContext())
-                                   .VerificarLimiteUsuarioLctoPat(FCodigoEmpresa, FCodigoEstab, FDataLctoPat, FDataLctoPat);
-    if (!limite.empty())
-        throw kestro::Exception("Data de aglutinação inválida pois este usuário é limitado no módulo Patrimônio." +
-                                limite);
+    pack::VerificarLimitesData(GetContext(), FCodigoEmpresa, FCodigoEstab, FDataLctoPat, "aglutinação", "pDataLctoPat");
+    pack::VerificarContaPatrimonial(GetContext(), FCodigoEmpresa, FContaCtb, "pContaCtb");
     kestro::db::Database& db = GetContext().Db();
-    const kestro::Values plano = db.PegarValoresCampo("PLANOESPEC", "CONTAIMOB, TIPOCONTA",
-                                                      "CODIGOEMPRESA = :E and CONTACTB = :C",
-                                                      {{"E", FCodigoEmpresa}, {"C", Int64(FContaCtb)}});
-    if (plano[0].IsNull() || plano[0].AsInteger() == 0)
-        throw EnParam("pContaCtb", "A conta contábil deve ser uma conta patrimonial!");
-    if (plano[1].IsNull() || plano[1].AsInteger() == 1)
-        throw EnParam("pContaCtb", "A conta contábil não deve ser sintética!");
     struct Lugar {
         bool Usa;
         const char* Alias;
@@ -246,6 +231,10 @@ void TOvexDPAglutinarPatObjCtb::ValidarDado() {
 
 void TOvexDPAglutinarPatObjCtb::Executar() {
     TnDMPowerParamTab::Executar();
+    // The list is made in the window; without one the run would only check the panel.
+    if (GetContext().GetGlobals().EhExecutorJobs())
+        throw kestro::Exception("A aglutinação só pode ser feita na janela do programa, onde os itens são incluídos "
+                                "na aba \"Aglutinar Item\".");
     // The items already listed stay: the run checks the new item's data, "Gravar" checks both again.
     CalcularResumo();
     SetTemAlteracao(!nClientDataSet().IsEmpty());

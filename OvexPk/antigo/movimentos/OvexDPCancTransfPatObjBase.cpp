@@ -2,8 +2,6 @@
 
 #include "pack/antigo/MovimentoItem.h"
 #include "pack/antigo/ObjetoPat.h"
-#include "pack/config/DMControleEstab.h"
-#include "pack/contabilizacao/ControleUsuario.h"
 #include "pack/periodos/ControleApuracao.h"
 
 #include "kestro/app/Action.h"
@@ -91,17 +89,10 @@ void TOvexDPCancTransfPatObjBase::ValidarDado() {
                                            "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I",
                                            {{"E", FCodigoEmpresa}, {"I", Int64(FCodigoPatrimonioObjCtb)}});
     if (estab.IsNull()) throw EnParam("pCodigoPatrimonioObjCtb", "Código do item inexistente!");
-    const std::string limite =
-        pack::ControleUsuario(GetContext())
-            .VerificarLimiteUsuarioLctoPat(FCodigoEmpresa, estab.AsInt(), FDataLctoPat, FDataLctoPat);
-    if (!limite.empty())
-        throw kestro::Exception("Data inválida pois este usuário é limitado no módulo Patrimônio." + limite);
     // The same bounds as the move itself: the charges of a calculated month were split over the
     // distribution this would take away, and a later move or write-off started from it.
-    pack::TnDMControleEstab& controle = pack::ControleEstab(GetContext());
-    if (FDataLctoPat < controle.AsDateTime(FCodigoEmpresa, estab.AsInt(), "DataInicialExerc") ||
-        controle.AsDateTime(FCodigoEmpresa, estab.AsInt(), "DataFinalExerc") < FDataLctoPat)
-        throw EnParam("pDataLctoPat", "Data de transferência fora do exercício social da empresa!");
+    pack::VerificarLimitesData(GetContext(), FCodigoEmpresa, estab.AsInt(), FDataLctoPat, "transferência",
+                               "pDataLctoPat");
     if (pack::ControleApuracao(GetContext()).ProcurarApuracao(FCodigoEmpresa, FDataLctoPat, true))
         throw EnParam("pDataLctoPat", "Já foi efetuada a apuração nesse período. Exclua a apuração para poder "
                                       "cancelar a transferência do item");

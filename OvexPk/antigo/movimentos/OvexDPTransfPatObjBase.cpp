@@ -3,7 +3,6 @@
 #include "pack/antigo/MovimentoItem.h"
 #include "pack/antigo/OvexDMTransfMult.h"
 #include "pack/config/DMControleEstab.h"
-#include "pack/contabilizacao/ControleUsuario.h"
 #include "pack/periodos/ControleApuracao.h"
 
 #include "kestro/app/Action.h"
@@ -139,15 +138,7 @@ void TOvexDPTransfPatObjBase::ValidarDado() {
         throw EnParam("pCodigoPatrimonioObjCtb", "Este item já foi baixado completamente!");
     if (FDataTransf < FDataItem)
         throw EnParam("pDataTransf", "A data de transferência não pode ser menor do que a data de lançamento do item!");
-    const std::string limite = pack::ControleUsuario(GetContext())
-                                   .VerificarLimiteUsuarioLctoPat(FCodigoEmpresa, FEstab, FDataTransf, FDataTransf);
-    if (!limite.empty())
-        throw kestro::Exception("Data de transferência inválida pois este usuário é limitado no módulo Patrimônio." +
-                                limite);
-    pack::TnDMControleEstab& estab = pack::ControleEstab(GetContext());
-    if (FDataTransf < estab.AsDateTime(FCodigoEmpresa, FEstab, "DataInicialExerc") ||
-        estab.AsDateTime(FCodigoEmpresa, FEstab, "DataFinalExerc") < FDataTransf)
-        throw EnParam("pDataTransf", "Data de transferência fora do exercício social da empresa!");
+    pack::VerificarLimitesData(GetContext(), FCodigoEmpresa, FEstab, FDataTransf, "transferência", "pDataTransf");
     if (pack::ControleApuracao(GetContext()).ProcurarApuracao(FCodigoEmpresa, FDataTransf, true))
         throw EnParam("pDataTransf",
                       "Já foi efetuada a apuração nesse período. Exclua a apuração para poder movimentar o item");
@@ -158,6 +149,7 @@ void TOvexDPTransfPatObjBase::ValidarDado() {
                             "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I and DATABAIXA >= :D", chave))
         throw EnParam("pDataTransf",
                       "Este item contém uma baixa posterior ou igual a esta data, impedindo assim a transferência!");
+    pack::TnDMControleEstab& estab = pack::ControleEstab(GetContext());
     // Both distributions go forward in step: a later move of either blocks a move of the other.
     struct Dimensao {
         const char* Chave;

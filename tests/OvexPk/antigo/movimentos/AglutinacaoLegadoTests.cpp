@@ -344,6 +344,15 @@ TEST_F(AglutinacaoLegado, TheMergeCancellationFromJobModeNeedsPConfirmar) {
     Ctx().SetUI(nullptr);
     Ctx().SetApresentador({});
     std::ostringstream out, err;
+    // The merge itself is made in the window only.
+    EXPECT_EQ(kestro::ExecutarJob(Ctx(), "TOvexDPAglutinarPatObjCtb",
+                                  {{"pCodigoEmpresa", "1"}, {"pCodigoEstab", "1"}, {"pDataLctoPat", "15/03/2024"},
+                                   {"pContaCtb", "1231"}, {"pCodigoCentroCusto", "5"}, {"pCodigoLocalFisico", "8"},
+                                   {"pDataGarantia", "15/03/2026"}},
+                                  out, err),
+              1);
+    EXPECT_THAT(out.str(), HasSubstr("A aglutinação só pode ser feita na janela do programa"));
+    out.str("");
     EXPECT_EQ(kestro::ExecutarJob(Ctx(), "TOvexDPCancAglutinarPatObjCtb",
                                   {{"pCodigoEmpresa", "1"}, {"pCodigoPatrimonioObjCtb", "7"}}, out, err),
               1);
