@@ -19,7 +19,9 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QDialog>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -100,6 +102,21 @@ void AdicionarResumos(TnDMPowerParam& process, const ui::FormModel& form, const 
 JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWidget* parent)
     : JanelaModulo(process, ui, parent), FProcesso(process), FGrid(dynamic_cast<TnDMPowerParamGrid*>(&process)) {
     ui::FormModel& form = process.CriarForm();
+    // A process left with nothing to show (a consultation a movement emptied) closes its window,
+    // once the work that said so is over.
+    form.SetOnFechar([this] {
+        QTimer::singleShot(0, this, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(window())) {
+                dialog->reject();
+                return;
+            }
+            for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+                if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+                    sub->close();
+                    return;
+                }
+        });
+    });
     setWindowTitle(ToQ(form.Caption()));
     setObjectName(ToQ(process.ClassName()));
 
@@ -128,9 +145,15 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
             if (!a->Hint.empty()) button->setToolTip(ToQ(a->Hint));
             if (!a->ShortCut.empty()) {
                 // The shortcut works wherever the focus is in the window, grid included.
-                auto* shortcut = new QShortcut(QKeySequence(TextoAtalho(a->ShortCut)), this);
-                shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-                connect(shortcut, &QShortcut::activated, this, [this, action] { ExecutarAcao(action); });
+                // "Enter" is the keypad's key to Qt; the main keyboard's Return does the same here.
+                QStringList sequencias{TextoAtalho(a->ShortCut)};
+                if (sequencias.front().contains(QStringLiteral("Enter")))
+                    sequencias << QString(sequencias.front()).replace(QStringLiteral("Enter"), QStringLiteral("Return"));
+                for (const QString& sequencia : sequencias) {
+                    auto* shortcut = new QShortcut(QKeySequence(sequencia), this);
+                    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+                    connect(shortcut, &QShortcut::activated, this, [this, action] { ExecutarAcao(action); });
+                }
                 button->setToolTip(button->toolTip() + (button->toolTip().isEmpty() ? "" : " ") + "(" +
                                    TextoAtalho(a->ShortCut) + ")");
             }
@@ -237,6 +260,15 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
     splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter);
     AtualizarAbasConsulta();
+    if (auto* grade = dynamic_cast<GradeDados*>(FGrade); grade && FGrid) {
+        // The result's record follows the row the person is on, so the form's actions ("Abrir")
+        // act on it.
+        TnClientDataSet& ds = FGrid->nClientDataSet();
+        grade->AoMudarLinha = [&ds](int row) {
+            if (ds.Active() && ds.State() == TnDataSetState::Browse && row >= 0 && ds.RecNo() != row + 1)
+                ds.SetRecNo(row + 1);
+        };
+    }
     if (FGrid)
         // Typing into the result grid changes what "Gravar" and "Cancelar" may do.
         FLink = FGrid->nClientDataSet().AddDataLink([this](TnDataEvent) {
@@ -247,6 +279,8 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
 
 JanelaProcesso::~JanelaProcesso() {
     if (!FEncerrado) FProcesso.SetProgressoObserver({});
+    if (!FEncerrado)
+        if (ui::FormModel* form = FProcesso.Form()) form->SetOnFechar({});
     if (!FEncerrado && FGrid) FGrid->nClientDataSet().RemoveDataLink(FLink);
 }
 
@@ -328,6 +362,9 @@ bool JanelaProcesso::ExecutarAcao(const std::string& action) {
     }
     AtualizarBotoes();
     FPainel->Redesenhar();
+    // A run that gave rows shows them, as a consultation brings its first tab with rows forward.
+    if (run && ran && FGrade && FModelo && FModelo->rowCount() > 0)
+        if (QWidget* pagina = FGrade->parentWidget(); pagina && FAbas->indexOf(pagina) >= 0) FAbas->setCurrentWidget(pagina);
     AtualizarAbasConsulta();
     if (run && FUltimoOk && FProcesso.FecharDepoisExecutar())
         QTimer::singleShot(0, this, [this] {
@@ -346,6 +383,7 @@ bool JanelaProcesso::PodeFechar() {
 void JanelaProcesso::Encerrar() {
     if (FEncerrado) return;
     FEncerrado = true;
+    if (ui::FormModel* form = FProcesso.Form()) form->SetOnFechar({});
     FProcesso.SetProgressoObserver({});
     if (FGrid) FGrid->nClientDataSet().RemoveDataLink(FLink);
     FProcesso.Finalizar();

@@ -310,15 +310,7 @@ void JanelaRegistro::MontarSelecao(QVBoxLayout* layout) {
             FGrade->SetFiltroLinha(nullptr);
             return;
         }
-        FGrade->SetFiltroLinha([this, &inativos](int row) {
-            std::vector<std::string> campos;
-            Values valores;
-            for (int c = 0; c < FModelo->columnCount(); ++c) {
-                campos.push_back(FModelo->Campo(c));
-                valores.push_back(FModelo->Valor(row, c));
-            }
-            return !inativos.Inativa(TnLinhaGrade(campos, valores, row + 1));
-        });
+        FGrade->SetFiltroLinha([this, &inativos](int row) { return !inativos.Inativa(FModelo->Linha(row)); });
     });
 }
 

@@ -4,6 +4,7 @@ set(KESTRO_QT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/BarraProgresso.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Digitacao.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorCampo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EditorHistorico.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorParametro.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Entrada.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Estilo.cpp

@@ -143,6 +143,7 @@ void JanelaFixture::Digitar(kestro::qt::JanelaRegistro& w, const char* field, co
     ASSERT_NE(edit, nullptr) << field;
     edit->setFocus();
     edit->setText(text);
+    emit edit->textEdited(text); // as typing does, even when the window has lost the focus to a dialog
     emit edit->editingFinished();
 }
 
