@@ -478,19 +478,20 @@ void TOvexDPAglutinarPatObjCtb::Aglutinar(const std::vector<TnOrigem>& origens, 
                  {"pDATAHORAUSUARIO", agora}});
         }
         kestro::db::Statement sqlInsertPatrimonioObjGrupo(
-            db, "insert into PATRIMONIOOBJGRUPO (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJCTBORI, "
-                "DATAFINALCREDORI) values (:pCODIGOEMPRESA, :pCODIGOPATRIMONIOOBJCTB, :pCODIGOPATRIMONIOOBJCTBORI, "
-                ":pDATAFINALCREDORI)");
+            db, "insert into PATRIMONIOOBJGRUPO (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJCTBORI) "
+                "values (:pCODIGOEMPRESA, :pCODIGOPATRIMONIOOBJCTB, :pCODIGOPATRIMONIOOBJCTBORI)");
+        // The write-off ends each origin's credit on its day; the cancellation gives back the end kept here.
+        kestro::db::Statement sqlGuardarFimCredito(
+            db, "insert into PATRIMONIOOBJGRUPOCRED (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, DATAFINALCRED) select "
+                "CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, DATAFINALCRED from PATRIMONIOOBJCTB where CODIGOEMPRESA = "
+                ":pCODIGOEMPRESA and CODIGOPATRIMONIOOBJCTB = :pCODIGOPATRIMONIOOBJCTB");
         for (const TnOrigem& o : origens) {
-            // The write-off ends the origin's credit on its day; the cancellation gives back this end.
-            const Value fimCredito = db.PegarValorCampo("PATRIMONIOOBJCTB", "DATAFINALCRED",
-                                                        "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I",
-                                                        {{"E", FCodigoEmpresa}, {"I", Int64(o.Item)}});
+            sqlGuardarFimCredito.SetParams({{"pCODIGOEMPRESA", FCodigoEmpresa}, {"pCODIGOPATRIMONIOOBJCTB", Int64(o.Item)}});
+            sqlGuardarFimCredito.Execute();
             BaixarOrigem(o.Item);
             sqlInsertPatrimonioObjGrupo.SetParams({{"pCODIGOEMPRESA", FCodigoEmpresa},
                                                    {"pCODIGOPATRIMONIOOBJCTB", Int64(FCodigoPatrimonioObjCtbNovo)},
-                                                   {"pCODIGOPATRIMONIOOBJCTBORI", Int64(o.Item)},
-                                                   {"pDATAFINALCREDORI", fimCredito}});
+                                                   {"pCODIGOPATRIMONIOOBJCTBORI", Int64(o.Item)}});
             sqlInsertPatrimonioObjGrupo.Execute();
         }
     });

@@ -104,10 +104,11 @@ void TOvexDPCancAglutinarPatObjCtb::CancelarAglutinacao() {
     pack::ExecutarMovimentoItem(GetContext(), [this] {
         kestro::db::Database& db = GetContext().Db();
         const kestro::db::NamedParams chave{{"E", FCodigoEmpresa}, {"I", Int64(FCodigoPatrimonioObjCtb)}};
-        auto grupo = db.ExecutarSQL("select CODIGOPATRIMONIOOBJCTBORI, DATAFINALCREDORI from PATRIMONIOOBJGRUPO where "
-                                    "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I order by "
-                                    "CODIGOPATRIMONIOOBJCTBORI",
-                                    chave);
+        auto grupo = db.ExecutarSQL(
+            "select G.CODIGOPATRIMONIOOBJCTBORI, C.CODIGOPATRIMONIOOBJCTB, C.DATAFINALCRED from PATRIMONIOOBJGRUPO G "
+            "left join PATRIMONIOOBJGRUPOCRED C on C.CODIGOEMPRESA = G.CODIGOEMPRESA and C.CODIGOPATRIMONIOOBJCTB = "
+            "G.CODIGOPATRIMONIOOBJCTBORI where G.CODIGOEMPRESA = :E and G.CODIGOPATRIMONIOOBJCTB = :I order by 1",
+            chave);
         // Only the merge's own write-off of each origin: of its kind, on its day.
         kestro::db::Statement sqlDeletarBaixa(db, "delete from PATRIMONIOOBJBAIXA where CODIGOEMPRESA = :pCodigoEmpresa "
                                                   "and CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb and DATABAIXA = "
@@ -119,10 +120,16 @@ void TOvexDPCancAglutinarPatObjCtb::CancelarAglutinacao() {
                                        {"pDataBaixa", Value(FDataLctoPat.AddDays(-1))}});
             sqlDeletarBaixa.Execute();
             pack::AtualizaBaixaObjCtb(GetContext(), FCodigoEmpresa, origem);
-            // The write-off ended the origin's credit on its day; it runs on as before the merge.
-            db.UpDateValorCampo("PATRIMONIOOBJCTB", "DATAFINALCRED", grupo->Field(1),
-                                "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I",
-                                {{"E", FCodigoEmpresa}, {"I", Int64(origem)}});
+            // The write-off ended the origin's credit on its day; it runs on as before the merge (a merge
+            // kept no end when written by an older version: the object's then).
+            const kestro::db::NamedParams daOrigem{{"E", FCodigoEmpresa}, {"I", Int64(origem)}};
+            if (grupo->Field(1).IsNull()) pack::RestaurarFimCredito(GetContext(), FCodigoEmpresa, origem);
+            else
+                db.UpDateValorCampo("PATRIMONIOOBJCTB", "DATAFINALCRED", grupo->Field(2),
+                                    "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I", daOrigem);
+            db.ExecutarSQLDireto("delete from PATRIMONIOOBJGRUPOCRED where CODIGOEMPRESA = :E and "
+                                 "CODIGOPATRIMONIOOBJCTB = :I",
+                                 daOrigem);
         }
         db.ExecutarSQLDireto("delete from PATRIMONIOOBJGRUPO where CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I",
                              chave);
