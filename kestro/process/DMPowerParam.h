@@ -63,6 +63,8 @@ public:
     // The parameter's value in its own type: `padrao`, the zero date or 0.0 when unfilled. A text
     // or combo item gives its code as a number (`padrao` when it is none), a check list its bit set.
     std::int64_t ParamInteiro(std::string_view alias, std::int64_t padrao = 0);
+    // An optional integer as it goes to a column: Null when unfilled.
+    Value ParamInteiroOuNulo(std::string_view alias);
     Date ParamData(std::string_view alias);
     double ParamValor(std::string_view alias);
     // Drops the kept values of every parameter.
