@@ -79,7 +79,7 @@ void TOvexDPContabilizarBem::CriarParametros() {
 
 void TOvexDPContabilizarBem::DataModuleCreate() {
     SetMsgTreeExibir(true);
-    // The run keeps its own transaction: the posted periods are recorded after it commits.
+    // The run keeps its own transaction: entries, their links and the posted months in one.
     SetNaoCriarTrans(true);
     FOldEmpresa = 0;
     AddAction("nActAbrirAuditoria", "Auditoria dos Dados", [this] { AbrirAuditoria(); });
@@ -353,19 +353,21 @@ void TOvexDPContabilizarBem::Executar() {
                                                          grupo.Count()));
             return; // the guard rolls back the clearing
         }
-        if (grupo.Count() > 0) {
+        if (grupo.Count() > 0)
             FDestinoContabilizacao->ProcessarGrupoLancamentos(grupo, kestro::Trim(Param("pArquivo")));
-            transacao.Commit();
-            MsgTree(kestro::ntMsgInformacao, fmt::format("Gerados {} lançamentos", grupo.Count()));
-            MsgTree(kestro::ntMsgConfirmacao, "Contabilizado com sucesso!");
-        } else {
-            transacao.Commit();
-            MsgTree(kestro::ntMsgAviso, "Nenhum lançamento Gerado");
-        }
+        // The posted months go with their entries: a run stopped between the two would leave
+        // entries of months the recalculation may still rewrite.
+        pack::TnControleContabilizacaoPat& controle = pack::ControleContabilizacaoPat(ctx);
+        for (const TnInfoPeriodoApurado& p : FPeriodosApurados)
+            controle.InserirContabilizacaoPeriodo(FCodigoEmpresa, p.CodigoEstab, p.DataInicial, p.DataFinal);
+        transacao.Commit();
     }
-    pack::TnControleContabilizacaoPat& controle = pack::ControleContabilizacaoPat(ctx);
-    for (const TnInfoPeriodoApurado& p : FPeriodosApurados)
-        controle.InserirContabilizacaoPeriodo(FCodigoEmpresa, p.CodigoEstab, p.DataInicial, p.DataFinal);
+    if (grupo.Count() > 0) {
+        MsgTree(kestro::ntMsgInformacao, fmt::format("Gerados {} lançamentos", grupo.Count()));
+        MsgTree(kestro::ntMsgConfirmacao, "Contabilizado com sucesso!");
+    } else {
+        MsgTree(kestro::ntMsgAviso, "Nenhum lançamento Gerado");
+    }
 }
 
 KESTRO_REGISTER_CLASS(TOvexDPContabilizarBem, Process)
