@@ -126,8 +126,23 @@ void RethrowAsDatabaseError(const std::string& sql) {
 class PreparedStatement {
 public:
     PreparedStatement(soci::session& session, const ParsedSql& sql) : FStatement(session), FSql(sql) {
+        try {
+            Preparar();
+        } catch (...) {
+            // The member's own destructor would free the handle again and throw while this unwinds.
+            Liberar();
+            throw;
+        }
+    }
+
+    ~PreparedStatement() { Liberar(); }
+    PreparedStatement(const PreparedStatement&) = delete;
+    PreparedStatement& operator=(const PreparedStatement&) = delete;
+
+private:
+    void Preparar() {
         FStatement.alloc();
-        FStatement.prepare(sql.Text);
+        FStatement.prepare(FSql.Text);
         auto* backend = static_cast<soci::firebird_statement_backend*>(FStatement.get_backend());
         XSQLDA* in = backend->sqlda2p_;
         // Never resized again: SOCI keeps the addresses.
@@ -163,8 +178,8 @@ public:
     }
 
     // Freeing a statement of a connection the engine already shut (an interruption, a lost server)
-    // fails; a destructor must never throw, so the handle is dropped with the connection.
-    ~PreparedStatement() {
+    // fails; nothing here may throw, so the handle is dropped with the connection.
+    void Liberar() noexcept {
         try {
             FStatement.clean_up();
         } catch (...) {
@@ -176,8 +191,10 @@ public:
             }
         }
     }
-    PreparedStatement(const PreparedStatement&) = delete;
-    PreparedStatement& operator=(const PreparedStatement&) = delete;
+
+public:
+    // A statement without parameters nor rows (DDL, savepoints): no count of rows to ask for.
+    void Executar() { FStatement.execute(true); }
 
     long long Run(const Values& values, SQLDataSet* out) {
         if (values.size() != FSlots.size())
@@ -365,7 +382,11 @@ void Connection::ExecuteRaw(const std::string& sql) {
     try {
         VerificarInterrupcao();
         FImpl->GarantirTransacao();
-        *FImpl->Session << sql;
+        // Not SOCI's one-shot form: it runs the statement from a destructor, which then throws
+        // ("connection shutdown") while an interruption unwinds the stack.
+        ParsedSql parsed{sql, sql, {}, {}};
+        PreparedStatement statement(*FImpl->Session, parsed);
+        statement.Executar();
     } catch (...) {
         RethrowAsDatabaseError(sql);
     }
