@@ -8,12 +8,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <csignal>
-#include <cstdlib>
 
 namespace kestro::db {
 
 namespace {
+
+ObservadorEtapa gObservadorEtapa = nullptr;
 
 bool TemTabelaVersoes(Database& db) {
     return db.PegarTemRegistro("RDB$RELATIONS", "1", "RDB$RELATION_NAME = 'OVEXVERSAOSCHEMA'");
@@ -74,14 +74,12 @@ void ApplyStep(Database& db, const SchemaStep& step) {
                                     partWritten ? " (parte da etapa já tinha sido gravada)" : ""));
     }
     db.ClearStatementCache();
-#ifdef OVEX_TESTES
-    // The tests kill a conversion at a step boundary to see what the next one makes of it.
-    if (const char* etapa = std::getenv("OVEX_TESTE_MATAR_APOS_ETAPA"); etapa && std::atoi(etapa) == step.Number)
-        std::raise(SIGKILL);
-#endif
+    if (gObservadorEtapa) gObservadorEtapa(step.Number);
 }
 
 } // namespace
+
+void DefinirObservadorEtapa(ObservadorEtapa observador) { gObservadorEtapa = observador; }
 
 void VerificarConvertivel(Database& db, const std::vector<SchemaStep>& steps) {
     RecusarSemRegistro(db);

@@ -31,6 +31,11 @@ std::vector<std::string> SplitSchemaScript(const std::string& script);
 int Converter(Database& db, std::function<void()> afterConversion = {});
 int Converter(Database& db, const std::vector<SchemaStep>& steps, std::function<void()> afterConversion = {});
 
+// Called after each step is committed, with the step's number. The program sets none; a test
+// binary links one in to stop a conversion at a step boundary.
+using ObservadorEtapa = void (*)(int numero);
+void DefinirObservadorEtapa(ObservadorEtapa observador);
+
 // Refuses a database that is newer than the program, records a step the program does not know,
 // or has tables but no record of its steps.
 void VerificarConvertivel(Database& db, const std::vector<SchemaStep>& steps);

@@ -27,8 +27,10 @@ protected:
 
     Resultado Converter(const fs::path& banco, int matarAposEtapa = 0) {
         std::map<std::string, std::string> env{{"OVEX_PLUGIN_DIR", OVEX_TEST_PLUGINS}, {"OVEX_DATABASE", ""}};
-        if (matarAposEtapa) env["OVEX_TESTE_MATAR_APOS_ETAPA"] = std::to_string(matarAposEtapa);
-        return ovex::test::RunProgram(OVEX_BINARY, {"--database", banco.string(), "--convert"}, env);
+        if (!matarAposEtapa) return ovex::test::RunProgram(OVEX_BINARY, {"--database", banco.string(), "--convert"}, env);
+        // Only the test build of the program can be stopped at a step.
+        env["OVEX_TESTE_MATAR_APOS_ETAPA"] = std::to_string(matarAposEtapa);
+        return ovex::test::RunProgram(OVEX_BINARIO_TESTE, {"--database", banco.string(), "--convert"}, env);
     }
     static std::vector<int> Etapas(const fs::path& banco) {
         kestro::db::Database db;
@@ -147,6 +149,25 @@ TEST_F(Conversao, RefusedOrFailedConversionLeavesTheDatabaseAsItWas) {
         fs::remove_all(FPasta);
         fs::create_directories(FPasta);
     }
+}
+
+// The switch that stops a conversion is the tests' alone: neither the program nor its database
+// library knows it, and the program converts to the end whatever the environment says.
+TEST_F(Conversao, TheProgramHasNoSwitchToStopAConversion) {
+    for (const char* binario : {OVEX_BINARY, OVEX_KESTRO_DB}) {
+        SCOPED_TRACE(binario);
+        std::ifstream in(binario, std::ios::binary);
+        const std::string conteudo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(conteudo.empty());
+        EXPECT_FALSE(Has(conteudo, "OVEX_TESTE_MATAR_APOS_ETAPA"));
+    }
+    const fs::path banco = FPasta / "novo.fdb";
+    std::map<std::string, std::string> env{{"OVEX_PLUGIN_DIR", OVEX_TEST_PLUGINS},
+                                           {"OVEX_DATABASE", ""},
+                                           {"OVEX_TESTE_MATAR_APOS_ETAPA", std::to_string(TodasAsEtapas().front())}};
+    Resultado r = ovex::test::RunProgram(OVEX_BINARY, {"--database", banco.string(), "--convert"}, env);
+    ASSERT_EQ(r.Codigo, 0) << r.Err;
+    EXPECT_EQ(Etapas(banco), TodasAsEtapas());
 }
 
 TEST_F(Conversao, AccentedPathConvertsAndRuns) {
