@@ -260,18 +260,13 @@ bool TOvexDPContabilizarBem::ValidarDados(int estab) {
 }
 
 void TOvexDPContabilizarBem::TravarFilial(int estab) {
-    // Held until the run's transaction ends: a second workstation posting the same branch waits,
-    // or is told, and never posts it twice.
-    try {
-        GetContext().Db().ExecutarSQL("select CODIGOESTAB from ESTAB where CODIGOEMPRESA = :E and CODIGOESTAB = :B "
-                                      "with lock",
-                                      {{"E", FCodigoEmpresa}, {"B", estab}});
-    } catch (const kestro::db::EDatabaseError& e) {
-        if (e.ErroBanco() != kestro::db::TipoErroBanco::Bloqueio) throw;
-        throw kestro::Exception(fmt::format(
-            "A filial {} está sendo contabilizada em outra estação de trabalho. Aguarde o término e execute novamente.",
-            estab));
-    }
+    // Held until the run's transaction ends: a second workstation posting the same branch, or
+    // rewriting its charges, waits or is told, and never works under this run.
+    pack::ControleContabilizacaoPat(GetContext())
+        .TravarFilial(FCodigoEmpresa, estab,
+                      fmt::format("A filial {} está sendo contabilizada em outra estação de trabalho. Aguarde o "
+                                  "término e execute novamente.",
+                                  estab));
 }
 
 void TOvexDPContabilizarBem::ProcessarPeriodos(pack::TGrupoLancamento& grupo, int estab,

@@ -32,7 +32,8 @@ constexpr const char* InsertEncargo =
     ":CONTACTB, :CODIGOCENTROCUSTO, :CODIGOLOCALFISICO, :DATAINICIAL, :DATAFINAL, :VALOR, :TIPOENCARGO, "
     ":TIPODEPRECIACAO, :TIPOCONFIGURACAO)";
 
-// Nothing is rewritten in a month already posted: the posting would no longer match the rows.
+// Nothing is rewritten in a month already posted, nor while one is being posted: the posting
+// would no longer match the rows.
 void RecusarPeriodoContabilizado(kestro::app::Context& context, const DadosBem& dados, Date desde) {
     std::set<int> filiais;
     for (const auto& a : dados.Alocacoes) filiais.insert(a.Pos.Estab);
@@ -41,6 +42,14 @@ void RecusarPeriodoContabilizado(kestro::app::Context& context, const DadosBem& 
                                              {{"CODIGOBEM", dados.CodigoBem}, {"DATA", desde}});
     for (gravadas->First(); !gravadas->Eof(); gravadas->Next()) filiais.insert(int(gravadas->Field(0).AsInteger()));
     auto& periodos = ControleContabilizacaoPat(context);
+    // The posting's lock first: a posting under way elsewhere is waited for (or told), and the
+    // posted months read next are those of the postings that ended.
+    for (int filial : filiais)
+        periodos.TravarFilial(dados.Empresa, filial,
+                              fmt::format("Não é possível regerar os encargos do bem agora: a filial {} está sendo "
+                                          "contabilizada ou tendo os encargos regerados em outra estação de trabalho. "
+                                          "Aguarde o término e execute novamente.",
+                                          filial));
     for (int filial : filiais)
         if (periodos.PossuiContabilizacaoAposData(dados.Empresa, filial, desde))
             throw kestro::Exception(fmt::format("Não é possível regerar os encargos do bem: a filial {} possui "

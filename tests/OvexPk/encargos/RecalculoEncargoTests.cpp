@@ -12,6 +12,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace ovex::test {
 namespace {
 
@@ -135,6 +138,30 @@ TEST_F(Recalculo, PeriodoApuradoAposOMesRecusaSemEscrever) {
         }
         pack::ControleContabilizacaoPat(Ctx()).ExcluirContabilizacoesPeriodo(1, 0, D(1, 1, 2024), D(31, 12, 2024));
     }
+}
+
+// Another workstation posts the branch while the recalculation starts: the recalculation waits
+// for the posting, sees its months and rewrites nothing under it.
+TEST_F(Recalculo, EsperaAContabilizacaoDaFilialENaoReescreveOQueElaContabilizou) {
+    Inserir("ESTAB", {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 1}});
+    const auto bem = BemFiscal();
+    PerderEncargosDesdeJulho(bem);
+    auto outra = OpenSecondConnection();
+    outra->StartTransaction(1);
+    outra->ExecutarSQL("select CODIGOESTAB from ESTAB where CODIGOEMPRESA = 1 and CODIGOESTAB = 1 with lock");
+    std::thread contabiliza([&outra] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        outra->ExecutarSQLDireto("insert into PATPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, "
+                                 "DATAFINAL) values (1, 1, '2024-07-01', '2024-07-31')");
+        outra->Commit(1);
+    });
+    auto& p = Processo(std::to_string(bem));
+    const bool ok = p.ExecutarPeloFramework();
+    contabiliza.join();
+    EXPECT_FALSE(ok);
+    EXPECT_THAT(Erros(), HasSubstr("a filial 1 está sendo contabilizada")) << Erros();
+    EXPECT_TRUE(Lista().empty());
+    EXPECT_EQ(Encargos(bem).size(), 6u);
 }
 
 TEST_F(Recalculo, FalhaNumBemDesfazTodosOsBensDaExecucao) {
