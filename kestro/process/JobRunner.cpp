@@ -124,6 +124,7 @@ void ImprimirMsgLista(const TnMsgLista& lista, std::ostream& out) {
 int ExecutarJob(app::Context& ctx, const std::string& className,
                 const std::vector<std::pair<std::string, std::string>>& params, std::ostream& out, std::ostream& err) {
     JobScope scope(ctx);
+    AnotarGravado(""); // what an earlier run kept is not this one's
     TnPtr<TnDMPowerParam> process;
     bool ok = false;
     try {
@@ -154,7 +155,7 @@ int ExecutarJob(app::Context& ctx, const std::string& className,
         }
         ok = process->ExecutarPeloFramework();
     } catch (const EInterrompido&) {
-        err << MensagemInterrompida << '\n';
+        err << MensagemInterrupcao() << '\n';
         return CodigoInterrupcao();
     } catch (const std::exception& e) {
         err << e.what() << '\n';
@@ -162,7 +163,7 @@ int ExecutarJob(app::Context& ctx, const std::string& className,
     }
     if (Interrompido()) {
         // Rolled back by the framework's run; what the tree says of the rows is no longer true.
-        err << MensagemInterrompida << '\n';
+        err << MensagemInterrupcao() << '\n';
         return CodigoInterrupcao();
     }
     // The questions answered for the person come first: they were asked before the results.

@@ -52,7 +52,7 @@ int Executar(const Projeto& projeto, const OpcoesPrograma& opcoes, std::ostream&
             AbrirBanco(db, BancoPrograma(opcoes), true);
         return Despachar(s);
     } catch (const EInterrompido&) {
-        err << MensagemInterrompida << '\n';
+        err << MensagemInterrupcao() << '\n';
         return CodigoInterrupcao();
     } catch (const std::filesystem::filesystem_error& e) {
         // The system's own text is English: told in Portuguese, with the file it is about.

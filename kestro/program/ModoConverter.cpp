@@ -184,7 +184,7 @@ int ModoConverter(Sessao& s) {
         const db::ConnectionTarget alvo = db::ParseConnectionText(texto);
         return alvo.Remote ? ConverterServidor(s, texto) : ConverterLocal(s, fs::path(alvo.Service));
     } catch (const EInterrompido&) {
-        s.Err << MensagemInterrompida << '\n';
+        s.Err << MensagemInterrupcao() << '\n';
         return CodigoInterrupcao();
     } catch (const fs::filesystem_error& e) {
         s.Err << fmt::format("Falha na conversão do banco de dados: {} ({}). Nada foi alterado.\n",

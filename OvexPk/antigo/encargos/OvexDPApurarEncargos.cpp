@@ -1,5 +1,6 @@
 #include "OvexPk/antigo/encargos/OvexDPApurarEncargos.h"
 
+#include "OvexPk/antigo/encargos/OvexDPApuracaoEncargos.h"
 #include "OvexPk/antigo/encargos/OvexDPApurarEncargoBase.h"
 
 #include "pack/config/DMControleEstab.h"
@@ -11,6 +12,7 @@
 #include "kestro/app/ModuleSet.h"
 #include "kestro/app/PluginUnit.h"
 #include "kestro/core/Exception.h"
+#include "kestro/core/Interrupcao.h"
 #include "kestro/core/Text.h"
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/process/ListaEmpresaEstab.h"
@@ -19,7 +21,9 @@
 
 #include <fmt/format.h>
 
-#include <array>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace ovex {
 
@@ -27,9 +31,6 @@ using kestro::Date;
 using kestro::TnParamKind;
 
 namespace {
-// As the chronological-order message has always spelt them.
-constexpr std::array<const char*, 12> kMeses{"Janeiro", "Fervereiro", "Março",    "Abril",   "Maio",     "Junho",
-                                             "Julho",   "Agosto",     "Setembro", "Outrubro", "Novembro", "Dezembro"};
 constexpr const char* kInstancia = "Apuracao";
 constexpr const char* kClasseMes = "TOvexDPApuracaoEncargos";
 } // namespace
@@ -85,24 +86,7 @@ void TOvexDPApurarEncargos::ValidarDado() {
 }
 
 std::string TOvexDPApurarEncargos::ValidarEmpresa() {
-    pack::TnDMControleEstab& estab = pack::ControleEstab(GetContext());
-    if (FDataInicial < estab.AsDateTime(FCodigoEmpresa, 1, "DataInicialExerc") ||
-        FDataFinal > estab.AsDateTime(FCodigoEmpresa, 1, "DataFinalExerc"))
-        return "Período de apuração dos encargos fora do exercício social da empresa.";
-    std::string limite = pack::ControleUsuario(GetContext()).VerificarLimiteUsuarioLctoPat(FCodigoEmpresa, 1, FDataInicial, FDataFinal);
-    // The window alone does not say why the company is refused: the clearing's sentence does.
-    if (!limite.empty()) return "Data inválida pois este usuário é limitado no módulo Patrimônio." + limite;
-    pack::TOvexDMControleApuracao& apuracao = pack::ControleApuracao(GetContext());
-    if (apuracao.ProcurarApuracao(FCodigoEmpresa, FDataFinal, false))
-        return "Existem apurações em períodos posteriores ao informado.";
-    if (FDataInicial > kestro::StartOfTheMonth(estab.AsDateTime(FCodigoEmpresa, 1, "DataInicialExerc"))) {
-        Date anterior = kestro::IncMonth(FDataInicial, -1);
-        if (!apuracao.TemAlgumaApuracao(FCodigoEmpresa, anterior, FDataInicial))
-            return std::string("As apurações devem seguir a ordem cronológica! É necessário apurar ") +
-                   kMeses[std::size_t(anterior.Month() - 1)] + "/" + std::to_string(anterior.Year()) +
-                   " para prosseguir!";
-    }
-    return "";
+    return TOvexDPApuracaoEncargos::RecusaPeriodo(GetContext(), FCodigoEmpresa, FDataInicial, FDataFinal);
 }
 
 void TOvexDPApurarEncargos::Executar() {
@@ -147,6 +131,16 @@ void TOvexDPApurarEncargos::Executar() {
     });
 
     pack::TnDMControleEstab& estab = pack::ControleEstab(GetContext());
+    // Each month commits by itself: an interruption keeps the months done, and says which.
+    std::vector<std::pair<int, std::vector<std::string>>> apurados;
+    kestro::AnotarGravado("");
+    const auto anotar = [&apurados] {
+        std::vector<std::string> partes;
+        for (const auto& [empresa, meses] : apurados)
+            partes.push_back(fmt::format("{} (empresa {})", kestro::Join(meses, ", "), empresa));
+        kestro::AnotarGravado("Meses apurados antes da interrupção: " + kestro::Join(partes, "; ") +
+                              ". O mês em andamento foi desfeito.");
+    };
     for (empresas->First(); !empresas->Eof(); empresas->Next()) {
         if (Cancelado()) throw kestro::EAbort();
         FCodigoEmpresa = int(empresas->FieldByName("CodigoEmpresa").AsInteger());
@@ -157,6 +151,7 @@ void TOvexDPApurarEncargos::Executar() {
             MsgTree(kestro::ntMsgErro, recusa, no);
             continue;
         }
+        std::set<std::string> avisos;
         // Decided for each month below: a company that starts using cost centres in the middle of
         // the range gets its split from that month on.
         for (meses->First(); !meses->Eof(); meses->Next()) {
@@ -172,6 +167,7 @@ void TOvexDPApurarEncargos::Executar() {
             mes->SetParam("pDataFinal", fim.FormatBr());
             progresso.SetTextoTotal(fmt::format("Empresa {} - {}", FCodigoEmpresa, inicio.FormatMesAno()));
             if (Cancelado()) throw kestro::EAbort();
+            mes->GetMsgTree().Clear();
             try {
                 mes->Executar();
             } catch (const kestro::EAbort&) {
@@ -181,7 +177,17 @@ void TOvexDPApurarEncargos::Executar() {
                 MsgTree(kestro::ntMsgErro, e.what(), no);
                 break;
             }
+            if (apurados.empty() || apurados.back().first != FCodigoEmpresa) apurados.push_back({FCodigoEmpresa, {}});
+            apurados.back().second.push_back(inicio.FormatMesAno());
+            anotar();
             MsgTree(kestro::ntMsgInformacao, "Apurando " + inicio.FormatBr() + " e " + fim.FormatBr(), no);
+            // The items the month left out, once for the company.
+            const kestro::TnMsgTree& doMes = mes->GetMsgTree();
+            for (std::size_t i = 0; i < doMes.RootCount(); ++i) {
+                const kestro::TnMsgNode& aviso = doMes.Root(i);
+                if (aviso.Tipo() == kestro::ntMsgAviso && avisos.insert(aviso.Texto()).second)
+                    MsgTree(kestro::ntMsgAviso, aviso.Texto(), no);
+            }
             progresso.IncProgressoTotal();
         }
     }

@@ -24,6 +24,7 @@ namespace ovex::test {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 class AglutinacaoProcessos : public MovimentosFixture {
 protected:
@@ -205,6 +206,23 @@ TEST_F(AglutinacaoProcessos, AlterarQuantidadeRecusaBemMovimentado) {
         EXPECT_THAT(out.str(), HasSubstr(mensagem));
     }
     EXPECT_DOUBLE_EQ(Valor("select QUANTIDADE from PATBEM where CODIGOBEM = " + std::to_string(a)).AsFloat(), 1);
+}
+
+// A quantity no column keeps exact is refused as it is typed, not written as done.
+TEST_F(AglutinacaoProcessos, AlterarQuantidadeRecusaValorQueNaoCabe) {
+    const auto bem = BemFiscal(1, 10);
+    for (const char* quantidade : {"100000000000000000000", "10.000.000.000.000"}) {
+        SCOPED_TRACE(quantidade);
+        std::ostringstream out, err;
+        EXPECT_EQ(kestro::ExecutarJob(Ctx(), "TOvexDPAlterarQuantidadeBem",
+                                      {{"pCodigoEmpresa", "1"}, {"pCodigoBem", std::to_string(bem)}, {"pQuantidade", quantidade}},
+                                      out, err),
+                  1);
+        EXPECT_THAT(out.str(), HasSubstr("não cabe no campo \"Quantidade\" (aceita de -9.999.999.999.999,99 a "
+                                         "9.999.999.999.999,99)"));
+        EXPECT_THAT(out.str(), Not(HasSubstr("sucesso")));
+    }
+    EXPECT_DOUBLE_EQ(Valor("select QUANTIDADE from PATBEM").AsFloat(), 10);
 }
 
 } // namespace
