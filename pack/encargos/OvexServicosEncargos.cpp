@@ -57,6 +57,39 @@ void RecusarPeriodoContabilizado(kestro::app::Context& context, const DadosBem& 
                                                 filial, desde.FormatMesAno()));
 }
 
+// A configuration the engine cannot charge by (an unknown method, no useful life, a negative
+// value) or an allocation that ends before it starts would leave the asset without its charges,
+// or with negative ones: the asset is refused, with the reason, before anything is deleted.
+void RecusarConfiguracaoInvalida(kestro::app::Context& context, const DadosBem& dados) {
+    const auto recusar = [&](const std::string& motivo) {
+        throw EEncargosRecusados(fmt::format("Bem {} não recalculado: {}; os seus encargos ficaram como estavam.",
+                                             dados.CodigoBem, motivo));
+    };
+    auto cfgs = context.Db().ExecutarSQL("select CODIGOCFGBEM, TIPODEPRECIACAO, VIDAUTIL, VALORSOCIETARIO, "
+                                         "PERCENTUALENCARGO from PATCFGBEM where CODIGOBEM = :CODIGOBEM "
+                                         "order by DATAINICIAL, CODIGOCFGBEM",
+                                         {{"CODIGOBEM", dados.CodigoBem}});
+    for (cfgs->First(); !cfgs->Eof(); cfgs->Next()) {
+        const std::int64_t codigo = cfgs->FieldByName("CODIGOCFGBEM").AsInteger();
+        const int tipo = int(cfgs->FieldByName("TIPODEPRECIACAO").AsInteger());
+        const kestro::Value& vida = cfgs->FieldByName("VIDAUTIL");
+        const kestro::Value& societario = cfgs->FieldByName("VALORSOCIETARIO");
+        const kestro::Value& percentual = cfgs->FieldByName("PERCENTUALENCARGO");
+        if (tipo < 1 || tipo > 5) recusar(fmt::format("a configuração {} tem o tipo de depreciação {}, que não existe",
+                                                      codigo, tipo));
+        if (tipo == 1 && !percentual.IsNull() && percentual.AsFloat() < 0)
+            recusar(fmt::format("a configuração {} tem percentual de encargo negativo", codigo));
+        if ((tipo == 2 || tipo == 3 || tipo == 5) && (vida.IsNull() || vida.AsInteger() <= 0))
+            recusar(fmt::format("a configuração {} não tem vida útil positiva", codigo));
+        if (tipo != 1 && (societario.IsNull() || societario.AsFloat() < 0))
+            recusar(fmt::format("a configuração {} não tem valor societário, ou ele é negativo", codigo));
+    }
+    for (const Alocacao& a : dados.Alocacoes)
+        if (a.Fim != Date() && a.Fim < a.Inicio)
+            recusar(fmt::format("a alocação {} termina ({}) antes de começar ({})", a.Codigo, a.Fim.FormatBr(),
+                                a.Inicio.FormatBr()));
+}
+
 void Gravar(kestro::db::Database& db, const DadosBem& dados, const std::vector<LinhaEncargo>& linhas) {
     if (linhas.empty()) return;
     std::map<Posicao, const Alocacao*> lugar; // cost centre and location as the allocation holds them
@@ -92,6 +125,7 @@ void TOvexServicos::RegerarEncargos(kestro::app::Context& context, std::int64_t 
         savepoint.Release();
         return;
     }
+    RecusarConfiguracaoInvalida(context, *dados);
     TMotorEncargos motor(*dados);
     RecusarPeriodoContabilizado(context, *dados, std::max(data, kestro::StartOfTheMonth(motor.PrimeiraData())));
     const auto linhas = motor.Gerar(data);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace ovex::test {
@@ -162,6 +163,57 @@ TEST_F(Recalculo, EsperaAContabilizacaoDaFilialENaoReescreveOQueElaContabilizou)
     EXPECT_THAT(Erros(), HasSubstr("a filial 1 está sendo contabilizada")) << Erros();
     EXPECT_TRUE(Lista().empty());
     EXPECT_EQ(Encargos(bem).size(), 6u);
+}
+
+// A configuration the engine cannot charge by refuses its asset with the reason, and leaves its
+// charges as they were; the other assets of the run are recalculated, and the run never says
+// it concluded.
+TEST_F(Recalculo, ConfiguracaoInvalidaRecusaOBemEDeixaSeusEncargos) {
+    struct Caso {
+        const char* Nome;
+        std::function<void(std::int64_t bem)> Estragar;
+        const char* Motivo;
+    };
+    const auto linhaReta = [this](std::int64_t bem, const kestro::db::NamedParams& extra) {
+        Configurar(bem, 2, D(1, 1, 2024), extra);
+    };
+    const Caso casos[] = {
+        {"vida nula", [&](auto bem) { linhaReta(bem, {{"VALORSOCIETARIO", 1200}}); }, "não tem vida útil positiva"},
+        {"vida zero", [&](auto bem) { linhaReta(bem, {{"VALORSOCIETARIO", 1200}, {"VIDAUTIL", 0}}); },
+         "não tem vida útil positiva"},
+        {"vida negativa", [&](auto bem) { linhaReta(bem, {{"VALORSOCIETARIO", 1200}, {"VIDAUTIL", -12}}); },
+         "não tem vida útil positiva"},
+        {"societário nulo", [&](auto bem) { linhaReta(bem, {{"VIDAUTIL", 60}}); },
+         "não tem valor societário, ou ele é negativo"},
+        {"societário negativo", [&](auto bem) { linhaReta(bem, {{"VIDAUTIL", 60}, {"VALORSOCIETARIO", -1}}); },
+         "não tem valor societário, ou ele é negativo"},
+        {"tipo 99", [&](auto bem) { Configurar(bem, 99, D(1, 1, 2024), {}); }, "tipo de depreciação 99, que não existe"},
+        {"alocação invertida",
+         [&](auto bem) {
+             Db().ExecutarSQLDireto("update PATBEMCONTACONTABIL set DATAFINAL = '2023-06-30' where CODIGOBEM = :B",
+                                    {{"B", bem}});
+         },
+         "termina (30/06/2023) antes de começar (01/01/2024)"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        const auto bom = BemFiscal();
+        const auto ruim = BemFiscal();
+        PerderEncargosDesdeJulho(bom);
+        PerderEncargosDesdeJulho(ruim);
+        c.Estragar(ruim);
+        const auto antes = Encargos(ruim);
+        auto& p = Processo(fmt::format("{};{}", bom, ruim));
+        p.ExecutarPeloFramework();
+        EXPECT_TRUE(p.TemErro());
+        const auto lista = Lista();
+        EXPECT_THAT(lista, testing::Contains(HasSubstr(fmt::format("0 Bem {} não recalculado: ", ruim))));
+        EXPECT_THAT(lista, testing::Contains(HasSubstr(c.Motivo)));
+        EXPECT_THAT(lista, testing::Contains("5 Bens recalculados: 1"));
+        EXPECT_THAT(lista, testing::Not(testing::Contains("5 Operação concluída!")));
+        EXPECT_EQ(Encargos(ruim), antes);
+        EXPECT_EQ(Encargos(bom).size(), 120u);
+    }
 }
 
 TEST_F(Recalculo, FalhaNumBemDesfazTodosOsBensDaExecucao) {
