@@ -55,7 +55,7 @@ std::string DescreverFalhaAbertura(const std::exception& erro, const std::string
                             "(OVEX_DATABASE=servidor:/caminho/banco.fdb).",
                             banco);
     else if (tem("not a valid database") || tem("file is not a valid") || tem("unsupported on-disk structure") ||
-             tem("wrong page type") || tem("database file appears corrupt"))
+             tem("wrong page type") || tem("database file appears corrupt") || tem("File size is less than expected"))
         frase = fmt::format("O arquivo {} não é um banco de dados deste programa, ou está danificado: confira o "
                             "caminho (--database ou OVEX_DATABASE), ou restaure uma cópia de segurança do banco.",
                             banco);
@@ -80,7 +80,7 @@ std::string DescreverFalhaAbertura(const std::exception& erro, const std::string
         frase = fmt::format("O disco do banco de dados {} está cheio: libere espaço e tente de novo.", banco);
     else
         frase = fmt::format("Não foi possível abrir o banco de dados {}.", banco);
-    return motor.empty() ? frase : frase + "\nDetalhe: " + motor;
+    return frase;
 }
 
 namespace {
@@ -92,7 +92,9 @@ void Abrir(db::Database& db, const std::string& texto, bool criando) {
         if (criando) db.OpenCriando(texto, prompt);
         else db.Open(texto, prompt);
     } catch (const db::EDatabaseError& e) {
-        throw Exception(DescreverFalhaAbertura(e, db::ParseConnectionText(texto).Service));
+        // The sentence for the person; the engine's text stays with the error and in the log.
+        throw db::EDatabaseError(e.ErroBanco(), DescreverFalhaAbertura(e, db::ParseConnectionText(texto).Service),
+                                 e.EngineText(), "");
     }
 }
 

@@ -26,7 +26,8 @@ protected:
     void TearDown() override { fs::remove_all(FPasta); }
 
     Resultado Converter(const fs::path& banco, int matarAposEtapa = 0) {
-        std::map<std::string, std::string> env{{"OVEX_PLUGIN_DIR", OVEX_TEST_PLUGINS}, {"OVEX_DATABASE", ""}};
+        std::map<std::string, std::string> env{{"OVEX_PLUGIN_DIR", OVEX_TEST_PLUGINS}, {"OVEX_DATABASE", ""},
+                                               {"OVEX_LOG", (FPasta / "ovex.log").string()}};
         if (!matarAposEtapa) return ovex::test::RunProgram(OVEX_BINARY, {"--database", banco.string(), "--convert"}, env);
         // Only the test build of the program can be stopped at a step.
         env["OVEX_TESTE_MATAR_APOS_ETAPA"] = std::to_string(matarAposEtapa);

@@ -134,7 +134,8 @@ protected:
         std::map<std::string, std::string> all{{"OVEX_PLUGIN_DIR", OVEX_TEST_PLUGINS},
                                                {"OVEX_DATABASE", Banco()}, {"OVEX_DB_USER", "SYSDBA"},
                                                {"OVEX_DB_PASSWORD", SenhaTeste}, {"OVEX_USER", "maria"},
-                                               {"OVEX_PASSWORD_FILE", (FPasta / "senha.txt").string()}};
+                                               {"OVEX_PASSWORD_FILE", (FPasta / "senha.txt").string()},
+                                               {"OVEX_LOG", (FPasta / "ovex.log").string()}};
         for (auto& [k, v] : env) all[k] = v;
         return ovex::test::RunProgram(OVEX_BINARY, args, all);
     }
@@ -168,6 +169,10 @@ TEST_F(Servidor, ConvertsThroughTheServerAndAJobMeetsAnotherWorkstationsLock) {
                     "ERRO: Registro bloqueado: outro usuário está alterando os mesmos dados. Tente novamente."))
         << bloqueado.Out;
     EXPECT_FALSE(Has(bloqueado.Out, "update EMPRESA")) << bloqueado.Out;
+    // The engine's own words stay in the technical log, never on the line.
+    for (const char* motor : {"lock", "deadlock", "concurrent", "update conflicts"})
+        EXPECT_FALSE(Has(bloqueado.Out + bloqueado.Err, motor)) << motor << "\n" << bloqueado.Out << bloqueado.Err;
+    EXPECT_TRUE(Has(bloqueado.Err, "O detalhe técnico foi registrado em")) << bloqueado.Err;
 
     outra.RollBack(1);
     Resultado livre = Ovex({"--job", "TTesteJobAltera", "pCodigoEmpresa=1"});
