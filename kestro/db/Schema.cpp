@@ -3,11 +3,13 @@
 #include "kestro/core/Exception.h"
 #include "kestro/core/Interrupcao.h"
 #include "kestro/db/Database.h"
+#include "kestro/db/DatabaseError.h"
 #include "kestro/db/SqlKind.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace kestro::db {
 
@@ -29,6 +31,14 @@ void RecusarSemRegistro(Database& db) {
                                 db.ConnectionText()));
 }
 
+bool TemTabelasVersoesAgora(Database& db) {
+    try {
+        return TemTabelaVersoes(db);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 void EnsureVersionTable(Database& db) {
     if (TemTabelaVersoes(db)) return;
     RecusarSemRegistro(db);
@@ -42,6 +52,35 @@ void CheckSteps(const std::vector<SchemaStep>& steps) {
             throw Exception(fmt::format("Etapas de conversão fora de ordem ou repetidas: {}", steps[i].Name));
     }
 }
+
+[[noreturn]] void ConversaoEmAndamento(Database& db) {
+    throw Exception(fmt::format("Uma conversão do banco de dados {} já está em andamento em outro programa ou outra "
+                                "estação. Aguarde o término dela; nada foi alterado por esta.",
+                                db.ConnectionText()));
+}
+
+// Held, on a connection of its own, for the whole conversion: the steps recorded are locked, and
+// locked again as each step is recorded, so a second conversion of the same database (through a
+// server, from another workstation) is told one is running before it runs any step.
+class TravaConversao {
+public:
+    explicit TravaConversao(Database& db) : FDb(db), FConexao(db.OutraConexao(0)) { Renovar(); }
+
+    void Renovar() {
+        try {
+            if (FConexao->InTransaction(1)) FConexao->Commit(1);
+            FConexao->StartTransaction(1); // a new snapshot: it sees the steps just recorded
+            FConexao->ExecutarSQL("SELECT NUMERO FROM OVEXVERSAOSCHEMA WITH LOCK");
+        } catch (const EDatabaseError& e) {
+            if (e.ErroBanco() == TipoErroBanco::Bloqueio) ConversaoEmAndamento(FDb);
+            throw;
+        }
+    }
+
+private:
+    Database& FDb;
+    std::unique_ptr<Database> FConexao;
+};
 
 void ApplyStep(Database& db, const SchemaStep& step) {
     std::vector<std::string> statements = SplitSchemaScript(step.Sql);
@@ -70,6 +109,13 @@ void ApplyStep(Database& db, const SchemaStep& step) {
         throw;
     } catch (const std::exception& e) {
         db.RollBack(1);
+        // Recorded meanwhile by another program: two conversions met on a database with no step yet.
+        std::vector<int> recorded;
+        try {
+            recorded = RecordedSchemaSteps(db);
+        } catch (const std::exception&) {
+        }
+        if (!partWritten && std::binary_search(recorded.begin(), recorded.end(), step.Number)) ConversaoEmAndamento(db);
         throw Exception(fmt::format("Falha na conversão do banco de dados, etapa {}: {}{}", step.Name, e.what(),
                                     partWritten ? " (parte da etapa já tinha sido gravada)" : ""));
     }
@@ -80,6 +126,10 @@ void ApplyStep(Database& db, const SchemaStep& step) {
 } // namespace
 
 void DefinirObservadorEtapa(ObservadorEtapa observador) { gObservadorEtapa = observador; }
+
+void VerificarConversaoLivre(Database& db) {
+    if (TemTabelaVersoes(db)) TravaConversao trava(db);
+}
 
 void VerificarConvertivel(Database& db, const std::vector<SchemaStep>& steps) {
     RecusarSemRegistro(db);
@@ -124,13 +174,21 @@ int Converter(Database& db, std::function<void()> afterConversion) {
 int Converter(Database& db, const std::vector<SchemaStep>& steps, std::function<void()> afterConversion) {
     if (db.InTransaction(1)) throw Exception("A conversão do banco de dados não pode rodar dentro de uma transação aberta");
     CheckSteps(steps);
-    EnsureVersionTable(db);
+    try {
+        EnsureVersionTable(db);
+    } catch (const EDatabaseError&) {
+        // Made meanwhile by another conversion of the same new database.
+        if (TemTabelasVersoesAgora(db)) ConversaoEmAndamento(db);
+        throw;
+    }
+    TravaConversao trava(db);
     VerificarConvertivel(db, steps);
     std::vector<int> recorded = RecordedSchemaSteps(db);
     int ran = 0;
     for (const auto& step : steps) {
         if (std::binary_search(recorded.begin(), recorded.end(), step.Number)) continue;
         ApplyStep(db, step);
+        trava.Renovar();
         ++ran;
     }
     if (ran > 0 && afterConversion) afterConversion();

@@ -36,6 +36,10 @@ int Converter(Database& db, const std::vector<SchemaStep>& steps, std::function<
 using ObservadorEtapa = void (*)(int numero);
 void DefinirObservadorEtapa(ObservadorEtapa observador);
 
+// Throws kestro::Exception when another conversion of the database is under way (Converter
+// itself holds the database for the whole run and refuses a second one the same way).
+void VerificarConversaoLivre(Database& db);
+
 // Refuses a database that is newer than the program, records a step the program does not know,
 // or has tables but no record of its steps.
 void VerificarConvertivel(Database& db, const std::vector<SchemaStep>& steps);

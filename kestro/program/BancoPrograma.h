@@ -28,6 +28,6 @@ void AbrirBancoCriando(db::Database& db, const std::string& texto);
 void VerificarConvertido(db::Database& db);
 // The sentence for a failure to open `banco` (a database locked by another program, not a
 // database, no permission, missing, unreachable server...); the engine's text is not in it.
-std::string DescreverFalhaAbertura(const std::exception& erro, const std::string& banco);
+std::string DescreverFalhaAbertura(const std::exception& erro, const std::string& banco, bool servidor = false);
 
 } // namespace kestro::program

@@ -14,9 +14,12 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kestro::program {
@@ -52,6 +55,49 @@ void Sincronizar(const fs::path& arquivo) {
 
 std::string TextoErroSistema(const std::error_code& ec) { return DescreverErroSistema(ec.value()); }
 
+// Held for the whole conversion of a local file: a second conversion of the same database is
+// told one is running instead of removing the first one's work file under it.
+class TravaConversao {
+public:
+    explicit TravaConversao(const fs::path& banco) : FCaminho(banco.string() + ".convertendo.trava") {
+        for (;;) {
+            FFd = ::open(FCaminho.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            if (FFd < 0)
+                throw Exception(fmt::format("Não foi possível preparar a conversão do banco de dados {}: {}. Nada "
+                                            "foi alterado.",
+                                            banco.string(), DescreverErroSistema(errno)));
+            if (::flock(FFd, LOCK_EX | LOCK_NB) != 0) {
+                const int erro = errno;
+                ::close(FFd);
+                FFd = -1;
+                if (erro == EWOULDBLOCK)
+                    throw Exception(fmt::format("Uma conversão do banco de dados {} já está em andamento em outro "
+                                                "programa. Aguarde o término dela; nada foi alterado por esta.",
+                                                banco.string()));
+                throw Exception(fmt::format("Não foi possível preparar a conversão do banco de dados {}: {}. Nada "
+                                            "foi alterado.",
+                                            banco.string(), DescreverErroSistema(erro)));
+            }
+            // The one that held it last may have removed the file before this one got the lock.
+            struct stat aberto {}, nome {};
+            if (::fstat(FFd, &aberto) == 0 && ::stat(FCaminho.c_str(), &nome) == 0 && aberto.st_ino == nome.st_ino &&
+                aberto.st_dev == nome.st_dev)
+                return;
+            ::close(FFd);
+        }
+    }
+    ~TravaConversao() {
+        ::unlink(FCaminho.c_str()); // while still held: no one else has it under this name
+        ::close(FFd);
+    }
+    TravaConversao(const TravaConversao&) = delete;
+    TravaConversao& operator=(const TravaConversao&) = delete;
+
+private:
+    std::string FCaminho;
+    int FFd = -1;
+};
+
 int Relatar(Sessao& s, const std::string& banco, int aplicadas, const std::string& copia) {
     if (aplicadas == 0) {
         s.Out << fmt::format("O banco de dados {} já está convertido.\n", banco);
@@ -84,11 +130,11 @@ int ConverterLocal(Sessao& s, const fs::path& banco) {
     const fs::path temporario = Temporario(banco);
     db::Database::VerificarCaminho(temporario.string()); // before any folder or file is made
     std::error_code ec;
+    if (!banco.parent_path().empty()) fs::create_directories(banco.parent_path(), ec);
+    TravaConversao trava(banco);
     fs::remove(temporario, ec); // what a conversion killed before left: never complete
     const bool novo = !fs::exists(banco);
-    if (novo) {
-        fs::create_directories(banco.parent_path(), ec);
-    } else {
+    if (!novo) {
         // Refused before any copy is made; the file is closed again so that it can be copied whole.
         AbrirBancoCriando(s.Db, banco.string());
         db::VerificarConvertivel(s.Db, db::EmbeddedSchemaSteps());
@@ -151,6 +197,7 @@ int ConverterLocal(Sessao& s, const fs::path& banco) {
 int ConverterServidor(Sessao& s, const std::string& texto) {
     AbrirBancoCriando(s.Db, texto);
     const auto& etapas = db::EmbeddedSchemaSteps();
+    db::VerificarConversaoLivre(s.Db); // before a backup is asked of the server for nothing
     db::VerificarConvertivel(s.Db, etapas);
     const bool temDados = !db::RecordedSchemaSteps(s.Db).empty();
     std::string copia;

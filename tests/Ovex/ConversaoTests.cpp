@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 using ovex::test::Resultado;
@@ -169,6 +171,34 @@ TEST_F(Conversao, TheProgramHasNoSwitchToStopAConversion) {
     Resultado r = ovex::test::RunProgram(OVEX_BINARY, {"--database", banco.string(), "--convert"}, env);
     ASSERT_EQ(r.Codigo, 0) << r.Err;
     EXPECT_EQ(Etapas(banco), TodasAsEtapas());
+}
+
+// Two conversions of one new file at once: the second is told one is under way and leaves the
+// first one's work alone; the first ends with the whole database.
+TEST_F(Conversao, ASecondConversionAtOnceIsToldOneIsRunning) {
+    const fs::path banco = FPasta / "novo.fdb";
+    const fs::path marca = FPasta / "marca";
+    std::map<std::string, std::string> env{{"OVEX_PLUGIN_DIR", OVEX_TEST_PLUGINS},
+                                           {"OVEX_DATABASE", ""},
+                                           {"OVEX_LOG", (FPasta / "ovex.log").string()},
+                                           {"OVEX_TESTE_PAUSAR_APOS_ETAPA", std::to_string(TodasAsEtapas().front())},
+                                           {"OVEX_TESTE_MARCA", marca.string()}};
+    Resultado segunda;
+    Resultado primeira =
+        ovex::test::RunProgram(OVEX_BINARIO_TESTE, {"--database", banco.string(), "--convert"}, env, [&](int) {
+            const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!fs::exists(marca) && std::chrono::steady_clock::now() < limite)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            segunda = Converter(banco);
+        });
+    ASSERT_TRUE(fs::exists(marca));
+    EXPECT_EQ(segunda.Codigo, 1) << segunda.Out << segunda.Err;
+    EXPECT_TRUE(Has(segunda.Err, "Uma conversão do banco de dados " + banco.string() + " já está em andamento"))
+        << segunda.Err;
+    ASSERT_EQ(primeira.Codigo, 0) << primeira.Err;
+    EXPECT_EQ(Etapas(banco), TodasAsEtapas());
+    EXPECT_FALSE(fs::exists(banco.string() + ".convertendo"));
+    EXPECT_FALSE(fs::exists(banco.string() + ".convertendo.trava"));
 }
 
 TEST_F(Conversao, AccentedPathConvertsAndRuns) {
