@@ -12,6 +12,8 @@
 #include "kestro/db/SQLDataSet.h"
 #include "kestro/db/SqlText.h"
 
+#include <fmt/format.h>
+
 namespace ovex {
 
 using kestro::TnParamKind;
@@ -120,7 +122,9 @@ void TOvexDPTransferirPatBemLote::ProcessarTransferencia() {
     transferencia->SetMsgTreeLista(&GetMsgTree());
     kestro::TnFraProgresso& progresso = GetProgresso();
     bool problema = false;
+    std::size_t transferidos = 0, recusados = 0;
     for (curPatBem->First(); !curPatBem->Eof(); curPatBem->Next()) {
+        const std::size_t errosAntes = GetMsgTree().Erros();
         const std::string bem = std::to_string(curPatBem->FieldByName("CODIGOBEM").AsInteger());
         progresso.SetTextoTotal("Processando - Cód. Bem: " + bem);
         try {
@@ -136,10 +140,17 @@ void TOvexDPTransferirPatBemLote::ProcessarTransferencia() {
             MsgTree(kestro::ntMsgErro, "Encontrado problema ao fazer a transferência do Bem: " + bem + ". " +
                                            " Mensagem Original: " + e.what());
         }
+        // The transfer of one asset writes its refusal to this tree and raises nothing.
+        if (GetMsgTree().Erros() == errosAntes) ++transferidos;
+        else ++recusados;
         progresso.IncProgressoTotal();
         if (Cancelado()) break;
     }
-    if (!problema) MsgTree(kestro::ntMsgConfirmacao, "Processo finalizado.");
+    const std::string resumo = fmt::format("Bens transferidos: {}; recusados: {}.", transferidos, recusados);
+    if (!problema)
+        MsgTree(recusados == 0 ? kestro::ntMsgConfirmacao : kestro::ntMsgAviso, "Processo finalizado. " + resumo);
+    else
+        MsgTree(kestro::ntMsgAviso, resumo);
 }
 
 void TOvexDPTransferirPatBemLote::Executar() {

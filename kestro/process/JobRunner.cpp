@@ -135,6 +135,12 @@ int ExecutarJob(app::Context& ctx, const std::string& className,
         }
         process = CriarProcessoNovo(ctx, className);
         TnpqPowerParam& panel = process->npqPowerParam();
+        if (process->SoPelaJanela()) {
+            err << fmt::format("O processo {}{} é feito na sua janela: as linhas são escolhidas na grade e gravadas "
+                               "com \"Gravar\". Abra-o pelo menu do programa; por --job nada seria gravado.\n",
+                               className, panel.Caption().empty() ? std::string() : " (" + panel.Caption() + ")");
+            return 2;
+        }
         for (const auto& [alias, value] : params) {
             TnpqParamItem* found = panel.FindParam(alias);
             if (!found) {

@@ -144,6 +144,12 @@ TEST_F(OvexTest, ListShowsClassesMenuActionsAndPluginFailures) {
 
 TEST_F(OvexTest, JobExitCodesAndWhatReachesTheProcess) {
     const std::string errada = Arquivo("errada.txt", "senha-errada\n");
+    {
+        kestro::db::Database db;
+        db.Open(FBanco);
+        db.ExecutarSQLDireto("insert into EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) values (3, 'Três')");
+        db.ExecutarSQLDireto("insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, APELIDOESTAB) values (3, 4, 'Quatro')");
+    }
     struct Caso {
         std::vector<std::string> Args;
         Env Ambiente;
@@ -158,6 +164,10 @@ TEST_F(OvexTest, JobExitCodesAndWhatReachesTheProcess) {
          "OK: texto [olá, mundo] número [42]\nINFO: usuário maria (1), empresa [3] ativa [3] filial [4], job sim\n",
          ""},
         {{"ttestejobok"}, {{"OVEX_USER", "maria"}}, 0, "OK: texto [ ] número [ ]", ""},
+        {{"TTesteJobOk", "--company", "9", "--user", "maria"}, {}, 2, "", "A empresa 9 não está cadastrada."},
+        {{"TTesteJobOk", "--company", "3", "--branch", "99", "--user", "maria"}, {}, 2, "",
+         "A filial 99 não está cadastrada na empresa 3."},
+        {{"TTesteJobOk", "--branch", "99", "--user", "maria"}, {}, 2, "", "A filial 99 não está cadastrada."},
         {{"TTesteJobErro", "--user", "maria"}, {}, 1, "INFO: Verificação de teste\n  ERRO: Falha de teste\n", ""},
         {{"TTesteJobExcecao", "--user", "maria"}, {}, 1, "ERRO: Exceção de teste", ""},
         {{"TNaoExiste", "--user", "maria"}, {}, 2, "", "TNaoExiste"},

@@ -208,6 +208,23 @@ TEST_F(AglutinacaoProcessos, AlterarQuantidadeRecusaBemMovimentado) {
     EXPECT_DOUBLE_EQ(Valor("select QUANTIDADE from PATBEM where CODIGOBEM = " + std::to_string(a)).AsFloat(), 1);
 }
 
+// The merge and the split are chosen in their grids and saved with "Gravar": by --job nothing
+// would be saved, so job mode refuses them and says where they run.
+TEST_F(AglutinacaoProcessos, AglutinarEDesmembrarPorJobSaoRecusados) {
+    const auto bem = BemSemDepreciacao(100);
+    for (const char* classe : {"TOvexDPAglutinarBem", "TOvexDPDesmembrarBem"}) {
+        SCOPED_TRACE(classe);
+        std::ostringstream out, err;
+        EXPECT_EQ(kestro::ExecutarJob(Ctx(), classe, {{"pCodigoEmpresa", "1"}, {"pCodigoBem", std::to_string(bem)}},
+                                      out, err),
+                  2);
+        EXPECT_THAT(err.str(), HasSubstr("é feito na sua janela"));
+        EXPECT_THAT(err.str(), HasSubstr("Abra-o pelo menu do programa"));
+        EXPECT_EQ(out.str(), "");
+    }
+    EXPECT_EQ(Valor("select count(*) from PATBEM").AsInteger(), 1);
+}
+
 // A quantity no column keeps exact is refused as it is typed, not written as done.
 TEST_F(AglutinacaoProcessos, AlterarQuantidadeRecusaValorQueNaoCabe) {
     const auto bem = BemFiscal(1, 10);

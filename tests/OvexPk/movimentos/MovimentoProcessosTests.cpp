@@ -272,7 +272,7 @@ TEST_F(MovimentoProcessos, TransferenciaEmLoteComUmBemRecusado) {
     EXPECT_THAT(Arvore(),
                 ElementsAre("0 Erro ao transferir o bem " + std::to_string(recente) +
                                 ":A data da transferência não pode ser anterior à data de aquisição do bem!",
-                            "5 Processo finalizado."));
+                            "1 Processo finalizado. Bens transferidos: 5; recusados: 1."));
     for (auto bem : bons)
         EXPECT_EQ(Db().ExecutarSQL(
                           "select CODIGOESTAB from PATBEMCONTACONTABIL where CODIGOBEM = :B and DATAFINAL is "
