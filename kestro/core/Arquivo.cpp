@@ -63,7 +63,10 @@ void TnArquivoTemporario::Falha(const char* what) {
 
 void TnArquivoTemporario::EscreverLinha(std::string_view line) {
     if (FConfirmado) throw Exception(fmt::format("O arquivo {} já foi concluído", FPath));
-    FOut.write(line.data(), std::streamsize(line.size()));
+    // A stored text's control characters would end the record early or reach the other system as
+    // commands; a tab may be the layout's separator.
+    const std::string limpa = SemControles(line, false, true);
+    FOut.write(limpa.data(), std::streamsize(limpa.size()));
     FOut.write("\r\n", 2);
     if (!FOut) Falha("gravar");
     ++FLinhas;

@@ -125,6 +125,24 @@ std::string_view CortarUtf8(std::string_view s, std::size_t n) {
     return s.substr(0, i);
 }
 
+std::string SemControles(std::string_view s, bool quebras, bool tabulacoes) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c == 0x7F) {
+            out += (quebras && c == '\n') || (tabulacoes && c == '\t') ? char(c) : ' ';
+        } else if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(s[i + 1]) <= 0x9F) {
+            out += ' '; // U+0080..U+009F, the C1 controls
+            ++i;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
 std::string PreencherEsquerda(std::string_view s, std::size_t width, char fill) {
     std::size_t len = Utf8Length(s);
     if (len >= width) return std::string(CortarUtf8(s, width));

@@ -42,5 +42,9 @@ std::size_t Utf8Length(std::string_view s);
 std::string_view CortarUtf8(std::string_view s, std::size_t n);
 // Well-formed UTF-8: no stray continuation bytes, no overlong forms, no surrogates, nothing past U+10FFFF.
 bool IsValidUtf8(std::string_view s);
+// A stored text made safe to print or export: every control character (C0, DEL, C1: what a
+// terminal takes as a command, what ends a record) becomes one blank, so widths are kept; line
+// breaks stay when `quebras` is set, and so do tabs when `tabulacoes` is.
+std::string SemControles(std::string_view s, bool quebras = false, bool tabulacoes = false);
 
 } // namespace kestro

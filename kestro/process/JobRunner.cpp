@@ -17,7 +17,9 @@ namespace kestro {
 namespace {
 
 void Linha(std::ostream& out, int depth, TnTipoMensagem kind, const std::string& text) {
-    out << std::string(std::size_t(depth) * 2, ' ') << NomeTipoMensagem(kind) << ": " << text << '\n';
+    // Stored texts reach the lines: nothing in them may act on the terminal.
+    out << std::string(std::size_t(depth) * 2, ' ') << NomeTipoMensagem(kind) << ": " << SemControles(text, true)
+        << '\n';
 }
 
 // Job mode and the stand-in interface last for the run only; the context is the caller's.
@@ -164,7 +166,7 @@ int ExecutarJob(app::Context& ctx, const std::string& className,
         err << MensagemInterrupcao() << '\n';
         return CodigoInterrupcao();
     } catch (const std::exception& e) {
-        err << e.what() << '\n';
+        err << SemControles(e.what(), true) << '\n';
         return 2;
     }
     if (Interrompido()) {

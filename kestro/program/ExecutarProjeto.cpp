@@ -4,6 +4,7 @@
 #include "kestro/core/Exception.h"
 #include "kestro/core/Interrupcao.h"
 #include "kestro/core/RegistroTecnico.h"
+#include "kestro/core/Text.h"
 #include "kestro/db/DatabaseError.h"
 #include "kestro/db/Database.h"
 #include "kestro/expr/FunctionRegistry.h"
@@ -86,7 +87,7 @@ int Executar(const Projeto& projeto, const OpcoesPrograma& opcoes, std::ostream&
         RegistrarDetalhe(e.what());
         return fim(NaoExecutou);
     } catch (const std::exception& e) {
-        err << e.what() << '\n';
+        err << SemControles(e.what(), true) << '\n';
         // A window start that fails before any window says so where the person is looking, with
         // the engine's own text behind the box's details.
         if (opcoes.Modo == ModoPrograma::Janela && projeto.MostrarErro) {
