@@ -7,6 +7,7 @@
 #include "kestro/app/ModuleSet.h"
 #include "kestro/app/PluginUnit.h"
 #include "kestro/core/Exception.h"
+#include "kestro/core/Interrupcao.h"
 #include "kestro/core/Text.h"
 #include "kestro/db/Database.h"
 #include "kestro/db/SQLDataSet.h"
@@ -123,6 +124,8 @@ void TOvexDPTransferirPatBemLote::ProcessarTransferencia() {
     kestro::TnFraProgresso& progresso = GetProgresso();
     bool problema = false;
     std::size_t transferidos = 0, recusados = 0;
+    // Each asset commits by itself: an interruption keeps the assets done, and says how many.
+    kestro::AnotarGravado("");
     for (curPatBem->First(); !curPatBem->Eof(); curPatBem->Next()) {
         const std::size_t errosAntes = GetMsgTree().Erros();
         const std::string bem = std::to_string(curPatBem->FieldByName("CODIGOBEM").AsInteger());
@@ -141,8 +144,12 @@ void TOvexDPTransferirPatBemLote::ProcessarTransferencia() {
                                            " Mensagem Original: " + e.what());
         }
         // The transfer of one asset writes its refusal to this tree and raises nothing.
-        if (GetMsgTree().Erros() == errosAntes) ++transferidos;
-        else ++recusados;
+        if (GetMsgTree().Erros() == errosAntes) {
+            ++transferidos;
+            kestro::AnotarGravado(fmt::format("Bens transferidos antes da interrupção: {}.", transferidos));
+        } else {
+            ++recusados;
+        }
         progresso.IncProgressoTotal();
         if (Cancelado()) break;
     }

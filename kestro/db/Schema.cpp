@@ -167,11 +167,13 @@ std::vector<int> RecordedSchemaSteps(Database& db) {
     return out;
 }
 
-int Converter(Database& db, std::function<void()> afterConversion) {
-    return Converter(db, EmbeddedSchemaSteps(), std::move(afterConversion));
+int Converter(Database& db, std::function<void()> afterConversion,
+              std::function<void(const SchemaStep&)> depoisDaEtapa) {
+    return Converter(db, EmbeddedSchemaSteps(), std::move(afterConversion), std::move(depoisDaEtapa));
 }
 
-int Converter(Database& db, const std::vector<SchemaStep>& steps, std::function<void()> afterConversion) {
+int Converter(Database& db, const std::vector<SchemaStep>& steps, std::function<void()> afterConversion,
+              std::function<void(const SchemaStep&)> depoisDaEtapa) {
     if (db.InTransaction(1)) throw Exception("A conversão do banco de dados não pode rodar dentro de uma transação aberta");
     CheckSteps(steps);
     try {
@@ -188,8 +190,9 @@ int Converter(Database& db, const std::vector<SchemaStep>& steps, std::function<
     for (const auto& step : steps) {
         if (std::binary_search(recorded.begin(), recorded.end(), step.Number)) continue;
         ApplyStep(db, step);
-        trava.Renovar();
         ++ran;
+        if (depoisDaEtapa) depoisDaEtapa(step);
+        trava.Renovar();
     }
     if (ran > 0 && afterConversion) afterConversion();
     return ran;

@@ -112,7 +112,18 @@ int Relatar(Sessao& s, const std::string& banco, int aplicadas, const std::strin
     return 0;
 }
 
-int Aplicar(Sessao& s) {
+int Aplicar(Sessao& s, bool noLugar = false) {
+    // In place (through a server) every step committed stays: an interruption says how far it got.
+    int aplicadas = 0;
+    const int pendentes = noLugar ? db::EtapasPendentes(s.Db, db::EmbeddedSchemaSteps()) : 0;
+    kestro::AnotarGravado("");
+    auto depoisDaEtapa = [&](const db::SchemaStep&) {
+        if (!noLugar) return;
+        ++aplicadas;
+        kestro::AnotarGravado(fmt::format("Etapas da conversão aplicadas antes da interrupção: {} de {}; o banco de "
+                                          "dados está numa etapa intermediária e a próxima conversão continua dela.",
+                                          aplicadas, pendentes));
+    };
     return db::Converter(s.Db, [&] {
         try {
             s.Ctx.ExecutarDepoisConverter();
@@ -123,7 +134,7 @@ int Aplicar(Sessao& s) {
                                         "falhou: {}",
                                         e.what()));
         }
-    });
+    }, depoisDaEtapa);
 }
 
 int ConverterLocal(Sessao& s, const fs::path& banco) {
@@ -209,7 +220,7 @@ int ConverterServidor(Sessao& s, const std::string& texto) {
         s.Db.BackupPeloServidor(copia);
     }
     try {
-        return Relatar(s, s.Db.ConnectionText(), Aplicar(s), "");
+        return Relatar(s, s.Db.ConnectionText(), Aplicar(s, true), "");
     } catch (const EInterrompido&) {
         throw;
     } catch (const std::exception& e) {
