@@ -42,13 +42,16 @@ void ModeloDataSet::Recarregar() {
     FAgendado = false;
     beginResetModel();
     FCampos.clear();
+    FIndices.clear();
     FTitulos.clear();
+    FTodosCampos.clear();
     FLinhas.clear();
+    FTitulosLinha.clear();
     FLegendaColuna.clear();
     if (FDataSet.Active()) {
-        std::vector<int> columns;
+        for (int i = 0; i < FDataSet.FieldCount(); ++i) FTodosCampos.push_back(FDataSet.Fields(i).FieldName());
         auto add = [&](const TnField& f) {
-            columns.push_back(f.Index());
+            FIndices.push_back(std::size_t(f.Index()));
             FCampos.push_back(f.FieldName());
             FTitulos.push_back(f.DisplayLabel());
             const Legendas* captions = nullptr;
@@ -74,15 +77,29 @@ void ModeloDataSet::Recarregar() {
         else
             for (const std::string& name : FEscolhidos)
                 if (const TnField* f = FDataSet.FindField(name)) add(*f);
+        const int count = FDataSet.FieldCount();
         std::unique_ptr<TnClientDataSet> cursor = FDataSet.CloneCursor(true);
         for (cursor->First(); !cursor->Eof(); cursor->Next()) {
             Values row;
-            row.reserve(columns.size());
-            for (int c : columns) row.push_back(cursor->Fields(c).Value());
+            row.reserve(std::size_t(count));
+            for (int c = 0; c < count; ++c) row.push_back(cursor->Fields(c).Value());
             FLinhas.push_back(std::move(row));
+        }
+        if (FGerente && FGerente->TemOnLinhaTitulo()) {
+            FTitulosLinha.reserve(FLinhas.size());
+            for (std::size_t r = 0; r < FLinhas.size(); ++r) FTitulosLinha.push_back(FGerente->TituloLinha(Linha(int(r))));
         }
     }
     endResetModel();
+}
+
+TnLinhaGrade ModeloDataSet::Linha(int row) const {
+    return TnLinhaGrade(FTodosCampos, FLinhas.at(std::size_t(row)), row + 1);
+}
+
+const std::string& ModeloDataSet::TituloLinha(int row) const {
+    static const std::string nenhum;
+    return std::size_t(row) < FTitulosLinha.size() ? FTitulosLinha[std::size_t(row)] : nenhum;
 }
 
 int ModeloDataSet::Coluna(std::string_view field) const {
@@ -100,6 +117,29 @@ int ModeloDataSet::columnCount(const QModelIndex& parent) const {
 QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const Value& value = Valor(index.row(), index.column());
+    if (const std::string& titulo = TituloLinha(index.row()); !titulo.empty()) {
+        // A title row: its text across the row (the grid spans it), bold on light green unless
+        // the colour hook says otherwise.
+        if (role == Qt::DisplayRole) return index.column() == 0 ? ToQ(titulo) : QString();
+        if (role == Qt::EditRole || role == Qt::TextAlignmentRole) return {};
+        if (role == Qt::BackgroundRole || role == Qt::ForegroundRole || role == Qt::FontRole) {
+            TnEstiloCelula estilo{.CorFundo = "#e2efda", .Negrito = true};
+            if (FGerente->TemOnDrawDataCell()) {
+                const TnColunaGrid* coluna = FGerente->Coluna(FCampos.at(std::size_t(index.column())));
+                const TnColunaGrid semColuna{.Campo = FCampos.at(std::size_t(index.column()))};
+                FGerente->OnDrawDataCell()(Linha(index.row()), coluna ? *coluna : semColuna, estilo);
+            }
+            if (role == Qt::BackgroundRole && !estilo.CorFundo.empty()) return QColor(ToQ(estilo.CorFundo));
+            if (role == Qt::ForegroundRole && !estilo.CorFonte.empty()) return QColor(ToQ(estilo.CorFonte));
+            if (role == Qt::FontRole) {
+                QFont font;
+                font.setBold(estilo.Negrito);
+                font.setItalic(estilo.Italico);
+                return font;
+            }
+        }
+        return {};
+    }
     if (role == Qt::DisplayRole) {
         const std::string text = TextoValor(value);
         if (const Legendas* captions = FLegendaColuna.at(std::size_t(index.column())))
@@ -115,7 +155,7 @@ QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
     }
     if (FGerente && FGerente->TemOnDrawDataCell() &&
         (role == Qt::BackgroundRole || role == Qt::ForegroundRole || role == Qt::FontRole)) {
-        const TnLinhaGrade linha(FCampos, FLinhas.at(std::size_t(index.row())), index.row() + 1);
+        const TnLinhaGrade linha = Linha(index.row());
         const TnColunaGrid* coluna = FGerente->Coluna(FCampos.at(std::size_t(index.column())));
         const TnColunaGrid semColuna{.Campo = FCampos.at(std::size_t(index.column()))};
         const TnEstiloCelula estilo = FGerente->Estilo(linha, coluna ? *coluna : semColuna);
@@ -133,7 +173,8 @@ QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
 
 Qt::ItemFlags ModeloDataSet::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && FGerente && FGerente->PodeEditar(FCampos.at(std::size_t(index.column()))))
+    if (index.isValid() && FGerente && TituloLinha(index.row()).empty() &&
+        FGerente->PodeEditar(FCampos.at(std::size_t(index.column()))))
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -164,16 +205,16 @@ bool ModeloDataSet::setData(const QModelIndex& index, const QVariant& value, int
         return false;
     }
     // The typed value shows at once; the whole grid is read again when the data set tells.
-    FLinhas.at(std::size_t(index.row())).at(std::size_t(index.column())) = field.Value();
+    FLinhas.at(std::size_t(index.row())).at(FIndices.at(std::size_t(index.column()))) = field.Value();
     emit dataChanged(index, index);
     return true;
 }
 
 bool ModeloDataSet::LinhaContem(int row, const QString& text) const {
     if (text.isEmpty()) return true;
-    const Values& values = FLinhas.at(std::size_t(row));
-    for (std::size_t c = 0; c < values.size(); ++c) {
-        QString shown = ToQ(TextoValor(values[c]));
+    if (const std::string& titulo = TituloLinha(row); !titulo.empty()) return ToQ(titulo).contains(text, Qt::CaseInsensitive);
+    for (std::size_t c = 0; c < FCampos.size(); ++c) {
+        QString shown = ToQ(TextoValor(Valor(row, int(c))));
         if (const Legendas* captions = FLegendaColuna.at(c))
             if (auto it = captions->find(FromQ(shown)); it != captions->end()) shown = ToQ(it->second);
         if (shown.contains(text, Qt::CaseInsensitive)) return true;

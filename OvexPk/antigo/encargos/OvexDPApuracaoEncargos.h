@@ -21,6 +21,8 @@ public:
     void ValidarDado() override;
     void Executar() override;
     void LimparParamsINI() override;
+    // The items whose ledger charge the last run calculated (charged in full ones are not counted).
+    int ItensApurados() const { return FItensApurados; }
 
     // Why the company's months from `inicio` to `fim` cannot be calculated (outside the fiscal
     // year or the user's window, later months calculated, the month before not calculated);
@@ -50,6 +52,7 @@ private:
     std::string FLote;
     unsigned FExecucoes = 0;
     std::map<std::int64_t, std::string> FRecusados;
+    int FItensApurados = 0;
 };
 
 } // namespace ovex
