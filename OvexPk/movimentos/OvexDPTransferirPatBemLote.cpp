@@ -126,6 +126,7 @@ void TOvexDPTransferirPatBemLote::ProcessarTransferencia() {
     std::size_t transferidos = 0, recusados = 0;
     // Each asset commits by itself: an interruption keeps the assets done, and says how many.
     kestro::AnotarGravado("");
+    int processados = 0;
     for (curPatBem->First(); !curPatBem->Eof(); curPatBem->Next()) {
         const std::size_t errosAntes = GetMsgTree().Erros();
         const std::string bem = std::to_string(curPatBem->FieldByName("CODIGOBEM").AsInteger());
@@ -151,10 +152,15 @@ void TOvexDPTransferirPatBemLote::ProcessarTransferencia() {
             ++recusados;
         }
         progresso.IncProgressoTotal();
+        ++processados;
         if (Cancelado()) break;
     }
     const std::string resumo = fmt::format("Bens transferidos: {}; recusados: {}.", transferidos, recusados);
-    if (!problema)
+    // A run the person stopped did not finish: the assets after the stop stay where they were.
+    if (Cancelado())
+        MsgTree(kestro::ntMsgAviso, "Processo cancelado pelo usuário: " + std::to_string(processados) + " de " +
+                                        std::to_string(curPatBem->RecordCount()) + " bens processados. " + resumo);
+    else if (!problema)
         MsgTree(recusados == 0 ? kestro::ntMsgConfirmacao : kestro::ntMsgAviso, "Processo finalizado. " + resumo);
     else
         MsgTree(kestro::ntMsgAviso, resumo);
