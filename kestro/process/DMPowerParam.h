@@ -76,6 +76,9 @@ public:
     // The run as the framework does it. True when the work ended without an exception; false
     // after an error (written to the tree as an error line) or a silent abort.
     bool ExecutarPeloFramework();
+    // Work a person finishes in the window (rows chosen in a grid, then "Gravar"): job mode
+    // refuses it rather than run the part before the choice and report nothing done.
+    virtual bool SoPelaJanela() const { return false; }
     // A consultation whose last run found nothing to show (it said so): whoever opened it to show
     // its result opens no window for it.
     virtual bool NadaAMostrar() { return false; }
