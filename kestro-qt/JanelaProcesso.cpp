@@ -13,6 +13,8 @@
 #include "kestro/core/Text.h"
 #include "kestro/process/DMPowerParamConsulta.h"
 #include "kestro/process/DMPowerParamGrid.h"
+#include "kestro/process/DMPowerParamTab.h"
+#include "kestro/ui/FormModel.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -56,6 +58,40 @@ PaginaResultado CriarPaginaResultado(TnClientDataSet& dataSet, const TnGerenteDB
     layout->addWidget(grade);
     layout->addWidget(totais);
     return {pagina, grade, totais};
+}
+
+// The summary grids of a result tab (of the rows typed there) sit below its grid, at the right, as
+// wide as their columns.
+void AdicionarResumos(TnDMPowerParam& process, const ui::FormControl& page, QWidget& pagina, QtUserInterface& ui) {
+    auto* layout = dynamic_cast<QVBoxLayout*>(pagina.layout());
+    auto* tabs = dynamic_cast<TnDMPowerParamTab*>(&process);
+    const TnTab* tab = tabs ? tabs->Tab(page.FName) : nullptr;
+    if (!layout || !tab) return;
+    for (const TnResumoTab& c : tab->Resumos) {
+        auto* resumo = new GradeDados(*c.DataSet, c.Gerente, ui, &process.GetContext(), &pagina);
+        resumo->setObjectName(ToQ(c.Nome));
+        resumo->setSortingEnabled(false);
+        resumo->setSelectionBehavior(QAbstractItemView::SelectRows);
+        resumo->verticalHeader()->hide();
+        resumo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        resumo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QFont negrito = resumo->font();
+        negrito.setBold(true);
+        resumo->setFont(negrito);
+        if (!c.Caption.empty()) resumo->setToolTip(ToQ(c.Caption));
+        const auto ajustar = [resumo] {
+            resumo->resizeColumnsToContents();
+            resumo->setFixedSize(resumo->horizontalHeader()->length() + 2 * resumo->frameWidth() + 10,
+                                 resumo->horizontalHeader()->sizeHint().height() +
+                                     resumo->verticalHeader()->defaultSectionSize() + 2 * resumo->frameWidth() + 6);
+        };
+        ajustar();
+        QObject::connect(&resumo->Modelo(), &QAbstractItemModel::modelReset, resumo, ajustar);
+        auto* linha = new QHBoxLayout;
+        linha->addStretch();
+        linha->addWidget(resumo);
+        layout->addLayout(linha);
+    }
 }
 
 } // namespace
@@ -175,6 +211,12 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
                 QWidget* tab = r.Pagina;
                 GradeDados* grid = r.Grade;
                 grid->setSortingEnabled(FGrid->GridOpcoes().Ordenar);
+                // The row a person selects is the one the tab's actions work on ("Deletar").
+                grid->AoMudarLinha = [this](int linha) {
+                    TnClientDataSet& ds = FGrid->nClientDataSet();
+                    if (ds.Active() && ds.State() == TnDataSetState::Browse && linha >= 0 && linha < ds.RecordCount())
+                        ds.SetRecNo(linha + 1);
+                };
                 FTotaisAbas.push_back(r.Totais);
                 connect(&grid->Modelo(), &QAbstractItemModel::modelReset, this, [this] { AtualizarTotais(); });
                 // The result tab takes the place of the plain result page, which it would repeat.
@@ -188,6 +230,7 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
                 FGrade = grid;
                 FModelo = &grid->Modelo();
                 drawn = true;
+                AdicionarResumos(process, *page, *r.Pagina, ui);
             }
         if (!drawn) {
             auto* label = new QLabel(ToQ(page->FCaption), FAbas);
