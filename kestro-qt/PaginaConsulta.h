@@ -60,6 +60,7 @@ private:
     QtUserInterface& FUI;
     std::function<void(const std::string&)> FExecutarAcao;
     std::vector<std::pair<TnGradeConsulta*, GradeDados*>> FGrades;
+    std::vector<std::pair<TnGradeConsulta*, QWidget*>> FDetalhesOcultaveis;
     std::vector<Totais> FTotais;
     std::vector<Celula> FCelulas;
     std::vector<CampoCabecalho> FCabecalho;
