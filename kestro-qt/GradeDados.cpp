@@ -13,7 +13,9 @@
 #include "kestro/process/ExportacaoGrade.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
+#include <QStyledItemDelegate>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -52,6 +54,40 @@ protected:
     }
 };
 
+// A column of codes shown by their captions is edited by picking one of them.
+class EditorLegendas : public QStyledItemDelegate {
+public:
+    EditorLegendas(const ModeloDataSet& modelo, const QSortFilterProxyModel& proxy, QObject* parent)
+        : QStyledItemDelegate(parent), FModelo(modelo), FProxy(proxy) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const std::vector<QString> opcoes = FModelo.LegendasColuna(FProxy.mapToSource(index).column());
+        if (opcoes.empty()) return QStyledItemDelegate::createEditor(parent, option, index);
+        auto* combo = new QComboBox(parent);
+        combo->addItem(QString());
+        for (const QString& o : opcoes) combo->addItem(o);
+        return combo;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            combo->setCurrentText(index.data(Qt::DisplayRole).toString());
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            model->setData(index, combo->currentText(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    const ModeloDataSet& FModelo;
+    const QSortFilterProxyModel& FProxy;
+};
+
 } // namespace
 
 GradeDados::GradeDados(TnClientDataSet& dataSet, const TnGerenteDBGrid* gerente, QtUserInterface& ui,
@@ -73,6 +109,7 @@ GradeDados::GradeDados(TnClientDataSet& dataSet, const TnGerenteDBGrid* gerente,
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     setSortingEnabled(true);
     const bool editavel = gerente && !gerente->ReadOnly();
+    if (editavel) setItemDelegate(new EditorLegendas(*FModelo, *FProxy, this));
     setEditTriggers(editavel ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                    QAbstractItemView::AnyKeyPressed
                              : QAbstractItemView::NoEditTriggers);

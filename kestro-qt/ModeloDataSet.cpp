@@ -298,6 +298,13 @@ QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
     return {};
 }
 
+std::vector<QString> ModeloDataSet::LegendasColuna(int column) const {
+    std::vector<QString> out;
+    if (column < 0 || std::size_t(column) >= FLegendaColuna.size() || !FLegendaColuna[std::size_t(column)]) return out;
+    for (const auto& [codigo, caption] : *FLegendaColuna[std::size_t(column)]) out.push_back(ToQ(caption));
+    return out;
+}
+
 Qt::ItemFlags ModeloDataSet::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     if (index.isValid() && EhGrupo(index.row())) return f;
@@ -319,7 +326,11 @@ bool ModeloDataSet::setData(const QModelIndex& index, const QVariant& value, int
     if (index.isValid() && role == Qt::CheckStateRole && Marcavel(index.column()))
         return Gravar(index, [&](const TnField&) { return Value(value.toInt() == Qt::Checked); });
     if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
-    const std::string text = FromQ(value.toString().trimmed());
+    std::string text = FromQ(value.toString().trimmed());
+    // A column of codes shown by their captions is typed (or picked) by the caption.
+    if (const Legendas* captions = FLegendaColuna.at(std::size_t(index.column())))
+        for (const auto& [codigo, caption] : *captions)
+            if (caption == text) text = codigo;
     if (text == TextoValor(Valor(index.row(), index.column()))) return false;
     return Gravar(index, [&](const TnField& field) {
         if (text.empty()) return Value();

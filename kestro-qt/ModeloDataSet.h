@@ -56,6 +56,8 @@ public:
     void SetFiltroColuna(const std::string& campo, const QString& texto);
     void LimparFiltros();
     const std::map<std::string, QString>& Filtros() const { return FFiltros; }
+    // The captions a column of codes offers (empty: a column typed freely).
+    std::vector<QString> LegendasColuna(int column) const;
     // The columns a group's text runs across: those before the first summed one.
     int ColunasTextoGrupo() const;
     const std::string& Campo(int column) const { return FCampos.at(std::size_t(column)); }
