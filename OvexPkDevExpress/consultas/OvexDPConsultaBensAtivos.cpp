@@ -13,6 +13,7 @@
 #include "kestro/core/Text.h"
 #include "kestro/db/Database.h"
 
+#include <set>
 #include <cmath>
 
 namespace ovex {
@@ -152,9 +153,13 @@ void TOvexDPConsultaBensAtivos::npqPowerParamParamChange(kestro::TnpqParamItem&)
 
 void TOvexDPConsultaBensAtivos::ColunasDaEmpresa() {
     pack::HabilitarFiltrosEmpresa(*this, "pCentroCusto", "pLocalFisico");
+    // The company suggested while the panel is built comes before the data set's fields.
+    kestro::TnField* centro = FDados.FindField("CentroCusto");
+    kestro::TnField* local = FDados.FindField("LocalFisico");
+    if (!centro || !local) return;
     const pack::TnUtilCFGPat& cfg = pack::ControlePat(GetContext());
-    FDados.FieldByName("CentroCusto").SetVisible(cfg.UtilizaCentroCusto());
-    FDados.FieldByName("LocalFisico").SetVisible(cfg.UtilizaLocalFisico());
+    centro->SetVisible(cfg.UtilizaCentroCusto());
+    local->SetVisible(cfg.UtilizaLocalFisico());
 }
 
 void TOvexDPConsultaBensAtivos::ValidarDado() {
@@ -209,6 +214,7 @@ void TOvexDPConsultaBensAtivos::Executar() {
                                                                               contas, centros, locais, numeroBem);
     docs->SetIndexFieldNames("CODIGOBEM;NUMERONF");
     progresso.ConfigurarProgressoTotal(bens->RecordCount());
+    std::set<std::pair<std::int64_t, std::string>> listados;
     for (bens->First(); !bens->Eof(); bens->Next()) {
         progresso.IncProgressoTotal();
         // A rate typed is compared in cents: 10 lists the rows at 10,00 %, whatever binary residue.
@@ -251,9 +257,7 @@ void TOvexDPConsultaBensAtivos::Executar() {
             docs->SetRange({kestro::Value(static_cast<long long>(bem))}, {kestro::Value(static_cast<long long>(bem))});
             for (docs->First(); !docs->Eof(); docs->Next()) {
                 // A place of an asset repeats the asset: its documents are listed once.
-                if (FDocumentos.Locate("CodigoBem;NumeroNF", {kestro::Value(static_cast<long long>(bem)),
-                                                               docs->FieldByName("NUMERONF").Value()}))
-                    continue;
+                if (!listados.insert({bem, docs->FieldByName("NUMERONF").AsString()}).second) continue;
                 FDocumentos.Append();
                 FDocumentos.FieldByName("CodigoBem").SetAsInteger(bem);
                 FDocumentos.FieldByName("NumeroNF").SetValue(docs->FieldByName("NUMERONF").Value());

@@ -10,6 +10,8 @@
 #include "kestro/core/Numbers.h"
 #include "kestro/core/Text.h"
 
+#include <set>
+
 namespace ovex {
 
 using kestro::TnFieldType;
@@ -159,6 +161,7 @@ void TOvexDPConsultaCreditosDACON::Executar() {
         kestro::Trim(Param("pCSTPISCOFINS")), "", false);
     {
         kestro::TnControlesDesligados desligados{FDetalhe};
+        std::set<std::pair<int, std::int64_t>> contados;
         for (const pack::TCreditoDaconPeriodo& c : creditos) {
             const std::int64_t saldo = kestro::EmCentavos(c.BaseCalculo) - kestro::EmCentavos(c.TotalApropriado);
             FDetalhe.Append();
@@ -185,11 +188,15 @@ void TOvexDPConsultaCreditosDACON::Executar() {
             // A rule outside the list is no crash: it gets its own total after the others.
             FListaRegra[c.TipoDaconCredito] = true;
             TRecorValoresTotaisConsultaDacon& t = FListaTotaisRegra[c.TipoDaconCredito];
-            t.Valor += kestro::EmCentavos(c.Valor);
+            // The value, base, appropriated and balance are the asset's: an asset whose credit is
+            // shared by several branches counts them once in its rule's total.
+            if (contados.insert({c.TipoDaconCredito, c.CodigoBem}).second) {
+                t.Valor += kestro::EmCentavos(c.Valor);
+                t.TotalApropriado += kestro::EmCentavos(c.TotalApropriado);
+                t.SaldoApropriar += saldo;
+                t.BaseCalculo += kestro::EmCentavos(c.BaseCalculo);
+            }
             t.QuotaMensal += kestro::EmCentavos(c.QuotaMensal);
-            t.TotalApropriado += kestro::EmCentavos(c.TotalApropriado);
-            t.SaldoApropriar += saldo;
-            t.BaseCalculo += kestro::EmCentavos(c.BaseCalculo);
             t.CreditoPIS += kestro::EmCentavos(c.ValorPis);
             t.CreditoCofins += kestro::EmCentavos(c.ValorCofins);
         }
