@@ -7,12 +7,16 @@
 #include "kestro/core/Text.h"
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/db/Database.h"
+#include "kestro/app/Context.h"
+#include "kestro/app/DireitosUsuario.h"
 #include "kestro/process/FonteGrades.h"
+#include "kestro/process/JobRunner.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 #include <tuple>
 
 namespace ovex::test {
@@ -330,6 +334,43 @@ TEST_F(Razao, PeriodoInvertidoEParametrosInvalidos) {
     // The engine alone lists no chart.
     auto& motor = RazaoFixture::Razao("TOvexDPGerarRazao", Ano2024);
     EXPECT_THAT(Mensagens(motor), testing::Contains(HasSubstr("por conta contábil, por centro de custo ou por local físico")));
+}
+
+// Without a window the ledger is written as the run's messages, a node per branch and code.
+TEST_F(Razao, PeloJob) {
+    std::ostringstream out, err;
+    ASSERT_EQ(kestro::ExecutarJob(Ctx(), "TOvexDPGerarRazaoCentroCusto",
+                                  Com(Ano2024, {{"pCentroCusto", "7"}, {"pCodigoEstab", "1"}, {"pRelacConta", "1"}}), out,
+                                  err),
+              0)
+        << err.str();
+    const std::string texto = out.str();
+    EXPECT_THAT(texto, HasSubstr("INFO: Filial 1 - Centro de Custo 7 - 1.2 - MONTAGEM\n"
+                                 "  INFO: 31/12/2023  Valores Normais  Saldo Anterior: 500,00\n"
+                                 "  INFO: 01/07/2024  Valores Normais  Entrada Transferência: 600,00\n"));
+    EXPECT_THAT(texto, HasSubstr("  INFO: 31/12/2024  Encargos  Saldo Atual: 180,00\n"));
+    EXPECT_THAT(texto, HasSubstr("INFO: Relação por Conta Contábil\n"
+                                 "INFO: Filial 1 - Centro de Custo 7 - 1.2 - MONTAGEM - Conta Contábil 1231 - MÁQUINAS\n"));
+    EXPECT_EQ(texto.find("Filial 2"), std::string::npos);
+    // No title rows without the grid.
+    EXPECT_EQ(texto.find("0001  -"), std::string::npos);
+}
+
+// Like the other consultations, each ledger is a right the administrator grants.
+TEST_F(Razao, SegueOsDireitosDoUsuario) {
+    Ctx().GerarActions();
+    Inserir("USUARIO", {{"CODIGOUSUARIO", 1}, {"NOMEUSUARIO", "ANA"}, {"ADMINISTRADOR", 1}});
+    Inserir("USUARIO", {{"CODIGOUSUARIO", 4}, {"NOMEUSUARIO", "JOAO"}, {"ADMINISTRADOR", 0}});
+    Inserir("USUARIODIREITO", {{"CODIGOUSUARIO", 4}, {"ACAO", "actTOvexDPGerarRazaoLocalFisico"}});
+    Ctx().GetGlobals().SetUsuarioAutenticado(4, "JOAO");
+    kestro::app::DireitosUsuario(Ctx()).Invalidar();
+    for (auto [classe, caption] : {std::pair{"TOvexDPGerarRazaoContaCtb", "Razão por Conta Contábil"},
+                                   std::pair{"TOvexDPGerarRazaoCentroCusto", "Razão por Centro de Custo"}}) {
+        auto& p = RazaoFixture::Razao(classe, Ano2024);
+        EXPECT_THAT(Mensagens(p), testing::Contains(testing::StartsWith("0 O usuário JOAO não tem direito a \"" + std::string(caption) + "\".")));
+        EXPECT_EQ(Grade(p).RecordCount(), 0);
+    }
+    EXPECT_GT(Grade(RazaoFixture::Razao("TOvexDPGerarRazaoLocalFisico", Ano2024)).RecordCount(), 0);
 }
 
 } // namespace
