@@ -1,7 +1,7 @@
 // The legacy ledgers over what the movements and the calculation really write: an item with an
 // imported partial write-off and a move between cost centres, transferred in part to another
-// account and branch, the item the transfer made then sold, the months charged by the calculation
-// itself. Whatever the rows, each ledger must add up: a block's lines explain its closing, the
+// account and branch, the rest moved to another cost centre, the item the transfer made then
+// sold, the months charged by the calculation itself. Whatever the rows, each ledger must add up: a block's lines explain its closing, the
 // next period opens where one closed, the breakdown by account is the ledger, and the ledgers
 // close on what stands in the tables.
 #include "OvexPk/antigo/movimentos/MovimentoLegadoFixture.h"
@@ -80,7 +80,15 @@ TEST_F(RazaoMovimentos, OsRazoesFechamSobreOQueOsMovimentosGravaram) {
                                                   {"pContaCtb", "1233"}, {"pQuantidade", "3"},
                                                   {"pValorPatrimonio", "300"}}),
               "");
-    Apurar("03/2024", "06/2024");
+    Apurar("03/2024", "04/2024");
+    // The rest left in branch 1 moves wholly to cost centre 7 on 10/05.
+    const long long resto = Db().PegarValorCampo("PATRIMONIOOBJCTB", "min(CODIGOPATRIMONIOOBJCTB)",
+                                                 "CODIGOEMPRESA = 1 and CONTACTB = 1231 and TIPOENTRADA = 3").AsInteger();
+    ASSERT_EQ(Executar("TOvexDPTransfPatObjCCusto", {{"pCodigoPatrimonioObjCtb", std::to_string(resto)},
+                                                     {"pDataTransf", "10/05/2024"}, {"pTipoTransf", "1"},
+                                                     {"pCodigoCentroCusto", "7"}}),
+              "");
+    Apurar("05/2024", "06/2024");
     const long long movido = Db().PegarValorCampo("PATRIMONIOOBJCTB", "min(CODIGOPATRIMONIOOBJCTB)",
                                                   "CODIGOEMPRESA = 1 and CONTACTB = 1233").AsInteger();
     ASSERT_EQ(Executar("TOvexDPBaixarPatObjCtb", {{"pCodigoPatrimonioObjCtb", std::to_string(movido)},
@@ -91,6 +99,9 @@ TEST_F(RazaoMovimentos, OsRazoesFechamSobreOQueOsMovimentosGravaram) {
     // The rows are the movements' and the calculation's own.
     ASSERT_EQ(Db().PegarValorCampo("PATRIMONIOOBJCTB", "count(*)", "CODIGOEMPRESA = 1 and TIPOENTRADA = 3").AsInteger(), 2);
     ASSERT_EQ(Db().PegarValorCampo("PATRIMONIOOBJBAIXA", "count(*)", "CODIGOEMPRESA = 1 and TIPOBAIXA = 3").AsInteger(), 1);
+    ASSERT_EQ(Db().PegarValorCampo("PATRIMONIOOBJCCUSTO", "count(*)", "CODIGOEMPRESA = 1 and DATALCTOPAT = '2024-05-10'")
+                  .AsInteger(),
+              1);
     for (const char* tabela : {"PATRIMONIOENCCTB", "PATRIMONIOENCCCUSTO", "PATRIMONIOENCLFISICO"})
         ASSERT_GT(Db().PegarValorCampo(tabela, "count(*)", "CODIGOEMPRESA = 1 and DATAINICIAL >= '2024-08-01'").AsInteger(), 0)
             << tabela;
@@ -100,8 +111,8 @@ TEST_F(RazaoMovimentos, OsRazoesFechamSobreOQueOsMovimentosGravaram) {
                                   std::pair{"TOvexDPGerarRazaoLocalFisico", "PATRIMONIOENCLFISICO"}}) {
         SCOPED_TRACE(classe);
         std::vector<std::map<Chave, Bloco>> periodos;
-        for (auto [de, ate] : {std::pair{"01/01/2024", "14/03/2024"}, std::pair{"15/03/2024", "09/07/2024"},
-                               std::pair{"10/07/2024", "31/08/2024"}}) {
+        for (auto [de, ate] : {std::pair{"01/01/2024", "14/03/2024"}, std::pair{"15/03/2024", "09/05/2024"},
+                               std::pair{"10/05/2024", "09/07/2024"}, std::pair{"10/07/2024", "31/08/2024"}}) {
             auto p = Razao(classe, de, ate);
             periodos.push_back(Blocos(*kestro::DataSetDoForm(*p, "nClientDataSet"), false));
             for (const auto& [chave, b] : periodos.back()) {

@@ -79,7 +79,7 @@ TEST(RazaoRegras, PartilhaTardiaEstornoEBaixaAlemDoValor) {
 }
 
 // A company drawn at random: items bought, moved between centres, sold in part (the rest kept or
-// split off), lost, transferred to other accounts and branches, charged every month. For every
+// split off), lost, transferred to other accounts and branches, merged, charged every month. For every
 // period, each block's lines explain its closing, the next period opens where it closed, the
 // breakdown by account adds up to its block, and the ledger by centre carries what the ledger by
 // account carries.
@@ -100,7 +100,7 @@ TEST(RazaoRegras, SobreUmaEmpresaSorteada) {
         TnItemRazao atual = item;
         for (int e = 0; e < 3; ++e) {
             quando = quando.AddDays(entre(1, 150));
-            const int qual = entre(0, 4);
+            const int qual = entre(0, 5);
             if (qual == 0) { // a move between centres
                 centros.Partilhas.push_back({atual.Item, 5 + entre(0, 2), quando, 1});
                 centros.Partilhas.push_back({atual.Item, 5 + entre(0, 2), quando, entre(1, 3)});
@@ -108,14 +108,14 @@ TEST(RazaoRegras, SobreUmaEmpresaSorteada) {
                 const std::int64_t parte = restante / 4;
                 contas.Baixas.push_back({atual.Item, e + 1, quando, 1, parte});
                 restante -= parte;
-            } else if (qual == 2 || qual == 3) { // split off, or transferred elsewhere
-                const bool transf = qual == 3;
+            } else if (qual == 2 || qual == 3 || qual == 5) { // split off, transferred elsewhere, merged
+                const bool transf = qual != 2;
                 const std::int64_t parte = transf ? 0 : restante / 3;
-                contas.Baixas.push_back({atual.Item, e + 1, quando, transf ? 3 : 1, transf ? restante : parte});
+                contas.Baixas.push_back({atual.Item, e + 1, quando, qual == 5 ? 4 : transf ? 3 : 1, transf ? restante : parte});
                 TnItemRazao novo{.Item = proximo++, .Estab = transf ? entre(1, 2) : atual.Estab,
                                  .Conta = transf ? 100 + entre(1, 4) : atual.Conta, .Data = quando,
                                  .Valor = restante - parte, .Acumulado = entre(0, 80) * 100,
-                                 .TipoEntrada = transf ? 3 : 2, .Origem = atual.Item};
+                                 .TipoEntrada = qual == 5 ? 4 : transf ? 3 : 2, .Origem = atual.Item};
                 centros.Partilhas.push_back({novo.Item, 5 + entre(0, 2), quando, novo.Valor});
                 contas.Itens.push_back(novo);
                 atual = novo;
