@@ -72,7 +72,8 @@ std::string TOvexDPGerarRazao::GetTabelaEnc() const { return Plano() ? Plano()->
 
 void TOvexDPGerarRazao::CriarParametros() {
     kestro::TnpqPowerParam& p = npqPowerParam();
-    p.SetCaption(TituloPainel());
+    const TnPlanoRazao* plano = Plano();
+    p.SetCaption(plano ? plano->Painel : "Gerar Razão");
     p.AddParam({.Alias = "pCodigoEmpresa", .Caption = "Empresa", .Kind = TnParamKind::Empresa,
                 .Dictionary = "CODIGOEMPRESA", .Required = true, .Order = 0});
     p.AddParam({.Alias = "pDataInicial", .Caption = "Data Inicial", .Kind = TnParamKind::Data, .Dictionary = "DICDATA",
@@ -82,17 +83,14 @@ void TOvexDPGerarRazao::CriarParametros() {
     p.AddParam({.Alias = "pCodigoEstab", .Caption = "Filiais", .Kind = TnParamKind::Estab,
                 .Dictionary = "CODIGOESTAB", .Multiple = true, .Hint = "Informe as filiais; vazio: todas",
                 .Order = 3});
-}
-
-void TOvexDPGerarRazao::AdicionarParamCodigo(const char* dicionario, const char* dica) {
-    npqPowerParam().AddParam({.Alias = GetNomeParam(), .Caption = Plano() ? Plano()->Titulo : "", .Kind = TnParamKind::Inteiro,
-                              .Dictionary = dicionario, .Multiple = true, .Hint = dica, .Order = 4});
-}
-
-void TOvexDPGerarRazao::AdicionarParamRelacConta() {
-    npqPowerParam().AddParam({.Alias = "pRelacConta", .Caption = "Relacionar Conta Contábil",
-                              .Kind = TnParamKind::SimNao, .Dictionary = "DICSIMNAO", .Default = "0",
-                              .Hint = "Informe se deve relacionar as contas contábeis", .Order = 5});
+    if (!plano) return;
+    p.AddParam({.Alias = plano->Param, .Caption = plano->Titulo, .Kind = TnParamKind::Inteiro,
+                .Dictionary = plano->Codigo, .Multiple = true, .Hint = plano->Dica, .Order = 4});
+    // Cost centres and locations may break each block down by ledger account.
+    if (plano->TabelaPartilha)
+        p.AddParam({.Alias = "pRelacConta", .Caption = "Relacionar Conta Contábil", .Kind = TnParamKind::SimNao,
+                    .Dictionary = "DICSIMNAO", .Default = "0",
+                    .Hint = "Informe se deve relacionar as contas contábeis", .Order = 5});
 }
 
 void TOvexDPGerarRazao::GerarAcao(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,
@@ -198,6 +196,7 @@ void TOvexDPGerarRazao::ValidarDado() {
         throw kestro::EnParam("pDataFinal", "A data inicial não pode ser maior do que a data final!");
     FCodigoEstab = kestro::Trim(Param("pCodigoEstab"));
     FSelecaoCodigo = GetNomeParam().empty() ? std::string() : kestro::Trim(Param(GetNomeParam()));
+    FRelacConta = Plano() && Plano()->TabelaPartilha && ParamInteiro("pRelacConta", 0) == 1;
     FMultSelecaoEstab = true;
     if (!FCodigoEstab.empty()) {
         const auto itens = kestro::db::LerIntervalo(FCodigoEstab);

@@ -33,6 +33,9 @@ struct TnPlanoRazao {
     const char* TabelaPartilha; // the items' dated shares; nullptr: the code is the item's account
     const char* TabelaEnc;      // the charges per item and code
     const char* Titulo;         // "Conta Contábil", "Centro de Custo", "Local Físico"
+    const char* Painel;         // the panel's caption
+    const char* Param;          // the alias of the panel's code selection
+    const char* Dica;           // its hint
 };
 
 class TOvexDPGerarRazao : public kestro::TnDMPowerParamGrid, public kestro::TnFonteGrades {
@@ -65,9 +68,8 @@ protected:
     void DepoisConfigurar(kestro::ui::FormModel& form) override;
     bool SemResultado() override;
 
-    virtual std::string TituloPainel() const { return "Gerar Razão"; }
     // The alias of the panel's code selection ("pContaCtb", "pCentroCusto", "pLocalFisico").
-    virtual std::string GetNomeParam() const { return ""; }
+    std::string GetNomeParam() const { return Plano() ? Plano()->Param : ""; }
     // Turns the selections typed into conditions: the engine's over the items' branches; a variant
     // calls it first and then sets its own.
     virtual void OrganizarFiltros();
@@ -77,10 +79,6 @@ protected:
     // Whether a code the items stood in is listed: by default, as the code selection says.
     virtual bool CodigoEscolhido(std::int64_t codigo) const;
 
-    // The panel's code selection (position 4) and the cost-centre and location choice of the
-    // breakdown by ledger account (position 5).
-    void AdicionarParamCodigo(const char* dicionario, const char* dica);
-    void AdicionarParamRelacConta();
     // The menu entry of a variant.
     static void GerarAcao(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules, const char* classe,
                           const char* categoria, const char* caption, int indice, bool separador);

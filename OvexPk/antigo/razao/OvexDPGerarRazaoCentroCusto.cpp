@@ -6,14 +6,18 @@ namespace ovex {
 
 namespace {
 
-const TnPlanoRazao PlanoCentroCusto{.Tabela = "CENTROCUSTO",
-                         .Codigo = "CODIGOCENTROCUSTO",
-                         .Descr = "DESCRCENTROCUSTO",
-                         .Classif = "CLASSIFCENTROCUSTO",
-                         .Tipo = "TIPOCENTROCUSTO",
-                         .TabelaPartilha = "PATRIMONIOOBJCCUSTO",
-                         .TabelaEnc = "PATRIMONIOENCCCUSTO",
-                         .Titulo = "Centro de Custo"};
+const TnPlanoRazao PlanoCentroCusto{
+    .Tabela = "CENTROCUSTO",
+    .Codigo = "CODIGOCENTROCUSTO",
+    .Descr = "DESCRCENTROCUSTO",
+    .Classif = "CLASSIFCENTROCUSTO",
+    .Tipo = "TIPOCENTROCUSTO",
+    .TabelaPartilha = "PATRIMONIOOBJCCUSTO",
+    .TabelaEnc = "PATRIMONIOENCCCUSTO",
+    .Titulo = "Centro de Custo",
+    .Painel = "Razão por Centro de Custo",
+    .Param = "pCentroCusto",
+    .Dica = "Informe os centros de custo; vazio: todos"};
 
 } // namespace
 
@@ -24,17 +28,6 @@ void TOvexDPGerarRazaoCentroCusto::GerarPrincAction(kestro::app::ActionList& lis
     // Beside the ledger by account, so that a person reaches it from the menu.
     GerarAcao(list, modules, "TOvexDPGerarRazaoCentroCusto", "999 Antigo Patrimonial\\04 Consultas",
               "Razão por Centro de Custo", 2, false);
-}
-
-void TOvexDPGerarRazaoCentroCusto::CriarParametros() {
-    TOvexDPGerarRazao::CriarParametros();
-    AdicionarParamCodigo("CODIGOCENTROCUSTO", "Informe os centros de custo; vazio: todos");
-    AdicionarParamRelacConta();
-}
-
-void TOvexDPGerarRazaoCentroCusto::ValidarDado() {
-    TOvexDPGerarRazao::ValidarDado();
-    FRelacConta = ParamInteiro("pRelacConta", 0) == 1;
 }
 
 KESTRO_REGISTER_CLASS(TOvexDPGerarRazaoCentroCusto, Process)

@@ -13,13 +13,7 @@ public:
                                  kestro::app::Context& context);
     static std::string PegarVerificaSelecao() { return "CodigoEmpresa"; }
 
-    void ValidarDado() override;
     const TnPlanoRazao* Plano() const override;
-
-protected:
-    void CriarParametros() override;
-    std::string TituloPainel() const override { return "Razão por Centro de Custo"; }
-    std::string GetNomeParam() const override { return "pCentroCusto"; }
 };
 
 } // namespace ovex

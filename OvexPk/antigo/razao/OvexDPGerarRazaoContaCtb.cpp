@@ -12,14 +12,18 @@ namespace ovex {
 
 namespace {
 
-const TnPlanoRazao PlanoContas{.Tabela = "PLANOESPEC",
-                               .Codigo = "CONTACTB",
-                               .Descr = "DESCRCONTA",
-                               .Classif = "CLASSIFCONTA",
-                               .Tipo = "TIPOCONTA",
-                               .TabelaPartilha = nullptr,
-                               .TabelaEnc = "PATRIMONIOENCCTB",
-                               .Titulo = "Conta Contábil"};
+const TnPlanoRazao PlanoContas{
+    .Tabela = "PLANOESPEC",
+    .Codigo = "CONTACTB",
+    .Descr = "DESCRCONTA",
+    .Classif = "CLASSIFCONTA",
+    .Tipo = "TIPOCONTA",
+    .TabelaPartilha = nullptr,
+    .TabelaEnc = "PATRIMONIOENCCTB",
+    .Titulo = "Conta Contábil",
+    .Painel = "Razão por Conta Contábil",
+    .Param = "pContaCtb",
+    .Dica = "Informe as contas contábeis; uma conta sintética lista as analíticas abaixo dela"};
 
 } // namespace
 
@@ -29,11 +33,6 @@ void TOvexDPGerarRazaoContaCtb::GerarPrincAction(kestro::app::ActionList& list, 
                                                  kestro::app::Context&) {
     GerarAcao(list, modules, "TOvexDPGerarRazaoContaCtb", "999 Antigo Patrimonial\\Consultas",
               "Razão por Conta Contábil", 1, true);
-}
-
-void TOvexDPGerarRazaoContaCtb::CriarParametros() {
-    TOvexDPGerarRazao::CriarParametros();
-    AdicionarParamCodigo("CONTACTB", "Informe as contas contábeis; uma conta sintética lista as analíticas abaixo dela");
 }
 
 void TOvexDPGerarRazaoContaCtb::OrganizarFiltros() {

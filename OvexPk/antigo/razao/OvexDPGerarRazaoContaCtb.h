@@ -16,9 +16,6 @@ public:
     const TnPlanoRazao* Plano() const override;
 
 protected:
-    void CriarParametros() override;
-    std::string TituloPainel() const override { return "Razão por Conta Contábil"; }
-    std::string GetNomeParam() const override { return "pContaCtb"; }
     void OrganizarFiltros() override;
     std::string FiltroItens() const override;
     std::string FiltroEncargos() const override;

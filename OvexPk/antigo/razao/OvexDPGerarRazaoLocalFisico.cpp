@@ -6,14 +6,18 @@ namespace ovex {
 
 namespace {
 
-const TnPlanoRazao PlanoLocalFisico{.Tabela = "LOCALFISICO",
-                         .Codigo = "CODIGOLOCALFISICO",
-                         .Descr = "DESCRLOCALFISICO",
-                         .Classif = "CLASSIFLOCALFISICO",
-                         .Tipo = "TIPOLOCALFISICO",
-                         .TabelaPartilha = "PATRIMONIOOBJLFISICO",
-                         .TabelaEnc = "PATRIMONIOENCLFISICO",
-                         .Titulo = "Local Físico"};
+const TnPlanoRazao PlanoLocalFisico{
+    .Tabela = "LOCALFISICO",
+    .Codigo = "CODIGOLOCALFISICO",
+    .Descr = "DESCRLOCALFISICO",
+    .Classif = "CLASSIFLOCALFISICO",
+    .Tipo = "TIPOLOCALFISICO",
+    .TabelaPartilha = "PATRIMONIOOBJLFISICO",
+    .TabelaEnc = "PATRIMONIOENCLFISICO",
+    .Titulo = "Local Físico",
+    .Painel = "Razão por Local Físico",
+    .Param = "pLocalFisico",
+    .Dica = "Informe os locais físicos; vazio: todos"};
 
 } // namespace
 
@@ -24,17 +28,6 @@ void TOvexDPGerarRazaoLocalFisico::GerarPrincAction(kestro::app::ActionList& lis
     // Beside the ledger by account, so that a person reaches it from the menu.
     GerarAcao(list, modules, "TOvexDPGerarRazaoLocalFisico", "999 Antigo Patrimonial\\04 Consultas",
               "Razão Local Físico", 3, false);
-}
-
-void TOvexDPGerarRazaoLocalFisico::CriarParametros() {
-    TOvexDPGerarRazao::CriarParametros();
-    AdicionarParamCodigo("CODIGOLOCALFISICO", "Informe os locais físicos; vazio: todos");
-    AdicionarParamRelacConta();
-}
-
-void TOvexDPGerarRazaoLocalFisico::ValidarDado() {
-    TOvexDPGerarRazao::ValidarDado();
-    FRelacConta = ParamInteiro("pRelacConta", 0) == 1;
 }
 
 KESTRO_REGISTER_CLASS(TOvexDPGerarRazaoLocalFisico, Process)

@@ -13,13 +13,7 @@ public:
                                  kestro::app::Context& context);
     static std::string PegarVerificaSelecao() { return "CodigoEmpresa"; }
 
-    void ValidarDado() override;
     const TnPlanoRazao* Plano() const override;
-
-protected:
-    void CriarParametros() override;
-    std::string TituloPainel() const override { return "Razão por Local Físico"; }
-    std::string GetNomeParam() const override { return "pLocalFisico"; }
 };
 
 } // namespace ovex

@@ -100,17 +100,6 @@ protected:
                                         {"VALORENCARGO", valor}});
     }
 
-    kestro::qt::JanelaProcesso& Processo() {
-        auto* janela = dynamic_cast<kestro::qt::JanelaProcesso*>(Janela().Area().activeSubWindow()->widget());
-        EXPECT_NE(janela, nullptr);
-        return *janela;
-    }
-    static void Digitar(kestro::qt::JanelaProcesso& janela, const char* alias, const QString& text) {
-        auto* edit = qobject_cast<QLineEdit*>(janela.Painel().Editor(alias)->Controle());
-        ASSERT_NE(edit, nullptr) << alias;
-        edit->setText(text);
-        emit edit->editingFinished();
-    }
     static QTableView& Grade(kestro::qt::JanelaProcesso& janela, const char* nome) {
         auto* grade = janela.findChild<QTableView*>(nome);
         if (!grade) throw std::logic_error(nome);
@@ -151,9 +140,9 @@ TEST_F(RazaoAntigoJanela, PorContaContabilPeloMenuAteAGrade) {
         EXPECT_EQ(Acao(outro) ? Acao(outro)->parent() : nullptr, menu) << outro;
 
     Acionar("actTOvexDPGerarRazaoContaCtb");
-    kestro::qt::JanelaProcesso& razao = Processo();
-    Digitar(razao, "pDataInicial", "01/01/2024");
-    Digitar(razao, "pDataFinal", "31/03/2024");
+    kestro::qt::JanelaProcesso& razao = ProcessoAtivo();
+    DigitarParametro(razao, "pDataInicial", "01/01/2024");
+    DigitarParametro(razao, "pDataFinal", "31/03/2024");
     ASSERT_TRUE(razao.ExecutarAcao("actExecutar"));
     QApplication::processEvents();
     QTableView& grade = Grade(razao, "dbgPrincipal");
@@ -183,7 +172,7 @@ TEST_F(RazaoAntigoJanela, PorContaContabilPeloMenuAteAGrade) {
     Foto("razao_conta_contabil");
 
     // One branch only: the titles without the branch sub-titles.
-    Digitar(razao, "pCodigoEstab", "1");
+    DigitarParametro(razao, "pCodigoEstab", "1");
     ASSERT_TRUE(razao.ExecutarAcao("actExecutar"));
     QApplication::processEvents();
     EXPECT_EQ(Linhas(Grade(razao, "dbgPrincipal")).size(), 8u);
@@ -193,9 +182,9 @@ TEST_F(RazaoAntigoJanela, PorContaContabilPeloMenuAteAGrade) {
 TEST_F(RazaoAntigoJanela, PorCentroDeCustoComARelacaoPorConta) {
     AbrirJanelaPrincipal();
     Acionar("actTOvexDPGerarRazaoCentroCusto");
-    kestro::qt::JanelaProcesso& razao = Processo();
-    Digitar(razao, "pDataInicial", "01/01/2024");
-    Digitar(razao, "pDataFinal", "31/03/2024");
+    kestro::qt::JanelaProcesso& razao = ProcessoAtivo();
+    DigitarParametro(razao, "pDataInicial", "01/01/2024");
+    DigitarParametro(razao, "pDataFinal", "31/03/2024");
     auto* relac = qobject_cast<QCheckBox*>(razao.Painel().Editor("pRelacConta")->Controle());
     ASSERT_NE(relac, nullptr);
     relac->setChecked(true);

@@ -1,6 +1,5 @@
 #include "OvexPk/antigo/razao/RazaoFixture.h"
 
-#include "kestro/app/PluginLoader.h"
 #include "kestro/core/Numbers.h"
 #include "kestro/core/Text.h"
 
@@ -27,13 +26,8 @@ constexpr const char* EncLF = "PATRIMONIOENCLFISICO";
 } // namespace
 
 void RazaoFixture::SetUp() {
-    PackFixture::SetUp();
-    ASSERT_TRUE(Ctx().Plugins().CarregarArquivo(OVEX_PK_PLUGIN)) << testing::PrintToString(Ctx().Plugins().Falhas());
-    Ctx().GetGlobals().SetUsuario(3, "maria");
-    for (int empresa : {1, 2}) Inserir("EMPRESA", {{"CODIGOEMPRESA", empresa}, {"NOMEEMPRESA", fmt::format("Empresa {}", empresa)}});
-    Inserir("ESTAB", {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 1}, {"APELIDOESTAB", "Matriz"}});
-    Inserir("ESTAB", {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 2}, {"APELIDOESTAB", "Filial"}});
-    Inserir("ESTAB", {{"CODIGOEMPRESA", 2}, {"CODIGOESTAB", 1}, {"APELIDOESTAB", "Única"}});
+    PrepararEmpresas();
+    if (HasFatalFailure()) return;
     // Company 2 first: its account 12 is analytic, and must not decide company 1's selection.
     for (auto [empresa, codigo, tipo, classif, descr] :
          {std::tuple{2, 12, 2, "1.2", "IMOBILIZADO"}, std::tuple{2, 1231, 2, "1.2.1", "MÁQUINAS"},

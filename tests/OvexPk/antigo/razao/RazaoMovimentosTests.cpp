@@ -5,6 +5,7 @@
 // next period opens where one closed, the breakdown by account is the ledger, and the ledgers
 // close on what stands in the tables.
 #include "OvexPk/antigo/movimentos/MovimentoLegadoFixture.h"
+#include "OvexPk/antigo/razao/SomasRazao.h"
 
 #include "pack/encargos/Centavos.h"
 
@@ -22,27 +23,8 @@
 namespace ovex::test {
 namespace {
 
-using Chave = std::tuple<long long, long long, long long>; // branch, code, account
-
-struct Bloco {
-    long long ValorAnterior = 0, ValorAtual = 0, EncargoAnterior = 0, EncargoAtual = 0, ValorMov = 0, EncargoMov = 0;
-};
-
-std::map<Chave, Bloco> Blocos(kestro::TnClientDataSet& ds, bool relacao) {
-    std::map<Chave, Bloco> r;
-    for (ds.First(); !ds.Eof(); ds.Next()) {
-        const int tipo = int(ds.FieldByName("Tipo").AsInteger());
-        if (tipo <= 0) continue;
-        Bloco& b = r[{ds.FieldByName("CodigoEstab").AsInteger(), ds.FieldByName("Codigo").AsInteger(),
-                      relacao ? ds.FieldByName("Conta").AsInteger() : 0}];
-        const bool valor = ds.FieldByName("Origem").AsInteger() == 1;
-        const long long v = pack::Centavos(ds.FieldByName("Valor").AsFloat());
-        if (tipo == 1) (valor ? b.ValorAnterior : b.EncargoAnterior) += v;
-        else if (tipo == 10) (valor ? b.ValorAtual : b.EncargoAtual) += v;
-        else (valor ? b.ValorMov : b.EncargoMov) += (tipo == 2 || tipo == 3 || tipo == 7) ? v : -v;
-    }
-    return r;
-}
+using Chave = TnChaveBloco;
+using Bloco = TnSomasBloco;
 
 class RazaoMovimentos : public MovimentoLegadoFixture {
 protected:
@@ -114,14 +96,14 @@ TEST_F(RazaoMovimentos, OsRazoesFechamSobreOQueOsMovimentosGravaram) {
         for (auto [de, ate] : {std::pair{"01/01/2024", "14/03/2024"}, std::pair{"15/03/2024", "09/05/2024"},
                                std::pair{"10/05/2024", "09/07/2024"}, std::pair{"10/07/2024", "31/08/2024"}}) {
             auto p = Razao(classe, de, ate);
-            periodos.push_back(Blocos(*kestro::DataSetDoForm(*p, "nClientDataSet"), false));
+            periodos.push_back(SomarBlocos(*kestro::DataSetDoForm(*p, "nClientDataSet"), false));
             for (const auto& [chave, b] : periodos.back()) {
                 EXPECT_EQ(b.ValorAnterior + b.ValorMov, b.ValorAtual) << de << " " << std::get<1>(chave);
                 EXPECT_EQ(b.EncargoAnterior + b.EncargoMov, b.EncargoAtual) << de << " " << std::get<1>(chave);
             }
             // The breakdown by account adds up to its block.
             std::map<Chave, Bloco> somas;
-            for (const auto& [chave, b] : Blocos(*kestro::DataSetDoForm(*p, "cdsRelacConta"), true)) {
+            for (const auto& [chave, b] : SomarBlocos(*kestro::DataSetDoForm(*p, "cdsRelacConta"), true)) {
                 EXPECT_EQ(b.ValorAnterior + b.ValorMov, b.ValorAtual);
                 EXPECT_EQ(b.EncargoAnterior + b.EncargoMov, b.EncargoAtual);
                 Bloco& s = somas[{std::get<0>(chave), std::get<1>(chave), 0}];

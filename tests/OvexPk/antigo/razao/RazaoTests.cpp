@@ -3,6 +3,7 @@
 // properties a reader relies on (a block's lines explain its closing, a later period opens where
 // an earlier one closed, the breakdown adds up to the ledger).
 #include "OvexPk/antigo/razao/RazaoFixture.h"
+#include "OvexPk/antigo/razao/SomasRazao.h"
 
 #include "kestro/core/Text.h"
 #include "kestro/data/ClientDataSet.h"
@@ -60,26 +61,8 @@ std::string E(const char* data, const char* tipo, const char* valor) {
     return std::string(data) + " | Encargos | " + tipo + " | " + valor;
 }
 
-// The lines of each branch and code, signed, and its four balances.
-struct TnSaldos {
-    double ValorAnterior = 0, ValorAtual = 0, EncargoAnterior = 0, EncargoAtual = 0, ValorMov = 0, EncargoMov = 0;
-};
-std::map<std::tuple<long long, long long, long long>, TnSaldos> Saldos(kestro::TnClientDataSet& ds, bool relacao) {
-    std::map<std::tuple<long long, long long, long long>, TnSaldos> r;
-    for (ds.First(); !ds.Eof(); ds.Next()) {
-        const int tipo = int(ds.FieldByName("Tipo").AsInteger());
-        if (tipo <= 0) continue;
-        TnSaldos& s = r[{ds.FieldByName("CodigoEstab").AsInteger(), ds.FieldByName("Codigo").AsInteger(),
-                         relacao ? ds.FieldByName("Conta").AsInteger() : 0}];
-        const bool valor = ds.FieldByName("Origem").AsInteger() == 1;
-        const double v = ds.FieldByName("Valor").AsFloat();
-        if (tipo == 1) (valor ? s.ValorAnterior : s.EncargoAnterior) += v;
-        else if (tipo == 10) (valor ? s.ValorAtual : s.EncargoAtual) += v;
-        else (valor ? s.ValorMov : s.EncargoMov) += (tipo == 2 || tipo == 3 || tipo == 7) ? v : -v;
-    }
-    ds.First();
-    return r;
-}
+using TnSaldos = TnSomasBloco;
+const auto Saldos = SomarBlocos;
 
 class Razao : public RazaoFixture {};
 
@@ -212,7 +195,7 @@ TEST_F(Razao, PorCentroDeCustoComAMudancaDeCentroEARelacaoPorConta) {
                                "1232 | 30/09/2024 | Encargos no Período | 5.00", "1232 | 30/09/2024 | Baixa Enc. Período | 95.00"}})));
     // Every block's breakdown adds up to the block.
     const auto razao = Saldos(ds, false);
-    std::map<std::tuple<long long, long long, long long>, TnSaldos> somas;
+    std::map<TnChaveBloco, TnSaldos> somas;
     for (const auto& [chave, s] : Saldos(Relacao(p), true)) {
         TnSaldos& t = somas[{std::get<0>(chave), std::get<1>(chave), 0}];
         t.ValorAnterior += s.ValorAnterior, t.ValorAtual += s.ValorAtual, t.ValorMov += s.ValorMov;
@@ -221,12 +204,12 @@ TEST_F(Razao, PorCentroDeCustoComAMudancaDeCentroEARelacaoPorConta) {
     ASSERT_EQ(somas.size(), razao.size());
     for (const auto& [chave, s] : razao) {
         const TnSaldos& t = somas[chave];
-        EXPECT_NEAR(t.ValorAnterior, s.ValorAnterior, 0.001);
-        EXPECT_NEAR(t.ValorAtual, s.ValorAtual, 0.001);
-        EXPECT_NEAR(t.ValorMov, s.ValorMov, 0.001);
-        EXPECT_NEAR(t.EncargoAnterior, s.EncargoAnterior, 0.001);
-        EXPECT_NEAR(t.EncargoAtual, s.EncargoAtual, 0.001);
-        EXPECT_NEAR(t.EncargoMov, s.EncargoMov, 0.001);
+        EXPECT_EQ(t.ValorAnterior, s.ValorAnterior);
+        EXPECT_EQ(t.ValorAtual, s.ValorAtual);
+        EXPECT_EQ(t.ValorMov, s.ValorMov);
+        EXPECT_EQ(t.EncargoAnterior, s.EncargoAnterior);
+        EXPECT_EQ(t.EncargoAtual, s.EncargoAtual);
+        EXPECT_EQ(t.EncargoMov, s.EncargoMov);
     }
 }
 
@@ -237,13 +220,13 @@ TEST_F(Razao, PorLocalFisicoCadaItemUmaVezNoLocalEmVigor) {
     ASSERT_EQ(s.size(), 4u);
     // The locations add up to the accounts of the shared items (item 10 has no shares).
     for (auto [estab, local, va, vf, ea, ef] :
-         {std::tuple{1, 8, 3000.0, 1800.0, 370.0, 486.0}, std::tuple{2, 8, 800.0, 600.0, 70.0, 142.0},
-          std::tuple{1, 11, 500.0, 0.0, 50.0, 0.0}, std::tuple{2, 11, 0.0, 3200.0, 0.0, 356.0}}) {
+         {std::tuple{1, 8, 300000, 180000, 37000, 48600}, std::tuple{2, 8, 80000, 60000, 7000, 14200},
+          std::tuple{1, 11, 50000, 0, 5000, 0}, std::tuple{2, 11, 0, 320000, 0, 35600}}) {
         const TnSaldos& b = s.at({estab, local, 0});
-        EXPECT_DOUBLE_EQ(b.ValorAnterior, va) << estab << " " << local;
-        EXPECT_DOUBLE_EQ(b.ValorAtual, vf) << estab << " " << local;
-        EXPECT_DOUBLE_EQ(b.EncargoAnterior, ea) << estab << " " << local;
-        EXPECT_DOUBLE_EQ(b.EncargoAtual, ef) << estab << " " << local;
+        EXPECT_EQ(b.ValorAnterior, va) << estab << " " << local;
+        EXPECT_EQ(b.ValorAtual, vf) << estab << " " << local;
+        EXPECT_EQ(b.EncargoAnterior, ea) << estab << " " << local;
+        EXPECT_EQ(b.EncargoAtual, ef) << estab << " " << local;
     }
     EXPECT_EQ(Relacao(p).RecordCount(), 0); // not asked for
 }
@@ -253,7 +236,7 @@ TEST_F(Razao, PorLocalFisicoCadaItemUmaVezNoLocalEmVigor) {
 TEST_F(Razao, AberturaMaisMovimentosEhOFechamentoEOProximoPeriodoAbreOndeEsteFechou) {
     for (const char* classe : {"TOvexDPGerarRazaoContaCtb", "TOvexDPGerarRazaoCentroCusto", "TOvexDPGerarRazaoLocalFisico"}) {
         SCOPED_TRACE(classe);
-        std::vector<std::map<std::tuple<long long, long long, long long>, TnSaldos>> periodos;
+        std::vector<std::map<TnChaveBloco, TnSaldos>> periodos;
         for (auto [de, ate] : {std::pair{"01/01/2023", "30/06/2024"}, std::pair{"01/07/2024", "30/09/2024"},
                                std::pair{"01/10/2024", "31/12/2024"}}) {
             auto& p = RazaoFixture::Razao(classe, {{"pCodigoEmpresa", "1"}, {"pDataInicial", de}, {"pDataFinal", ate},
@@ -261,20 +244,20 @@ TEST_F(Razao, AberturaMaisMovimentosEhOFechamentoEOProximoPeriodoAbreOndeEsteFec
                                                                        ? "1" : "0"}});
             periodos.push_back(Saldos(Grade(p), false));
             for (const auto& [chave, b] : periodos.back()) {
-                EXPECT_NEAR(b.ValorAnterior + b.ValorMov, b.ValorAtual, 0.001) << de << " " << std::get<1>(chave);
-                EXPECT_NEAR(b.EncargoAnterior + b.EncargoMov, b.EncargoAtual, 0.001) << de << " " << std::get<1>(chave);
+                EXPECT_EQ(b.ValorAnterior + b.ValorMov, b.ValorAtual) << de << " " << std::get<1>(chave);
+                EXPECT_EQ(b.EncargoAnterior + b.EncargoMov, b.EncargoAtual) << de << " " << std::get<1>(chave);
             }
             for (const auto& [chave, b] : Saldos(Relacao(p), true)) {
-                EXPECT_NEAR(b.ValorAnterior + b.ValorMov, b.ValorAtual, 0.001) << de << " " << std::get<2>(chave);
-                EXPECT_NEAR(b.EncargoAnterior + b.EncargoMov, b.EncargoAtual, 0.001) << de << " " << std::get<2>(chave);
+                EXPECT_EQ(b.ValorAnterior + b.ValorMov, b.ValorAtual) << de << " " << std::get<2>(chave);
+                EXPECT_EQ(b.EncargoAnterior + b.EncargoMov, b.EncargoAtual) << de << " " << std::get<2>(chave);
             }
         }
         for (std::size_t k = 1; k < periodos.size(); ++k)
             for (const auto& [chave, antes] : periodos[k - 1]) {
                 const auto depois = periodos[k].find(chave);
                 ASSERT_NE(depois, periodos[k].end()) << std::get<0>(chave) << " " << std::get<1>(chave);
-                EXPECT_NEAR(antes.ValorAtual, depois->second.ValorAnterior, 0.001);
-                EXPECT_NEAR(antes.EncargoAtual, depois->second.EncargoAnterior, 0.001);
+                EXPECT_EQ(antes.ValorAtual, depois->second.ValorAnterior);
+                EXPECT_EQ(antes.EncargoAtual, depois->second.EncargoAnterior);
             }
     }
 }
