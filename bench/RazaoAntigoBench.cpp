@@ -10,7 +10,6 @@
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/db/Database.h"
 #include "kestro/process/DMPowerParam.h"
-#include "kestro/process/FonteGrades.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,7 +77,7 @@ int RazaoPorConta(TEmpresaItensAntigos& e) {
              {"pCodigoEmpresa", "1"}, {"pDataInicial", "01/01/2024"}, {"pDataFinal", "31/12/2024"}})
         p->SetParam(a, v);
     if (!p->ExecutarPeloFramework()) std::abort();
-    const int linhas = kestro::DataSetDoForm(*p, "nClientDataSet")->RecordCount();
+    const int linhas = p->DataSetPorNome("nClientDataSet")->RecordCount();
     p->Finalizar();
     return linhas;
 }

@@ -27,8 +27,6 @@ using kestro::Value;
 
 namespace {
 
-constexpr const char* PaginaRelacao = "tabRelacConta";
-constexpr const char* GradeRelacao = "dbgRelacConta";
 
 struct TnFimProgresso {
     kestro::TnDMPowerParam& P;
@@ -65,7 +63,7 @@ void PintarLinhas(kestro::TnGerenteDBGrid& grade) {
 
 } // namespace
 
-TOvexDPGerarRazao::TOvexDPGerarRazao(kestro::app::Context& context) : TnDMPowerParamGrid(context) {}
+TOvexDPGerarRazao::TOvexDPGerarRazao(kestro::app::Context& context) : TnDMPowerParamConsulta(context) {}
 
 std::string TOvexDPGerarRazao::GetCampoChave() const { return Plano() ? Plano()->Codigo : ""; }
 std::string TOvexDPGerarRazao::GetTabelaEnc() const { return Plano() ? Plano()->TabelaEnc : ""; }
@@ -110,7 +108,6 @@ void TOvexDPGerarRazao::GerarAcao(kestro::app::ActionList& list, const kestro::a
 void TOvexDPGerarRazao::DataModuleCreate() {
     // It only reads, in a snapshot of its own.
     SetNaoCriarTrans(true);
-    SetDBGridOrdenar(false); // the title rows head their groups
     FRelacConta = false;
     const std::string codigo = Plano() ? Plano()->Titulo : "Código";
     nClientDataSet().CreateDataSet({
@@ -128,9 +125,10 @@ void TOvexDPGerarRazao::DataModuleCreate() {
     });
     nClientDataSet().SetLogChanges(false);
     kestro::TnGerenteDBGrid& grade = Gerente();
-    for (const auto& [campo, titulo] : std::vector<std::pair<const char*, const char*>>{
-             {"Data", "Data"}, {"NomeOrigem", "Origem"}, {"NomeTipo", "Tipo"}, {"Valor", "Valor"}})
-        grade.AddColuna({.Campo = campo, .Titulo = titulo});
+    // Wide enough for a title row, which runs across them.
+    for (const auto& [campo, titulo, largura] : std::vector<std::tuple<const char*, const char*, int>>{
+             {"Data", "Data", 12}, {"NomeOrigem", "Origem", 18}, {"NomeTipo", "Tipo", 26}, {"Valor", "Valor", 20}})
+        grade.AddColuna({.Campo = campo, .Titulo = titulo, .Largura = largura});
     PintarLinhas(grade);
     grade.SetOnLinhaTitulo([](const kestro::TnLinhaGrade& linha) {
         const Value tipo = linha.Valor("Tipo");
@@ -154,36 +152,33 @@ void TOvexDPGerarRazao::DataModuleCreate() {
     for (const char* campo : {"CodigoEstab", "Codigo", "Conta", "Descricao", "Data", "NomeOrigem", "NomeTipo", "Valor"})
         FGradeRelacao.AddColuna({.Campo = campo});
     PintarLinhas(FGradeRelacao);
-}
 
-void TOvexDPGerarRazao::DepoisConfigurar(kestro::ui::FormModel& form) {
-    if (!Plano() || !Plano()->TabelaPartilha) return;
-    form.AddPage(PaginaRelacao, "Relação por Conta Contábil");
-    form.Add({.FKind = kestro::ui::ControlKind::Grid, .FName = GradeRelacao, .FPage = PaginaRelacao,
-              .FBinding = FRelacao.Name()});
+    // The ledger in its own order, the title rows heading their groups; the breakdown by account
+    // where there is one.
+    kestro::TnAbaConsulta& razao = CriarAba("tabRazao", "Razão");
+    razao.SetSempreVisivel();
+    razao.AddGrade("dbgRazao", FResultado, FGradeRazao).SetOrdenar(false);
+    if (Plano() && Plano()->TabelaPartilha)
+        CriarAba("tabRelacConta", "Relação por Conta Contábil")
+            .AddGrade("dbgRelacConta", FRelacao, FGradeRelacao)
+            .SetOrdenar(false);
 }
 
 kestro::TnClientDataSet* TOvexDPGerarRazao::DataSetPorNome(std::string_view nome) {
+    if (kestro::SameText(nome, FResultado.Name())) return &FResultado;
     if (kestro::SameText(nome, FRelacao.Name())) return &FRelacao;
-    if (kestro::SameText(nome, nClientDataSet().Name())) return &nClientDataSet();
-    return nullptr;
+    return TnDMPowerParamConsulta::DataSetPorNome(nome);
 }
 
-kestro::TnGerenteDBGrid* TOvexDPGerarRazao::GerentePorGrade(std::string_view grade) {
-    if (kestro::SameText(grade, GradeRelacao)) return &FGradeRelacao;
-    return nullptr;
-}
+bool TOvexDPGerarRazao::SemResultado() { return FResultado.RecordCount() == 0; }
 
-bool TOvexDPGerarRazao::PaginaVisivel(std::string_view pagina) const {
-    if (kestro::SameText(pagina, PaginaRelacao))
-        return const_cast<kestro::TnClientDataSet&>(FRelacao).RecordCount() > 0;
-    return true;
+void TOvexDPGerarRazao::ResultadoJob() {
+    ListarNoJob();
+    TnDMPowerParamConsulta::ResultadoJob();
 }
-
-bool TOvexDPGerarRazao::SemResultado() { return nClientDataSet().RecordCount() == 0; }
 
 void TOvexDPGerarRazao::ValidarDado() {
-    TnDMPowerParamGrid::ValidarDado();
+    TnDMPowerParamConsulta::ValidarDado();
     FCodigoEmpresa = int(ParamInteiro("pCodigoEmpresa"));
     if (FCodigoEmpresa <= 0) throw kestro::EnParam("pCodigoEmpresa", "Valor inválido para Codigo da Empresa");
     FDataInicial = ParamData("pDataInicial");
@@ -224,7 +219,7 @@ void TOvexDPGerarRazao::LimparClients() {
 
 void TOvexDPGerarRazao::Executar() {
     LimparClients();
-    TnDMPowerParamGrid::Executar();
+    TnDMPowerParamConsulta::Executar();
     const TnPlanoRazao* plano = Plano();
     if (!plano)
         throw kestro::Exception("O razão é gerado por conta contábil, por centro de custo ou por local físico.");
@@ -266,7 +261,6 @@ void TOvexDPGerarRazao::Executar() {
     GravarRazao(razao.Blocos);
     if (FRelacConta) GravarRelacao(razao.Relacao);
     progresso.IncProgressoTotal();
-    if (GetContext().GetGlobals().EhExecutorJobs()) ListarNoJob();
 }
 
 TOvexDPGerarRazao::TnRegistro TOvexDPGerarRazao::Registro(std::int64_t codigo) const {

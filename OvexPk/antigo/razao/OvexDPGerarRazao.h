@@ -14,8 +14,7 @@
 #include "kestro/core/Date.h"
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/data/GerenteDBGrid.h"
-#include "kestro/process/DMPowerParamGrid.h"
-#include "kestro/process/FonteGrades.h"
+#include "kestro/process/DMPowerParamConsulta.h"
 
 #include <cstdint>
 #include <string>
@@ -38,18 +37,20 @@ struct TnPlanoRazao {
     const char* Dica;           // its hint
 };
 
-class TOvexDPGerarRazao : public kestro::TnDMPowerParamGrid, public kestro::TnFonteGrades {
+class TOvexDPGerarRazao : public kestro::TnDMPowerParamConsulta {
 public:
     explicit TOvexDPGerarRazao(kestro::app::Context& context);
 
     void ValidarDado() override;
     void Executar() override;
 
-    // The breakdown of each block by ledger account (cost centres and locations).
+    // The ledger's lines, and the breakdown of each block by ledger account (cost centres and
+    // locations).
+    kestro::TnClientDataSet& nClientDataSet() { return FResultado; }
     kestro::TnClientDataSet& cdsRelacConta() { return FRelacao; }
+    kestro::TnGerenteDBGrid& Gerente() { return FGradeRazao; }
+    // Both by name, also where no page shows the breakdown.
     kestro::TnClientDataSet* DataSetPorNome(std::string_view nome) override;
-    kestro::TnGerenteDBGrid* GerentePorGrade(std::string_view grade) override;
-    bool PaginaVisivel(std::string_view pagina) const override;
 
     int CodigoEmpresa() const { return FCodigoEmpresa; }
     kestro::Date DataInicial() const { return FDataInicial; }
@@ -65,8 +66,8 @@ public:
 protected:
     void CriarParametros() override;
     void DataModuleCreate() override;
-    void DepoisConfigurar(kestro::ui::FormModel& form) override;
     bool SemResultado() override;
+    void ResultadoJob() override;
 
     // The alias of the panel's code selection ("pContaCtb", "pCentroCusto", "pLocalFisico").
     std::string GetNomeParam() const { return Plano() ? Plano()->Param : ""; }
@@ -108,6 +109,8 @@ private:
     bool FMultSelecaoEstab = false;
     std::vector<std::pair<std::int64_t, TnRegistro>> FRegistros; // the chart, by code
 
+    kestro::TnClientDataSet FResultado{"nClientDataSet"};
+    kestro::TnGerenteDBGrid FGradeRazao{FResultado};
     kestro::TnClientDataSet FRelacao{"cdsRelacConta"};
     kestro::TnGerenteDBGrid FGradeRelacao{FRelacao};
 };

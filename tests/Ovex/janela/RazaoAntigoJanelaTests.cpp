@@ -145,7 +145,7 @@ TEST_F(RazaoAntigoJanela, PorContaContabilPeloMenuAteAGrade) {
     DigitarParametro(razao, "pDataFinal", "31/03/2024");
     ASSERT_TRUE(razao.ExecutarAcao("actExecutar"));
     QApplication::processEvents();
-    QTableView& grade = Grade(razao, "dbgPrincipal");
+    QTableView& grade = Grade(razao, "dbgRazao");
     EXPECT_THAT(Linhas(grade),
                 ElementsAre("1231   -   1.2.1   -   MÁQUINAS E EQUIPAMENTOS", "0001  -  Matriz",
                             "31/12/2023 | Valores Normais | Saldo Anterior | 1.200,00",
@@ -175,8 +175,8 @@ TEST_F(RazaoAntigoJanela, PorContaContabilPeloMenuAteAGrade) {
     DigitarParametro(razao, "pCodigoEstab", "1");
     ASSERT_TRUE(razao.ExecutarAcao("actExecutar"));
     QApplication::processEvents();
-    EXPECT_EQ(Linhas(Grade(razao, "dbgPrincipal")).size(), 8u);
-    EXPECT_EQ(Linhas(Grade(razao, "dbgPrincipal"))[1], "31/12/2023 | Valores Normais | Saldo Anterior | 1.200,00");
+    EXPECT_EQ(Linhas(Grade(razao, "dbgRazao")).size(), 8u);
+    EXPECT_EQ(Linhas(Grade(razao, "dbgRazao"))[1], "31/12/2023 | Valores Normais | Saldo Anterior | 1.200,00");
 }
 
 TEST_F(RazaoAntigoJanela, PorCentroDeCustoComARelacaoPorConta) {
@@ -190,7 +190,7 @@ TEST_F(RazaoAntigoJanela, PorCentroDeCustoComARelacaoPorConta) {
     relac->setChecked(true);
     ASSERT_TRUE(razao.ExecutarAcao("actExecutar"));
     QApplication::processEvents();
-    const std::vector<std::string> linhas = Linhas(Grade(razao, "dbgPrincipal"));
+    const std::vector<std::string> linhas = Linhas(Grade(razao, "dbgRazao"));
     // The lathe leaves centre 5 on 01/02 with its accumulated charge and enters centre 7.
     EXPECT_THAT(linhas, testing::Contains("01/02/2024 | Valores Normais | Saidas Trasferência | 1.200,00"));
     EXPECT_THAT(linhas, testing::Contains("01/02/2024 | Encargos | Saidas Trasferência | 252,00"));

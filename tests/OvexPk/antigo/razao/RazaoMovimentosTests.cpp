@@ -12,7 +12,6 @@
 #include "kestro/app/Context.h"
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/db/Database.h"
-#include "kestro/process/FonteGrades.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -96,14 +95,14 @@ TEST_F(RazaoMovimentos, OsRazoesFechamSobreOQueOsMovimentosGravaram) {
         for (auto [de, ate] : {std::pair{"01/01/2024", "14/03/2024"}, std::pair{"15/03/2024", "09/05/2024"},
                                std::pair{"10/05/2024", "09/07/2024"}, std::pair{"10/07/2024", "31/08/2024"}}) {
             auto p = Razao(classe, de, ate);
-            periodos.push_back(SomarBlocos(*kestro::DataSetDoForm(*p, "nClientDataSet"), false));
+            periodos.push_back(SomarBlocos(*p->DataSetPorNome("nClientDataSet"), false));
             for (const auto& [chave, b] : periodos.back()) {
                 EXPECT_EQ(b.ValorAnterior + b.ValorMov, b.ValorAtual) << de << " " << std::get<1>(chave);
                 EXPECT_EQ(b.EncargoAnterior + b.EncargoMov, b.EncargoAtual) << de << " " << std::get<1>(chave);
             }
             // The breakdown by account adds up to its block.
             std::map<Chave, Bloco> somas;
-            for (const auto& [chave, b] : SomarBlocos(*kestro::DataSetDoForm(*p, "cdsRelacConta"), true)) {
+            for (const auto& [chave, b] : SomarBlocos(*p->DataSetPorNome("cdsRelacConta"), true)) {
                 EXPECT_EQ(b.ValorAnterior + b.ValorMov, b.ValorAtual);
                 EXPECT_EQ(b.EncargoAnterior + b.EncargoMov, b.EncargoAtual);
                 Bloco& s = somas[{std::get<0>(chave), std::get<1>(chave), 0}];

@@ -10,7 +10,6 @@
 #include "kestro/db/Database.h"
 #include "kestro/app/Context.h"
 #include "kestro/app/DireitosUsuario.h"
-#include "kestro/process/FonteGrades.h"
 #include "kestro/process/JobRunner.h"
 
 #include <gmock/gmock.h>
@@ -35,8 +34,8 @@ Params Com(Params p, const std::vector<std::pair<std::string, std::string>>& mai
     return p;
 }
 
-kestro::TnClientDataSet& Grade(kestro::TnDMPowerParam& p) { return *kestro::DataSetDoForm(p, "nClientDataSet"); }
-kestro::TnClientDataSet& Relacao(kestro::TnDMPowerParam& p) { return *kestro::DataSetDoForm(p, "cdsRelacConta"); }
+kestro::TnClientDataSet& Grade(kestro::TnDMPowerParam& p) { return *p.DataSetPorNome("nClientDataSet"); }
+kestro::TnClientDataSet& Relacao(kestro::TnDMPowerParam& p) { return *p.DataSetPorNome("cdsRelacConta"); }
 
 // Twelve monthly charge lines of 2024 ("31/01/2024 | Encargos | Encargos no Período | 28,00").
 std::vector<std::string> Meses(const std::vector<std::pair<int, const char*>>& meses) {
