@@ -303,6 +303,15 @@ TEST_F(Razao, CentroDeCustoEscolhidoERelacaoSoQuandoPedida) {
         EXPECT_THAT(Saldos(Grade(p), false), testing::SizeIs(2)) << relac;
         EXPECT_EQ(Relacao(p).RecordCount() > 0, linhas == 1) << relac;
     }
+    // A second run of the same window starts from nothing.
+    auto& p = RazaoFixture::Razao("TOvexDPGerarRazaoCentroCusto", Com(Ano2024, {{"pRelacConta", "1"}}));
+    const int linhas = Grade(p).RecordCount();
+    ASSERT_GT(Relacao(p).RecordCount(), 0);
+    Rodar(p, Com(Ano2024, {{"pCentroCusto", "5"}, {"pRelacConta", "0"}}));
+    EXPECT_EQ(Relacao(p).RecordCount(), 0);
+    EXPECT_LT(Grade(p).RecordCount(), linhas);
+    Rodar(p, Com(Ano2024, {{"pRelacConta", "1"}}));
+    EXPECT_EQ(Grade(p).RecordCount(), linhas);
 }
 
 TEST_F(Razao, PeriodoInvertidoEParametrosInvalidos) {
