@@ -1,11 +1,16 @@
 #pragma once
 // The ClassInfo of a class: built from its Context& constructor and, when it has one, its static
-// GerarPrincAction(ActionList&, const ModuleSet&, Context&).
+// GerarPrincAction(ActionList&, const ModuleSet&, Context&). An abstract class keeps its name and
+// its actions; creating it raises.
 #include "kestro/app/Action.h"
 #include "kestro/app/ClassInfo.h"
 #include "kestro/app/DataModule.h"
+#include "kestro/core/Exception.h"
+
+#include <fmt/format.h>
 
 #include <memory>
+#include <type_traits>
 #include <string>
 
 namespace kestro::app {
@@ -15,7 +20,14 @@ template <class T> ClassInfo MakeClassInfo(std::string name, ClassKind kind) {
     ClassInfo info;
     info.Name = std::move(name);
     info.Kind = kind;
-    info.Factory = [](Context& context) -> std::unique_ptr<TnDataModule> { return std::make_unique<T>(context); };
+    if constexpr (std::is_abstract_v<T>)
+        // An abstract base is registered for its menu action and its name, but only its variants run.
+        info.Factory = [className = info.Name](Context&) -> std::unique_ptr<TnDataModule> {
+            throw Exception(fmt::format("A classe {} é uma base abstrata e não pode ser criada; use uma das "
+                                        "suas variantes.", className));
+        };
+    else
+        info.Factory = [](Context& context) -> std::unique_ptr<TnDataModule> { return std::make_unique<T>(context); };
     if constexpr (requires(ActionList& list, const ModuleSet& modules, Context& context) {
                       T::GerarPrincAction(list, modules, context);
                   })
