@@ -45,6 +45,8 @@ void ModeloDataSet::Recarregar() {
     FTitulos.clear();
     FLinhas.clear();
     FLegendaColuna.clear();
+    FCamposLinha.clear();
+    FColunas.clear();
     if (FDataSet.Active()) {
         std::vector<int> columns;
         auto add = [&](const TnField& f) {
@@ -74,11 +76,20 @@ void ModeloDataSet::Recarregar() {
         else
             for (const std::string& name : FEscolhidos)
                 if (const TnField* f = FDataSet.FindField(name)) add(*f);
+        std::vector<int> lidos = columns;
+        if (FGerente && FGerente->TemOnDrawDataCell()) {
+            lidos.clear();
+            for (int i = 0; i < FDataSet.FieldCount(); ++i) lidos.push_back(i);
+            for (int c : columns) FColunas.push_back(c);
+        } else {
+            for (std::size_t c = 0; c < columns.size(); ++c) FColunas.push_back(int(c));
+        }
+        for (int i : lidos) FCamposLinha.push_back(FDataSet.Fields(i).FieldName());
         std::unique_ptr<TnClientDataSet> cursor = FDataSet.CloneCursor(true);
         for (cursor->First(); !cursor->Eof(); cursor->Next()) {
             Values row;
-            row.reserve(columns.size());
-            for (int c : columns) row.push_back(cursor->Fields(c).Value());
+            row.reserve(lidos.size());
+            for (int c : lidos) row.push_back(cursor->Fields(c).Value());
             FLinhas.push_back(std::move(row));
         }
     }
@@ -101,6 +112,8 @@ QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const Value& value = Valor(index.row(), index.column());
     if (role == Qt::DisplayRole) {
+        if (FGerente && FGerente->TemOnDrawDataCell())
+            if (const std::optional<std::string> t = Estilo(index).Texto) return ToQ(*t);
         const std::string text = TextoValor(value);
         if (const Legendas* captions = FLegendaColuna.at(std::size_t(index.column())))
             if (auto it = captions->find(text); it != captions->end()) return ToQ(it->second);
@@ -108,6 +121,11 @@ QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::EditRole) return ToQ(TextoValor(value));
     if (role == Qt::TextAlignmentRole) {
+        if (FGerente && FGerente->TemOnDrawDataCell()) {
+            const TnEstiloCelula estilo = Estilo(index);
+            if (estilo.Alinhamento == TnEstiloCelula::Alinhar::Esquerda) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+            if (estilo.Alinhamento == TnEstiloCelula::Alinhar::Direita) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        }
         // A code shown by its caption reads as text.
         const bool legenda = FLegendaColuna.at(std::size_t(index.column())) != nullptr;
         return QVariant::fromValue(value.IsNumeric() && !legenda ? Qt::AlignRight | Qt::AlignVCenter
@@ -115,10 +133,7 @@ QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
     }
     if (FGerente && FGerente->TemOnDrawDataCell() &&
         (role == Qt::BackgroundRole || role == Qt::ForegroundRole || role == Qt::FontRole)) {
-        const TnLinhaGrade linha(FCampos, FLinhas.at(std::size_t(index.row())), index.row() + 1);
-        const TnColunaGrid* coluna = FGerente->Coluna(FCampos.at(std::size_t(index.column())));
-        const TnColunaGrid semColuna{.Campo = FCampos.at(std::size_t(index.column()))};
-        const TnEstiloCelula estilo = FGerente->Estilo(linha, coluna ? *coluna : semColuna);
+        const TnEstiloCelula estilo = Estilo(index);
         if (role == Qt::BackgroundRole && !estilo.CorFundo.empty()) return QColor(ToQ(estilo.CorFundo));
         if (role == Qt::ForegroundRole && !estilo.CorFonte.empty()) return QColor(ToQ(estilo.CorFonte));
         if (role == Qt::FontRole && (estilo.Negrito || estilo.Italico)) {
@@ -129,6 +144,13 @@ QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
         }
     }
     return {};
+}
+
+TnEstiloCelula ModeloDataSet::Estilo(const QModelIndex& index) const {
+    const TnLinhaGrade linha(FCamposLinha, FLinhas.at(std::size_t(index.row())), index.row() + 1);
+    const TnColunaGrid* coluna = FGerente->Coluna(FCampos.at(std::size_t(index.column())));
+    const TnColunaGrid semColuna{.Campo = FCampos.at(std::size_t(index.column()))};
+    return FGerente->Estilo(linha, coluna ? *coluna : semColuna);
 }
 
 Qt::ItemFlags ModeloDataSet::flags(const QModelIndex& index) const {
@@ -164,16 +186,15 @@ bool ModeloDataSet::setData(const QModelIndex& index, const QVariant& value, int
         return false;
     }
     // The typed value shows at once; the whole grid is read again when the data set tells.
-    FLinhas.at(std::size_t(index.row())).at(std::size_t(index.column())) = field.Value();
+    FLinhas.at(std::size_t(index.row())).at(std::size_t(FColunas.at(std::size_t(index.column())))) = field.Value();
     emit dataChanged(index, index);
     return true;
 }
 
 bool ModeloDataSet::LinhaContem(int row, const QString& text) const {
     if (text.isEmpty()) return true;
-    const Values& values = FLinhas.at(std::size_t(row));
-    for (std::size_t c = 0; c < values.size(); ++c) {
-        QString shown = ToQ(TextoValor(values[c]));
+    for (std::size_t c = 0; c < FCampos.size(); ++c) {
+        QString shown = ToQ(TextoValor(Valor(row, int(c))));
         if (const Legendas* captions = FLegendaColuna.at(c))
             if (auto it = captions->find(FromQ(shown)); it != captions->end()) shown = ToQ(it->second);
         if (shown.contains(text, Qt::CaseInsensitive)) return true;

@@ -15,6 +15,7 @@
 namespace kestro {
 class TnClientDataSet;
 class TnGerenteDBGrid;
+struct TnEstiloCelula;
 } // namespace kestro
 
 namespace kestro::qt {
@@ -32,7 +33,9 @@ public:
     // captions (a combo's "1" as "Sim").
     using Legendas = std::map<std::string, std::string>;
     void SetColunas(std::vector<std::string> fields, std::map<std::string, Legendas> captions = {});
-    const Value& Valor(int row, int column) const { return FLinhas.at(std::size_t(row)).at(std::size_t(column)); }
+    const Value& Valor(int row, int column) const {
+        return FLinhas.at(std::size_t(row)).at(std::size_t(FColunas.at(std::size_t(column))));
+    }
     const std::string& Campo(int column) const { return FCampos.at(std::size_t(column)); }
     int Coluna(std::string_view field) const; // -1 when not shown
 
@@ -49,6 +52,7 @@ public:
     bool LinhaContem(int row, const QString& text) const;
 
 private:
+    TnEstiloCelula Estilo(const QModelIndex& index) const;
     const TnGerenteDBGrid* FGerente = nullptr;
     TnClientDataSet& FDataSet;
     int FLink = 0;
@@ -58,7 +62,11 @@ private:
     std::vector<const Legendas*> FLegendaColuna;
     std::vector<std::string> FCampos;
     std::vector<std::string> FTitulos;
+    // Each row's values: of the shown columns, or of every field when the manager colours cells
+    // (its hook reads the hidden ones too: a row's kind, its account).
     std::vector<Values> FLinhas;
+    std::vector<std::string> FCamposLinha; // the fields of FLinhas, in order
+    std::vector<int> FColunas;             // shown column -> its place in FLinhas
 };
 
 // Sorts by the values themselves (numbers as numbers, dates as dates), not by their text.

@@ -24,6 +24,7 @@
 #include "kestro/data/Export.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,9 +51,14 @@ struct TnEstiloCelula {
     std::string CorFonte{};
     bool Negrito = false;
     bool Italico = false;
+    // Drawn in place of the cell's value (a code's caption, a detail row's own text); nullopt: the value.
+    std::optional<std::string> Texto{};
+    enum class Alinhar { Padrao, Esquerda, Direita };
+    Alinhar Alinhamento = Alinhar::Padrao;
 };
 
-// The row a cell belongs to, as the grid shows it.
+// The row a cell belongs to: its shown fields, and every field of the data set when the grid's
+// manager colours cells.
 class KESTRO_DATA_API TnLinhaGrade {
 public:
     TnLinhaGrade(const std::vector<std::string>& campos, const Values& valores, int numero)

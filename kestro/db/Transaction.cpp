@@ -15,6 +15,16 @@ TransactionGuard::~TransactionGuard() {
     }
 }
 
+TransacaoLeitura::TransacaoLeitura(Database& db, int id) : FDb(db), FId(id) { FDb.StartTransactionRO(FId); }
+
+TransacaoLeitura::~TransacaoLeitura() {
+    try {
+        FDb.CommitRO(FId);
+    } catch (...) {
+        // Nothing was written: ending a read that failed loses nothing.
+    }
+}
+
 void TransactionGuard::Commit() {
     FDone = true; // a failed commit has rolled back already
     FDb.Commit(FId);

@@ -22,6 +22,20 @@ private:
     bool FDone = false;
 };
 
+// The read-only snapshot of a report (StartTransactionRO) for a scope: its queries see one
+// consistent state of the database, and it ends with the scope however the scope is left.
+class TransacaoLeitura {
+public:
+    explicit TransacaoLeitura(Database& db, int id = 1);
+    ~TransacaoLeitura();
+    TransacaoLeitura(const TransacaoLeitura&) = delete;
+    TransacaoLeitura& operator=(const TransacaoLeitura&) = delete;
+
+private:
+    Database& FDb;
+    int FId;
+};
+
 class Savepoint {
 public:
     // Inside the open transaction 1; when none is open it opens one of its own.

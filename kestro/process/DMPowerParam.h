@@ -114,6 +114,9 @@ public:
     virtual std::unique_ptr<TnRelatorio> CriarRelatorio(std::string_view nome);
     // The layout offered under that name or caption (case ignored); "" when none.
     std::string NomeRelatorio(std::string_view nomeOuCaption);
+    // A report with the page's common parts: the company of "pCodigoEmpresa" (when the process has
+    // a single one), the user and the emission time from the framework's clock.
+    std::unique_ptr<TnRelatorio> NovoRelatorio(std::string nome, std::string titulo);
 
     // --- messages
     TnMsgNode* MsgTree(TnTipoMensagem kind, std::string text, TnMsgNode* parent = nullptr);
@@ -162,10 +165,6 @@ protected:
     // The panel's events.
     virtual void npqPowerParamParamChange(TnpqParamItem&) {}
     virtual void npqPowerParamParamExit(TnpqParamItem&) {}
-
-    // A report with the page's common parts: the company of "pCodigoEmpresa" (when the process has
-    // a single one), the user, the program's name and the emission time from the framework's clock.
-    std::unique_ptr<TnRelatorio> NovoRelatorio(std::string nome, std::string titulo);
 
     // Runs work in transaction 1 unless NaoCriarTrans (nesting into one already open). On an
     // exception, or when the work leaves the transaction level other than it found it, everything

@@ -1,0 +1,38 @@
+#include "relatorios/RelatorioPat.h"
+
+#include "kestro/app/Action.h"
+#include "kestro/app/Context.h"
+#include "kestro/core/Text.h"
+
+namespace ovex {
+
+std::unique_ptr<kestro::TnRelatorio> NovoRelatorioPat(kestro::TnDMPowerParam& processo, const std::string& nome,
+                                                      const std::string& titulo, kestro::Date inicial,
+                                                      kestro::Date final_, const std::string& complemento,
+                                                      const std::vector<std::pair<std::string, std::string>>& filtros) {
+    std::unique_ptr<kestro::TnRelatorio> r = processo.NovoRelatorio(nome, titulo);
+    r->Sistema = "Kalvara - Dravik";
+    r->Subtitulo = "Período: " + inicial.FormatBr() + " a " + final_.FormatBr() +
+                   (complemento.empty() ? std::string() : " - " + complemento);
+    std::vector<std::string> partes;
+    for (const auto& [rotulo, valor] : filtros)
+        if (!kestro::Trim(valor).empty()) partes.push_back(rotulo + ": " + kestro::Trim(valor));
+    if (!partes.empty()) r->Filtros.push_back(kestro::Join(partes, "    "));
+    return r;
+}
+
+void AddAcaoRelatorio(kestro::app::ActionList& list, kestro::app::Context& context, const std::string& classe,
+                      const std::string& relatorio, const std::string& caption, int menuIndex) {
+    kestro::app::TnAction& a = list.Add(classe);
+    a.Name = "act" + relatorio;
+    a.Category = CategoriaRelatorios;
+    a.Caption = caption;
+    a.MenuIndex = menuIndex;
+    a.VerificaSelecao = "CodigoEmpresa";
+    a.OnExecute = [&context, relatorio](kestro::app::TnAction& acao) {
+        kestro::TnDataModule& dm = context.CriarDM(acao.ClassName, &acao, relatorio);
+        context.Apresentar(dm, false);
+    };
+}
+
+} // namespace ovex
