@@ -116,12 +116,12 @@ void TnPaginadorRelatorio::Montar() {
         return b;
     };
     for (const auto& def : FRelatorio.Bandas()) {
-        FBandas.push_back(preparar(*def, 0));
+        FBandas.push_back(preparar(*def, def->Recuo));
         Banda& mestre = *FBandas.back();
         if (def->Detalhe) {
             mestre.Detalhe = int(FBandas.size());
             mestre.CamposMestre = Campos(*mestre.Cursor, def->CamposMestre);
-            FBandas.push_back(preparar(*def->Detalhe, def->RecuoDetalhe));
+            FBandas.push_back(preparar(*def->Detalhe, def->Recuo + def->RecuoDetalhe));
             Banda& detalhe = *FBandas.back();
             const std::vector<TnField*> chave = Campos(*detalhe.Cursor, def->CamposDetalhe);
             if (chave.size() != mestre.CamposMestre.size())

@@ -85,6 +85,7 @@ public:
     bool MostrarCabecalho = true; // the columns' titles, repeated at the top of every page
     bool SomenteTotais = false;   // the group footers without the rows (a synthetic model)
     std::string TotalGeral{};     // caption of the grand-total line; "" none
+    double Recuo = 0;             // points the band starts right of the margin
     // The linked band: after each row of this one, the rows of `Detalhe` whose CamposDetalhe hold
     // this row's CamposMestre ("CODIGOBEM" and "CODIGOBEM"), indented, under their own header.
     std::unique_ptr<TnBandaRelatorio> Detalhe{};
