@@ -5,6 +5,10 @@
 
 #include "kestro/app/PluginLoader.h"
 #include "kestro/db/Database.h"
+#include "kestro/core/Numbers.h"
+#include "kestro/core/Text.h"
+#include "kestro/data/ClientDataSet.h"
+#include "kestro/data/Field.h"
 
 namespace ovex::test {
 
@@ -23,6 +27,7 @@ void RelatoriosFixture::SetUp() {
 }
 
 void RelatoriosFixture::TearDown() {
+    FRelatorio.reset();
     FProcesso.reset();
     Ctx().Classes().DestroyAllOwned();
     Ctx().Plugins().DescarregarTodos();
@@ -67,6 +72,7 @@ void RelatoriosFixture::MontarEmpresa() {
 
 bool RelatoriosFixture::Rodar(const std::string& classe,
                               const std::vector<std::pair<std::string, std::string>>& parametros) {
+    FRelatorio.reset();
     FProcesso.reset();
     FProcesso = kestro::CriarProcessoNovo(Ctx(), classe);
     for (const auto& [alias, valor] : parametros) FProcesso->SetParam(alias, valor);
@@ -77,6 +83,40 @@ std::string RelatoriosFixture::Erros() {
     std::string texto;
     FProcesso->GetMsgTree().Walk([&](const kestro::TnMsgNode& n, int) { texto += n.Texto() + "\n"; });
     return texto;
+}
+
+} // namespace ovex::test
+
+namespace ovex::test {
+
+kestro::TnRelatorio& RelatoriosFixture::Relatorio() {
+    if (!FRelatorio) FRelatorio = FProcesso->CriarRelatorio(FProcesso->PegarRelatorios().at(0).Nome);
+    return *FRelatorio;
+}
+
+kestro::TnClientDataSet& RelatoriosFixture::Dados(std::size_t banda, bool detalhe) {
+    kestro::TnBandaRelatorio& b = *Relatorio().Bandas().at(banda);
+    return detalhe ? *b.Detalhe->DataSet : *b.DataSet;
+}
+
+std::vector<std::string> RelatoriosFixture::Linhas(kestro::TnClientDataSet& ds, const std::string& campos) {
+    std::vector<std::string> linhas;
+    const std::vector<std::string> nomes = kestro::Split(campos, ';');
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        std::string l;
+        for (const std::string& n : nomes) {
+            const kestro::Value v = ds.FieldByName(n).Value();
+            // Codes read as whole numbers, amounts in the Brazilian form.
+            const bool codigo = n.rfind("CODIGO", 0) == 0 || n.rfind("NUMERO", 0) == 0 || n.rfind("CTA", 0) == 0 ||
+                                n.rfind("CONTA", 0) == 0;
+            std::string t = v.AsString();
+            if (v.Type() == kestro::ValueType::Float)
+                t = kestro::FormatarValorBr(v.AsFloat(), codigo ? 0 : 2, !codigo);
+            l += (l.empty() ? "" : " ") + t;
+        }
+        linhas.push_back(l);
+    }
+    return linhas;
 }
 
 } // namespace ovex::test

@@ -7,6 +7,9 @@
 
 #include "kestro/app/ClassInfo.h"
 #include "kestro/process/DMPowerParam.h"
+#include "kestro/report/Relatorio.h"
+
+#include <memory>
 
 #include <cstdint>
 #include <string>
@@ -31,11 +34,18 @@ protected:
     bool Rodar(const std::string& classe, const std::vector<std::pair<std::string, std::string>>& parametros);
     kestro::TnDMPowerParam& Processo() { return *FProcesso; }
     std::string Erros();
+    // The first layout the process offers, over its last run, and the data sets its bands read.
+    kestro::TnRelatorio& Relatorio();
+    kestro::TnClientDataSet& Dados(std::size_t banda = 0, bool detalhe = false);
+    // The rows of a data set as "F1 F2 ..." of the fields named ("F1;F2"): codes as whole numbers,
+    // other floats as 1.234,56.
+    static std::vector<std::string> Linhas(kestro::TnClientDataSet& ds, const std::string& campos);
 
     std::int64_t FBemA = 0, FBemB = 0, FBemC = 0;
 
 private:
     kestro::TnPtr<kestro::TnDMPowerParam> FProcesso;
+    std::unique_ptr<kestro::TnRelatorio> FRelatorio;
 };
 
 } // namespace ovex::test
