@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 
 namespace kestro::qt {
@@ -131,6 +132,21 @@ void VisualizacaoRelatorio::IrPara(int pagina) {
 
 void VisualizacaoRelatorio::SetZoom(double fator) {
     FZoom = std::clamp(fator, 0.25, 4.0);
+    // The combo tells the zoom in force, one of its own or the one reached by Ctrl++ and Ctrl+-.
+    const QSignalBlocker bloqueio(FZooms);
+    int achado = -1;
+    for (int i = 0; i < FZooms->count(); ++i)
+        if (std::abs(FZooms->itemData(i).toDouble() - FZoom) < 0.001) achado = i;
+    if (achado < 0) {
+        if (FZooms->itemData(0).toDouble() > 0 && !FZooms->itemData(0, Qt::UserRole + 1).toBool()) {
+            FZooms->insertItem(0, QString(), FZoom);
+            FZooms->setItemData(0, true, Qt::UserRole + 1);
+        }
+        FZooms->setItemText(0, QStringLiteral("%1%").arg(qRound(FZoom * 100)));
+        FZooms->setItemData(0, FZoom);
+        achado = 0;
+    }
+    FZooms->setCurrentIndex(achado);
     Desenhar();
 }
 
