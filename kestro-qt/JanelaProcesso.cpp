@@ -339,6 +339,14 @@ bool JanelaProcesso::ExecutarAcao(const std::string& action) {
     AtualizarBotoes();
     FPainel->Redesenhar();
     AtualizarAbasConsulta();
+    // A result grid that filled comes forward, unless the tree has something to warn of.
+    if (run && FUltimoOk && FGrade && FModelo && FModelo->rowCount() > 0) {
+        bool aviso = false;
+        FProcesso.GetMsgTree().Walk([&](const TnMsgNode& node, int) {
+            aviso = aviso || node.Tipo() == ntMsgErro || node.Tipo() == ntMsgAviso;
+        });
+        if (!aviso && FAbas->indexOf(FGrade->parentWidget()) >= 0) FAbas->setCurrentWidget(FGrade->parentWidget());
+    }
     if (run && FUltimoOk && FProcesso.FecharDepoisExecutar())
         QTimer::singleShot(0, this, [this] {
             if (QWidget* holder = parentWidget()) holder->close();

@@ -78,14 +78,8 @@ VisualizacaoRelatorio::VisualizacaoRelatorio(std::unique_ptr<TnRelatorio> relato
     FZooms->setCurrentIndex(2);
     connect(FZooms, &QComboBox::activated, this, [this](int i) {
         const double z = FZooms->itemData(i).toDouble();
-        if (z > 0) {
-            SetZoom(z);
-            return;
-        }
-        // The page's width fills the view.
-        const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-        const double largura = FPaginas->LarguraPagina() / 72.0 * dpi;
-        SetZoom(std::max(0.25, (FRolagem->viewport()->width() - 24) / largura));
+        if (z > 0) SetZoom(z);
+        else AjustarLargura();
     });
     barra->addWidget(FZooms);
     barra->addStretch();
@@ -114,6 +108,19 @@ VisualizacaoRelatorio::VisualizacaoRelatorio(std::unique_ptr<TnRelatorio> relato
 }
 
 VisualizacaoRelatorio::~VisualizacaoRelatorio() = default;
+
+void VisualizacaoRelatorio::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // A landscape page opens as wide as the view, so no row is out of sight.
+    if (!FMostrado && FPaginas->LarguraPagina() > FPaginas->AlturaPagina()) AjustarLargura();
+    FMostrado = true;
+}
+
+void VisualizacaoRelatorio::AjustarLargura() {
+    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    const double largura = FPaginas->LarguraPagina() / 72.0 * dpi;
+    SetZoom(std::max(0.25, (FRolagem->viewport()->width() - 24) / largura));
+}
 
 int VisualizacaoRelatorio::Paginas() const { return FPaginas->Paginas(); }
 

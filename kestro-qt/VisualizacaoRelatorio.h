@@ -47,8 +47,13 @@ public:
     // On a printer already set up (all pages, or its range).
     void ImprimirEm(QPrinter& printer);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void Desenhar();
+    void AjustarLargura();
+    bool FMostrado = false;
 
     std::unique_ptr<TnRelatorio> FRelatorio;
     std::unique_ptr<TnPaginadorRelatorio> FPaginas;

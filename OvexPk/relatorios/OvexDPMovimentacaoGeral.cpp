@@ -102,7 +102,10 @@ void TOvexDPMovimentacaoGeral::CriarParametros() {
                 .Required = true, .Order = ordem++});
 }
 
-void TOvexDPMovimentacaoGeral::DataModuleCreate() { SetNaoCriarTrans(true); }
+void TOvexDPMovimentacaoGeral::DataModuleCreate() {
+    SetNaoCriarTrans(true);
+    SugerirEmpresaEmUso(*this); // cleared, the report takes every company
+}
 
 void TOvexDPMovimentacaoGeral::ValidarDado() {
     TnDMPowerParam::ValidarDado();

@@ -79,7 +79,11 @@ void TOvexDPRelacBensTransf::CriarParametros() {
                 .Multiple = true, .Order = 0});
 }
 
-void TOvexDPRelacBensTransf::DataModuleCreate() { SetNaoCriarTrans(true); }
+void TOvexDPRelacBensTransf::DataModuleCreate() {
+    SetNaoCriarTrans(true);
+    // One company at a time: the one in use comes filled in.
+    SugerirEmpresaEmUso(*this);
+}
 
 void TOvexDPRelacBensTransf::ValidarDado() {
     TnDMPowerParam::ValidarDado();
@@ -245,9 +249,11 @@ std::unique_ptr<kestro::TnRelatorio> TOvexDPRelacBensTransf::CriarRelatorio(std:
         return e;
     };
     auto transferencias = [this](kestro::TnBandaRelatorio& b) {
-        b.Colunas = {{.Campo = "DATATRANSF", .Titulo = "Transferência", .Largura = 12, .Formato = "dd/mm/yyyy"},
-                     {.Campo = "CTAORIGEM", .Titulo = RotuloCodigo() + " Origem", .Largura = 18, .Formato = "0"},
-                     {.Campo = "CTADESTINO", .Titulo = RotuloCodigo() + " Destino", .Largura = 18, .Formato = "0"},
+        b.Colunas = {{.Campo = "DATATRANSF", .Titulo = "Transferência", .Largura = 15, .Formato = "dd/mm/yyyy"},
+                     {.Campo = "CTAORIGEM", .Titulo = RotuloCodigo() + " Origem", .Largura = 16,
+                      .Alinhamento = kestro::TnAlinhamento::Esquerda, .Formato = "0"},
+                     {.Campo = "CTADESTINO", .Titulo = RotuloCodigo() + " Destino", .Largura = 16,
+                      .Alinhamento = kestro::TnAlinhamento::Esquerda, .Formato = "0"},
                      {.Campo = "CODIGOESTABDESTINO", .Titulo = "Filial Destino", .Largura = 20,
                       .Alinhamento = kestro::TnAlinhamento::Esquerda,
                       .Texto = [](const kestro::TnClientDataSet& ds) {
@@ -260,10 +266,12 @@ std::unique_ptr<kestro::TnRelatorio> TOvexDPRelacBensTransf::CriarRelatorio(std:
     };
     kestro::TnBandaRelatorio& detalhe = bens.Ligar(FTransferencias, "CODIGOBEM", "CODIGOBEM");
     transferencias(detalhe);
+    detalhe.Expandir = false;
     detalhe.Filtro = [](const kestro::TnClientDataSet& ds) { return ds.FieldByName("TIPOREGISTRO").AsInteger() == 0; };
     // The process's own total row closes the report, under the transfers' columns.
     kestro::TnBandaRelatorio& total = r->AddBanda(FTransferencias);
     transferencias(total);
+    total.Expandir = false;
     total.Recuo = bens.RecuoDetalhe;
     total.MostrarCabecalho = false;
     total.Filtro = [](const kestro::TnClientDataSet& ds) { return ds.FieldByName("TIPOREGISTRO").AsInteger() == 1; };

@@ -594,21 +594,21 @@ std::unique_ptr<kestro::TnRelatorio> TOvexDPRelacGeralBem::CriarRelatorio(std::s
     using kestro::TnColunaRelatorio;
     const TnColunaRelatorio valores[] = {
         {.Campo = "VALAQUISICAO", .Titulo = "Valor", .Largura = 13, .Formato = "#,##0.00"},
-        {.Campo = "ENCACUMULADO", .Titulo = "Enc. Acumulado", .Largura = 13, .Formato = "#,##0.00"},
-        {.Campo = "ENCPERIODO", .Titulo = "Enc. Período", .Largura = 12, .Formato = "#,##0.00"},
-        {.Campo = "VALRESIDUAL", .Titulo = "Valor Residual", .Largura = 13, .Formato = "#,##0.00"}};
+        {.Campo = "ENCACUMULADO", .Titulo = "Enc. Acumulado", .Largura = 15, .Formato = "#,##0.00"},
+        {.Campo = "ENCPERIODO", .Titulo = "Enc. Período", .Largura = 13, .Formato = "#,##0.00"},
+        {.Campo = "VALRESIDUAL", .Titulo = "Valor Residual", .Largura = 15, .Formato = "#,##0.00"}};
     std::size_t primeiroValor = 0;
     if (FModelo == 0) {
-        b.Colunas = {{.Campo = "NUMEROBEM", .Titulo = "Bem", .Largura = 8, .Formato = "0"},
+        b.Colunas = {{.Campo = "NUMEROBEM", .Titulo = "Bem", .Largura = 7, .Formato = "0"},
                      {.Campo = "ADICAO", .Titulo = "Ad.", .Largura = 4, .Formato = "0"},
                      {.Campo = "NUMEROCHAPEIRA", .Titulo = "Chapeira", .Largura = 10},
-                     {.Campo = "DESCRICAO", .Titulo = "Descrição", .Largura = 32},
+                     {.Campo = "DESCRICAO", .Titulo = "Descrição", .Largura = 26},
                      {.Campo = "DATAAQUISICAO", .Titulo = "Aquisição", .Largura = 10, .Formato = "dd/mm/yyyy"},
                      {.Campo = "QUANTIDADE", .Titulo = "Qtde.", .Largura = 6, .Formato = "#,##0"}};
         primeiroValor = b.Colunas.size();
         b.Colunas.insert(b.Colunas.end(), std::begin(valores), std::end(valores));
-        b.Colunas.push_back({.Campo = "QUOTAMENSAL", .Titulo = "Quota Mensal", .Largura = 11, .Formato = "#,##0.00"});
-        b.Colunas.push_back({.Campo = "VALTIPODEPRECIACAO", .Titulo = "Taxa / Vida Útil", .Largura = 13,
+        b.Colunas.push_back({.Campo = "QUOTAMENSAL", .Titulo = "Quota Mensal", .Largura = 13, .Formato = "#,##0.00"});
+        b.Colunas.push_back({.Campo = "VALTIPODEPRECIACAO", .Titulo = "Taxa / Vida Útil", .Largura = 20,
                              .Texto = [](const kestro::TnClientDataSet& ds) {
                                  return kestro::Trim(ds.FieldByName("DESCTIPODEPRECIACAO").AsString() + " " +
                                                      ds.FieldByName("VALTIPODEPRECIACAO").AsString());

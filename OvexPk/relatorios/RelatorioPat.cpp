@@ -2,6 +2,8 @@
 
 #include "kestro/app/Action.h"
 #include "kestro/app/Context.h"
+#include "kestro/core/Exception.h"
+#include "kestro/core/Numbers.h"
 #include "kestro/core/Text.h"
 
 namespace ovex {
@@ -19,6 +21,17 @@ std::unique_ptr<kestro::TnRelatorio> NovoRelatorioPat(kestro::TnDMPowerParam& pr
         if (!kestro::Trim(valor).empty()) partes.push_back(rotulo + ": " + kestro::Trim(valor));
     if (!partes.empty()) r->Filtros.push_back(kestro::Join(partes, "    "));
     return r;
+}
+
+void SugerirEmpresaEmUso(kestro::TnDMPowerParam& processo) {
+    const std::string empresa = processo.GetContext().GetGlobals().ExternalVar("gCodigoEmpresa");
+    if (!kestro::Trim(processo.Param("pCodigoEmpresa")).empty() || kestro::ParseInteiroBr(empresa).value_or(0) <= 0)
+        return;
+    try {
+        processo.SetParam("pCodigoEmpresa", empresa);
+    } catch (const kestro::EnParam&) {
+        // A company the selection cannot hold is no suggestion; the person types one.
+    }
 }
 
 void AddAcaoRelatorio(kestro::app::ActionList& list, kestro::app::Context& context, const std::string& classe,

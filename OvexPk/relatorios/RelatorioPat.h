@@ -23,6 +23,9 @@ std::unique_ptr<kestro::TnRelatorio> NovoRelatorioPat(kestro::TnDMPowerParam& pr
                                                       kestro::Date final_, const std::string& complemento,
                                                       const std::vector<std::pair<std::string, std::string>>& filtros);
 
+// The company in use into a still empty "pCodigoEmpresa" that takes a selection of companies.
+void SugerirEmpresaEmUso(kestro::TnDMPowerParam& processo);
+
 // A menu entry for one layout of a process: it opens the process's window on that layout (its
 // own instance, named after the layout), where the person fills the panel and previews or prints.
 void AddAcaoRelatorio(kestro::app::ActionList& list, kestro::app::Context& context, const std::string& classe,

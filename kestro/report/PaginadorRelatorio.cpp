@@ -93,6 +93,12 @@ void TnPaginadorRelatorio::Montar() {
         if (!def.IndexFieldNames.empty()) b->Cursor->SetIndexFieldNames(def.IndexFieldNames);
         b->Esquerda = FMargem + recuo;
         b->Largura = util - recuo;
+        if (!def.Expandir) {
+            // Its own widths, an average character of the body font each, narrowed to fit.
+            double caracteres = 0;
+            for (const TnColunaRelatorio& c : def.Colunas) caracteres += std::max(c.Largura, 1.0);
+            b->Largura = std::min(b->Largura, caracteres * FRelatorio.TamanhoFonte * 0.62);
+        }
         double soma = 0;
         for (const TnColunaRelatorio& c : def.Colunas) soma += std::max(c.Largura, 1.0);
         double x = b->Esquerda;

@@ -48,7 +48,8 @@ struct TnEstiloLinhaRelatorio {
 struct TnColunaRelatorio {
     std::string Campo{};  // the field shown; may be empty when Texto gives the cell
     std::string Titulo{}; // the column's header
-    // Width in characters of the body font; the columns are scaled together to the page's width.
+    // Width in characters of the body font; the columns are scaled together to the page's width
+    // (only narrowed, for a band that does not expand).
     double Largura = 10;
     TnAlinhamento Alinhamento = TnAlinhamento::Auto; // Auto: numbers right, the rest left
     // "#,##0.00", "0.00 %", "0000", "dd/mm/yyyy"; empty: by the field's type (money for floats).
@@ -86,6 +87,8 @@ public:
     bool SomenteTotais = false;   // the group footers without the rows (a synthetic model)
     std::string TotalGeral{};     // caption of the grand-total line; "" none
     double Recuo = 0;             // points the band starts right of the margin
+    // The columns fill the page's width; off, they keep their own widths (only narrowed to fit).
+    bool Expandir = true;
     // The linked band: after each row of this one, the rows of `Detalhe` whose CamposDetalhe hold
     // this row's CamposMestre ("CODIGOBEM" and "CODIGOBEM"), indented, under their own header.
     std::unique_ptr<TnBandaRelatorio> Detalhe{};
