@@ -132,7 +132,7 @@ std::string TOvexDPMovimentacaoGeral::GetFiltroSQLTipoDepreciacao() const {
 }
 
 std::string TOvexDPMovimentacaoGeral::GetSQLInConfigBem() const {
-    return "(select max(PCFGI.CODIGOCFGBEM) from PATCFGBEM PCFGI where PCFGI.CODIGOBEM = P.CODIGOBEM and "
+    return "(select max(PCFGI.CODIGOCFGBEM + 0) from PATCFGBEM PCFGI where PCFGI.CODIGOBEM = P.CODIGOBEM and "
            "(PCFGI.DATAINICIAL between :PDATAINICIAL and :PDATAFINAL or PCFGI.DATAFINAL between :PDATAINICIAL and "
            ":PDATAFINAL))";
 }
@@ -154,7 +154,7 @@ namespace {
 std::string Juncoes(const std::string& configBem, const std::string& livro, const std::string& empresa) {
     return fmt::format("join PATBEM P on P.CODIGOBEM = M.CODIGOBEM "
                        "join PLANOESPEC PL on PL.CODIGOEMPRESA = M.CODIGOEMPRESA and PL.CONTACTB = M.CONTACTB "
-                       "join PATCFGBEM CV on CV.CODIGOCFGBEM = (select max(PCFGB.CODIGOCFGBEM) from PATCFGBEM PCFGB "
+                       "join PATCFGBEM CV on CV.CODIGOCFGBEM = (select max(PCFGB.CODIGOCFGBEM + 0) from PATCFGBEM PCFGB "
                        "where PCFGB.CODIGOBEM = P.CODIGOBEM and {1}) "
                        "left join PATCFGBEM CI on CI.CODIGOCFGBEM = {0} and CI.CODIGOEMPRESA = {2}",
                        configBem, livro, empresa);

@@ -65,6 +65,22 @@ public:
     virtual std::string GetCampoClassificacaoPlano() const = 0;
     virtual std::string GetCodigoLocal() const = 0;
 
+    // --- query texts
+    std::string GetSQLAcrescimos() const;
+    std::string GetSQLBaixas() const;
+    std::string GetSQLTransfSaidas() const;
+    std::string GetSQLEntradaTransf() const;
+    std::string GetSQLEncargos() const;
+    std::string GetSQLSaldoAnterior() const;
+    std::string GetSQLSaldoAtual() const;
+    std::string GetSQLSaldoAnteriorEnc() const;
+    std::string GetSQLSaldoAtualEnc() const;
+    std::string PegarCamposPlano() const;
+    // The plan joined to the sums of alias `alias` on the company and the code.
+    std::string PegarJoinPlano(const std::string& alias) const;
+    std::string GetSQLSelectMinimaCfgBem(const std::string& alias) const;
+    std::string FiltroParamTabelaParaAlias(const std::string& alias) const;
+
     void SetCodigoEstab(std::string value) { FCodigoEstab = std::move(value); }
     void SetDataFinal(kestro::Date value) { FDataFinal = value; }
     void SetDataInicial(kestro::Date value) { FDataInicial = value; }
@@ -89,21 +105,6 @@ protected:
     // Writes the result table in its order, with a title per branch and a subtitle per plan code
     // (per plan code and branch on the customer's installation).
     void GerarTitulos();
-
-    // --- query texts
-    std::string GetSQLAcrescimos() const;
-    std::string GetSQLBaixas() const;
-    std::string GetSQLTransfSaidas() const;
-    std::string GetSQLEntradaTransf() const;
-    std::string GetSQLEncargos() const;
-    std::string GetSQLSaldoAnterior() const;
-    std::string GetSQLSaldoAtual() const;
-    std::string GetSQLSaldoAnteriorEnc() const;
-    std::string GetSQLSaldoAtualEnc() const;
-    std::string PegarCamposPlano() const;
-    std::string PegarJoinPlano(const std::string& alias) const;
-    std::string GetSQLSelectMinimaCfgBem(const std::string& alias) const;
-    std::string FiltroParamTabelaParaAlias(const std::string& alias) const;
 
     // --- texts of branches and accounts
     std::string GetApelidoEstab(int estab);

@@ -1,8 +1,9 @@
 // The ledger's queries. Each returns its rows under the same names (CODIGOESTAB, CODIGOLOCAL,
-// CONTACTB, DATA, DESCRICAO, CLASSIFICACAO, TIPOPLANO, VALOR and, for charges, TIPOENCARGO), grouped
-// so one row per day, code, branch and account arrives. Values are bound (:E company, :I and :F the
-// period, :A the day before it); the plan's names come from the variant and the selections through
-// the interval filter.
+// CONTACTB, DATA, DESCRICAO, CLASSIFICACAO, TIPOPLANO, VALOR and, for charges, TIPOENCARGO), one
+// row per day, code, branch and account. The rows are summed first and the plan joined to the sums,
+// so the engine walks the company's rows once, not once per plan code. Values are bound (:E
+// company, :I and :F the period, :A the day before it); the plan's names come from the variant and
+// the selections through the interval filter.
 #include "relatorios/OvexDPRazao.h"
 
 #include "kestro/db/SqlText.h"
@@ -19,6 +20,12 @@ std::string SituacaoAtiva(const char* dia) {
     return fmt::format("(coalesce(PB.SITUACAO, 0) not in (1, 2, 3, 7) or PB.DATASITUACAO > :{})", dia);
 }
 
+// The transfer rows joined to the allocation they left (ALO) and the one they opened (DEST).
+const char* const Transferencias =
+    "from PATTRANSFBEMCONTACONTABIL TRA join PATBEMCONTACONTABIL ALO on ALO.CODIGOBEMCONTACONTABIL = "
+    "TRA.CODIGOBEMCONTACONTABIL join PATBEMCONTACONTABIL DEST on DEST.CODIGOORIGEM = TRA.CODIGOBEMCONTACONTABIL and "
+    "DEST.DATAINICIAL = TRA.DATATRANSF join PATBEM PB on PB.CODIGOBEM = ALO.CODIGOBEM ";
+
 } // namespace
 
 std::string TOvexDPRazao::PegarCamposPlano() const {
@@ -27,12 +34,14 @@ std::string TOvexDPRazao::PegarCamposPlano() const {
 }
 
 std::string TOvexDPRazao::PegarJoinPlano(const std::string& alias) const {
-    return fmt::format(" join {0} PLA on PLA.CODIGOEMPRESA = {1}.CODIGOEMPRESA and PLA.{2} = {1}.{2}", GetTabelaPlano(),
-                       alias, GetCodigoLocal());
+    return fmt::format(" join {0} PLA on PLA.CODIGOEMPRESA = {1}.CODIGOEMPRESA and PLA.{2} = {1}.CODIGOLOCAL",
+                       GetTabelaPlano(), alias, GetCodigoLocal());
 }
 
 std::string TOvexDPRazao::GetSQLSelectMinimaCfgBem(const std::string& alias) const {
-    return fmt::format("(select min(X.CODIGOCFGBEM) from PATCFGBEM X where X.CODIGOBEM = {}.CODIGOBEM and {})", alias,
+    // "+ 0" keeps the engine off walking the key's index in order for the minimum, which reads every
+    // configuration below the asset's for each allocation.
+    return fmt::format("(select min(X.CODIGOCFGBEM + 0) from PATCFGBEM X where X.CODIGOBEM = {}.CODIGOBEM and {})", alias,
                        pack::SqlCondicaoLivro("X", Livro()));
 }
 
@@ -42,12 +51,22 @@ std::string TOvexDPRazao::FiltroParamTabelaParaAlias(const std::string& alias) c
 
 namespace {
 
-// The group by of a query over the allocation or charge alias `a` of the row.
-std::string Agrupar(const std::string& a, const std::string& k, const std::string& data, const TOvexDPRazao& r,
-                    const std::string& extra = "") {
-    return fmt::format(" group by {0}.CODIGOESTAB, {0}.{1}, {0}.CONTACTB{2}{3}, PLA.{4}, PLA.{5}, PLA.{6}", a, k,
-                       data.empty() ? "" : ", " + data, extra, r.GetCampoDescricaoPlano(),
-                       r.GetCampoClassificacaoPlano(), r.GetCampoTipoPlano());
+// The sums of one query with its plan's columns: `a` is the alias whose branch, code and account
+// the rows take, `valor` what they add, `data` the day they carry ("" for balances) and `extra`
+// further grouped columns (the charge kind).
+std::string ComPlano(const TOvexDPRazao& r, const std::string& a, const std::string& valor, const std::string& data,
+                     const std::string& extra, const std::string& deOnde, const std::string& ordem = "") {
+    const std::string k = r.GetCodigoLocal();
+    const std::string dataCol = data.empty() ? "" : ", " + data + " DATA";
+    const std::string dataGrupo = data.empty() ? "" : ", " + data;
+    const std::string extraCol = extra.empty() ? "" : ", " + extra;
+    return fmt::format("select G.CODIGOESTAB, G.CODIGOLOCAL, G.CONTACTB{1}{2}, {3}, G.VALOR from (select "
+                       "{4}.CODIGOEMPRESA, {4}.CODIGOESTAB, {4}.{0} CODIGOLOCAL, {4}.CONTACTB CONTACTB{5}{6}, {7} "
+                       "VALOR {8} group by "
+                       "{4}.CODIGOEMPRESA, {4}.CODIGOESTAB, {4}.{0}, {4}.CONTACTB{9}{6}) G{10}{11}",
+                       k, data.empty() ? "" : ", G.DATA", extra.empty() ? "" : ", G." + extra.substr(extra.find('.') + 1),
+                       r.PegarCamposPlano(), a, dataCol, extraCol, valor, deOnde, dataGrupo, r.PegarJoinPlano("G"),
+                       ordem);
 }
 
 } // namespace
@@ -55,100 +74,79 @@ std::string Agrupar(const std::string& a, const std::string& k, const std::strin
 // --- balances of the values: the allocations held at the close of a day, in the book's value
 
 std::string TOvexDPRazao::GetSQLSaldoAnterior() const {
-    const std::string k = GetCodigoLocal();
-    return fmt::format("select ALO.CODIGOESTAB, ALO.{0} CODIGOLOCAL, ALO.CONTACTB, {1}, sum(coalesce({2}, 0)) VALOR "
-                       "from PATBEMCONTACONTABIL ALO join PATBEM PB on PB.CODIGOBEM = ALO.CODIGOBEM "
-                       "join PATCFGBEM CF on CF.CODIGOBEM = PB.CODIGOBEM and CF.CODIGOCFGBEM = {3}{4} "
-                       "where ALO.CODIGOEMPRESA = :E and PB.DATAINCORPORACAO < :I and {5} and {6}{7}{8}",
-                       k, PegarCamposPlano(), pack::SqlValorNoLivro("CF", "PB", "ALO.VALOR"),
-                       GetSQLSelectMinimaCfgBem("PB"), PegarJoinPlano("ALO"), SituacaoAtiva("A"),
-                       pack::SqlAlocacaoNoFimDoDia("ALO", "A"), kestro::db::FilterInterval("ALO.CODIGOESTAB", FCodigoEstab),
-                       FiltroParamTabelaAlias) +
-           Agrupar("ALO", k, "", *this);
+    return ComPlano(*this, "ALO", "sum(coalesce(" + pack::SqlValorNoLivro("CF", "PB", "ALO.VALOR") + ", 0))", "", "",
+                    fmt::format("from PATBEMCONTACONTABIL ALO join PATBEM PB on PB.CODIGOBEM = ALO.CODIGOBEM "
+                                "join PATCFGBEM CF on CF.CODIGOBEM = PB.CODIGOBEM and CF.CODIGOCFGBEM = {} "
+                                "where ALO.CODIGOEMPRESA = :E and PB.DATAINCORPORACAO < :I and {} and {}{}{}",
+                                GetSQLSelectMinimaCfgBem("PB"), SituacaoAtiva("A"),
+                                pack::SqlAlocacaoNoFimDoDia("ALO", "A"),
+                                kestro::db::FilterInterval("ALO.CODIGOESTAB", FCodigoEstab), FiltroParamTabelaAlias));
 }
 
 std::string TOvexDPRazao::GetSQLSaldoAtual() const {
-    const std::string k = GetCodigoLocal();
-    return fmt::format("select ALO.CODIGOESTAB, ALO.{0} CODIGOLOCAL, ALO.CONTACTB, {1}, sum(coalesce({2}, 0)) VALOR "
-                       "from PATBEMCONTACONTABIL ALO join PATBEM PB on PB.CODIGOBEM = ALO.CODIGOBEM "
-                       "join PATCFGBEM CF on CF.CODIGOBEM = PB.CODIGOBEM and CF.CODIGOCFGBEM = {3}{4} "
-                       "where ALO.CODIGOEMPRESA = :E and PB.DATAINCORPORACAO <= :F and {5} and {6}{7}{8}",
-                       k, PegarCamposPlano(), pack::SqlValorNoLivro("CF", "PB", "ALO.VALOR"),
-                       GetSQLSelectMinimaCfgBem("PB"), PegarJoinPlano("ALO"), SituacaoAtiva("F"),
-                       pack::SqlAlocacaoNoFimDoDia("ALO", "F"), kestro::db::FilterInterval("ALO.CODIGOESTAB", FCodigoEstab),
-                       FiltroParamTabelaAlias) +
-           Agrupar("ALO", k, "", *this);
+    return ComPlano(*this, "ALO", "sum(coalesce(" + pack::SqlValorNoLivro("CF", "PB", "ALO.VALOR") + ", 0))", "", "",
+                    fmt::format("from PATBEMCONTACONTABIL ALO join PATBEM PB on PB.CODIGOBEM = ALO.CODIGOBEM "
+                                "join PATCFGBEM CF on CF.CODIGOBEM = PB.CODIGOBEM and CF.CODIGOCFGBEM = {} "
+                                "where ALO.CODIGOEMPRESA = :E and PB.DATAINCORPORACAO <= :F and {} and {}{}{}",
+                                GetSQLSelectMinimaCfgBem("PB"), SituacaoAtiva("F"),
+                                pack::SqlAlocacaoNoFimDoDia("ALO", "F"),
+                                kestro::db::FilterInterval("ALO.CODIGOESTAB", FCodigoEstab), FiltroParamTabelaAlias));
 }
 
 // --- balances of the charges: monthly charges, transfer balances and previous balances add
 
 namespace {
 
-std::string SaldoEncargos(const TOvexDPRazao& r, const std::string& k, const std::string& livro,
-                          const std::string& plano, const std::string& campos, const std::string& estab,
+std::string SaldoEncargos(const TOvexDPRazao& r, const std::string& livro, const std::string& estab,
                           const std::string& filtro, const char* data) {
-    return fmt::format("select ENC.CODIGOESTAB, ENC.{0} CODIGOLOCAL, ENC.CONTACTB, {1}, "
-                       "sum(cast(ENC.VALOR * case when ENC.TIPOENCARGO in (1, 5, 6) then 1 else -1 end as "
-                       "numeric(15,6))) VALOR from PATENCCONTACONTABIL ENC{2} where ENC.CODIGOEMPRESA = :E and "
-                       "ENC.DATAFINAL {3} and {4}{5}{6}",
-                       k, campos, plano, data, livro, estab, filtro) +
-           Agrupar("ENC", k, "", r);
+    return ComPlano(r, "ENC",
+                    "sum(cast(ENC.VALOR * case when ENC.TIPOENCARGO in (1, 5, 6) then 1 else -1 end as numeric(15,6)))",
+                    "", "",
+                    fmt::format("from PATENCCONTACONTABIL ENC where ENC.CODIGOEMPRESA = :E and ENC.DATAFINAL {} and {}{}{}",
+                                data, livro, estab, filtro));
 }
 
 } // namespace
 
 std::string TOvexDPRazao::GetSQLSaldoAnteriorEnc() const {
-    return SaldoEncargos(*this, GetCodigoLocal(), pack::SqlCondicaoLivro("ENC", Livro()), PegarJoinPlano("ENC"),
-                         PegarCamposPlano(), kestro::db::FilterInterval("ENC.CODIGOESTAB", FCodigoEstab),
-                         FiltroParamTabela, "< :I");
+    return SaldoEncargos(*this, pack::SqlCondicaoLivro("ENC", Livro()),
+                         kestro::db::FilterInterval("ENC.CODIGOESTAB", FCodigoEstab), FiltroParamTabela, "< :I");
 }
 
 std::string TOvexDPRazao::GetSQLSaldoAtualEnc() const {
-    return SaldoEncargos(*this, GetCodigoLocal(), pack::SqlCondicaoLivro("ENC", Livro()), PegarJoinPlano("ENC"),
-                         PegarCamposPlano(), kestro::db::FilterInterval("ENC.CODIGOESTAB", FCodigoEstab),
-                         FiltroParamTabela, "<= :F");
+    return SaldoEncargos(*this, pack::SqlCondicaoLivro("ENC", Livro()),
+                         kestro::db::FilterInterval("ENC.CODIGOESTAB", FCodigoEstab), FiltroParamTabela, "<= :F");
 }
 
 // --- movements of the values
 
 std::string TOvexDPRazao::GetSQLAcrescimos() const {
-    const std::string k = GetCodigoLocal();
-    return fmt::format("select ALO.CODIGOESTAB, ALO.{0} CODIGOLOCAL, ALO.CONTACTB, PB.DATAAQUISICAO DATA, {1}, "
-                       "sum(coalesce({2}, 0)) VALOR from PATBEMCONTACONTABIL ALO join PATBEM PB on "
-                       "PB.CODIGOBEM = ALO.CODIGOBEM and ALO.DATAINICIAL = PB.DATAAQUISICAO "
-                       "join PATCFGBEM CF on CF.CODIGOBEM = PB.CODIGOBEM and CF.CODIGOCFGBEM = {3}{4} "
-                       "where ALO.CODIGOEMPRESA = :E and PB.DATAINCORPORACAO between :I and :F{5}{6}",
-                       k, PegarCamposPlano(), pack::SqlValorNoLivro("CF", "PB", "ALO.VALOR"),
-                       GetSQLSelectMinimaCfgBem("PB"), PegarJoinPlano("ALO"),
-                       kestro::db::FilterInterval("ALO.CODIGOESTAB", FCodigoEstab), FiltroParamTabelaAlias) +
-           Agrupar("ALO", k, "PB.DATAAQUISICAO", *this);
+    return ComPlano(*this, "ALO", "sum(coalesce(" + pack::SqlValorNoLivro("CF", "PB", "ALO.VALOR") + ", 0))",
+                    "PB.DATAAQUISICAO", "",
+                    fmt::format("from PATBEMCONTACONTABIL ALO join PATBEM PB on PB.CODIGOBEM = ALO.CODIGOBEM and "
+                                "ALO.DATAINICIAL = PB.DATAAQUISICAO join PATCFGBEM CF on CF.CODIGOBEM = PB.CODIGOBEM "
+                                "and CF.CODIGOCFGBEM = {} where ALO.CODIGOEMPRESA = :E and PB.DATAINCORPORACAO between "
+                                ":I and :F{}{}",
+                                GetSQLSelectMinimaCfgBem("PB"),
+                                kestro::db::FilterInterval("ALO.CODIGOESTAB", FCodigoEstab), FiltroParamTabelaAlias));
 }
 
 std::string TOvexDPRazao::GetSQLBaixas() const {
-    const std::string k = GetCodigoLocal();
     // What was written off is the write-off's own value: a partial write-off counts its part.
-    return fmt::format("select ALO.CODIGOESTAB, ALO.{0} CODIGOLOCAL, ALO.CONTACTB, BXA.DATABAIXA DATA, {1}, "
-                       "sum(coalesce({2}, 0)) VALOR from PATBAIXABEMCONTACONTABIL BXA join PATBEMCONTACONTABIL ALO on "
-                       "ALO.CODIGOBEMCONTACONTABIL = BXA.CODIGOBEMCONTACONTABIL join PATBEM PB on "
-                       "PB.CODIGOBEM = ALO.CODIGOBEM join PATCFGBEM CF on CF.CODIGOBEM = PB.CODIGOBEM and "
-                       "CF.CODIGOCFGBEM = {3}{4} where ALO.CODIGOEMPRESA = :E and BXA.DATABAIXA between :I and :F{5}{6}",
-                       k, PegarCamposPlano(), pack::SqlValorNoLivro("CF", "PB", "BXA.VALOR"),
-                       GetSQLSelectMinimaCfgBem("PB"), PegarJoinPlano("ALO"),
-                       kestro::db::FilterInterval("ALO.CODIGOESTAB", FCodigoEstab), FiltroParamTabelaAlias) +
-           Agrupar("ALO", k, "BXA.DATABAIXA", *this);
+    return ComPlano(*this, "ALO", "sum(coalesce(" + pack::SqlValorNoLivro("CF", "PB", "BXA.VALOR") + ", 0))",
+                    "BXA.DATABAIXA", "",
+                    fmt::format("from PATBAIXABEMCONTACONTABIL BXA join PATBEMCONTACONTABIL ALO on "
+                                "ALO.CODIGOBEMCONTACONTABIL = BXA.CODIGOBEMCONTACONTABIL join PATBEM PB on "
+                                "PB.CODIGOBEM = ALO.CODIGOBEM join PATCFGBEM CF on CF.CODIGOBEM = PB.CODIGOBEM and "
+                                "CF.CODIGOCFGBEM = {} where ALO.CODIGOEMPRESA = :E and BXA.DATABAIXA between :I and "
+                                ":F{}{}",
+                                GetSQLSelectMinimaCfgBem("PB"),
+                                kestro::db::FilterInterval("ALO.CODIGOESTAB", FCodigoEstab), FiltroParamTabelaAlias));
 }
 
 namespace {
 
-// The transfer rows of the period joined to the allocation they left (ALO) and the one they
-// opened (DEST), kept when the plan code or the branch changed.
-std::string Transferencias() {
-    return std::string("from PATTRANSFBEMCONTACONTABIL TRA join PATBEMCONTACONTABIL ALO on "
-                       "ALO.CODIGOBEMCONTACONTABIL = TRA.CODIGOBEMCONTACONTABIL join PATBEMCONTACONTABIL DEST on "
-                       "DEST.CODIGOORIGEM = TRA.CODIGOBEMCONTACONTABIL and DEST.DATAINICIAL = TRA.DATATRANSF "
-                       "join PATBEM PB on PB.CODIGOBEM = ALO.CODIGOBEM ");
-}
-
+// Kept when the plan code or the branch changed.
 std::string Mudou(const std::string& k) {
     return fmt::format(" and (DEST.{0} is distinct from ALO.{0} or DEST.CODIGOESTAB <> ALO.CODIGOESTAB)", k);
 }
@@ -157,37 +155,34 @@ std::string Mudou(const std::string& k) {
 
 std::string TOvexDPRazao::GetSQLTransfSaidas() const {
     const std::string k = GetCodigoLocal();
-    return fmt::format("select ALO.CODIGOESTAB, ALO.{0} CODIGOLOCAL, ALO.CONTACTB, TRA.DATATRANSF DATA, {1}, "
-                       "sum(coalesce({2}, 0)) VALOR {3}join PATCFGBEM CF on CF.CODIGOBEM = PB.CODIGOBEM and "
-                       "CF.CODIGOCFGBEM = {4}{5} where TRA.CODIGOEMPRESA = :E and TRA.DATATRANSF between :I and :F{6}{7}{8}",
-                       k, PegarCamposPlano(), pack::SqlValorNoLivro("CF", "PB", "TRA.VALOR"), Transferencias(),
-                       GetSQLSelectMinimaCfgBem("PB"), PegarJoinPlano("ALO"), Mudou(k),
-                       kestro::db::FilterInterval("ALO.CODIGOESTAB", FCodigoEstab), FiltroParamTabelaAlias) +
-           Agrupar("ALO", k, "TRA.DATATRANSF", *this);
+    return ComPlano(*this, "ALO", "sum(coalesce(" + pack::SqlValorNoLivro("CF", "PB", "TRA.VALOR") + ", 0))",
+                    "TRA.DATATRANSF", "",
+                    fmt::format("{}join PATCFGBEM CF on CF.CODIGOBEM = PB.CODIGOBEM and CF.CODIGOCFGBEM = {} where "
+                                "TRA.CODIGOEMPRESA = :E and TRA.DATATRANSF between :I and :F{}{}{}",
+                                Transferencias, GetSQLSelectMinimaCfgBem("PB"), Mudou(k),
+                                kestro::db::FilterInterval("ALO.CODIGOESTAB", FCodigoEstab), FiltroParamTabelaAlias));
 }
 
 std::string TOvexDPRazao::GetSQLEntradaTransf() const {
     const std::string k = GetCodigoLocal();
-    return fmt::format("select DEST.CODIGOESTAB, DEST.{0} CODIGOLOCAL, DEST.CONTACTB, TRA.DATATRANSF DATA, {1}, "
-                       "sum(coalesce({2}, 0)) VALOR {3}join PATCFGBEM CF on CF.CODIGOBEM = PB.CODIGOBEM and "
-                       "CF.CODIGOCFGBEM = {4}{5} where ALO.CODIGOEMPRESA = :E and TRA.DATATRANSF between :I and :F{6}{7}{8}",
-                       k, PegarCamposPlano(), pack::SqlValorNoLivro("CF", "PB", "TRA.VALOR"), Transferencias(),
-                       GetSQLSelectMinimaCfgBem("PB"), PegarJoinPlano("DEST"), Mudou(k),
-                       kestro::db::FilterInterval("DEST.CODIGOESTAB", FCodigoEstab),
-                       FiltroParamTabelaParaAlias("DEST")) +
-           Agrupar("DEST", k, "TRA.DATATRANSF", *this);
+    return ComPlano(*this, "DEST", "sum(coalesce(" + pack::SqlValorNoLivro("CF", "PB", "TRA.VALOR") + ", 0))",
+                    "TRA.DATATRANSF", "",
+                    fmt::format("{}join PATCFGBEM CF on CF.CODIGOBEM = PB.CODIGOBEM and CF.CODIGOCFGBEM = {} where "
+                                "ALO.CODIGOEMPRESA = :E and TRA.DATATRANSF between :I and :F{}{}{}",
+                                Transferencias, GetSQLSelectMinimaCfgBem("PB"), Mudou(k),
+                                kestro::db::FilterInterval("DEST.CODIGOESTAB", FCodigoEstab),
+                                FiltroParamTabelaParaAlias("DEST")));
 }
 
 // --- movements of the charges
 
 std::string TOvexDPRazao::GetSQLEncargos() const {
-    const std::string k = GetCodigoLocal();
-    return fmt::format("select ENC.CODIGOESTAB, ENC.{0} CODIGOLOCAL, ENC.CONTACTB, ENC.DATAFINAL DATA, ENC.TIPOENCARGO, "
-                       "{1}, cast(sum(ENC.VALOR) as numeric(15,6)) VALOR from PATENCCONTACONTABIL ENC{2} "
-                       "where ENC.CODIGOEMPRESA = :E and ENC.DATAFINAL between :I and :F and {3}{4}{5}",
-                       k, PegarCamposPlano(), PegarJoinPlano("ENC"), pack::SqlCondicaoLivro("ENC", Livro()),
-                       kestro::db::FilterInterval("ENC.CODIGOESTAB", FCodigoEstab), FiltroParamTabela) +
-           Agrupar("ENC", k, "ENC.DATAFINAL", *this, ", ENC.TIPOENCARGO") + " order by ENC.DATAFINAL";
+    return ComPlano(*this, "ENC", "cast(sum(ENC.VALOR) as numeric(15,6))", "ENC.DATAFINAL", "ENC.TIPOENCARGO",
+                    fmt::format("from PATENCCONTACONTABIL ENC where ENC.CODIGOEMPRESA = :E and ENC.DATAFINAL between "
+                                ":I and :F and {}{}{}",
+                                pack::SqlCondicaoLivro("ENC", Livro()),
+                                kestro::db::FilterInterval("ENC.CODIGOESTAB", FCodigoEstab), FiltroParamTabela),
+                    " order by G.DATA");
 }
 
 } // namespace ovex

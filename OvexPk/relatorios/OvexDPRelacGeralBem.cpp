@@ -222,7 +222,7 @@ std::string TOvexDPRelacGeralBem::GetSQLBens() const {
         "where P.CODIGOEMPRESA = :pCodigoEmpresa and P.DATAINCORPORACAO <= :pDataFinal and "
         "(coalesce(P.SITUACAO, 0) in (0, 4, 5, 6) or P.DATASITUACAO > :pDataFinal) and "
         "ALO.DATAINICIAL <= :pDataFinal and ({6} or ALO.DATAFINAL >= :pDataFinal){7}{8}{9}{10} and "
-        "CFG.CODIGOCFGBEM = (select max(X.CODIGOCFGBEM) from PATCFGBEM X where X.CODIGOBEM = P.CODIGOBEM and "
+        "CFG.CODIGOCFGBEM = (select max(X.CODIGOCFGBEM + 0) from PATCFGBEM X where X.CODIGOBEM = P.CODIGOBEM and "
         "X.DATAINICIAL <= :pDataFinal and X.TIPOCONFIGURACAO = {11} and {12}){13} "
         "order by P.DATAGARANTIA, P.NUMEROCHAPEIRA, P.CODIGOBEM",
         k, GetClassifConta(), GetDescrConta(), relacionadas, GetTabelaConta(), joinRelacionadas,
