@@ -4,6 +4,7 @@
 // links with bare prepared statements. Every run is rolled back, so the runs are alike. The size
 // comes from OVEX_BENCH_BENS like the rest of the large company.
 #include "EmpresaGrande.h"
+#include "Memoria.h"
 
 #include "pack/encargos/OvexServicos.h"
 #include "pack/contabilizacao/RepositorioContabilizacao.h"
@@ -33,14 +34,6 @@ const Date Fim = Date::FromYMD(2024, 3, 31);
 
 Value V(std::int64_t n) { return Value(static_cast<long long>(n)); }
 
-// Peak resident memory of the process, in MB.
-double PicoMemoriaMB() {
-    std::ifstream in("/proc/self/status");
-    std::string linha;
-    while (std::getline(in, linha))
-        if (linha.rfind("VmHWM:", 0) == 0) return std::stod(linha.substr(6)) / 1024.0;
-    return 0;
-}
 
 struct DadosContabilizacao {
     int Bens = 0;

@@ -22,13 +22,18 @@ namespace kestro::qt {
 
 namespace {
 
-QColor Cor(const std::string& texto, const QColor& padrao) { return texto.empty() ? padrao : QColor(ToQ(texto)); }
+QColor Cor(const std::string& texto, const QColor& padrao) {
+    return texto.empty() ? padrao : QColor(ToQ(texto));
+}
 
 Qt::Alignment Alinhamento(TnAlinhamento a) {
     switch (a) {
-    case TnAlinhamento::Direita: return Qt::AlignRight | Qt::AlignVCenter;
-    case TnAlinhamento::Centro: return Qt::AlignHCenter | Qt::AlignVCenter;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    case TnAlinhamento::Direita:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case TnAlinhamento::Centro:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
 
@@ -39,7 +44,8 @@ QPageLayout Layout(const TnPaginadorRelatorio& paginas) {
 }
 
 // Pages one after the other on a device already begun; the painter ends with them.
-void Pintar(const TnPaginadorRelatorio& paginas, QPainter& painter, QPagedPaintDevice& device, int de, int ate) {
+void Pintar(const TnPaginadorRelatorio& paginas, QPainter& painter, QPagedPaintDevice& device, int de,
+            int ate) {
     const double pontos = device.logicalDpiX() / 72.0;
     for (int n = de; n <= ate; ++n) {
         if (n > de) device.newPage();
@@ -87,7 +93,8 @@ void PintarPaginaRelatorio(QPainter& painter, const TnPaginaRelatorio& pagina, d
 
 QImage ImagemPaginaRelatorio(const TnPaginaRelatorio& pagina, double dpi) {
     const double pontos = dpi / 72.0;
-    QImage imagem(int(pagina.Largura * pontos + 0.5), int(pagina.Altura * pontos + 0.5), QImage::Format_RGB32);
+    QImage imagem(int(pagina.Largura * pontos + 0.5), int(pagina.Altura * pontos + 0.5),
+                  QImage::Format_RGB32);
     imagem.setDotsPerMeterX(int(dpi / 0.0254 + 0.5));
     imagem.setDotsPerMeterY(int(dpi / 0.0254 + 0.5));
     imagem.fill(Qt::white);
@@ -105,7 +112,8 @@ void GravarRelatorioPdf(const TnPaginadorRelatorio& paginas, const std::string& 
         // The writer says nothing of a file it cannot open: ask the file system first, for the reason.
         QFile teste(parcial);
         if (!teste.open(QIODevice::WriteOnly))
-            throw Exception(fmt::format("Não foi possível gravar o arquivo {}: {}", arquivo, FromQ(teste.errorString())));
+            throw Exception(
+                fmt::format("Não foi possível gravar o arquivo {}: {}", arquivo, FromQ(teste.errorString())));
     }
     {
         QPdfWriter writer(parcial);
@@ -114,7 +122,8 @@ void GravarRelatorioPdf(const TnPaginadorRelatorio& paginas, const std::string& 
         writer.setResolution(300);
         writer.setPageLayout(Layout(paginas));
         QPainter painter;
-        if (!painter.begin(&writer)) throw Exception(fmt::format("Não foi possível gravar o arquivo {}.", arquivo));
+        if (!painter.begin(&writer))
+            throw Exception(fmt::format("Não foi possível gravar o arquivo {}.", arquivo));
         try {
             Pintar(paginas, painter, writer, 1, paginas.Paginas());
         } catch (...) {

@@ -21,6 +21,8 @@ void SaidaRelatorioQt::GravarPdf(const TnPaginadorRelatorio& paginas, const std:
     GravarRelatorioPdf(paginas, arquivo);
 }
 
-std::unique_ptr<TnSaidaRelatorio> CriarSaidaRelatorioQt() { return std::make_unique<SaidaRelatorioQt>(); }
+std::unique_ptr<TnSaidaRelatorio> CriarSaidaRelatorioQt() {
+    return std::make_unique<SaidaRelatorioQt>();
+}
 
 } // namespace kestro::qt

@@ -20,8 +20,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 
 namespace kestro::qt {
 
@@ -30,8 +30,10 @@ namespace {
 // A file name a person recognises, from the report's title: letters, digits and blanks kept.
 std::string NomeArquivo(const std::string& titulo) {
     std::string nome;
-    for (unsigned char c : titulo) nome += (std::isalnum(c) || c >= 0x80 || c == ' ' || c == '-') ? char(c) : ' ';
-    while (!nome.empty() && nome.back() == ' ') nome.pop_back();
+    for (unsigned char c : titulo)
+        nome += (std::isalnum(c) || c >= 0x80 || c == ' ' || c == '-') ? char(c) : ' ';
+    while (!nome.empty() && nome.back() == ' ')
+        nome.pop_back();
     return (nome.empty() ? std::string("Relatorio") : nome) + ".pdf";
 }
 
@@ -39,8 +41,8 @@ std::string NomeArquivo(const std::string& titulo) {
 
 VisualizacaoRelatorio::VisualizacaoRelatorio(std::unique_ptr<TnRelatorio> relatorio, QtUserInterface& ui,
                                              QWidget* parent)
-    : QDialog(parent), FRelatorio(std::move(relatorio)), FPaginas(std::make_unique<TnPaginadorRelatorio>(*FRelatorio)),
-      FUI(ui) {
+    : QDialog(parent), FRelatorio(std::move(relatorio)),
+      FPaginas(std::make_unique<TnPaginadorRelatorio>(*FRelatorio)), FUI(ui) {
     setObjectName(QStringLiteral("VisualizacaoRelatorio"));
     setWindowTitle(QStringLiteral("Visualização - ") + ToQ(FRelatorio->Titulo));
     auto* layout = new QVBoxLayout(this);
@@ -53,7 +55,8 @@ VisualizacaoRelatorio::VisualizacaoRelatorio(std::unique_ptr<TnRelatorio> relato
         barra->addWidget(b);
         return b;
     };
-    botao(QStringLiteral("Imprimir..."), QStringLiteral("Imprimir o relatório (Ctrl+P)"), [this] { Imprimir(); });
+    botao(QStringLiteral("Imprimir..."), QStringLiteral("Imprimir o relatório (Ctrl+P)"),
+          [this] { Imprimir(); });
     botao(QStringLiteral("Salvar PDF..."), QStringLiteral("Gravar o relatório num arquivo PDF (Ctrl+S)"),
           [this] { SalvarPdf(); });
     barra->addSpacing(16);
@@ -73,13 +76,16 @@ VisualizacaoRelatorio::VisualizacaoRelatorio(std::unique_ptr<TnRelatorio> relato
     barra->addSpacing(16);
     barra->addWidget(new QLabel(QStringLiteral("Zoom"), this));
     FZooms = new QComboBox(this);
-    for (int z : {50, 75, 100, 125, 150, 200}) FZooms->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
+    for (int z : {50, 75, 100, 125, 150, 200})
+        FZooms->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
     FZooms->addItem(QStringLiteral("Largura da página"), 0.0);
     FZooms->setCurrentIndex(2);
     connect(FZooms, &QComboBox::activated, this, [this](int i) {
         const double z = FZooms->itemData(i).toDouble();
-        if (z > 0) SetZoom(z);
-        else AjustarLargura();
+        if (z > 0)
+            SetZoom(z);
+        else
+            AjustarLargura();
     });
     barra->addWidget(FZooms);
     barra->addStretch();
@@ -122,7 +128,9 @@ void VisualizacaoRelatorio::AjustarLargura() {
     SetZoom(std::max(0.25, (FRolagem->viewport()->width() - 24) / largura));
 }
 
-int VisualizacaoRelatorio::Paginas() const { return FPaginas->Paginas(); }
+int VisualizacaoRelatorio::Paginas() const {
+    return FPaginas->Paginas();
+}
 
 QPushButton* VisualizacaoRelatorio::Botao(const QString& texto) const {
     for (QPushButton* b : findChildren<QPushButton*>())
@@ -166,8 +174,8 @@ void VisualizacaoRelatorio::Desenhar() {
 }
 
 bool VisualizacaoRelatorio::SalvarPdf() {
-    const std::optional<std::string> arquivo =
-        FUI.SaveFileDialog("Arquivo PDF(*.pdf)|*.pdf", NomeArquivo(FRelatorio->Titulo), "Salvar relatório em PDF");
+    const std::optional<std::string> arquivo = FUI.SaveFileDialog(
+        "Arquivo PDF(*.pdf)|*.pdf", NomeArquivo(FRelatorio->Titulo), "Salvar relatório em PDF");
     if (!arquivo || arquivo->empty()) return false;
     std::string nome = *arquivo;
     if (nome.size() < 4 || !std::equal(nome.end() - 4, nome.end(), ".pdf",
@@ -201,7 +209,9 @@ bool VisualizacaoRelatorio::Imprimir() {
     return true;
 }
 
-void VisualizacaoRelatorio::ImprimirEm(QPrinter& printer) { ImprimirRelatorio(*FPaginas, printer, FPagina); }
+void VisualizacaoRelatorio::ImprimirEm(QPrinter& printer) {
+    ImprimirRelatorio(*FPaginas, printer, FPagina);
+}
 
 void VisualizarRelatorio(std::unique_ptr<TnRelatorio> relatorio, QtUserInterface& ui, QWidget* parent) {
     VisualizacaoRelatorio previa(std::move(relatorio), ui, parent);

@@ -25,7 +25,8 @@ class QtUserInterface;
 class VisualizacaoRelatorio : public QDialog {
 public:
     // Lays the report out (its data sets must not change while the preview is open).
-    VisualizacaoRelatorio(std::unique_ptr<TnRelatorio> relatorio, QtUserInterface& ui, QWidget* parent = nullptr);
+    VisualizacaoRelatorio(std::unique_ptr<TnRelatorio> relatorio, QtUserInterface& ui,
+                          QWidget* parent = nullptr);
     ~VisualizacaoRelatorio() override;
 
     const TnPaginadorRelatorio& Paginador() const { return *FPaginas; }
@@ -68,6 +69,7 @@ private:
 };
 
 // Shows the report in the preview, modally (through the interface, so tests answer it).
-void VisualizarRelatorio(std::unique_ptr<TnRelatorio> relatorio, QtUserInterface& ui, QWidget* parent = nullptr);
+void VisualizarRelatorio(std::unique_ptr<TnRelatorio> relatorio, QtUserInterface& ui,
+                         QWidget* parent = nullptr);
 
 } // namespace kestro::qt

@@ -63,7 +63,8 @@ TOvexDPMovimentacaoGeral::TOvexDPMovimentacaoGeral(kestro::app::Context& context
     FDados.SetLogChanges(false);
 }
 
-void TOvexDPMovimentacaoGeral::GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,
+void TOvexDPMovimentacaoGeral::GerarPrincAction(kestro::app::ActionList& list,
+                                                const kestro::app::ModuleSet& modules,
                                                 kestro::app::Context& context) {
     if (!modules.Contains(kestro::app::ModuloPatrimonio)) return;
     kestro::app::TnAction& a = list.Add("TOvexDPMovimentacaoGeral");
@@ -71,35 +72,75 @@ void TOvexDPMovimentacaoGeral::GerarPrincAction(kestro::app::ActionList& list, c
     a.Caption = "Movimentação Geral";
     a.CriarMenu = false;
     a.SetControlaDireito(false);
-    AddAcaoRelatorio(list, context, "TOvexDPMovimentacaoGeral", "OvexRRMovimentacaoGeral", "Movimentação Geral", 70);
+    AddAcaoRelatorio(list, context, "TOvexDPMovimentacaoGeral", "OvexRRMovimentacaoGeral",
+                     "Movimentação Geral", 70);
 }
 
 void TOvexDPMovimentacaoGeral::CriarParametros() {
     kestro::TnpqPowerParam& p = npqPowerParam();
     p.SetCaption("Movimentação Geral");
     int ordem = 0;
-    p.AddParam({.Alias = "pModelo", .Caption = "Modelo", .Kind = TnParamKind::Combo, .Items = "Analítico=1;Sintético=2;",
-                .Required = true, .Order = ordem++});
-    p.AddParam({.Alias = "pFormaDeprec", .Caption = "Forma de Depreciação", .Kind = TnParamKind::Combo,
-                .Items = "Fiscal=0;Societário=1;Valor Justo=2;", .Required = true, .Order = ordem++});
-    p.AddParam({.Alias = "pDataInicial", .Caption = "Data Inicial", .Kind = TnParamKind::Data, .Dictionary = "DICDATA",
-                .Required = true, .Order = ordem++});
-    p.AddParam({.Alias = "pDataFinal", .Caption = "Data Final", .Kind = TnParamKind::Data, .Dictionary = "DICDATA",
-                .Required = true, .Order = ordem++});
-    p.AddParam({.Alias = "pCodigoEmpresa", .Kind = TnParamKind::Empresa, .Dictionary = "CODIGOEMPRESA", .Multiple = true,
+    p.AddParam({.Alias = "pModelo",
+                .Caption = "Modelo",
+                .Kind = TnParamKind::Combo,
+                .Items = "Analítico=1;Sintético=2;",
+                .Required = true,
                 .Order = ordem++});
-    p.AddParam({.Alias = "pCodigoEstab", .Kind = TnParamKind::Estab, .Dictionary = "CODIGOESTAB", .Multiple = true,
+    p.AddParam({.Alias = "pFormaDeprec",
+                .Caption = "Forma de Depreciação",
+                .Kind = TnParamKind::Combo,
+                .Items = "Fiscal=0;Societário=1;Valor Justo=2;",
+                .Required = true,
                 .Order = ordem++});
-    p.AddParam({.Alias = "pContaCtbImo", .Caption = "Conta Contábil Imobilizado", .Kind = TnParamKind::Inteiro,
-                .Dictionary = "CONTACTBIMOB", .Multiple = true, .Order = ordem++});
-    p.AddParam({.Alias = "pContaCtbInt", .Caption = "Conta Contábil Intangível", .Kind = TnParamKind::Inteiro,
-                .Dictionary = "CONTACTB", .Multiple = true, .Order = ordem++});
-    p.AddParam({.Alias = "pListarTaxaEncargo", .Caption = "Listar Taxa Encargo", .Kind = TnParamKind::SimNao,
-                .Dictionary = "DICSIMNAO", .Required = true, .Hint = "Listar coluna Taxa Encargo", .Order = ordem++});
-    p.AddParam({.Alias = "pOrdem", .Caption = "Ordem", .Kind = TnParamKind::Combo,
-                .Items = "Código do Bem=1;Número Chapeira=2;Data Movimentação=3;Valor Saldo Final=4;Data Garantia=5;"
-                         "Número Bem=6;",
-                .Required = true, .Order = ordem++});
+    p.AddParam({.Alias = "pDataInicial",
+                .Caption = "Data Inicial",
+                .Kind = TnParamKind::Data,
+                .Dictionary = "DICDATA",
+                .Required = true,
+                .Order = ordem++});
+    p.AddParam({.Alias = "pDataFinal",
+                .Caption = "Data Final",
+                .Kind = TnParamKind::Data,
+                .Dictionary = "DICDATA",
+                .Required = true,
+                .Order = ordem++});
+    p.AddParam({.Alias = "pCodigoEmpresa",
+                .Kind = TnParamKind::Empresa,
+                .Dictionary = "CODIGOEMPRESA",
+                .Multiple = true,
+                .Order = ordem++});
+    p.AddParam({.Alias = "pCodigoEstab",
+                .Kind = TnParamKind::Estab,
+                .Dictionary = "CODIGOESTAB",
+                .Multiple = true,
+                .Order = ordem++});
+    p.AddParam({.Alias = "pContaCtbImo",
+                .Caption = "Conta Contábil Imobilizado",
+                .Kind = TnParamKind::Inteiro,
+                .Dictionary = "CONTACTBIMOB",
+                .Multiple = true,
+                .Order = ordem++});
+    p.AddParam({.Alias = "pContaCtbInt",
+                .Caption = "Conta Contábil Intangível",
+                .Kind = TnParamKind::Inteiro,
+                .Dictionary = "CONTACTB",
+                .Multiple = true,
+                .Order = ordem++});
+    p.AddParam({.Alias = "pListarTaxaEncargo",
+                .Caption = "Listar Taxa Encargo",
+                .Kind = TnParamKind::SimNao,
+                .Dictionary = "DICSIMNAO",
+                .Required = true,
+                .Hint = "Listar coluna Taxa Encargo",
+                .Order = ordem++});
+    p.AddParam(
+        {.Alias = "pOrdem",
+         .Caption = "Ordem",
+         .Kind = TnParamKind::Combo,
+         .Items = "Código do Bem=1;Número Chapeira=2;Data Movimentação=3;Valor Saldo Final=4;Data Garantia=5;"
+                  "Número Bem=6;",
+         .Required = true,
+         .Order = ordem++});
 }
 
 void TOvexDPMovimentacaoGeral::DataModuleCreate() {
@@ -109,11 +150,7 @@ void TOvexDPMovimentacaoGeral::DataModuleCreate() {
 
 void TOvexDPMovimentacaoGeral::ValidarDado() {
     TnDMPowerParam::ValidarDado();
-    if (!Date::TryParse(kestro::Trim(Param("pDataInicial")), FDataInicial))
-        throw kestro::Exception("Valor inválido para Data Inicial");
-    if (!Date::TryParse(kestro::Trim(Param("pDataFinal")), FDataFinal))
-        throw kestro::Exception("Valor inválido para Data Final");
-    if (FDataFinal < FDataInicial) throw kestro::Exception("A data inicial deve ser menor que a final");
+    LerPeriodoRelatorio(*this, FDataInicial, FDataFinal);
     FModelo = int(kestro::ParseInteiroBr(kestro::Trim(Param("pModelo"))).value_or(0));
     FFormaDeprec = int(kestro::ParseInteiroBr(kestro::Trim(Param("pFormaDeprec"))).value_or(0));
     // A form that names no book reads the fiscal one, as an unreadable form reads 0.
@@ -124,7 +161,8 @@ void TOvexDPMovimentacaoGeral::ValidarDado() {
     FContasInt = kestro::Trim(Param("pContaCtbInt"));
     // Without intangible accounts the intangible group stays empty.
     if (FContasInt.empty()) FContasInt = "0";
-    for (const std::string* sel : {&FEmpresas, &FEstabs, &FContasImo, &FContasInt}) kestro::db::FilterInterval("X", *sel);
+    for (const std::string* sel : {&FEmpresas, &FEstabs, &FContasImo, &FContasInt})
+        kestro::db::FilterInterval("X", *sel);
 }
 
 std::string TOvexDPMovimentacaoGeral::GetFiltroSQLTipoDepreciacao() const {
@@ -133,7 +171,8 @@ std::string TOvexDPMovimentacaoGeral::GetFiltroSQLTipoDepreciacao() const {
 
 std::string TOvexDPMovimentacaoGeral::GetSQLInConfigBem() const {
     return "(select max(PCFGI.CODIGOCFGBEM + 0) from PATCFGBEM PCFGI where PCFGI.CODIGOBEM = P.CODIGOBEM and "
-           "(PCFGI.DATAINICIAL between :PDATAINICIAL and :PDATAFINAL or PCFGI.DATAFINAL between :PDATAINICIAL and "
+           "(PCFGI.DATAINICIAL between :PDATAINICIAL and :PDATAFINAL or PCFGI.DATAFINAL between "
+           ":PDATAINICIAL and "
            ":PDATAFINAL))";
 }
 
@@ -143,7 +182,7 @@ std::string TOvexDPMovimentacaoGeral::FiltroGrupo(int tipoMov, const std::string
     // No fixed-asset accounts: every account but the intangible ones, so no asset is in both groups.
     if (FContasInt == "0") return "";
     return " and not " + kestro::db::FilterInterval(coluna, FContasInt, kestro::db::FilterKind::Numerico,
-                                                   kestro::db::FilterMode::Isolado);
+                                                    kestro::db::FilterMode::Isolado);
 }
 
 namespace {
@@ -152,12 +191,13 @@ namespace {
 // configuration (its method and corporate value value the amounts) and the one that starts or ends
 // in the period (its rate is shown).
 std::string Juncoes(const std::string& configBem, const std::string& livro, const std::string& empresa) {
-    return fmt::format("join PATBEM P on P.CODIGOBEM = M.CODIGOBEM "
-                       "join PLANOESPEC PL on PL.CODIGOEMPRESA = M.CODIGOEMPRESA and PL.CONTACTB = M.CONTACTB "
-                       "join PATCFGBEM CV on CV.CODIGOCFGBEM = (select max(PCFGB.CODIGOCFGBEM + 0) from PATCFGBEM PCFGB "
-                       "where PCFGB.CODIGOBEM = P.CODIGOBEM and {1}) "
-                       "left join PATCFGBEM CI on CI.CODIGOCFGBEM = {0} and CI.CODIGOEMPRESA = {2}",
-                       configBem, livro, empresa);
+    return fmt::format(
+        "join PATBEM P on P.CODIGOBEM = M.CODIGOBEM "
+        "join PLANOESPEC PL on PL.CODIGOEMPRESA = M.CODIGOEMPRESA and PL.CONTACTB = M.CONTACTB "
+        "join PATCFGBEM CV on CV.CODIGOCFGBEM = (select max(PCFGB.CODIGOCFGBEM + 0) from PATCFGBEM PCFGB "
+        "where PCFGB.CODIGOBEM = P.CODIGOBEM and {1}) "
+        "left join PATCFGBEM CI on CI.CODIGOCFGBEM = {0} and CI.CODIGOEMPRESA = {2}",
+        configBem, livro, empresa);
 }
 
 } // namespace
@@ -166,43 +206,52 @@ std::string TOvexDPMovimentacaoGeral::GetSQLDados() const {
     // One member per kind of movement, each row of its own (union all): two equal movements stay two.
     const std::string periodo = "between :PDATAINICIAL and :PDATAFINAL";
     const std::string movimentos = fmt::format(
-        "select D.CODIGOEMPRESA, D.CODIGOBEM, '{0}' TIPO, D.DATAINICIAL DATA, D.CODIGOESTAB, D.CONTACTB, D.VALOR "
-        "from PATBEMCONTACONTABIL D join PATBEM PA on PA.CODIGOBEM = D.CODIGOBEM and D.DATAINICIAL = PA.DATAAQUISICAO "
+        "select D.CODIGOEMPRESA, D.CODIGOBEM, '{0}' TIPO, D.DATAINICIAL DATA, D.CODIGOESTAB, D.CONTACTB, "
+        "D.VALOR "
+        "from PATBEMCONTACONTABIL D join PATBEM PA on PA.CODIGOBEM = D.CODIGOBEM and D.DATAINICIAL = "
+        "PA.DATAAQUISICAO "
         "where D.DATAINICIAL {3} "
-        "union all select D.CODIGOEMPRESA, D.CODIGOBEM, case BX.TIPOBAIXA when 2 then 'PERDA' when 3 then 'VENDA' "
+        "union all select D.CODIGOEMPRESA, D.CODIGOBEM, case BX.TIPOBAIXA when 2 then 'PERDA' when 3 then "
+        "'VENDA' "
         "when 7 then 'DEVOLUÇÃO' else '' end, BX.DATABAIXA, D.CODIGOESTAB, D.CONTACTB, BX.VALOR "
         "from PATBEMCONTACONTABIL D join PATBAIXABEMCONTACONTABIL BX on BX.CODIGOBEMCONTACONTABIL = "
         "D.CODIGOBEMCONTACONTABIL where BX.DATABAIXA {3} "
-        "union all select D.CODIGOEMPRESA, D.CODIGOBEM, '{1}', TRA.DATATRANSF, D.CODIGOESTAB, D.CONTACTB, D.VALOR "
+        "union all select D.CODIGOEMPRESA, D.CODIGOBEM, '{1}', TRA.DATATRANSF, D.CODIGOESTAB, D.CONTACTB, "
+        "D.VALOR "
         "from PATBEMCONTACONTABIL D join PATTRANSFBEMCONTACONTABIL TRA on TRA.CODIGOBEMCONTACONTABIL = "
         "D.CODIGOBEMCONTACONTABIL where TRA.DATATRANSF {3} "
-        "union all select D.CODIGOEMPRESA, D.CODIGOBEM, '{2}', D.DATAINICIAL, D.CODIGOESTAB, D.CONTACTB, D.VALOR "
-        "from PATBEMCONTACONTABIL D join PATTRANSFBEMCONTACONTABIL TRA on TRA.CODIGOBEMCONTACONTABIL = D.CODIGOORIGEM "
+        "union all select D.CODIGOEMPRESA, D.CODIGOBEM, '{2}', D.DATAINICIAL, D.CODIGOESTAB, D.CONTACTB, "
+        "D.VALOR "
+        "from PATBEMCONTACONTABIL D join PATTRANSFBEMCONTACONTABIL TRA on TRA.CODIGOBEMCONTACONTABIL = "
+        "D.CODIGOORIGEM "
         "and TRA.DATATRANSF = D.DATAINICIAL where TRA.DATATRANSF {3}",
         Compra, Origem, Destino, periodo);
     auto metade = [&](int tipoMov) {
-        return fmt::format("select {0} TIPOMOV, M.CODIGOEMPRESA, M.CODIGOBEM, P.DESCRISAO DESCRICAOBEM, P.NUMEROBEM, "
-                           "P.NUMEROCHAPEIRA, P.DATAGARANTIA, M.TIPO, M.DATA, M.CODIGOESTAB, M.CONTACTB, PL.DESCRCONTA, "
-                           "PL.TAXAENCARGO, M.VALOR, CI.PERCENTUALENCARGO, P.VALOR PVALOR, CV.TIPODEPRECIACAO METODO, "
-                           "CV.VALORSOCIETARIO VS from ({1}) M {2} where 1 = 1{3}{4}{5}",
-                           tipoMov, movimentos, Juncoes(GetSQLInConfigBem(), GetFiltroSQLTipoDepreciacao(), "M.CODIGOEMPRESA"),
-                           kestro::db::FilterInterval("M.CODIGOEMPRESA", FEmpresas),
-                           kestro::db::FilterInterval("M.CODIGOESTAB", FEstabs), FiltroGrupo(tipoMov, "M.CONTACTB"));
+        return fmt::format(
+            "select {0} TIPOMOV, M.CODIGOEMPRESA, M.CODIGOBEM, P.DESCRISAO DESCRICAOBEM, P.NUMEROBEM, "
+            "P.NUMEROCHAPEIRA, P.DATAGARANTIA, M.TIPO, M.DATA, M.CODIGOESTAB, M.CONTACTB, PL.DESCRCONTA, "
+            "PL.TAXAENCARGO, M.VALOR, CI.PERCENTUALENCARGO, P.VALOR PVALOR, CV.TIPODEPRECIACAO METODO, "
+            "CV.VALORSOCIETARIO VS from ({1}) M {2} where 1 = 1{3}{4}{5}",
+            tipoMov, movimentos,
+            Juncoes(GetSQLInConfigBem(), GetFiltroSQLTipoDepreciacao(), "M.CODIGOEMPRESA"),
+            kestro::db::FilterInterval("M.CODIGOEMPRESA", FEmpresas),
+            kestro::db::FilterInterval("M.CODIGOESTAB", FEstabs), FiltroGrupo(tipoMov, "M.CONTACTB"));
     };
     return metade(1) + " union all " + metade(2);
 }
 
 std::string TOvexDPMovimentacaoGeral::GetSQLDadosEncargos() const {
     auto metade = [&](int tipoMov) {
-        return fmt::format("select distinct {0} TIPOMOV, M.CODIGOEMPRESA, M.CODIGOBEM, P.DESCRISAO DESCRICAOBEM, "
-                           "P.NUMEROBEM, P.NUMEROCHAPEIRA, P.DATAGARANTIA, M.CODIGOESTAB, M.CONTACTB, PL.DESCRCONTA, "
-                           "PL.TAXAENCARGO, CI.PERCENTUALENCARGO, P.VALOR PVALOR, CV.TIPODEPRECIACAO METODO, "
-                           "CV.VALORSOCIETARIO VS from PATENCCONTACONTABIL M {1} where (M.DATAINICIAL between "
-                           ":PDATAINICIAL and :PDATAFINAL or M.DATAFINAL between :PDATAINICIAL and :PDATAFINAL) and {2}"
-                           "{3}{4}{5}",
-                           tipoMov, Juncoes(GetSQLInConfigBem(), GetFiltroSQLTipoDepreciacao(), "M.CODIGOEMPRESA"),
-                           pack::SqlCondicaoLivro("M", Livro()), kestro::db::FilterInterval("M.CODIGOEMPRESA", FEmpresas),
-                           kestro::db::FilterInterval("M.CODIGOESTAB", FEstabs), FiltroGrupo(tipoMov, "M.CONTACTB"));
+        return fmt::format(
+            "select distinct {0} TIPOMOV, M.CODIGOEMPRESA, M.CODIGOBEM, P.DESCRISAO DESCRICAOBEM, "
+            "P.NUMEROBEM, P.NUMEROCHAPEIRA, P.DATAGARANTIA, M.CODIGOESTAB, M.CONTACTB, PL.DESCRCONTA, "
+            "PL.TAXAENCARGO, CI.PERCENTUALENCARGO, P.VALOR PVALOR, CV.TIPODEPRECIACAO METODO, "
+            "CV.VALORSOCIETARIO VS from PATENCCONTACONTABIL M {1} where (M.DATAINICIAL between "
+            ":PDATAINICIAL and :PDATAFINAL or M.DATAFINAL between :PDATAINICIAL and :PDATAFINAL) and {2}"
+            "{3}{4}{5}",
+            tipoMov, Juncoes(GetSQLInConfigBem(), GetFiltroSQLTipoDepreciacao(), "M.CODIGOEMPRESA"),
+            pack::SqlCondicaoLivro("M", Livro()), kestro::db::FilterInterval("M.CODIGOEMPRESA", FEmpresas),
+            kestro::db::FilterInterval("M.CODIGOESTAB", FEstabs), FiltroGrupo(tipoMov, "M.CONTACTB"));
     };
     return metade(1) + " union all " + metade(2);
 }
@@ -213,12 +262,15 @@ void TOvexDPMovimentacaoGeral::LerEncargos() {
     const kestro::db::NamedParams p{{"I", FDataInicial}, {"F", FDataFinal}};
     const std::string livro = pack::SqlCondicaoLivro("E", Livro());
     const std::string empresas = kestro::db::FilterInterval("E.CODIGOEMPRESA", FEmpresas);
-    auto somas = db.ExecutarSQL(
-        "select E.CODIGOBEM, sum(case when E.DATAINICIAL < :I then E.VALOR end), count(case when E.DATAINICIAL < :I "
-        "then 1 end), sum(case when E.DATAINICIAL between :I and :F then E.VALOR end), sum(case when E.DATAINICIAL < "
-        ":F then E.VALOR end), count(case when E.DATAINICIAL < :F then 1 end) from PATENCCONTACONTABIL E where "
-        "E.TIPOENCARGO = 1 and " + livro + empresas + " group by E.CODIGOBEM",
-        p);
+    auto somas = db.ExecutarSQL("select E.CODIGOBEM, sum(case when E.DATAINICIAL < :I then E.VALOR end), "
+                                "count(case when E.DATAINICIAL < :I "
+                                "then 1 end), sum(case when E.DATAINICIAL between :I and :F then E.VALOR "
+                                "end), sum(case when E.DATAINICIAL < "
+                                ":F then E.VALOR end), count(case when E.DATAINICIAL < :F then 1 end) from "
+                                "PATENCCONTACONTABIL E where "
+                                "E.TIPOENCARGO = 1 and " +
+                                    livro + empresas + " group by E.CODIGOBEM",
+                                p);
     for (somas->First(); !somas->Eof(); somas->Next()) {
         Encargos& e = FEncargos[somas->Field(0).AsInteger()];
         e.Antes = somas->Field(1).AsFloat();
@@ -229,10 +281,12 @@ void TOvexDPMovimentacaoGeral::LerEncargos() {
     }
     // A transferred asset's charges split at the transfer: read by the day they start.
     auto transferidos = db.ExecutarSQL(
-        "select E.CODIGOBEM, E.DATAINICIAL, sum(E.VALOR) from PATENCCONTACONTABIL E where E.TIPOENCARGO = 1 and " +
+        "select E.CODIGOBEM, E.DATAINICIAL, sum(E.VALOR) from PATENCCONTACONTABIL E where E.TIPOENCARGO = 1 "
+        "and " +
             livro + empresas +
             " and E.DATAINICIAL between :I and :F and exists (select 1 from PATTRANSFBEMCONTACONTABIL T join "
-            "PATBEMCONTACONTABIL A on A.CODIGOBEMCONTACONTABIL = T.CODIGOBEMCONTACONTABIL where A.CODIGOBEM = "
+            "PATBEMCONTACONTABIL A on A.CODIGOBEMCONTACONTABIL = T.CODIGOBEMCONTACONTABIL where A.CODIGOBEM "
+            "= "
             "E.CODIGOBEM and T.DATATRANSF between :I and :F) group by E.CODIGOBEM, E.DATAINICIAL",
         p);
     for (transferidos->First(); !transferidos->Eof(); transferidos->Next())
@@ -248,9 +302,11 @@ double TOvexDPMovimentacaoGeral::CalculaDepreciacao(bool soma, std::int64_t bem,
     double total = 0;
     bool achou = true;
     if (de && ate) {
-        if (*de == FDataInicial && *ate == FDataFinal) total = e.NoPeriodo;
+        if (*de == FDataInicial && *ate == FDataFinal)
+            total = e.NoPeriodo;
         else
-            for (auto p = e.PorInicio.lower_bound(de->Days()); p != e.PorInicio.end() && p->first <= ate->Days(); ++p)
+            for (auto p = e.PorInicio.lower_bound(de->Days());
+                 p != e.PorInicio.end() && p->first <= ate->Days(); ++p)
                 total += p->second;
     } else if (de) {
         total = e.Antes;
@@ -287,14 +343,18 @@ void TOvexDPMovimentacaoGeral::Executar() {
         const double vs = d.FieldByName("VS").AsFloat();
         return pvalor != 0 ? vs * valor / pvalor : vs;
     };
-    auto base = [&](const kestro::db::SQLDataSet& d) { return noLivro(d, d.FieldByName("PVALOR").AsFloat()); };
+    auto base = [&](const kestro::db::SQLDataSet& d) {
+        return noLivro(d, d.FieldByName("PVALOR").AsFloat());
+    };
     auto comuns = [&](const kestro::db::SQLDataSet& d) {
         FDados.Append();
-        for (const char* campo : {"TIPOMOV", "CODIGOEMPRESA", "CODIGOESTAB", "CODIGOBEM", "DESCRICAOBEM", "NUMEROBEM",
-                                  "NUMEROCHAPEIRA", "CONTACTB", "PERCENTUALENCARGO", "TAXAENCARGO"})
+        for (const char* campo :
+             {"TIPOMOV", "CODIGOEMPRESA", "CODIGOESTAB", "CODIGOBEM", "DESCRICAOBEM", "NUMEROBEM",
+              "NUMEROCHAPEIRA", "CONTACTB", "PERCENTUALENCARGO", "TAXAENCARGO"})
             FDados.FieldByName(campo).SetValue(d.FieldByName(campo));
         FDados.FieldByName("DESCRICAOCONTACTB").SetValue(d.FieldByName("DESCRCONTA"));
-        if (!d.FieldByName("DATAGARANTIA").IsNull()) FDados.FieldByName("DATAGARANTIA").SetValue(d.FieldByName("DATAGARANTIA"));
+        if (!d.FieldByName("DATAGARANTIA").IsNull())
+            FDados.FieldByName("DATAGARANTIA").SetValue(d.FieldByName("DATAGARANTIA"));
     };
 
     std::set<Chave> baixados; // places an asset left in the period: its purchase is totalled there
@@ -302,8 +362,9 @@ void TOvexDPMovimentacaoGeral::Executar() {
     for (movimentos->First(); !movimentos->Eof(); movimentos->Next()) {
         const kestro::db::SQLDataSet& d = *movimentos;
         const std::string tipo = d.FieldByName("TIPO").AsString();
-        const Chave chave{int(d.FieldByName("TIPOMOV").AsInteger()), int(d.FieldByName("CODIGOEMPRESA").AsInteger()),
-                          int(d.FieldByName("CODIGOESTAB").AsInteger()), d.FieldByName("CODIGOBEM").AsInteger()};
+        const Chave chave{
+            int(d.FieldByName("TIPOMOV").AsInteger()), int(d.FieldByName("CODIGOEMPRESA").AsInteger()),
+            int(d.FieldByName("CODIGOESTAB").AsInteger()), d.FieldByName("CODIGOBEM").AsInteger()};
         if (tipo != Compra && !tipo.empty()) baixados.insert(chave);
         comMovimento.insert(std::tuple_cat(chave, std::tuple(d.FieldByName("CONTACTB").AsInteger())));
     }
@@ -318,7 +379,8 @@ void TOvexDPMovimentacaoGeral::Executar() {
         FDados.FieldByName("DATA").SetAsDate(data);
         double saldoInicial = CalculaDepreciacao(false, bem, b, &FDataInicial, nullptr);
         const double aquisicoes = (tipo == Compra || tipo == Destino) ? valor : 0;
-        const double baixas = (tipo == "PERDA" || tipo == "VENDA" || tipo == "DEVOLUÇÃO" || tipo == Origem) ? valor : 0;
+        const double baixas =
+            (tipo == "PERDA" || tipo == "VENDA" || tipo == "DEVOLUÇÃO" || tipo == Origem) ? valor : 0;
         double depreciacao = 0, saldoFinal = 0;
         if (tipo == Origem) {
             // The origin held the asset until the day before the transfer.
@@ -342,7 +404,8 @@ void TOvexDPMovimentacaoGeral::Executar() {
         FDados.FieldByName("DEPRECIACAO").SetAsFloat(depreciacao);
         FDados.FieldByName("SALDOFINAL").SetAsFloat(saldoFinal);
         // A purchase whose asset also left in the period is totalled on the row where it left.
-        const Chave chave{int(d.FieldByName("TIPOMOV").AsInteger()), int(d.FieldByName("CODIGOEMPRESA").AsInteger()),
+        const Chave chave{int(d.FieldByName("TIPOMOV").AsInteger()),
+                          int(d.FieldByName("CODIGOEMPRESA").AsInteger()),
                           int(d.FieldByName("CODIGOESTAB").AsInteger()), bem};
         const bool zerar = tipo == Compra && baixados.count(chave);
         FDados.FieldByName("DEPRECIACAO_TOTALIZAR").SetAsFloat(zerar ? 0 : depreciacao);
@@ -351,9 +414,10 @@ void TOvexDPMovimentacaoGeral::Executar() {
     }
     for (comEncargos->First(); !comEncargos->Eof(); comEncargos->Next()) {
         const kestro::db::SQLDataSet& d = *comEncargos;
-        const ChaveConta chave{int(d.FieldByName("TIPOMOV").AsInteger()), int(d.FieldByName("CODIGOEMPRESA").AsInteger()),
-                               int(d.FieldByName("CODIGOESTAB").AsInteger()), d.FieldByName("CODIGOBEM").AsInteger(),
-                               d.FieldByName("CONTACTB").AsInteger()};
+        const ChaveConta chave{int(d.FieldByName("TIPOMOV").AsInteger()),
+                               int(d.FieldByName("CODIGOEMPRESA").AsInteger()),
+                               int(d.FieldByName("CODIGOESTAB").AsInteger()),
+                               d.FieldByName("CODIGOBEM").AsInteger(), d.FieldByName("CONTACTB").AsInteger()};
         if (comMovimento.count(chave)) continue;
         const std::int64_t bem = d.FieldByName("CODIGOBEM").AsInteger();
         const double b = base(d);
@@ -378,34 +442,42 @@ std::vector<kestro::TnRelatorioInfo> TOvexDPMovimentacaoGeral::PegarRelatorios()
 std::unique_ptr<kestro::TnRelatorio> TOvexDPMovimentacaoGeral::CriarRelatorio(std::string_view nome) {
     if (!kestro::SameText(nome, "OvexRRMovimentacaoGeral")) return nullptr;
     const bool analitico = FModelo != 2;
-    auto r = NovoRelatorioPat(*this, "OvexRRMovimentacaoGeral", "Movimentação Geral", FDataInicial, FDataFinal,
-                              std::string(pack::NomeLivro(Livro())) + (analitico ? " - Analítico" : " - Sintético"),
-                              {{"Empresas", FEmpresas}, {"Filiais", FEstabs}, {"Contas do imobilizado", FContasImo},
-                               {"Contas do intangível", FContasInt == "0" ? "" : FContasInt}});
+    auto r = NovoRelatorioPat(
+        *this, "OvexRRMovimentacaoGeral", "Movimentação Geral", FDataInicial, FDataFinal,
+        std::string(pack::NomeLivro(Livro())) + (analitico ? " - Analítico" : " - Sintético"),
+        {{"Empresas", FEmpresas},
+         {"Filiais", FEstabs},
+         {"Contas do imobilizado", FContasImo},
+         {"Contas do intangível", FContasInt == "0" ? "" : FContasInt}});
     r->Paisagem = true;
     kestro::TnBandaRelatorio& b = r->AddBanda(FDados);
     const char* ordens[] = {"CODIGOBEM", "NUMEROCHAPEIRA", "DATA", "SALDOFINAL", "DATAGARANTIA", "NUMEROBEM"};
     const int ordem = int(kestro::ParseInteiroBr(kestro::Trim(Param("pOrdem"))).value_or(1));
-    b.IndexFieldNames = std::string("TIPOMOV;CONTACTB;") + ordens[ordem >= 1 && ordem <= 6 ? ordem - 1 : 0] + ";CODIGOBEM";
+    b.IndexFieldNames =
+        std::string("TIPOMOV;CONTACTB;") + ordens[ordem >= 1 && ordem <= 6 ? ordem - 1 : 0] + ";CODIGOBEM";
     b.SomenteTotais = !analitico;
-    b.Grupos = {
-        {.Campos = "TIPOMOV",
-         .Cabecalho = [](const kestro::TnClientDataSet& ds) {
-             return ds.FieldByName("TIPOMOV").AsInteger() == 2 ? std::string("Intangível") : std::string("Imobilizado");
-         },
-         .Rodape = [](const kestro::TnClientDataSet& ds) {
-             return ds.FieldByName("TIPOMOV").AsInteger() == 2 ? std::string("Total Intangível")
-                                                               : std::string("Total Imobilizado");
-         }},
-        {.Campos = "CONTACTB",
-         .Cabecalho = [](const kestro::TnClientDataSet& ds) {
-             return "Conta Contábil: " + ds.FieldByName("CONTACTB").AsString() + " - " +
-                    ds.FieldByName("DESCRICAOCONTACTB").AsString();
-         },
-         .Rodape = [](const kestro::TnClientDataSet& ds) {
-             return "Total da Conta " + ds.FieldByName("CONTACTB").AsString() + " - " +
-                    ds.FieldByName("DESCRICAOCONTACTB").AsString();
-         }}};
+    b.Grupos = {{.Campos = "TIPOMOV",
+                 .Cabecalho =
+                     [](const kestro::TnClientDataSet& ds) {
+                         return ds.FieldByName("TIPOMOV").AsInteger() == 2 ? std::string("Intangível")
+                                                                           : std::string("Imobilizado");
+                     },
+                 .Rodape =
+                     [](const kestro::TnClientDataSet& ds) {
+                         return ds.FieldByName("TIPOMOV").AsInteger() == 2 ? std::string("Total Intangível")
+                                                                           : std::string("Total Imobilizado");
+                     }},
+                {.Campos = "CONTACTB",
+                 .Cabecalho =
+                     [](const kestro::TnClientDataSet& ds) {
+                         return "Conta Contábil: " + ds.FieldByName("CONTACTB").AsString() + " - " +
+                                ds.FieldByName("DESCRICAOCONTACTB").AsString();
+                     },
+                 .Rodape =
+                     [](const kestro::TnClientDataSet& ds) {
+                         return "Total da Conta " + ds.FieldByName("CONTACTB").AsString() + " - " +
+                                ds.FieldByName("DESCRICAOCONTACTB").AsString();
+                     }}};
     b.TotalGeral = "Total Geral";
     auto ou = [](const char* totalizar, const char* campo) {
         return [totalizar, campo](const kestro::TnClientDataSet& ds) {
@@ -414,21 +486,38 @@ std::unique_ptr<kestro::TnRelatorio> TOvexDPMovimentacaoGeral::CriarRelatorio(st
         };
     };
     using kestro::TnColunaRelatorio;
-    b.Colunas = {{.Campo = "NUMEROBEM", .Titulo = "Bem", .Largura = 8, .Formato = "0"},
-                 {.Campo = "NUMEROCHAPEIRA", .Titulo = "Chapeira", .Largura = 10},
-                 {.Campo = "DESCRICAOBEM", .Titulo = "Descrição", .Largura = 30},
-                 {.Campo = "DATA", .Titulo = "Data", .Largura = 10, .Formato = "dd/mm/yyyy"},
-                 {.Campo = "CODIGOESTAB", .Titulo = "Filial", .Largura = 5, .Formato = "0"},
-                 {.Campo = "SALDOINICIAL", .Titulo = "Saldo Inicial", .Largura = 13, .Formato = "#,##0.00",
-                  .Totalizar = true},
-                 {.Campo = "AQUISICOES", .Titulo = "Aquisições", .Largura = 13, .Formato = "#,##0.00", .Totalizar = true},
-                 {.Campo = "BAIXAS", .Titulo = "Baixas", .Largura = 13, .Formato = "#,##0.00", .Totalizar = true},
-                 {.Campo = "DEPRECIACAO", .Titulo = "Depreciação", .Largura = 13, .Formato = "#,##0.00",
-                  .Totalizar = true, .ValorTotal = ou("DEPRECIACAO_TOTALIZAR", "DEPRECIACAO")},
-                 {.Campo = "SALDOFINAL", .Titulo = "Saldo Final", .Largura = 13, .Formato = "#,##0.00",
-                  .Totalizar = true, .ValorTotal = ou("SALDOFINAL_TOTALIZAR", "SALDOFINAL")}};
+    b.Colunas = {
+        {.Campo = "NUMEROBEM", .Titulo = "Bem", .Largura = 8, .Formato = "0"},
+        {.Campo = "NUMEROCHAPEIRA", .Titulo = "Chapeira", .Largura = 10},
+        {.Campo = "DESCRICAOBEM", .Titulo = "Descrição", .Largura = 30},
+        {.Campo = "DATA", .Titulo = "Data", .Largura = 10, .Formato = "dd/mm/yyyy"},
+        {.Campo = "CODIGOESTAB", .Titulo = "Filial", .Largura = 5, .Formato = "0"},
+        {.Campo = "SALDOINICIAL",
+         .Titulo = "Saldo Inicial",
+         .Largura = 13,
+         .Formato = "#,##0.00",
+         .Totalizar = true},
+        {.Campo = "AQUISICOES",
+         .Titulo = "Aquisições",
+         .Largura = 13,
+         .Formato = "#,##0.00",
+         .Totalizar = true},
+        {.Campo = "BAIXAS", .Titulo = "Baixas", .Largura = 13, .Formato = "#,##0.00", .Totalizar = true},
+        {.Campo = "DEPRECIACAO",
+         .Titulo = "Depreciação",
+         .Largura = 13,
+         .Formato = "#,##0.00",
+         .Totalizar = true,
+         .ValorTotal = ou("DEPRECIACAO_TOTALIZAR", "DEPRECIACAO")},
+        {.Campo = "SALDOFINAL",
+         .Titulo = "Saldo Final",
+         .Largura = 13,
+         .Formato = "#,##0.00",
+         .Totalizar = true,
+         .ValorTotal = ou("SALDOFINAL_TOTALIZAR", "SALDOFINAL")}};
     if (kestro::Trim(Param("pListarTaxaEncargo")) == "1")
-        b.Colunas.push_back({.Campo = "TAXAENCARGO", .Titulo = "Taxa Encargo", .Largura = 9, .Formato = "0.00 %"});
+        b.Colunas.push_back(
+            {.Campo = "TAXAENCARGO", .Titulo = "Taxa Encargo", .Largura = 9, .Formato = "0.00 %"});
     return r;
 }
 

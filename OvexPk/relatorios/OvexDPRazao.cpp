@@ -1,4 +1,5 @@
 #include "relatorios/OvexDPRazao.h"
+#include "relatorios/RelatorioPat.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/Context.h"
@@ -23,9 +24,12 @@ using kestro::Value;
 
 std::string TTipoOrigemHelper::Descricao(int origem) {
     switch (origem) {
-    case 0: return "Valores Normais";
-    case 1: return "Encargos";
-    default: return "";
+    case 0:
+        return "Valores Normais";
+    case 1:
+        return "Encargos";
+    default:
+        return "";
     }
 }
 
@@ -52,13 +56,20 @@ const std::map<std::string, std::string>& LegendasOperacao() {
 
 int GetOperacao(int tipoEncargo) {
     switch (tipoEncargo) {
-    case 2: return BaixaEncargosPerda;
-    case 3: return BaixaEncargosVenda;
-    case 4: return BaixaEncargosTransferencia;
-    case 5: return EntradaEncargosTransferencia;
-    case 6: return EncargosSaldoAcumulado;
-    case 7: return BaixaEncargosDevolucao;
-    default: return EncargosPeriodo;
+    case 2:
+        return BaixaEncargosPerda;
+    case 3:
+        return BaixaEncargosVenda;
+    case 4:
+        return BaixaEncargosTransferencia;
+    case 5:
+        return EntradaEncargosTransferencia;
+    case 6:
+        return EncargosSaldoAcumulado;
+    case 7:
+        return BaixaEncargosDevolucao;
+    default:
+        return EncargosPeriodo;
     }
 }
 
@@ -67,18 +78,19 @@ int GetOperacao(int tipoEncargo) {
 TOvexDPRazao::TOvexDPRazao(kestro::app::Context& context) : TnDMPowerParamGrid(context) {
     kestro::TnClientDataSet& ds = nClientDataSet();
     ds.SetName("cdsRazao");
-    ds.CreateDataSet({{.Name = "Data", .Type = TnFieldType::Date, .DisplayLabel = "Data"},
-                      {.Name = "Origem", .Type = TnFieldType::Integer, .Visible = false},
-                      {.Name = "DescOrigem", .Type = TnFieldType::Text, .Size = 100, .DisplayLabel = "Origem"},
-                      {.Name = "Operacao", .Type = TnFieldType::Integer, .DisplayLabel = "Operação"},
-                      {.Name = "TipoRegistro", .Type = TnFieldType::Integer, .Visible = false},
-                      {.Name = "CodigoLocal", .Type = TnFieldType::Float, .Visible = false},
-                      {.Name = "DescrLocal", .Type = TnFieldType::Text, .Size = 200, .Visible = false},
-                      {.Name = "CodigoEstab", .Type = TnFieldType::Integer, .Visible = false},
-                      {.Name = "ApelidoEstab", .Type = TnFieldType::Text, .Size = 50, .Visible = false},
-                      {.Name = "Valor", .Type = TnFieldType::Float, .DisplayLabel = "Valor"},
-                      {.Name = "ContaCtb", .Type = TnFieldType::Float, .Visible = false},
-                      {.Name = "DescrConta", .Type = TnFieldType::Text, .Size = 200, .Visible = false}});
+    ds.CreateDataSet(
+        {{.Name = "Data", .Type = TnFieldType::Date, .DisplayLabel = "Data"},
+         {.Name = "Origem", .Type = TnFieldType::Integer, .Visible = false},
+         {.Name = "DescOrigem", .Type = TnFieldType::Text, .Size = 100, .DisplayLabel = "Origem"},
+         {.Name = "Operacao", .Type = TnFieldType::Integer, .DisplayLabel = "Operação"},
+         {.Name = "TipoRegistro", .Type = TnFieldType::Integer, .Visible = false},
+         {.Name = "CodigoLocal", .Type = TnFieldType::Float, .Visible = false},
+         {.Name = "DescrLocal", .Type = TnFieldType::Text, .Size = 200, .Visible = false},
+         {.Name = "CodigoEstab", .Type = TnFieldType::Integer, .Visible = false},
+         {.Name = "ApelidoEstab", .Type = TnFieldType::Text, .Size = 50, .Visible = false},
+         {.Name = "Valor", .Type = TnFieldType::Float, .DisplayLabel = "Valor"},
+         {.Name = "ContaCtb", .Type = TnFieldType::Float, .Visible = false},
+         {.Name = "DescrConta", .Type = TnFieldType::Text, .Size = 200, .Visible = false}});
     ds.SetLogChanges(false);
 }
 
@@ -91,6 +103,51 @@ void TOvexDPRazao::GerarPrincAction(kestro::app::ActionList& list, const kestro:
     a.VerificaSelecao = "CodigoEmpresa";
     a.CriarMenu = false;
     a.SetControlaDireito(false);
+}
+
+void TOvexDPRazao::CriarParametrosRazao(const TPainelRazao& painel) {
+    using kestro::TnParamKind;
+    kestro::TnpqPowerParam& p = npqPowerParam();
+    p.SetCaption(painel.Caption);
+    p.AddParam({.Alias = "pCodigoEmpresa",
+                .Caption = painel.CaptionEmpresa,
+                .Kind = TnParamKind::Empresa,
+                .Dictionary = "CODIGOEMPRESA",
+                .Required = true,
+                .Hidden = true,
+                .Order = 0});
+    p.AddParam({.Alias = "pDataInicial",
+                .Caption = "Data Inicial",
+                .Kind = TnParamKind::Data,
+                .Dictionary = "DICDATA",
+                .Required = true,
+                .Hint = "Informe a data inicial do filtro",
+                .Order = 1});
+    p.AddParam({.Alias = "pDataFinal",
+                .Caption = "Data Final",
+                .Kind = TnParamKind::Data,
+                .Dictionary = "DICDATA",
+                .Required = true,
+                .Hint = painel.HintDataFinal,
+                .Order = 2});
+    p.AddParam({.Alias = "pCodigoEstab",
+                .Kind = TnParamKind::Estab,
+                .Dictionary = "CODIGOESTAB",
+                .Multiple = true,
+                .Order = 3});
+    p.AddParam({.Alias = "pParamTabela",
+                .Kind = TnParamKind::Inteiro,
+                .Dictionary = painel.Dicionario,
+                .Multiple = true,
+                .Order = 4});
+    p.AddParam({.Alias = "pTipoEncargo",
+                .Caption = "Tipo de Encargo",
+                .Kind = TnParamKind::Combo,
+                .Items = "Fiscal=0;Societario=1;Valor Justo=2;",
+                .Default = "0",
+                .Required = true,
+                .Hint = painel.HintTipoEncargo,
+                .Order = 5});
 }
 
 void TOvexDPRazao::DataModuleCreate() {
@@ -111,11 +168,7 @@ void TOvexDPRazao::ValidarDado() {
     if (!empresa) throw kestro::Exception("Valor inválido para Codigo da Empresa");
     FCodigoEmpresa = int(*empresa);
     Date inicial, final_;
-    if (!Date::TryParse(kestro::Trim(Param("pDataInicial")), inicial))
-        throw kestro::Exception("Valor inválido para Data Inicial");
-    if (!Date::TryParse(kestro::Trim(Param("pDataFinal")), final_))
-        throw kestro::Exception("Valor inválido para Data Final");
-    if (final_ < inicial) throw kestro::Exception("A data inicial deve ser menor que a final");
+    LerPeriodoRelatorio(*this, inicial, final_);
     SetDataInicial(inicial);
     SetDataFinal(final_);
     const std::optional<std::int64_t> tipo = kestro::ParseInteiroBr(kestro::Trim(Param("pTipoEncargo")));
@@ -141,7 +194,9 @@ kestro::db::NamedParams TOvexDPRazao::Parametros() const {
     return {{"E", FCodigoEmpresa}, {"I", FDataInicial}, {"F", FDataFinal}, {"A", FDataInicial.AddDays(-1)}};
 }
 
-Date TOvexDPRazao::DataDaLinha(Date data) const { return FVantrel ? Date() : data; }
+Date TOvexDPRazao::DataDaLinha(Date data) const {
+    return FVantrel ? Date() : data;
+}
 
 std::string TOvexDPRazao::DescricaoLocal(double codigo, const std::string& classificacao,
                                          const std::string& descricao) const {
@@ -202,13 +257,15 @@ kestro::db::NamedParams Usados(const std::string& sql, const kestro::db::NamedPa
 
 void TOvexDPRazao::LerSaldos(const std::string& sql, int origem, int operacao) {
     auto ds = GetContext().Db().ExecutarSQL(sql, Usados(sql, Parametros()));
-    for (ds->First(); !ds->Eof(); ds->Next()) InserirRegistroSaldo(*ds, origem, operacao);
+    for (ds->First(); !ds->Eof(); ds->Next())
+        InserirRegistroSaldo(*ds, origem, operacao);
 }
 
 void TOvexDPRazao::LerMovimentos(const std::string& sql, int origem, int operacao) {
     auto ds = GetContext().Db().ExecutarSQL(sql, Usados(sql, Parametros()));
     for (ds->First(); !ds->Eof(); ds->Next()) {
-        const int op = operacao >= 0 ? operacao : razao::GetOperacao(int(ds->FieldByName("TIPOENCARGO").AsInteger()));
+        const int op =
+            operacao >= 0 ? operacao : razao::GetOperacao(int(ds->FieldByName("TIPOENCARGO").AsInteger()));
         InserirRegistroRazao(*ds, origem, op);
     }
 }
@@ -229,11 +286,21 @@ void TOvexDPRazao::GerarValoresNormais() {
     GerarTransfEntradas();
 }
 
-void TOvexDPRazao::GerarAcrescimos() { LerMovimentos(GetSQLAcrescimos(), 0, razao::Acrescimo); }
-void TOvexDPRazao::GerarBaixa() { LerMovimentos(GetSQLBaixas(), 0, razao::Baixa); }
-void TOvexDPRazao::GerarTransfSaidas() { LerMovimentos(GetSQLTransfSaidas(), 0, razao::SaidaTransferencia); }
-void TOvexDPRazao::GerarTransfEntradas() { LerMovimentos(GetSQLEntradaTransf(), 0, razao::EntradaTransferencia); }
-void TOvexDPRazao::GerarEncargos() { LerMovimentos(GetSQLEncargos(), 1, -1); }
+void TOvexDPRazao::GerarAcrescimos() {
+    LerMovimentos(GetSQLAcrescimos(), 0, razao::Acrescimo);
+}
+void TOvexDPRazao::GerarBaixa() {
+    LerMovimentos(GetSQLBaixas(), 0, razao::Baixa);
+}
+void TOvexDPRazao::GerarTransfSaidas() {
+    LerMovimentos(GetSQLTransfSaidas(), 0, razao::SaidaTransferencia);
+}
+void TOvexDPRazao::GerarTransfEntradas() {
+    LerMovimentos(GetSQLEntradaTransf(), 0, razao::EntradaTransferencia);
+}
+void TOvexDPRazao::GerarEncargos() {
+    LerMovimentos(GetSQLEncargos(), 1, -1);
+}
 
 // --- balances and rows
 
@@ -244,18 +311,22 @@ void TOvexDPRazao::InserirRegistroSaldo(const kestro::db::SQLDataSet& h, int ori
     auto [it, novo] = FCurSaldo.try_emplace(ChaveSaldo{local, estab, conta});
     Saldo& s = it->second;
     if (novo) {
-        s.DescrLocal = DescricaoLocal(local, h.FieldByName("CLASSIFICACAO").AsString(), h.FieldByName("DESCRICAO").AsString());
+        s.DescrLocal = DescricaoLocal(local, h.FieldByName("CLASSIFICACAO").AsString(),
+                                      h.FieldByName("DESCRICAO").AsString());
         s.ApelidoEstab = GetApelidoEstab(estab);
         s.DescrConta = GetDescricaoConta(std::int64_t(conta));
     }
     const double valor = h.FieldByName("VALOR").AsFloat();
-    if (origem == 0) (operacao == razao::SaldoAnterior ? s.ValorAnteriorNormal : s.ValorAtualNormal) += valor;
-    else (operacao == razao::SaldoAnterior ? s.ValorAnteriorEncargo : s.ValorAtualEncargo) += valor;
+    if (origem == 0)
+        (operacao == razao::SaldoAnterior ? s.ValorAnteriorNormal : s.ValorAtualNormal) += valor;
+    else
+        (operacao == razao::SaldoAnterior ? s.ValorAnteriorEncargo : s.ValorAtualEncargo) += valor;
 }
 
 TOvexDPRazao::Mestre& TOvexDPRazao::AcharMestre(const Linha& l) {
-    const ChaveMestre chave = FVantrel ? ChaveMestre{l.CodigoLocal, double(l.CodigoEstab), l.Origem, l.Operacao, l.Data.Days()}
-                                       : ChaveMestre{double(l.CodigoEstab), l.CodigoLocal, l.Origem, l.Operacao, l.Data.Days()};
+    const ChaveMestre chave =
+        FVantrel ? ChaveMestre{l.CodigoLocal, double(l.CodigoEstab), l.Origem, l.Operacao, l.Data.Days()}
+                 : ChaveMestre{double(l.CodigoEstab), l.CodigoLocal, l.Origem, l.Operacao, l.Data.Days()};
     auto [it, novo] = FMestres.try_emplace(chave);
     if (novo) {
         it->second.Dados = l;
@@ -296,7 +367,7 @@ void TOvexDPRazao::InserirSaldos() {
                 d.ContaCtb = conta;
                 d.DescrConta = s.DescrConta;
                 d.DescOrigem = GetContext().GetGlobals().EhCloud() ? BuscaDadosContaCTB(std::int64_t(conta))
-                                                   : TTipoOrigemHelper::Descricao(p.Origem);
+                                                                   : TTipoOrigemHelper::Descricao(p.Origem);
                 m.Detalhes.push_back(std::move(d));
             }
         }
@@ -310,8 +381,8 @@ void TOvexDPRazao::InserirRegistroRazao(const kestro::db::SQLDataSet& h, int ori
     l.Origem = origem;
     l.Operacao = operacao;
     l.Data = DataDaLinha(h.FieldByName("DATA").AsDate());
-    l.DescrLocal =
-        DescricaoLocal(l.CodigoLocal, h.FieldByName("CLASSIFICACAO").AsString(), h.FieldByName("DESCRICAO").AsString());
+    l.DescrLocal = DescricaoLocal(l.CodigoLocal, h.FieldByName("CLASSIFICACAO").AsString(),
+                                  h.FieldByName("DESCRICAO").AsString());
     l.ApelidoEstab = GetApelidoEstab(l.CodigoEstab);
     const double valor = h.FieldByName("VALOR").AsFloat();
     Mestre& m = AcharMestre(l);
@@ -358,8 +429,10 @@ void TOvexDPRazao::InserirTitulo(int tipo, const Linha& atual) {
     t.Origem = 0;
     t.Tipo = tipo;
     const std::string filial = std::to_string(atual.CodigoEstab) + " - " + atual.ApelidoEstab;
-    if (FVantrel) t.DescOrigem = tipo == razao::Titulo ? atual.DescrLocal : "          " + filial;
-    else t.DescOrigem = tipo == razao::Titulo ? "       " + filial : "   " + atual.DescrLocal;
+    if (FVantrel)
+        t.DescOrigem = tipo == razao::Titulo ? atual.DescrLocal : "          " + filial;
+    else
+        t.DescOrigem = tipo == razao::Titulo ? "       " + filial : "   " + atual.DescrLocal;
     t.DescrLocal = t.DescOrigem;
     Escrever(t);
 }
@@ -379,7 +452,8 @@ void TOvexDPRazao::GerarTitulos() {
         anteriorPrimeiro = k1;
         anteriorSegundo = k2;
         Escrever(m.Dados);
-        for (const Linha& d : m.Detalhes) Escrever(d);
+        for (const Linha& d : m.Detalhes)
+            Escrever(d);
     }
 }
 
@@ -408,9 +482,9 @@ std::string TOvexDPRazao::GetDescricaoConta(std::int64_t conta) {
 }
 
 std::string TOvexDPRazao::BuscaDadosContaCTB(std::int64_t conta) {
-    const kestro::Values v = GetContext().Db().PegarValoresCampo("PLANOESPEC", "CLASSIFCONTA, DESCRCONTA",
-                                                                 "CODIGOEMPRESA = :E and CONTACTB = :C",
-                                                                 {{"E", FCodigoEmpresa}, {"C", static_cast<long long>(conta)}});
+    const kestro::Values v = GetContext().Db().PegarValoresCampo(
+        "PLANOESPEC", "CLASSIFCONTA, DESCRCONTA", "CODIGOEMPRESA = :E and CONTACTB = :C",
+        {{"E", FCodigoEmpresa}, {"C", static_cast<long long>(conta)}});
     const std::string classif = v.size() > 0 ? v[0].AsString() : "";
     const std::string descr = v.size() > 1 ? v[1].AsString() : "";
     return "Conta Contábil: " + std::to_string(conta) + " - " + classif + " - " + descr;

@@ -32,10 +32,11 @@ struct TTipoOrigemHelper {
 
 // Operation codes of a result row (the value list of Operacao).
 namespace razao {
-inline constexpr int SaldoAnterior = 0, EncargosSaldoAcumulado = 1, EncargosPeriodo = 2, BaixaEncargosPerda = 3,
-                     BaixaEncargosVenda = 4, BaixaEncargosDevolucao = 5, BaixaEncargosTransferencia = 6,
-                     EntradaEncargosTransferencia = 7, Acrescimo = 8, Baixa = 9, EntradaTransferencia = 10,
-                     SaidaTransferencia = 11, EncargoPeriodo = 12, SaldoAtual = 13;
+inline constexpr int SaldoAnterior = 0, EncargosSaldoAcumulado = 1, EncargosPeriodo = 2,
+                     BaixaEncargosPerda = 3, BaixaEncargosVenda = 4, BaixaEncargosDevolucao = 5,
+                     BaixaEncargosTransferencia = 6, EntradaEncargosTransferencia = 7, Acrescimo = 8,
+                     Baixa = 9, EntradaTransferencia = 10, SaidaTransferencia = 11, EncargoPeriodo = 12,
+                     SaldoAtual = 13;
 // Record kinds (TipoRegistro).
 inline constexpr int Titulo = 0, SubTitulo = 1, Mestre = 2, Detalhe = 3, Total = 4;
 // "Saldo Anterior", ... as stored in the value list.
@@ -75,6 +76,9 @@ public:
     std::string GetSQLSaldoAtual() const;
     std::string GetSQLSaldoAnteriorEnc() const;
     std::string GetSQLSaldoAtualEnc() const;
+    // The allocations held at the close of day `dia` (":A" or ":F") of the assets incorporated by
+    // then (`incorporacao`: "< :I" or "<= :F"), in the book's value.
+    std::string SaldoValores(const char* dia, const char* incorporacao) const;
     std::string PegarCamposPlano() const;
     // The plan joined to the sums of alias `alias` on the company and the code.
     std::string PegarJoinPlano(const std::string& alias) const;
@@ -92,6 +96,13 @@ protected:
     // The report's layout: its name, its title and the caption of the plan's code.
     virtual std::string NomeRelatorioRazao() const = 0;
     virtual std::string TituloRelatorioRazao() const = 0;
+
+    // The panel the variants share, in position order: company (hidden), the period, the branches,
+    // the plan codes of `dicionario` and the kind of charge; each variant adds its own option.
+    struct TPainelRazao {
+        std::string Caption{}, CaptionEmpresa{}, Dicionario{}, HintDataFinal{}, HintTipoEncargo{};
+    };
+    void CriarParametrosRazao(const TPainelRazao& painel);
 
     // --- the building steps
     void GerarSaldos();
@@ -160,7 +171,8 @@ private:
     void InserirRegistroSaldo(const kestro::db::SQLDataSet& holder, int origem, int operacao);
     void InserirRegistroRazao(const kestro::db::SQLDataSet& holder, int origem, int operacao);
     Mestre& AcharMestre(const Linha& linha);
-    std::string DescricaoLocal(double codigo, const std::string& classificacao, const std::string& descricao) const;
+    std::string DescricaoLocal(double codigo, const std::string& classificacao,
+                               const std::string& descricao) const;
     kestro::Date DataDaLinha(kestro::Date data) const;
     void InserirTitulo(int tipo, const Linha& linha);
     void Escrever(const Linha& linha);

@@ -24,7 +24,8 @@ std::string TextoConta(const kestro::Value& conta, const kestro::Value& descrica
 
 // Balances and titles are bold; titles on grey, subtitles green; an account row is grey and shows
 // only its account and its value.
-void DoDrawDataCell(const kestro::TnLinhaGrade& linha, const kestro::TnColunaGrid& coluna, kestro::TnEstiloCelula& e) {
+void DoDrawDataCell(const kestro::TnLinhaGrade& linha, const kestro::TnColunaGrid& coluna,
+                    kestro::TnEstiloCelula& e) {
     const int operacao = int(linha.Valor("Operacao").AsInteger());
     const int tipo = int(linha.Valor("TipoRegistro").AsInteger());
     e.Negrito = operacao == razao::SaldoAnterior || operacao == razao::SaldoAtual;
@@ -75,23 +76,34 @@ std::unique_ptr<kestro::TnRelatorio> TOvexDPRazao::CriarRelatorio(std::string_vi
                               std::string("Encargo: ") + encargos[livro],
                               {{"Filiais", FCodigoEstab}, {"Códigos", FParamTabela}});
     kestro::TnBandaRelatorio& b = r->AddBanda(cdsRazao());
-    auto tipo = [](const kestro::TnClientDataSet& ds) { return int(ds.FieldByName("TipoRegistro").AsInteger()); };
+    auto tipo = [](const kestro::TnClientDataSet& ds) {
+        return int(ds.FieldByName("TipoRegistro").AsInteger());
+    };
     using kestro::TnColunaRelatorio;
     if (!FVantrel)
-        b.Colunas.push_back(TnColunaRelatorio{.Campo = "Data", .Titulo = "Data", .Largura = 10, .Formato = "dd/mm/yyyy",
-                                              .Texto = [tipo](const kestro::TnClientDataSet& ds) {
-                                                  return tipo(ds) == razao::Detalhe ? std::string()
-                                                                                    : kestro::FormatarValorRelatorio(
-                                                                                          ds.FieldByName("Data").Value(),
-                                                                                          "dd/mm/yyyy");
-                                              }});
-    b.Colunas.push_back(TnColunaRelatorio{.Campo = "DescOrigem", .Titulo = "Origem", .Largura = 16,
+        b.Colunas.push_back(TnColunaRelatorio{
+            .Campo = "Data",
+            .Titulo = "Data",
+            .Largura = 10,
+            .Formato = "dd/mm/yyyy",
+            .Texto = [tipo](const kestro::TnClientDataSet& ds) {
+                return tipo(ds) == razao::Detalhe
+                           ? std::string()
+                           : kestro::FormatarValorRelatorio(ds.FieldByName("Data").Value(), "dd/mm/yyyy");
+            }});
+    b.Colunas.push_back(TnColunaRelatorio{.Campo = "DescOrigem",
+                                          .Titulo = "Origem",
+                                          .Largura = 16,
                                           .Texto = [tipo](const kestro::TnClientDataSet& ds) {
-                                              return tipo(ds) == razao::Detalhe ? std::string()
-                                                                                : ds.FieldByName("DescOrigem").AsString();
+                                              return tipo(ds) == razao::Detalhe
+                                                         ? std::string()
+                                                         : ds.FieldByName("DescOrigem").AsString();
                                           }});
     b.Colunas.push_back(TnColunaRelatorio{
-        .Campo = "Operacao", .Titulo = "Operação", .Largura = 44, .Alinhamento = kestro::TnAlinhamento::Esquerda,
+        .Campo = "Operacao",
+        .Titulo = "Operação",
+        .Largura = 44,
+        .Alinhamento = kestro::TnAlinhamento::Esquerda,
         .Texto = [tipo](const kestro::TnClientDataSet& ds) {
             if (tipo(ds) == razao::Detalhe)
                 return TextoConta(ds.FieldByName("ContaCtb").Value(), ds.FieldByName("DescrConta").Value());
@@ -99,7 +111,8 @@ std::unique_ptr<kestro::TnRelatorio> TOvexDPRazao::CriarRelatorio(std::string_vi
             auto it = legendas.find(ds.FieldByName("Operacao").AsString());
             return it == legendas.end() ? ds.FieldByName("Operacao").AsString() : it->second;
         }});
-    b.Colunas.push_back(TnColunaRelatorio{.Campo = "Valor", .Titulo = "Valor", .Largura = 14, .Formato = "#,##0.00"});
+    b.Colunas.push_back(
+        TnColunaRelatorio{.Campo = "Valor", .Titulo = "Valor", .Largura = 14, .Formato = "#,##0.00"});
     b.Estilo = [tipo](const kestro::TnClientDataSet& ds) {
         kestro::TnEstiloLinhaRelatorio e;
         const int t = tipo(ds);

@@ -6,7 +6,8 @@ namespace ovex {
 
 class TOvexDPRelacBensTransfContaContabil : public TOvexDPRelacBensTransf {
 public:
-    explicit TOvexDPRelacBensTransfContaContabil(kestro::app::Context& context) : TOvexDPRelacBensTransf(context) {}
+    explicit TOvexDPRelacBensTransfContaContabil(kestro::app::Context& context)
+        : TOvexDPRelacBensTransf(context) {}
     static void GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,
                                  kestro::app::Context& context);
     void Executar() override { TOvexDPRelacBensTransf::Executar(); }

@@ -6,7 +6,8 @@ namespace ovex {
 
 class TOvexDPRelacBensTransfLocalFisico : public TOvexDPRelacBensTransf {
 public:
-    explicit TOvexDPRelacBensTransfLocalFisico(kestro::app::Context& context) : TOvexDPRelacBensTransf(context) {}
+    explicit TOvexDPRelacBensTransfLocalFisico(kestro::app::Context& context)
+        : TOvexDPRelacBensTransf(context) {}
     static void GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,
                                  kestro::app::Context& context);
     void Executar() override { TOvexDPRelacBensTransf::Executar(); }

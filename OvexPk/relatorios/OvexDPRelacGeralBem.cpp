@@ -33,22 +33,60 @@ namespace {
 
 // The asset query's columns, in the order FColunas holds their places.
 enum Coluna {
-    cCODIGOBEM, cQUANTIDADE, cDATAAQUISICAO, cVALAQUISICAO, cNUMEROBEM, cADICAO, cDESCRICAO, cCHAPEIRA,
-    cDATAGARANTIA, cSITUACAO, cDATASITUACAO, cCODIGOFAMILIA, cDESCRICAOFAMILIA, cNUMERONF, cESPECIENF, cSERIENF,
-    cDATALCTO, cVALORCONTABIL, cCODIGOCONTA, cCODIGOESTAB, cCLASSIFCONTA, cDESCRCONTA, cCONTACTBREL,
-    cCLASSIFCONTAREL, cDESCRCONTAREL, cPERCENTUALENCARGO, cDATAINICIAL, cTIPODEPRECIACAO, cVIDAUTIL,
-    cPRODUCAOTOTALUNIDADES, cUNIDADEMEDIDA, cCODIGOPESSOA, cNOMEPESSOA, cINSCRFEDERAL, cColunas
+    cCODIGOBEM,
+    cQUANTIDADE,
+    cDATAAQUISICAO,
+    cVALAQUISICAO,
+    cNUMEROBEM,
+    cADICAO,
+    cDESCRICAO,
+    cCHAPEIRA,
+    cDATAGARANTIA,
+    cSITUACAO,
+    cDATASITUACAO,
+    cCODIGOFAMILIA,
+    cDESCRICAOFAMILIA,
+    cNUMERONF,
+    cESPECIENF,
+    cSERIENF,
+    cDATALCTO,
+    cVALORCONTABIL,
+    cCODIGOCONTA,
+    cCODIGOESTAB,
+    cCLASSIFCONTA,
+    cDESCRCONTA,
+    cCONTACTBREL,
+    cCLASSIFCONTAREL,
+    cDESCRCONTAREL,
+    cPERCENTUALENCARGO,
+    cDATAINICIAL,
+    cTIPODEPRECIACAO,
+    cVIDAUTIL,
+    cPRODUCAOTOTALUNIDADES,
+    cUNIDADEMEDIDA,
+    cCODIGOPESSOA,
+    cNOMEPESSOA,
+    cINSCRFEDERAL,
+    cColunas
 };
-const char* const NomesColunas[cColunas] = {
-    "CODIGOBEM", "QUANTIDADE", "DATAAQUISICAO", "VALAQUISICAO", "NUMEROBEM", "ADICAO", "DESCRICAO", "CHAPEIRA",
-    "DATAGARANTIA", "SITUACAO", "DATASITUACAO", "CODIGOFAMILIA", "DESCRICAOFAMILIA", "NUMERONF", "ESPECIENF",
-    "SERIENF", "DATALCTO", "VALORCONTABIL", "CODIGOCONTA", "CODIGOESTAB", "CLASSIFCONTA", "DESCRCONTA",
-    "CONTACTBREL", "CLASSIFCONTAREL", "DESCRCONTAREL", "PERCENTUALENCARGO", "DATAINICIAL", "TIPODEPRECIACAO",
-    "VIDAUTIL", "PRODUCAOTOTALUNIDADES", "UNIDADEMEDIDA", "CODIGOPESSOA", "NOMEPESSOA", "INSCRFEDERAL"};
+const char* const NomesColunas[cColunas] = {"CODIGOBEM",        "QUANTIDADE",        "DATAAQUISICAO",
+                                            "VALAQUISICAO",     "NUMEROBEM",         "ADICAO",
+                                            "DESCRICAO",        "CHAPEIRA",          "DATAGARANTIA",
+                                            "SITUACAO",         "DATASITUACAO",      "CODIGOFAMILIA",
+                                            "DESCRICAOFAMILIA", "NUMERONF",          "ESPECIENF",
+                                            "SERIENF",          "DATALCTO",          "VALORCONTABIL",
+                                            "CODIGOCONTA",      "CODIGOESTAB",       "CLASSIFCONTA",
+                                            "DESCRCONTA",       "CONTACTBREL",       "CLASSIFCONTAREL",
+                                            "DESCRCONTAREL",    "PERCENTUALENCARGO", "DATAINICIAL",
+                                            "TIPODEPRECIACAO",  "VIDAUTIL",          "PRODUCAOTOTALUNIDADES",
+                                            "UNIDADEMEDIDA",    "CODIGOPESSOA",      "NOMEPESSOA",
+                                            "INSCRFEDERAL"};
 
 const Value Nulo;
 
-std::string NumeroInteiro(const Value& v) { return kestro::FormatarValorBr(v.AsFloat(), 0, false); }
+std::string NumeroInteiro(const Value& v) {
+    return kestro::FormatarValorBr(v.AsFloat(), 0, false);
+}
 
 } // namespace
 
@@ -92,8 +130,8 @@ TOvexDPRelacGeralBem::TOvexDPRelacGeralBem(kestro::app::Context& context) : TnDM
     FDados.SetLogChanges(false);
 }
 
-void TOvexDPRelacGeralBem::GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,
-                                            kestro::app::Context&) {
+void TOvexDPRelacGeralBem::GerarPrincAction(kestro::app::ActionList& list,
+                                            const kestro::app::ModuleSet& modules, kestro::app::Context&) {
     if (!modules.Contains(kestro::app::ModuloPatrimonio)) return;
     kestro::app::TnAction& a = list.Add("TOvexDPRelacGeralBem");
     a.Category = "Pat 2.0";
@@ -108,29 +146,69 @@ void TOvexDPRelacGeralBem::CriarParametros() {
     const bool conta = EhContaContabil();
     std::map<std::string, kestro::TnParamDef> defs;
     auto def = [&](kestro::TnParamDef d) { defs[kestro::UpperCase(d.Alias)] = std::move(d); };
-    def({.Alias = "pFormaDeprec", .Caption = "Forma de Depreciação", .Kind = TnParamKind::Combo,
-         .Items = "Fiscal=0;Societário=1;Valor Justo=2;", .Default = "0", .Required = true});
-    def({.Alias = "pCodigoLocal", .Kind = TnParamKind::Inteiro, .Dictionary = DicionarioCodigo(), .Multiple = true,
+    def({.Alias = "pFormaDeprec",
+         .Caption = "Forma de Depreciação",
+         .Kind = TnParamKind::Combo,
+         .Items = "Fiscal=0;Societário=1;Valor Justo=2;",
+         .Default = "0",
+         .Required = true});
+    def({.Alias = "pCodigoLocal",
+         .Kind = TnParamKind::Inteiro,
+         .Dictionary = DicionarioCodigo(),
+         .Multiple = true,
          .Required = GetCampoCodigoLocal() == "CODIGOLOCALFISICO"});
-    def({.Alias = "pContaContabil", .Kind = TnParamKind::Inteiro, .Dictionary = "CONTACTB", .Multiple = true});
-    def({.Alias = "pDataAquisicaoInicial", .Caption = "Data Aquisicao Inicial", .Kind = TnParamKind::Data,
-         .Dictionary = "DICDATA", .Required = true});
-    def({.Alias = "pDataAquisicaoFinal", .Caption = "Data Aquisicao Final", .Kind = TnParamKind::Data,
-         .Dictionary = "DICDATA", .Required = true});
-    def({.Alias = "pDataInicial", .Caption = "Data Inicial", .Kind = TnParamKind::Data, .Dictionary = "DICDATA",
+    def({.Alias = "pContaContabil",
+         .Kind = TnParamKind::Inteiro,
+         .Dictionary = "CONTACTB",
+         .Multiple = true});
+    def({.Alias = "pDataAquisicaoInicial",
+         .Caption = "Data Aquisicao Inicial",
+         .Kind = TnParamKind::Data,
+         .Dictionary = "DICDATA",
          .Required = true});
-    def({.Alias = "pDataFinal", .Caption = "Data Final", .Kind = TnParamKind::Data, .Dictionary = "DICDATA",
+    def({.Alias = "pDataAquisicaoFinal",
+         .Caption = "Data Aquisicao Final",
+         .Kind = TnParamKind::Data,
+         .Dictionary = "DICDATA",
          .Required = true});
-    def({.Alias = "pModelo", .Caption = "Modelo", .Kind = TnParamKind::Combo, .Items = "Analítico=0;Sintético=1;",
-         .Default = conta ? "0" : "", .Required = true});
-    def({.Alias = "pTotalizaBensSemAdicao", .Caption = "Totaliza bens sem adição", .Kind = TnParamKind::SimNao,
-         .Dictionary = "DICSIMNAO", .Default = "1"});
+    def({.Alias = "pDataInicial",
+         .Caption = "Data Inicial",
+         .Kind = TnParamKind::Data,
+         .Dictionary = "DICDATA",
+         .Required = true});
+    def({.Alias = "pDataFinal",
+         .Caption = "Data Final",
+         .Kind = TnParamKind::Data,
+         .Dictionary = "DICDATA",
+         .Required = true});
+    def({.Alias = "pModelo",
+         .Caption = "Modelo",
+         .Kind = TnParamKind::Combo,
+         .Items = "Analítico=0;Sintético=1;",
+         .Default = conta ? "0" : "",
+         .Required = true});
+    def({.Alias = "pTotalizaBensSemAdicao",
+         .Caption = "Totaliza bens sem adição",
+         .Kind = TnParamKind::SimNao,
+         .Dictionary = "DICSIMNAO",
+         .Default = "1"});
     def({.Alias = "pCodigoEstab", .Kind = TnParamKind::Estab, .Dictionary = "CODIGOESTAB", .Multiple = true});
-    def({.Alias = "pCodigoEmpresa", .Kind = TnParamKind::Empresa, .Dictionary = "CODIGOEMPRESA", .Required = true});
-    def({.Alias = "pRelacionarContaCtb", .Caption = "Relacionar Conta Contábil", .Kind = TnParamKind::SimNao,
-         .Dictionary = "DICSIMNAO", .Default = conta ? "0" : "", .Required = !conta, .Hidden = conta});
+    def({.Alias = "pCodigoEmpresa",
+         .Kind = TnParamKind::Empresa,
+         .Dictionary = "CODIGOEMPRESA",
+         .Required = true});
+    def({.Alias = "pRelacionarContaCtb",
+         .Caption = "Relacionar Conta Contábil",
+         .Kind = TnParamKind::SimNao,
+         .Dictionary = "DICSIMNAO",
+         .Default = conta ? "0" : "",
+         .Required = !conta,
+         .Hidden = conta});
     def({.Alias = "pListarMesAMes", .Kind = TnParamKind::SimNao, .Hidden = true});
-    def({.Alias = "pCodigoBem", .Kind = TnParamKind::Inteiro, .Dictionary = "CODIGOBEM", .Multiple = true,
+    def({.Alias = "pCodigoBem",
+         .Kind = TnParamKind::Inteiro,
+         .Dictionary = "CODIGOBEM",
+         .Multiple = true,
          .Hidden = true});
     int ordem = 0;
     for (const std::string& alias : OrdemParametros()) {
@@ -140,9 +218,13 @@ void TOvexDPRelacGeralBem::CriarParametros() {
     }
 }
 
-void TOvexDPRelacGeralBem::DataModuleCreate() { SetNaoCriarTrans(true); }
+void TOvexDPRelacGeralBem::DataModuleCreate() {
+    SetNaoCriarTrans(true);
+}
 
-void TOvexDPRelacGeralBem::DepoisConfigurar(kestro::ui::FormModel& form) { TnDMPowerParam::DepoisConfigurar(form); }
+void TOvexDPRelacGeralBem::DepoisConfigurar(kestro::ui::FormModel& form) {
+    TnDMPowerParam::DepoisConfigurar(form);
+}
 
 void TOvexDPRelacGeralBem::ValidarDado() {
     TnDMPowerParam::ValidarDado();
@@ -150,11 +232,7 @@ void TOvexDPRelacGeralBem::ValidarDado() {
     const auto empresa = inteiro("pCodigoEmpresa");
     if (!empresa) throw kestro::Exception("Codigo de Empresa inválido");
     FCodigoEmpresa = int(*empresa);
-    if (!Date::TryParse(kestro::Trim(Param("pDataInicial")), FDataInicial))
-        throw kestro::Exception("Valor inválido para Data Inicial");
-    if (!Date::TryParse(kestro::Trim(Param("pDataFinal")), FDataFinal))
-        throw kestro::Exception("Valor inválido para Data Final");
-    if (FDataFinal < FDataInicial) throw kestro::Exception("A data inicial deve ser menor que a final");
+    LerPeriodoRelatorio(*this, FDataInicial, FDataFinal);
     const auto modelo = inteiro("pModelo");
     if (!modelo) throw kestro::Exception("Modelo de impressão inválido");
     FModelo = int(*modelo);
@@ -170,65 +248,78 @@ void TOvexDPRelacGeralBem::ValidarDado() {
     FMesAMes = inteiro("pListarMesAMes").value_or(0) != 0;
     FRecuo = FRelacionarConta ? "    " : "";
     FVariasFiliais = inteiro("pCodigoEstab").value_or(0) == 0;
-    for (const std::string& nome : {GetCampoCodigoLocal(), GetTabelaConta(), GetClassifConta(), GetDescrConta()})
+    for (const std::string& nome :
+         {GetCampoCodigoLocal(), GetTabelaConta(), GetClassifConta(), GetDescrConta()})
         kestro::db::ValidarIdentificador(nome);
     FFiltroEstab = kestro::db::FilterInterval("ALO.CODIGOESTAB", kestro::Trim(Param("pCodigoEstab")));
     // The other selections are checked here too, so a bad one is refused before anything is read.
     FSelContas = kestro::Trim(Param("pContaContabil"));
     FSelBens = kestro::Trim(Param("pCodigoBem"));
     FSelLocais = kestro::Trim(Param("pCodigoLocal"));
-    for (const std::string* sel : {&FSelContas, &FSelBens, &FSelLocais}) kestro::db::FilterInterval("X", *sel);
+    for (const std::string* sel : {&FSelContas, &FSelBens, &FSelLocais})
+        kestro::db::FilterInterval("X", *sel);
     Date d;
-    FIncorporacaoDe = Date::TryParse(kestro::Trim(Param("pDataAquisicaoInicial")), d) ? std::optional<Date>(d) : std::nullopt;
-    FIncorporacaoAte = Date::TryParse(kestro::Trim(Param("pDataAquisicaoFinal")), d) ? std::optional<Date>(d) : std::nullopt;
+    FIncorporacaoDe = Date::TryParse(kestro::Trim(Param("pDataAquisicaoInicial")), d) ? std::optional<Date>(d)
+                                                                                      : std::nullopt;
+    FIncorporacaoAte =
+        Date::TryParse(kestro::Trim(Param("pDataAquisicaoFinal")), d) ? std::optional<Date>(d) : std::nullopt;
 }
 
 std::string TOvexDPRelacGeralBem::GetSQLBens() const {
     const std::string k = GetCampoCodigoLocal();
     std::string relacionadas, joinRelacionadas, filtroRelacionadas;
     if (FRelacionarConta) {
-        relacionadas = ", CTAREL.CONTACTB CONTACTBREL, CTAREL.CLASSIFCONTA CLASSIFCONTAREL, CTAREL.DESCRCONTA DESCRCONTAREL";
-        joinRelacionadas = " join PLANOESPEC CTAREL on CTAREL.CODIGOEMPRESA = ALO.CODIGOEMPRESA and CTAREL.CONTACTB = "
-                           "ALO.CONTACTB";
+        relacionadas = ", CTAREL.CONTACTB CONTACTBREL, CTAREL.CLASSIFCONTA CLASSIFCONTAREL, "
+                       "CTAREL.DESCRCONTA DESCRCONTAREL";
+        joinRelacionadas =
+            " join PLANOESPEC CTAREL on CTAREL.CODIGOEMPRESA = ALO.CODIGOEMPRESA and CTAREL.CONTACTB = "
+            "ALO.CONTACTB";
         filtroRelacionadas = kestro::db::FilterInterval("CTAREL.CONTACTB", FSelContas);
     }
     std::string incorporacao;
     if (FIncorporacaoDe) incorporacao += " and P.DATAINCORPORACAO >= :pIncorporacaoDe";
     if (FIncorporacaoAte) incorporacao += " and P.DATAINCORPORACAO <= :pIncorporacaoAte";
-    const std::string configuracao =
-        FTipoDepreciacao == 0 && FTipoConfiguracao == 1
-            ? "X.TIPODEPRECIACAO = 1"
-            : "(P.TIPOLANCAMENTOCONTABIL = 1 or X.TIPODEPRECIACAO <> 1)";
+    const std::string configuracao = FTipoDepreciacao == 0 && FTipoConfiguracao == 1
+                                         ? "X.TIPODEPRECIACAO = 1"
+                                         : "(P.TIPOLANCAMENTOCONTABIL = 1 or X.TIPODEPRECIACAO <> 1)";
     return fmt::format(
-        "select P.CODIGOBEM, P.QUANTIDADE, P.DATAAQUISICAO, coalesce(case CFG.TIPODEPRECIACAO when 1 then P.VALOR else "
+        "select P.CODIGOBEM, P.QUANTIDADE, P.DATAAQUISICAO, coalesce(case CFG.TIPODEPRECIACAO when 1 then "
+        "P.VALOR else "
         "CFG.VALORSOCIETARIO end, P.VALOR) VALAQUISICAO, P.NUMEROBEM, P.ADICAO, P.DESCRISAO DESCRICAO, "
-        "P.NUMEROCHAPEIRA CHAPEIRA, P.DATAGARANTIA, P.SITUACAO, P.DATASITUACAO, GF.CODIGOGRUPO CODIGOFAMILIA, "
-        "GF.DESCRICAO DESCRICAOFAMILIA, DOCCOMPRA.NUMERONF, DOCCOMPRA.ESPECIENF, DOCCOMPRA.SERIENF, DOCCOMPRA.DATALCTO, "
-        "DOCVENDA.VALORCONTABIL, ALO.{0} CODIGOCONTA, ALO.CODIGOESTAB, PE.{1} CLASSIFCONTA, PE.{2} DESCRCONTA{3}, "
-        "CFG.PERCENTUALENCARGO, CFG.DATAINICIAL, CFG.TIPODEPRECIACAO, CFG.VIDAUTIL, CFG.PRODUCAOTOTALUNIDADES, "
+        "P.NUMEROCHAPEIRA CHAPEIRA, P.DATAGARANTIA, P.SITUACAO, P.DATASITUACAO, GF.CODIGOGRUPO "
+        "CODIGOFAMILIA, "
+        "GF.DESCRICAO DESCRICAOFAMILIA, DOCCOMPRA.NUMERONF, DOCCOMPRA.ESPECIENF, DOCCOMPRA.SERIENF, "
+        "DOCCOMPRA.DATALCTO, "
+        "DOCVENDA.VALORCONTABIL, ALO.{0} CODIGOCONTA, ALO.CODIGOESTAB, PE.{1} CLASSIFCONTA, PE.{2} "
+        "DESCRCONTA{3}, "
+        "CFG.PERCENTUALENCARGO, CFG.DATAINICIAL, CFG.TIPODEPRECIACAO, CFG.VIDAUTIL, "
+        "CFG.PRODUCAOTOTALUNIDADES, "
         "CFG.UNIDADEMEDIDA, PA.CODIGOPESSOA, PA.NOMEPESSOA, PA.INSCRFEDERAL "
-        "from PATBEM P left join PATGRUPO GF on GF.CODIGOEMPRESA = P.CODIGOEMPRESA and GF.CODIGOGRUPO = P.CODIGOGRUPO "
+        "from PATBEM P left join PATGRUPO GF on GF.CODIGOEMPRESA = P.CODIGOEMPRESA and GF.CODIGOGRUPO = "
+        "P.CODIGOGRUPO "
         "join PATBEMCONTACONTABIL ALO on ALO.CODIGOBEM = P.CODIGOBEM "
         "join {4} PE on PE.CODIGOEMPRESA = ALO.CODIGOEMPRESA and PE.{0} = ALO.{0} "
         "left join PATCFGBEM CFG on CFG.CODIGOBEM = P.CODIGOBEM{5} "
         // One purchase document per asset: two documents would list it twice.
         "left join LCTODOCUMENTOFISCAL DOCCOMPRA on coalesce(P.BEMAGLUTINADO, '0') = '0' and "
-        "DOCCOMPRA.CODIGODOCUMENTOFISCAL = (select min(X.CODIGODOCUMENTOFISCAL) from PATBEMDOCUMENTOFISCAL X where "
+        "DOCCOMPRA.CODIGODOCUMENTOFISCAL = (select min(X.CODIGODOCUMENTOFISCAL) from PATBEMDOCUMENTOFISCAL X "
+        "where "
         "X.CODIGOBEM = P.CODIGOBEM and X.TIPODOCUMENTO = 0) "
         "left join PESSOA PA on PA.CODIGOPESSOA = DOCCOMPRA.CODIGOPESSOA "
         "left join LCTODOCUMENTOFISCAL DOCVENDA on coalesce(P.BEMAGLUTINADO, '0') = '0' and "
-        "DOCVENDA.CODIGODOCUMENTOFISCAL = (select min(X.CODIGODOCUMENTOFISCAL) from PATBEMDOCUMENTOFISCAL X where "
+        "DOCVENDA.CODIGODOCUMENTOFISCAL = (select min(X.CODIGODOCUMENTOFISCAL) from PATBEMDOCUMENTOFISCAL X "
+        "where "
         "X.CODIGOBEM = P.CODIGOBEM and X.TIPODOCUMENTO = 1) "
         "where P.CODIGOEMPRESA = :pCodigoEmpresa and P.DATAINCORPORACAO <= :pDataFinal and "
         "(coalesce(P.SITUACAO, 0) in (0, 4, 5, 6) or P.DATASITUACAO > :pDataFinal) and "
         "ALO.DATAINICIAL <= :pDataFinal and ({6} or ALO.DATAFINAL >= :pDataFinal){7}{8}{9}{10} and "
-        "CFG.CODIGOCFGBEM = (select max(X.CODIGOCFGBEM + 0) from PATCFGBEM X where X.CODIGOBEM = P.CODIGOBEM and "
+        "CFG.CODIGOCFGBEM = (select max(X.CODIGOCFGBEM + 0) from PATCFGBEM X where X.CODIGOBEM = P.CODIGOBEM "
+        "and "
         "X.DATAINICIAL <= :pDataFinal and X.TIPOCONFIGURACAO = {11} and {12}){13} "
         "order by P.DATAGARANTIA, P.NUMEROCHAPEIRA, P.CODIGOBEM",
         k, GetClassifConta(), GetDescrConta(), relacionadas, GetTabelaConta(), joinRelacionadas,
         pack::SqlAlocacaoAberta("ALO"), FFiltroEstab, filtroRelacionadas,
-        kestro::db::FilterInterval("P.CODIGOBEM", FSelBens),
-        incorporacao, FTipoConfiguracao, configuracao,
+        kestro::db::FilterInterval("P.CODIGOBEM", FSelBens), incorporacao, FTipoConfiguracao, configuracao,
         kestro::db::FilterInterval("ALO." + k, FSelLocais));
 }
 
@@ -274,10 +365,12 @@ void TOvexDPRelacGeralBem::GerarFatia(Date inicio, Date fim) {
     if (FIncorporacaoAte) p.push_back({"pIncorporacaoAte", *FIncorporacaoAte});
     std::unique_ptr<kestro::db::SQLDataSet> bens = db.ExecutarSQL(GetSQLBens(), p);
     FColunas.clear();
-    for (const char* nome : NomesColunas) FColunas.push_back(bens->ColumnIndex(nome));
+    for (const char* nome : NomesColunas)
+        FColunas.push_back(bens->ColumnIndex(nome));
 
     // The charges in two grouped reads, looked up per asset and method.
-    const std::string livro = FTipoDepreciacao == 0 && FTipoConfiguracao == 1 ? " and TIPODEPRECIACAO = 1" : "";
+    const std::string livro =
+        FTipoDepreciacao == 0 && FTipoConfiguracao == 1 ? " and TIPODEPRECIACAO = 1" : "";
     std::map<std::pair<std::int64_t, int>, double> acumulados, doPeriodo;
     auto ler = [&](const std::string& sql, const kestro::db::NamedParams& valores, auto& destino) {
         auto ds = db.ExecutarSQL(sql, valores);
@@ -285,11 +378,12 @@ void TOvexDPRelacGeralBem::GerarFatia(Date inicio, Date fim) {
             destino[{ds->Field(0).AsInteger(), int(ds->Field(1).AsInteger())}] += ds->Field(2).AsFloat();
     };
     ler("select CODIGOBEM, TIPODEPRECIACAO, sum(VALOR) from PATENCCONTACONTABIL where CODIGOEMPRESA = :E and "
-        "DATAFINAL <= :F and TIPOENCARGO in (1, 6) and TIPOCONFIGURACAO = :C" + livro + " group by CODIGOBEM, TIPODEPRECIACAO",
+        "DATAFINAL <= :F and TIPOENCARGO in (1, 6) and TIPOCONFIGURACAO = :C" +
+            livro + " group by CODIGOBEM, TIPODEPRECIACAO",
         {{"E", FCodigoEmpresa}, {"F", fim}, {"C", FTipoConfiguracao}}, acumulados);
     ler("select CODIGOBEM, TIPODEPRECIACAO, sum(VALOR) from PATENCCONTACONTABIL where CODIGOEMPRESA = :E and "
-        "DATAINICIAL >= :I and DATAFINAL <= :F and TIPOENCARGO = 1 and TIPOCONFIGURACAO = :C" + livro +
-            " group by CODIGOBEM, TIPODEPRECIACAO",
+        "DATAINICIAL >= :I and DATAFINAL <= :F and TIPOENCARGO = 1 and TIPOCONFIGURACAO = :C" +
+            livro + " group by CODIGOBEM, TIPODEPRECIACAO",
         {{"E", FCodigoEmpresa}, {"I", inicio}, {"F", fim}, {"C", FTipoConfiguracao}}, doPeriodo);
 
     // Rows of no value in the book are neither listed nor totalled.
@@ -298,14 +392,16 @@ void TOvexDPRelacGeralBem::GerarFatia(Date inicio, Date fim) {
         Linha l;
         l.Valores = &bens->Row(std::size_t(i));
         if (V(l, cVALAQUISICAO).AsFloat() <= 0) continue;
-        const std::pair<std::int64_t, int> chave{V(l, cCODIGOBEM).AsInteger(), int(V(l, cTIPODEPRECIACAO).AsInteger())};
+        const std::pair<std::int64_t, int> chave{V(l, cCODIGOBEM).AsInteger(),
+                                                 int(V(l, cTIPODEPRECIACAO).AsInteger())};
         if (auto it = acumulados.find(chave); it != acumulados.end()) l.EncAcumulado = it->second;
         if (auto it = doPeriodo.find(chave); it != doPeriodo.end()) l.EncPeriodo = it->second;
         linhas.push_back(l);
     }
     std::stable_sort(linhas.begin(), linhas.end(), [this](const Linha& a, const Linha& b) {
         auto chave = [this](const Linha& l) {
-            return std::tuple(V(l, cCODIGOESTAB).AsFloat(), FRelacionarConta ? V(l, cCONTACTBREL).AsFloat() : 0.0,
+            return std::tuple(V(l, cCODIGOESTAB).AsFloat(),
+                              FRelacionarConta ? V(l, cCONTACTBREL).AsFloat() : 0.0,
                               V(l, cCODIGOCONTA).AsFloat(), V(l, cNUMEROBEM).AsFloat());
         };
         return chave(a) < chave(b);
@@ -315,8 +411,10 @@ void TOvexDPRelacGeralBem::GerarFatia(Date inicio, Date fim) {
     if (FVariasFiliais) Titulo(rg::TituloFilial, linhas.front());
     if (FRelacionarConta) Titulo(rg::TituloConta, linhas.front());
     // "Analítico" (0) lists every asset with its totals; "Sintético" one line per asset.
-    if (FModelo == 0) GerarDadosAnalitico(linhas);
-    else GerarDadosSintetico(linhas);
+    if (FModelo == 0)
+        GerarDadosAnalitico(linhas);
+    else
+        GerarDadosSintetico(linhas);
 }
 
 std::string TOvexDPRelacGeralBem::TituloFilialDe(int estab) {
@@ -331,8 +429,8 @@ std::string TOvexDPRelacGeralBem::TituloFilialDe(int estab) {
 }
 
 std::string TOvexDPRelacGeralBem::TextoAlocacao(const Linha& l) const {
-    return FRecuo + GetDescAlocacao() + ": " + V(l, cCLASSIFCONTA).AsString() + " - " + NumeroInteiro(V(l, cCODIGOCONTA)) +
-           " - " + V(l, cDESCRCONTA).AsString();
+    return FRecuo + GetDescAlocacao() + ": " + V(l, cCLASSIFCONTA).AsString() + " - " +
+           NumeroInteiro(V(l, cCODIGOCONTA)) + " - " + V(l, cDESCRCONTA).AsString();
 }
 
 void TOvexDPRelacGeralBem::IniciarGrupos(const Linha& l) {
@@ -352,12 +450,16 @@ void TOvexDPRelacGeralBem::IniciarGrupos(const Linha& l) {
 void TOvexDPRelacGeralBem::Titulo(int tipo, const Linha& l) {
     std::string texto;
     switch (tipo) {
-    case rg::TituloFilial: texto = TituloFilialDe(int(V(l, cCODIGOESTAB).AsInteger())); break;
-    case rg::TituloConta:
-        texto = "Conta Contábil: " + V(l, cCLASSIFCONTAREL).AsString() + " - " + NumeroInteiro(V(l, cCONTACTBREL)) +
-                " - " + V(l, cDESCRCONTAREL).AsString();
+    case rg::TituloFilial:
+        texto = TituloFilialDe(int(V(l, cCODIGOESTAB).AsInteger()));
         break;
-    default: texto = TextoAlocacao(l); break;
+    case rg::TituloConta:
+        texto = "Conta Contábil: " + V(l, cCLASSIFCONTAREL).AsString() + " - " +
+                NumeroInteiro(V(l, cCONTACTBREL)) + " - " + V(l, cDESCRCONTAREL).AsString();
+        break;
+    default:
+        texto = TextoAlocacao(l);
+        break;
     }
     FDados.Append();
     FDados.FieldByName("TIPOREGISTRO").SetAsInteger(tipo);
@@ -372,12 +474,21 @@ void TOvexDPRelacGeralBem::Total(int tipo, TRecTotal& total) {
     std::string texto;
     switch (tipo) {
     case rg::Detalhe:
-        texto = FRecuo + "*** Total Bem " + kestro::PreencherEsquerda(NumeroInteiro(Value(total.NumeroBem)), 10, '0');
+        texto = FRecuo + "*** Total Bem " +
+                kestro::PreencherEsquerda(NumeroInteiro(Value(total.NumeroBem)), 10, '0');
         break;
-    case rg::TotalAlocacao: texto = FRecuo + "*** Total " + GetDescAlocacao() + " " + FDescAlocacao; break;
-    case rg::TotalConta: texto = "*** Total Conta Contábil " + FDescContaRel; break;
-    case rg::TotalFilial: texto = "*** Total " + FDescFilial; break;
-    default: texto = "*** Total Periodo " + FDataInicial.FormatBr() + " a " + FDataFinal.FormatBr(); break;
+    case rg::TotalAlocacao:
+        texto = FRecuo + "*** Total " + GetDescAlocacao() + " " + FDescAlocacao;
+        break;
+    case rg::TotalConta:
+        texto = "*** Total Conta Contábil " + FDescContaRel;
+        break;
+    case rg::TotalFilial:
+        texto = "*** Total " + FDescFilial;
+        break;
+    default:
+        texto = "*** Total Periodo " + FDataInicial.FormatBr() + " a " + FDataFinal.FormatBr();
+        break;
     }
     FDados.Append();
     FDados.FieldByName("TIPOREGISTRO").SetAsInteger(tipo);
@@ -433,14 +544,16 @@ void TOvexDPRelacGeralBem::DetalheBem(const Linha& l, bool compacto) {
         return;
     }
     const std::string placa = V(l, cCHAPEIRA).AsString();
-    FDados.FieldByName("CHAPEIRA").SetAsString(kestro::CortarUtf8(kestro::PreencherEsquerda(placa, 15, ' '), 20));
+    FDados.FieldByName("CHAPEIRA")
+        .SetAsString(kestro::CortarUtf8(kestro::PreencherEsquerda(placa, 15, ' '), 20));
     FDados.FieldByName("NUMEROBEM").SetValue(V(l, cNUMEROBEM));
     FDados.FieldByName("SITUACAO").SetValue(V(l, cSITUACAO));
     FDados.FieldByName("DATASITUACAO").SetValue(V(l, cDATASITUACAO));
     FDados.FieldByName("ADICAO").SetValue(V(l, cADICAO));
     FDados.FieldByName("DESCRICAO").SetValue(V(l, cDESCRICAO));
     FDados.FieldByName("QUANTIDADE").SetValue(V(l, cQUANTIDADE));
-    if (!V(l, cDATAAQUISICAO).IsNull()) FDados.FieldByName("DATAAQUISICAO").SetAsDateTime(kestro::DateTime(V(l, cDATAAQUISICAO).AsDate()));
+    if (!V(l, cDATAAQUISICAO).IsNull())
+        FDados.FieldByName("DATAAQUISICAO").SetAsDateTime(kestro::DateTime(V(l, cDATAAQUISICAO).AsDate()));
     const double taxa = V(l, cPERCENTUALENCARGO).AsFloat();
     FDados.FieldByName("PERCENTUALENC").SetValue(V(l, cPERCENTUALENCARGO));
     FDados.FieldByName("PERCDEPRECIADO").SetAsFloat(kestro::Dividir(l.EncAcumulado * 100, valor));
@@ -448,11 +561,17 @@ void TOvexDPRelacGeralBem::DetalheBem(const Linha& l, bool compacto) {
     const int vida = int(V(l, cVIDAUTIL).AsInteger());
     double quota = 0;
     switch (metodo) {
-    case 2: quota = pack::TOvexServicos::CalcularQuotaMensalLinhaReta(valor, vida); break;
+    case 2:
+        quota = pack::TOvexServicos::CalcularQuotaMensalLinhaReta(valor, vida);
+        break;
     case 3:
     case 4:
-    case 5: quota = l.EncPeriodo; break;
-    default: quota = pack::TOvexServicos::CalcularQuotaMensalFiscal(valor, taxa); break;
+    case 5:
+        quota = l.EncPeriodo;
+        break;
+    default:
+        quota = pack::TOvexServicos::CalcularQuotaMensalFiscal(valor, taxa);
+        break;
     }
     FDados.FieldByName("QUOTAMENSAL").SetAsFloat(quota);
     if (metodo == 1) {
@@ -464,7 +583,8 @@ void TOvexDPRelacGeralBem::DetalheBem(const Linha& l, bool compacto) {
     } else if (metodo == 4) {
         FDados.FieldByName("DESCTIPODEPRECIACAO").SetAsString("Capacidade de Produção:");
         FDados.FieldByName("VALTIPODEPRECIACAO")
-            .SetAsString(kestro::CortarUtf8(V(l, cPRODUCAOTOTALUNIDADES).AsString() + " " + V(l, cUNIDADEMEDIDA).AsString(), 50));
+            .SetAsString(kestro::CortarUtf8(
+                V(l, cPRODUCAOTOTALUNIDADES).AsString() + " " + V(l, cUNIDADEMEDIDA).AsString(), 50));
     }
     FDados.FieldByName("DATAGARANTIA").SetValue(V(l, cDATAGARANTIA));
     FDados.FieldByName("NUMEROCHAPEIRA").SetValue(V(l, cCHAPEIRA));
@@ -587,7 +707,8 @@ std::unique_ptr<kestro::TnRelatorio> TOvexDPRelacGeralBem::CriarRelatorio(std::s
     const int livro = FTipoConfiguracao == 2 ? 2 : FTipoDepreciacao;
     auto r = NovoRelatorioPat(*this, NomeRelatorioVariante(), CaptionVariante(), FDataInicial, FDataFinal,
                               std::string(livros[livro]) + (FModelo == 0 ? " - Analítico" : " - Sintético"),
-                              {{"Filiais", Param("pCodigoEstab")}, {GetDescAlocacao(), FSelLocais},
+                              {{"Filiais", Param("pCodigoEstab")},
+                               {GetDescAlocacao(), FSelLocais},
                                {"Contas relacionadas", FRelacionarConta ? FSelContas : ""}});
     r->Paisagem = true;
     kestro::TnBandaRelatorio& b = r->AddBanda(FDados);
@@ -599,21 +720,26 @@ std::unique_ptr<kestro::TnRelatorio> TOvexDPRelacGeralBem::CriarRelatorio(std::s
         {.Campo = "VALRESIDUAL", .Titulo = "Valor Residual", .Largura = 15, .Formato = "#,##0.00"}};
     std::size_t primeiroValor = 0;
     if (FModelo == 0) {
-        b.Colunas = {{.Campo = "NUMEROBEM", .Titulo = "Bem", .Largura = 7, .Formato = "0"},
-                     {.Campo = "ADICAO", .Titulo = "Ad.", .Largura = 4, .Formato = "0"},
-                     {.Campo = "NUMEROCHAPEIRA", .Titulo = "Chapeira", .Largura = 10},
-                     {.Campo = "DESCRICAO", .Titulo = "Descrição", .Largura = 26},
-                     {.Campo = "DATAAQUISICAO", .Titulo = "Aquisição", .Largura = 10, .Formato = "dd/mm/yyyy"},
-                     {.Campo = "QUANTIDADE", .Titulo = "Qtde.", .Largura = 6, .Formato = "#,##0"}};
+        b.Colunas = {
+            {.Campo = "NUMEROBEM", .Titulo = "Bem", .Largura = 7, .Formato = "0"},
+            {.Campo = "ADICAO", .Titulo = "Ad.", .Largura = 4, .Formato = "0"},
+            {.Campo = "NUMEROCHAPEIRA", .Titulo = "Chapeira", .Largura = 10},
+            {.Campo = "DESCRICAO", .Titulo = "Descrição", .Largura = 26},
+            {.Campo = "DATAAQUISICAO", .Titulo = "Aquisição", .Largura = 10, .Formato = "dd/mm/yyyy"},
+            {.Campo = "QUANTIDADE", .Titulo = "Qtde.", .Largura = 6, .Formato = "#,##0"}};
         primeiroValor = b.Colunas.size();
         b.Colunas.insert(b.Colunas.end(), std::begin(valores), std::end(valores));
-        b.Colunas.push_back({.Campo = "QUOTAMENSAL", .Titulo = "Quota Mensal", .Largura = 13, .Formato = "#,##0.00"});
-        b.Colunas.push_back({.Campo = "VALTIPODEPRECIACAO", .Titulo = "Taxa / Vida Útil", .Largura = 20,
+        b.Colunas.push_back(
+            {.Campo = "QUOTAMENSAL", .Titulo = "Quota Mensal", .Largura = 13, .Formato = "#,##0.00"});
+        b.Colunas.push_back({.Campo = "VALTIPODEPRECIACAO",
+                             .Titulo = "Taxa / Vida Útil",
+                             .Largura = 20,
                              .Texto = [](const kestro::TnClientDataSet& ds) {
                                  return kestro::Trim(ds.FieldByName("DESCTIPODEPRECIACAO").AsString() + " " +
                                                      ds.FieldByName("VALTIPODEPRECIACAO").AsString());
                              }});
-        b.Colunas.push_back({.Campo = "PERCDEPRECIADO", .Titulo = "% Depr.", .Largura = 8, .Formato = "0.00 %"});
+        b.Colunas.push_back(
+            {.Campo = "PERCDEPRECIADO", .Titulo = "% Depr.", .Largura = 8, .Formato = "0.00 %"});
     } else {
         b.Colunas = {{.Campo = "DESCRICAO", .Titulo = "Descrição", .Largura = 60}};
         primeiroValor = 1;

@@ -7,8 +7,9 @@
 
 namespace ovex {
 
-void TOvexDPRelacGeralBemCentroCusto::GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,
-                            kestro::app::Context& context) {
+void TOvexDPRelacGeralBemCentroCusto::GerarPrincAction(kestro::app::ActionList& list,
+                                                       const kestro::app::ModuleSet& modules,
+                                                       kestro::app::Context& context) {
     if (!modules.Contains(kestro::app::ModuloPatrimonio)) return;
     kestro::app::TnAction& a = list.Add("TOvexDPRelacGeralBemCentroCusto");
     a.Category = "Pat 2.0";
@@ -16,7 +17,8 @@ void TOvexDPRelacGeralBemCentroCusto::GerarPrincAction(kestro::app::ActionList& 
     a.MenuIndex = 20;
     a.CriarMenu = false;
     a.SetControlaDireito(false);
-    AddAcaoRelatorio(list, context, "TOvexDPRelacGeralBemCentroCusto", "OvexRRRelacGeralBemCentroCusto", a.Caption, 30 + 20);
+    AddAcaoRelatorio(list, context, "TOvexDPRelacGeralBemCentroCusto", "OvexRRRelacGeralBemCentroCusto",
+                     a.Caption, 30 + 20);
 }
 
 KESTRO_REGISTER_CLASS(TOvexDPRelacGeralBemCentroCusto, Process)

@@ -19,7 +19,20 @@ public:
 protected:
     std::string CaptionVariante() const override { return "Relação Geral de Bens Centro Custo"; }
     std::vector<std::string> OrdemParametros() const override {
-        return {"pFormaDeprec", "pCodigoLocal", "pContaContabil", "pDataAquisicaoFinal", "pDataAquisicaoInicial", "pDataFinal", "pDataInicial", "pModelo", "pCodigoEstab", "pCodigoEmpresa", "pRelacionarContaCtb", "pListarMesAMes", "pCodigoBem", "pTotalizaBensSemAdicao"};
+        return {"pFormaDeprec",
+                "pCodigoLocal",
+                "pContaContabil",
+                "pDataAquisicaoFinal",
+                "pDataAquisicaoInicial",
+                "pDataFinal",
+                "pDataInicial",
+                "pModelo",
+                "pCodigoEstab",
+                "pCodigoEmpresa",
+                "pRelacionarContaCtb",
+                "pListarMesAMes",
+                "pCodigoBem",
+                "pTotalizaBensSemAdicao"};
     }
     std::string DicionarioCodigo() const override { return "CODIGOCENTROCUSTO"; }
     bool EhContaContabil() const override { return false; }

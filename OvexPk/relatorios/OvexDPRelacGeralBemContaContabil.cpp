@@ -7,8 +7,9 @@
 
 namespace ovex {
 
-void TOvexDPRelacGeralBemContaContabil::GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,
-                            kestro::app::Context& context) {
+void TOvexDPRelacGeralBemContaContabil::GerarPrincAction(kestro::app::ActionList& list,
+                                                         const kestro::app::ModuleSet& modules,
+                                                         kestro::app::Context& context) {
     if (!modules.Contains(kestro::app::ModuloPatrimonio)) return;
     kestro::app::TnAction& a = list.Add("TOvexDPRelacGeralBemContaContabil");
     a.Category = "Pat 2.0";
@@ -16,7 +17,8 @@ void TOvexDPRelacGeralBemContaContabil::GerarPrincAction(kestro::app::ActionList
     a.MenuIndex = 10;
     a.CriarMenu = false;
     a.SetControlaDireito(false);
-    AddAcaoRelatorio(list, context, "TOvexDPRelacGeralBemContaContabil", "OvexRRRelacGeralBemContaContabil", a.Caption, 30 + 10);
+    AddAcaoRelatorio(list, context, "TOvexDPRelacGeralBemContaContabil", "OvexRRRelacGeralBemContaContabil",
+                     a.Caption, 30 + 10);
 }
 
 KESTRO_REGISTER_CLASS(TOvexDPRelacGeralBemContaContabil, Process)

@@ -6,7 +6,8 @@ namespace ovex {
 
 class TOvexDPRelacGeralBemContaContabil : public TOvexDPRelacGeralBem {
 public:
-    explicit TOvexDPRelacGeralBemContaContabil(kestro::app::Context& context) : TOvexDPRelacGeralBem(context) {}
+    explicit TOvexDPRelacGeralBemContaContabil(kestro::app::Context& context)
+        : TOvexDPRelacGeralBem(context) {}
     static void GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,
                                  kestro::app::Context& context);
     void Executar() override { TOvexDPRelacGeralBem::Executar(); }
@@ -19,7 +20,10 @@ public:
 protected:
     std::string CaptionVariante() const override { return "Relação Geral de Bens Conta Contábil"; }
     std::vector<std::string> OrdemParametros() const override {
-        return {"pFormaDeprec", "pCodigoLocal", "pContaContabil", "pDataAquisicaoFinal", "pDataAquisicaoInicial", "pDataFinal", "pDataInicial", "pModelo", "pTotalizaBensSemAdicao", "pCodigoEstab", "pCodigoEmpresa", "pRelacionarContaCtb", "pListarMesAMes", "pCodigoBem"};
+        return {"pFormaDeprec",           "pCodigoLocal", "pContaContabil", "pDataAquisicaoFinal",
+                "pDataAquisicaoInicial",  "pDataFinal",   "pDataInicial",   "pModelo",
+                "pTotalizaBensSemAdicao", "pCodigoEstab", "pCodigoEmpresa", "pRelacionarContaCtb",
+                "pListarMesAMes",         "pCodigoBem"};
     }
     std::string DicionarioCodigo() const override { return "CONTACTB"; }
     bool EhContaContabil() const override { return true; }

@@ -7,8 +7,9 @@
 
 namespace ovex {
 
-void TOvexDPRelacGeralBemLocalFisico::GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,
-                            kestro::app::Context& context) {
+void TOvexDPRelacGeralBemLocalFisico::GerarPrincAction(kestro::app::ActionList& list,
+                                                       const kestro::app::ModuleSet& modules,
+                                                       kestro::app::Context& context) {
     if (!modules.Contains(kestro::app::ModuloPatrimonio)) return;
     kestro::app::TnAction& a = list.Add("TOvexDPRelacGeralBemLocalFisico");
     a.Category = "Pat 2.0";
@@ -16,7 +17,8 @@ void TOvexDPRelacGeralBemLocalFisico::GerarPrincAction(kestro::app::ActionList& 
     a.MenuIndex = 30;
     a.CriarMenu = false;
     a.SetControlaDireito(false);
-    AddAcaoRelatorio(list, context, "TOvexDPRelacGeralBemLocalFisico", "OvexRRRelacGeralBemLocalFisico", a.Caption, 30 + 30);
+    AddAcaoRelatorio(list, context, "TOvexDPRelacGeralBemLocalFisico", "OvexRRRelacGeralBemLocalFisico",
+                     a.Caption, 30 + 30);
 }
 
 KESTRO_REGISTER_CLASS(TOvexDPRelacGeralBemLocalFisico, Process)

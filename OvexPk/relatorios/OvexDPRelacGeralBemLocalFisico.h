@@ -19,7 +19,20 @@ public:
 protected:
     std::string CaptionVariante() const override { return "Relação Geral de Bens Local Físico"; }
     std::vector<std::string> OrdemParametros() const override {
-        return {"pFormaDeprec", "pRelacionarContaCtb", "pContaContabil", "pDataAquisicaoFinal", "pDataAquisicaoInicial", "pCodigoLocal", "pDataInicial", "pModelo", "pDataFinal", "pCodigoEstab", "pCodigoEmpresa", "pListarMesAMes", "pCodigoBem", "pTotalizaBensSemAdicao"};
+        return {"pFormaDeprec",
+                "pRelacionarContaCtb",
+                "pContaContabil",
+                "pDataAquisicaoFinal",
+                "pDataAquisicaoInicial",
+                "pCodigoLocal",
+                "pDataInicial",
+                "pModelo",
+                "pDataFinal",
+                "pCodigoEstab",
+                "pCodigoEmpresa",
+                "pListarMesAMes",
+                "pCodigoBem",
+                "pTotalizaBensSemAdicao"};
     }
     std::string DicionarioCodigo() const override { return "CODIGOLOCALFISICO"; }
     bool EhContaContabil() const override { return false; }

@@ -8,10 +8,10 @@
 
 namespace ovex {
 
-std::unique_ptr<kestro::TnRelatorio> NovoRelatorioPat(kestro::TnDMPowerParam& processo, const std::string& nome,
-                                                      const std::string& titulo, kestro::Date inicial,
-                                                      kestro::Date final_, const std::string& complemento,
-                                                      const std::vector<std::pair<std::string, std::string>>& filtros) {
+std::unique_ptr<kestro::TnRelatorio>
+NovoRelatorioPat(kestro::TnDMPowerParam& processo, const std::string& nome, const std::string& titulo,
+                 kestro::Date inicial, kestro::Date final_, const std::string& complemento,
+                 const std::vector<std::pair<std::string, std::string>>& filtros) {
     std::unique_ptr<kestro::TnRelatorio> r = processo.NovoRelatorio(nome, titulo);
     r->Sistema = "Kalvara - Dravik";
     r->Subtitulo = "Período: " + inicial.FormatBr() + " a " + final_.FormatBr() +
@@ -23,9 +23,18 @@ std::unique_ptr<kestro::TnRelatorio> NovoRelatorioPat(kestro::TnDMPowerParam& pr
     return r;
 }
 
+void LerPeriodoRelatorio(kestro::TnDMPowerParam& processo, kestro::Date& inicial, kestro::Date& final_) {
+    if (!kestro::Date::TryParse(kestro::Trim(processo.Param("pDataInicial")), inicial))
+        throw kestro::Exception("Valor inválido para Data Inicial");
+    if (!kestro::Date::TryParse(kestro::Trim(processo.Param("pDataFinal")), final_))
+        throw kestro::Exception("Valor inválido para Data Final");
+    if (final_ < inicial) throw kestro::Exception("A data inicial deve ser menor que a final");
+}
+
 void SugerirEmpresaEmUso(kestro::TnDMPowerParam& processo) {
     const std::string empresa = processo.GetContext().GetGlobals().ExternalVar("gCodigoEmpresa");
-    if (!kestro::Trim(processo.Param("pCodigoEmpresa")).empty() || kestro::ParseInteiroBr(empresa).value_or(0) <= 0)
+    if (!kestro::Trim(processo.Param("pCodigoEmpresa")).empty() ||
+        kestro::ParseInteiroBr(empresa).value_or(0) <= 0)
         return;
     try {
         processo.SetParam("pCodigoEmpresa", empresa);

@@ -18,10 +18,14 @@ namespace ovex {
 // A report of the process with the module's name in the footer, "Período: 01/01/2024 a
 // 31/12/2024" (and " - <complemento>" when given) under its title, and a line per filter given
 // ("Filiais: 1-3"; empty selections are left out).
-std::unique_ptr<kestro::TnRelatorio> NovoRelatorioPat(kestro::TnDMPowerParam& processo, const std::string& nome,
-                                                      const std::string& titulo, kestro::Date inicial,
-                                                      kestro::Date final_, const std::string& complemento,
-                                                      const std::vector<std::pair<std::string, std::string>>& filtros);
+std::unique_ptr<kestro::TnRelatorio>
+NovoRelatorioPat(kestro::TnDMPowerParam& processo, const std::string& nome, const std::string& titulo,
+                 kestro::Date inicial, kestro::Date final_, const std::string& complemento,
+                 const std::vector<std::pair<std::string, std::string>>& filtros);
+
+// "pDataInicial" and "pDataFinal" of a report: both dates, the end not before the start (one day is
+// a period); raises the reports' own messages.
+void LerPeriodoRelatorio(kestro::TnDMPowerParam& processo, kestro::Date& inicial, kestro::Date& final_);
 
 // The company in use into a still empty "pCodigoEmpresa" that takes a selection of companies.
 void SugerirEmpresaEmUso(kestro::TnDMPowerParam& processo);

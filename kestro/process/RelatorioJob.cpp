@@ -17,13 +17,15 @@ bool EhParametroRelatorio(std::string_view alias) {
 bool GravarRelatorioJob(app::Context& ctx, TnDMPowerParam& process, const std::string& nome,
                         const std::string& arquivo) {
     const std::vector<TnRelatorioInfo> oferecidos = process.PegarRelatorios();
-    std::string escolhido = Trim(nome).empty() ? (oferecidos.empty() ? std::string() : oferecidos.front().Nome)
-                                               : process.NomeRelatorio(Trim(nome));
+    std::string escolhido = Trim(nome).empty()
+                                ? (oferecidos.empty() ? std::string() : oferecidos.front().Nome)
+                                : process.NomeRelatorio(Trim(nome));
     if (escolhido.empty()) {
         std::vector<std::string> nomes;
-        for (const TnRelatorioInfo& r : oferecidos) nomes.push_back(r.Nome);
-        process.MsgTree(ntMsgErro, fmt::format("O processo não oferece o relatório {}. Relatórios: {}.", Trim(nome),
-                                               Join(nomes, ", ")));
+        for (const TnRelatorioInfo& r : oferecidos)
+            nomes.push_back(r.Nome);
+        process.MsgTree(ntMsgErro, fmt::format("O processo não oferece o relatório {}. Relatórios: {}.",
+                                               Trim(nome), Join(nomes, ", ")));
         return false;
     }
     TnSaidaRelatorio* saida = ctx.SaidaRelatorio();

@@ -57,13 +57,16 @@ std::string FormatarValorRelatorio(const Value& value, std::string_view formato)
     if (value.IsNull()) return {};
     if (formato.empty()) {
         switch (value.Type()) {
-        case ValueType::Float: return FormatarValorBr(value.AsFloat(), 2);
-        case ValueType::Boolean: return value.AsBoolean() ? "Sim" : "Não";
+        case ValueType::Float:
+            return FormatarValorBr(value.AsFloat(), 2);
+        case ValueType::Boolean:
+            return value.AsBoolean() ? "Sim" : "Não";
         case ValueType::DateTime: {
             const std::string t = value.AsDateTime().FormatBr(); // dd/mm/yyyy hh:nn:ss
             return t.substr(0, 16);
         }
-        default: return value.AsString();
+        default:
+            return value.AsString();
         }
     }
     if (formato == "dd/mm/yyyy") {

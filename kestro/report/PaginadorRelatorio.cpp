@@ -45,13 +45,13 @@ std::vector<TnField*> Campos(const TnClientDataSet& ds, std::string_view nomes) 
 struct TnPaginadorRelatorio::Banda {
     const TnBandaRelatorio* Def = nullptr;
     std::unique_ptr<TnClientDataSet> Cursor;
-    std::vector<TnField*> CamposColuna;           // nullptr where the column has no field
+    std::vector<TnField*> CamposColuna; // nullptr where the column has no field
     std::vector<TnAlinhamento> Alinhamentos;
-    std::vector<double> X, L;                     // the columns' left edges and widths
-    double Esquerda = 0, Largura = 0;             // the band's own span on the page
+    std::vector<double> X, L;         // the columns' left edges and widths
+    double Esquerda = 0, Largura = 0; // the band's own span on the page
     std::vector<std::vector<TnField*>> CamposGrupo;
-    int Detalhe = -1;                             // its linked band
-    std::vector<TnField*> CamposMestre;           // of this band, for its detail's key
+    int Detalhe = -1;                                // its linked band
+    std::vector<TnField*> CamposMestre;              // of this band, for its detail's key
     std::map<std::string, std::vector<int>> Ligacao; // a detail band: key -> its rows
     std::vector<double> Total;
 };
@@ -74,7 +74,8 @@ TnPaginadorRelatorio::TnPaginadorRelatorio(const TnRelatorio& relatorio) : FRela
     FAltura = relatorio.Paisagem ? A4Curto : A4Longo;
     FAlturaLinha = relatorio.TamanhoFonte * 1.5;
     // Company and emission, title, subtitle, the filters, then a rule.
-    FAlturaTopo = 13 + 17 + (relatorio.Subtitulo.empty() ? 0 : 12) + 10.5 * double(relatorio.Filtros.size()) + 8;
+    FAlturaTopo =
+        13 + 17 + (relatorio.Subtitulo.empty() ? 0 : 12) + 10.5 * double(relatorio.Filtros.size()) + 8;
     FAlturaRodape = 16;
     Montar();
     Paginar();
@@ -88,7 +89,8 @@ void TnPaginadorRelatorio::Montar() {
         auto b = std::make_unique<Banda>();
         b->Def = &def;
         if (!def.DataSet || !def.DataSet->Active())
-            throw Exception(fmt::format("O relatório {} não tem os dados de uma das suas partes.", FRelatorio.Nome));
+            throw Exception(
+                fmt::format("O relatório {} não tem os dados de uma das suas partes.", FRelatorio.Nome));
         b->Cursor = def.DataSet->CloneCursor(true);
         if (!def.IndexFieldNames.empty()) b->Cursor->SetIndexFieldNames(def.IndexFieldNames);
         b->Esquerda = FMargem + recuo;
@@ -96,20 +98,23 @@ void TnPaginadorRelatorio::Montar() {
         if (!def.Expandir) {
             // Its own widths, an average character of the body font each, narrowed to fit.
             double caracteres = 0;
-            for (const TnColunaRelatorio& c : def.Colunas) caracteres += std::max(c.Largura, 1.0);
+            for (const TnColunaRelatorio& c : def.Colunas)
+                caracteres += std::max(c.Largura, 1.0);
             b->Largura = std::min(b->Largura, caracteres * FRelatorio.TamanhoFonte * 0.62);
         }
         double soma = 0;
-        for (const TnColunaRelatorio& c : def.Colunas) soma += std::max(c.Largura, 1.0);
+        for (const TnColunaRelatorio& c : def.Colunas)
+            soma += std::max(c.Largura, 1.0);
         double x = b->Esquerda;
         for (const TnColunaRelatorio& c : def.Colunas) {
             TnField* f = c.Campo.empty() ? nullptr : &b->Cursor->FieldByName(c.Campo);
             b->CamposColuna.push_back(f);
             TnAlinhamento a = c.Alinhamento;
             if (a == TnAlinhamento::Auto) {
-                const bool numero = f && (f->DataType() == TnFieldType::Float || f->DataType() == TnFieldType::Integer);
+                const bool numero =
+                    f && (f->DataType() == TnFieldType::Float || f->DataType() == TnFieldType::Integer);
                 a = numero && c.Legendas.empty() && c.Formato != "dd/mm/yyyy" ? TnAlinhamento::Direita
-                                                                             : TnAlinhamento::Esquerda;
+                                                                              : TnAlinhamento::Esquerda;
             }
             b->Alinhamentos.push_back(a);
             const double l = soma > 0 ? b->Largura * std::max(c.Largura, 1.0) / soma : 0;
@@ -117,7 +122,8 @@ void TnPaginadorRelatorio::Montar() {
             b->L.push_back(l);
             x += l;
         }
-        for (const TnGrupoRelatorio& g : def.Grupos) b->CamposGrupo.push_back(Campos(*b->Cursor, g.Campos));
+        for (const TnGrupoRelatorio& g : def.Grupos)
+            b->CamposGrupo.push_back(Campos(*b->Cursor, g.Campos));
         b->Total.assign(def.Colunas.size(), 0.0);
         return b;
     };
@@ -131,24 +137,27 @@ void TnPaginadorRelatorio::Montar() {
             Banda& detalhe = *FBandas.back();
             const std::vector<TnField*> chave = Campos(*detalhe.Cursor, def->CamposDetalhe);
             if (chave.size() != mestre.CamposMestre.size())
-                throw Exception(fmt::format("O relatório {} liga campos em número diferente.", FRelatorio.Nome));
+                throw Exception(
+                    fmt::format("O relatório {} liga campos em número diferente.", FRelatorio.Nome));
             TnClientDataSet& ds = *detalhe.Cursor;
             for (ds.First(); !ds.Eof(); ds.Next())
-                if (!detalhe.Def->Filtro || detalhe.Def->Filtro(ds)) detalhe.Ligacao[Chave(chave)].push_back(ds.RecNo());
+                if (!detalhe.Def->Filtro || detalhe.Def->Filtro(ds))
+                    detalhe.Ligacao[Chave(chave)].push_back(ds.RecNo());
         }
     }
     // The top bands in order; each prints its linked rows itself.
     for (std::size_t i = 0; i < FBandas.size(); ++i) {
-        const bool detalhe = std::any_of(FBandas.begin(), FBandas.end(),
-                                         [&](const auto& m) { return m->Detalhe == int(i); });
+        const bool detalhe =
+            std::any_of(FBandas.begin(), FBandas.end(), [&](const auto& m) { return m->Detalhe == int(i); });
         if (!detalhe) MontarBanda(*FBandas[i], nullptr);
     }
     if (FLinhas.empty()) FLinhas.push_back({TipoLinha::Vazio, -1, 0, 0, -1});
 }
 
 void TnPaginadorRelatorio::MontarBanda(Banda& b, const std::vector<int>* registros) {
-    const int indice = int(std::find_if(FBandas.begin(), FBandas.end(), [&](const auto& p) { return p.get() == &b; }) -
-                           FBandas.begin());
+    const int indice =
+        int(std::find_if(FBandas.begin(), FBandas.end(), [&](const auto& p) { return p.get() == &b; }) -
+            FBandas.begin());
     const TnBandaRelatorio& def = *b.Def;
     TnClientDataSet& ds = *b.Cursor;
     const std::size_t colunas = def.Colunas.size();
@@ -162,7 +171,8 @@ void TnPaginadorRelatorio::MontarBanda(Banda& b, const std::vector<int>* registr
         for (std::size_t n = niveis; n-- > desde;) {
             if (def.Grupos[n].Rodape) {
                 FTotais.push_back(totais[n]);
-                FLinhas.push_back({TipoLinha::RodapeGrupo, indice, anterior, int(n), int(FTotais.size()) - 1});
+                FLinhas.push_back(
+                    {TipoLinha::RodapeGrupo, indice, anterior, int(n), int(FTotais.size()) - 1});
             }
             std::fill(totais[n].begin(), totais[n].end(), 0.0);
         }
@@ -178,8 +188,10 @@ void TnPaginadorRelatorio::MontarBanda(Banda& b, const std::vector<int>* registr
             }
         }
         if (primeiro) {
-            if (!def.Titulo.empty() && !registros) FLinhas.push_back({TipoLinha::TituloBanda, indice, 0, 0, -1});
-            if (def.MostrarCabecalho && !def.Colunas.empty()) FLinhas.push_back({TipoLinha::Cabecalho, indice, 0, 0, -1});
+            if (!def.Titulo.empty() && !registros)
+                FLinhas.push_back({TipoLinha::TituloBanda, indice, 0, 0, -1});
+            if (def.MostrarCabecalho && !def.Colunas.empty())
+                FLinhas.push_back({TipoLinha::Cabecalho, indice, 0, 0, -1});
         } else if (quebra < niveis) {
             rodapes(quebra);
         }
@@ -195,11 +207,12 @@ void TnPaginadorRelatorio::MontarBanda(Banda& b, const std::vector<int>* registr
         for (std::size_t c = 0; c < colunas; ++c) {
             const TnColunaRelatorio& coluna = def.Colunas[c];
             if (!coluna.Totalizar) continue;
-            const double v = coluna.ValorTotal ? coluna.ValorTotal(ds)
-                             : b.CamposColuna[c]   ? b.CamposColuna[c]->AsFloat()
-                                                   : 0.0;
+            const double v = coluna.ValorTotal   ? coluna.ValorTotal(ds)
+                             : b.CamposColuna[c] ? b.CamposColuna[c]->AsFloat()
+                                                 : 0.0;
             b.Total[c] += v;
-            for (auto& t : totais) t[c] += v;
+            for (auto& t : totais)
+                t[c] += v;
         }
         anterior = registro;
         if (b.Detalhe >= 0) {
@@ -210,12 +223,14 @@ void TnPaginadorRelatorio::MontarBanda(Banda& b, const std::vector<int>* registr
         }
     };
     if (registros) {
-        for (int r : *registros) linha(r);
+        for (int r : *registros)
+            linha(r);
     } else {
         std::vector<int> todos;
         for (ds.First(); !ds.Eof(); ds.Next())
             if (!def.Filtro || def.Filtro(ds)) todos.push_back(ds.RecNo());
-        for (int r : todos) linha(r);
+        for (int r : todos)
+            linha(r);
     }
     if (primeiro) return;
     rodapes(0);
@@ -226,17 +241,24 @@ void TnPaginadorRelatorio::MontarBanda(Banda& b, const std::vector<int>* registr
 }
 
 bool TnPaginadorRelatorio::EhCabecalho(TipoLinha tipo) const {
-    return tipo == TipoLinha::TituloBanda || tipo == TipoLinha::Cabecalho || tipo == TipoLinha::CabecalhoGrupo;
+    return tipo == TipoLinha::TituloBanda || tipo == TipoLinha::Cabecalho ||
+           tipo == TipoLinha::CabecalhoGrupo;
 }
 
 double TnPaginadorRelatorio::AlturaLinha(const Linha& linha) const {
     switch (linha.Tipo) {
-    case TipoLinha::TituloBanda: return FAlturaLinha * 1.6;
-    case TipoLinha::Cabecalho: return FAlturaLinha * 1.35;
-    case TipoLinha::CabecalhoGrupo: return FAlturaLinha * 1.3;
-    case TipoLinha::RodapeGrupo: return FAlturaLinha * 1.25;
-    case TipoLinha::TotalGeral: return FAlturaLinha * 1.5;
-    default: return FAlturaLinha;
+    case TipoLinha::TituloBanda:
+        return FAlturaLinha * 1.6;
+    case TipoLinha::Cabecalho:
+        return FAlturaLinha * 1.35;
+    case TipoLinha::CabecalhoGrupo:
+        return FAlturaLinha * 1.3;
+    case TipoLinha::RodapeGrupo:
+        return FAlturaLinha * 1.25;
+    case TipoLinha::TotalGeral:
+        return FAlturaLinha * 1.5;
+    default:
+        return FAlturaLinha;
     }
 }
 
@@ -250,7 +272,8 @@ void TnPaginadorRelatorio::Paginar() {
         std::vector<int> bandas;
         const Linha& l = FLinhas[i];
         const bool propria = l.Tipo == TipoLinha::Cabecalho || l.Tipo == TipoLinha::TituloBanda;
-        const bool detalhe = std::any_of(FBandas.begin(), FBandas.end(), [&](const auto& m) { return m->Detalhe == l.Banda; });
+        const bool detalhe =
+            std::any_of(FBandas.begin(), FBandas.end(), [&](const auto& m) { return m->Detalhe == l.Banda; });
         if (cabecalhoMestre >= 0 && !(propria && !detalhe)) bandas.push_back(cabecalhoMestre);
         if (cabecalhoDetalhe >= 0 && detalhe && l.Banda == cabecalhoDetalhe && l.Tipo == TipoLinha::Registro)
             bandas.push_back(cabecalhoDetalhe);
@@ -258,10 +281,12 @@ void TnPaginadorRelatorio::Paginar() {
     };
     for (std::size_t i = 0; i < FLinhas.size(); ++i) {
         const Linha& l = FLinhas[i];
-        const bool detalhe = l.Banda >= 0 && std::any_of(FBandas.begin(), FBandas.end(),
-                                                          [&](const auto& m) { return m->Detalhe == l.Banda; });
+        const bool detalhe = l.Banda >= 0 && std::any_of(FBandas.begin(), FBandas.end(), [&](const auto& m) {
+                                 return m->Detalhe == l.Banda;
+                             });
         if (l.Tipo == TipoLinha::Cabecalho || l.Tipo == TipoLinha::TituloBanda) {
-            if (detalhe) cabecalhoDetalhe = l.Banda;
+            if (detalhe)
+                cabecalhoDetalhe = l.Banda;
             else {
                 cabecalhoMestre = l.Tipo == TipoLinha::Cabecalho ? l.Banda : -1;
                 cabecalhoDetalhe = -1;
@@ -296,7 +321,8 @@ TnPaginaRelatorio TnPaginadorRelatorio::Pagina(int numero) const {
         DesenharCabecalhoColunas(pagina, *FBandas[std::size_t(b)], y);
         y += FAlturaLinha * 1.35;
     }
-    const std::size_t fim = std::size_t(numero) < FPaginas.size() ? FPaginas[std::size_t(numero)].Linha : FLinhas.size();
+    const std::size_t fim =
+        std::size_t(numero) < FPaginas.size() ? FPaginas[std::size_t(numero)].Linha : FLinhas.size();
     for (std::size_t i = inicio.Linha; i < fim; ++i) {
         DesenharLinha(pagina, FLinhas[i], y);
         y += AlturaLinha(FLinhas[i]);
@@ -368,12 +394,14 @@ void TnPaginadorRelatorio::DesenharRodape(TnPaginaRelatorio& pagina) const {
     };
     const TnRelatorio& r = FRelatorio;
     std::string esquerda = r.Sistema;
-    if (!r.Usuario.empty()) esquerda += (esquerda.empty() ? "" : " - ") + std::string("Emitido por ") + r.Usuario;
+    if (!r.Usuario.empty())
+        esquerda += (esquerda.empty() ? "" : " - ") + std::string("Emitido por ") + r.Usuario;
     texto(esquerda, TnAlinhamento::Esquerda);
     texto(fmt::format("Página {} de {}", pagina.Numero, Paginas()), TnAlinhamento::Direita);
 }
 
-void TnPaginadorRelatorio::DesenharCabecalhoColunas(TnPaginaRelatorio& pagina, const Banda& b, double y) const {
+void TnPaginadorRelatorio::DesenharCabecalhoColunas(TnPaginaRelatorio& pagina, const Banda& b,
+                                                    double y) const {
     const double h = FAlturaLinha * 1.35;
     TnItemPagina fundo;
     fundo.Kind = TnItemPagina::Tipo::Retangulo;
@@ -398,7 +426,8 @@ void TnPaginadorRelatorio::DesenharCabecalhoColunas(TnPaginaRelatorio& pagina, c
     }
 }
 
-void TnPaginadorRelatorio::Celulas(TnPaginaRelatorio& pagina, const Banda& b, const std::vector<std::string>& textos,
+void TnPaginadorRelatorio::Celulas(TnPaginaRelatorio& pagina, const Banda& b,
+                                   const std::vector<std::string>& textos,
                                    const TnEstiloLinhaRelatorio& estilo, double y) const {
     const double h = FAlturaLinha;
     const std::size_t n = b.Def->Colunas.size();
@@ -481,7 +510,9 @@ void TnPaginadorRelatorio::DesenharLinha(TnPaginaRelatorio& pagina, const Linha&
         pagina.Itens.push_back(std::move(item));
         return;
     }
-    case TipoLinha::Cabecalho: DesenharCabecalhoColunas(pagina, b, y); return;
+    case TipoLinha::Cabecalho:
+        DesenharCabecalhoColunas(pagina, b, y);
+        return;
     case TipoLinha::CabecalhoGrupo: {
         TnEstiloLinhaRelatorio estilo;
         estilo.Negrito = true;
@@ -501,15 +532,19 @@ void TnPaginadorRelatorio::DesenharLinha(TnPaginaRelatorio& pagina, const Linha&
             if (!def.Colunas[c].Totalizar) continue;
             primeiro = std::min(primeiro, c);
             const std::string& formato = def.Colunas[c].Formato;
-            textos[c] = FormatarValorRelatorio(Value(RoundValor(totais[c], 6)), formato.empty() ? "#,##0.00" : formato);
+            textos[c] = FormatarValorRelatorio(Value(RoundValor(totais[c], 6)),
+                                               formato.empty() ? "#,##0.00" : formato);
         }
         TnEstiloLinhaRelatorio estilo;
         estilo.Negrito = true;
         estilo.LinhaAcima = true;
-        estilo.Texto = l.Tipo == TipoLinha::TotalGeral ? def.TotalGeral : def.Grupos[std::size_t(l.Nivel)].Rodape(ds);
+        estilo.Texto =
+            l.Tipo == TipoLinha::TotalGeral ? def.TotalGeral : def.Grupos[std::size_t(l.Nivel)].Rodape(ds);
         estilo.Mesclar = int(std::max<std::size_t>(primeiro, 1));
-        if (l.Tipo == TipoLinha::RodapeGrupo) estilo.Recuo = 8.0 * l.Nivel;
-        else estilo.CorFundo = CinzaCabecalho;
+        if (l.Tipo == TipoLinha::RodapeGrupo)
+            estilo.Recuo = 8.0 * l.Nivel;
+        else
+            estilo.CorFundo = CinzaCabecalho;
         Celulas(pagina, b, textos, estilo, y + FAlturaLinha * 0.1);
         return;
     }
@@ -541,7 +576,8 @@ void TnPaginadorRelatorio::DesenharLinha(TnPaginaRelatorio& pagina, const Linha&
         Celulas(pagina, b, textos, estilo, y);
         return;
     }
-    case TipoLinha::Vazio: return;
+    case TipoLinha::Vazio:
+        return;
     }
 }
 
@@ -571,8 +607,8 @@ std::string TnPaginadorRelatorio::TextoPagina(int numero) const {
 std::vector<double> TnPaginadorRelatorio::TotaisBanda(std::size_t banda) const {
     std::size_t topo = 0;
     for (std::size_t i = 0; i < FBandas.size(); ++i) {
-        const bool detalhe = std::any_of(FBandas.begin(), FBandas.end(),
-                                         [&](const auto& m) { return m->Detalhe == int(i); });
+        const bool detalhe =
+            std::any_of(FBandas.begin(), FBandas.end(), [&](const auto& m) { return m->Detalhe == int(i); });
         if (detalhe) continue;
         if (topo++ == banda) return FBandas[i]->Total;
     }

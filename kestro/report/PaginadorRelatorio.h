@@ -24,8 +24,8 @@ struct TnItemPagina {
     double TamanhoFonte = 8;
     bool Negrito = false;
     bool Italico = false;
-    std::string Cor = "#000000";  // text, or the line's colour
-    std::string Fundo{};          // a rectangle's fill; empty: none
+    std::string Cor = "#000000"; // text, or the line's colour
+    std::string Fundo{};         // a rectangle's fill; empty: none
     TnAlinhamento Alinhamento = TnAlinhamento::Esquerda;
 };
 
@@ -61,10 +61,10 @@ private:
     enum class TipoLinha { TituloBanda, Cabecalho, Registro, CabecalhoGrupo, RodapeGrupo, TotalGeral, Vazio };
     struct Linha {
         TipoLinha Tipo;
-        int Banda;     // index into FBandas (detail bands have their own entries)
-        int Registro;  // RecNo in the band's cursor; 0 for lines of no row
-        int Nivel;     // the group's level for group lines
-        int Totais;    // index into FTotais for footers and the grand total; -1 none
+        int Banda;    // index into FBandas (detail bands have their own entries)
+        int Registro; // RecNo in the band's cursor; 0 for lines of no row
+        int Nivel;    // the group's level for group lines
+        int Totais;   // index into FTotais for footers and the grand total; -1 none
     };
     struct InicioPagina {
         std::size_t Linha;

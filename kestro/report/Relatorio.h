@@ -75,14 +75,14 @@ class KESTRO_REPORT_API TnBandaRelatorio {
 public:
     explicit TnBandaRelatorio(TnClientDataSet& dataSet) : DataSet(&dataSet) {}
 
-    TnClientDataSet* DataSet; // not owned; walked in its own order unless IndexFieldNames is set
+    TnClientDataSet* DataSet;      // not owned; walked in its own order unless IndexFieldNames is set
     std::string IndexFieldNames{}; // the order the band prints in ("TIPOMOV;CONTACTB;DATA")
     std::vector<TnColunaRelatorio> Colunas{};
     std::vector<TnGrupoRelatorio> Grupos{}; // outermost first
     // Rows it returns false for are not printed nor totalled.
     std::function<bool(const TnClientDataSet&)> Filtro{};
     std::function<TnEstiloLinhaRelatorio(const TnClientDataSet&)> Estilo{};
-    std::string Titulo{};        // a line before the band; "" none
+    std::string Titulo{};         // a line before the band; "" none
     bool MostrarCabecalho = true; // the columns' titles, repeated at the top of every page
     bool SomenteTotais = false;   // the group footers without the rows (a synthetic model)
     std::string TotalGeral{};     // caption of the grand-total line; "" none
@@ -106,13 +106,13 @@ public:
     TnRelatorio(const TnRelatorio&) = delete;
     TnRelatorio& operator=(const TnRelatorio&) = delete;
 
-    std::string Nome;                // "OvexRRRazaoContaCtb": how the layout is chosen
-    std::string Titulo;              // "Razão por Conta Contábil"
-    std::string Subtitulo{};         // "Período: 01/01/2024 a 31/12/2024"
-    std::string Empresa{};           // "1 - Kalvara Indústria"
+    std::string Nome;                   // "OvexRRRazaoContaCtb": how the layout is chosen
+    std::string Titulo;                 // "Razão por Conta Contábil"
+    std::string Subtitulo{};            // "Período: 01/01/2024 a 31/12/2024"
+    std::string Empresa{};              // "1 - Kalvara Indústria"
     std::vector<std::string> Filtros{}; // one line each under the subtitle ("Filiais: 1-3")
-    std::string Sistema{};           // the footer's left side
-    std::string Usuario{};           // who emitted it
+    std::string Sistema{};              // the footer's left side
+    std::string Usuario{};              // who emitted it
     DateTime Emissao{};
     bool Paisagem = false;
     double TamanhoFonte = 7.5; // of the rows, in points

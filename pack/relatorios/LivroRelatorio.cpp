@@ -11,9 +11,12 @@ std::optional<TLivro> LerLivro(std::int64_t valor) {
 
 const char* NomeLivro(TLivro livro) {
     switch (livro) {
-    case TLivro::Fiscal: return "Fiscal";
-    case TLivro::Societario: return "Societário";
-    case TLivro::ValorJusto: return "Valor Justo";
+    case TLivro::Fiscal:
+        return "Fiscal";
+    case TLivro::Societario:
+        return "Societário";
+    case TLivro::ValorJusto:
+        return "Valor Justo";
     }
     return "";
 }
@@ -28,16 +31,18 @@ std::string SqlAlocacaoAberta(std::string_view a) {
 }
 
 std::string SqlAlocacaoNoFimDoDia(std::string_view a, std::string_view dia) {
-    return fmt::format("({0}.DATAINICIAL <= :{1} and ({2} or {0}.DATAFINAL > :{1} or ({0}.DATAFINAL = :{1} and "
-                       "not exists (select 1 from PATBAIXABEMCONTACONTABIL BXD where BXD.CODIGOBEMCONTACONTABIL = "
-                       "{0}.CODIGOBEMCONTACONTABIL and BXD.DATABAIXA = :{1}))))",
-                       a, dia, SqlAlocacaoAberta(a));
+    return fmt::format(
+        "({0}.DATAINICIAL <= :{1} and ({2} or {0}.DATAFINAL > :{1} or ({0}.DATAFINAL = :{1} and "
+        "not exists (select 1 from PATBAIXABEMCONTACONTABIL BXD where BXD.CODIGOBEMCONTACONTABIL = "
+        "{0}.CODIGOBEMCONTACONTABIL and BXD.DATABAIXA = :{1}))))",
+        a, dia, SqlAlocacaoAberta(a));
 }
 
 std::string SqlValorNoLivro(std::string_view cf, std::string_view pb, std::string_view montante) {
-    return fmt::format("(case when {0}.TIPODEPRECIACAO = 1 then {2} when {1}.VALOR <> 0 then "
-                       "coalesce({0}.VALORSOCIETARIO, 0) * {2} / {1}.VALOR else coalesce({0}.VALORSOCIETARIO, 0) end)",
-                       cf, pb, montante);
+    return fmt::format(
+        "(case when {0}.TIPODEPRECIACAO = 1 then {2} when {1}.VALOR <> 0 then "
+        "coalesce({0}.VALORSOCIETARIO, 0) * {2} / {1}.VALOR else coalesce({0}.VALORSOCIETARIO, 0) end)",
+        cf, pb, montante);
 }
 
 } // namespace pack

@@ -25,9 +25,9 @@
 namespace kestro::qt {
 namespace {
 
-using testing::HasSubstr;
 using ovex::test::PaginasPdf;
 using ovex::test::TextoPdf;
+using testing::HasSubstr;
 
 class RelatorioPdf : public ::testing::Test {
 protected:
@@ -53,9 +53,14 @@ protected:
         TnBandaRelatorio& b = r->AddBanda(FDados);
         b.Colunas = {{.Campo = "BEM", .Titulo = "Bem", .Largura = 40},
                      {.Campo = "VALOR", .Titulo = "Valor", .Largura = 14, .Totalizar = true}};
-        b.Grupos = {{.Campos = "CONTA",
-                     .Cabecalho = [](const TnClientDataSet& ds) { return "Conta " + ds.FieldByName("CONTA").AsString(); },
-                     .Rodape = [](const TnClientDataSet& ds) { return "Total da conta " + ds.FieldByName("CONTA").AsString(); }}};
+        b.Grupos = {
+            {.Campos = "CONTA",
+             .Cabecalho =
+                 [](const TnClientDataSet& ds) { return "Conta " + ds.FieldByName("CONTA").AsString(); },
+             .Rodape =
+                 [](const TnClientDataSet& ds) {
+                     return "Total da conta " + ds.FieldByName("CONTA").AsString();
+                 }}};
         b.TotalGeral = "Total Geral";
         return r;
     }
@@ -81,7 +86,8 @@ TEST_F(RelatorioPdf, OPdfTemOsTextosOsTotaisEAsPaginas) {
     EXPECT_FALSE(std::filesystem::exists(pdf + ".parcial"));
     // A folder that cannot be written says so and leaves nothing.
     EXPECT_THAT([&] { GravarRelatorioPdf(paginas, "/nao/existe/relatorio.pdf"); },
-                testing::ThrowsMessage<std::exception>(HasSubstr("Não foi possível gravar o arquivo /nao/existe/relatorio.pdf")));
+                testing::ThrowsMessage<std::exception>(
+                    HasSubstr("Não foi possível gravar o arquivo /nao/existe/relatorio.pdf")));
 }
 
 TEST_F(RelatorioPdf, AVisualizacaoPaginaAmpliaImprimeESalva) {

@@ -13,7 +13,8 @@ inline std::string SaidaComando(const std::string& comando) {
     std::unique_ptr<FILE, int (*)(FILE*)> p(popen(comando.c_str(), "r"), pclose);
     if (!p) return saida;
     std::array<char, 4096> buffer{};
-    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), p.get())) > 0;) saida.append(buffer.data(), n);
+    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), p.get())) > 0;)
+        saida.append(buffer.data(), n);
     return saida;
 }
 

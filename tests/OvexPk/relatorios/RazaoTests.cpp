@@ -29,18 +29,24 @@ protected:
                 const std::string& inicio = "01/07/2024", const std::string& fim = "31/12/2024") {
         std::vector<std::pair<std::string, std::string>> p{
             {"pCodigoEmpresa", "1"}, {"pDataInicial", inicio}, {"pDataFinal", fim}, {"pTipoEncargo", tipo}};
-        if (!extra.empty()) p.push_back({extra.substr(0, extra.find('=')), extra.substr(extra.find('=') + 1)});
+        if (!extra.empty())
+            p.push_back({extra.substr(0, extra.find('=')), extra.substr(extra.find('=') + 1)});
         return Rodar(classe, p);
     }
-    kestro::TnClientDataSet& Resultado() { return dynamic_cast<kestro::TnDMPowerParamGrid&>(Processo()).nClientDataSet(); }
+    kestro::TnClientDataSet& Resultado() {
+        return dynamic_cast<kestro::TnDMPowerParamGrid&>(Processo()).nClientDataSet();
+    }
     // The master rows of one origin: "code op date value", in the result's order.
     std::vector<std::string> Mestres(int origem) {
         std::vector<std::string> linhas;
         kestro::TnClientDataSet& ds = Resultado();
         for (ds.First(); !ds.Eof(); ds.Next()) {
-            if (ds.FieldByName("TipoRegistro").AsInteger() != 2 || ds.FieldByName("Origem").AsInteger() != origem) continue;
+            if (ds.FieldByName("TipoRegistro").AsInteger() != 2 ||
+                ds.FieldByName("Origem").AsInteger() != origem)
+                continue;
             linhas.push_back(fmt::format("{} {} {} {}", ds.FieldByName("CodigoLocal").AsString(),
-                                         ds.FieldByName("Operacao").AsInteger(), ds.FieldByName("Data").AsString(),
+                                         ds.FieldByName("Operacao").AsInteger(),
+                                         ds.FieldByName("Data").AsString(),
                                          kestro::FormatarValorBr(ds.FieldByName("Valor").AsFloat(), 2)));
         }
         return linhas;
@@ -50,21 +56,26 @@ protected:
         std::map<double, double> abertura, movimento, fechamento;
         kestro::TnClientDataSet& ds = Resultado();
         for (ds.First(); !ds.Eof(); ds.Next()) {
-            if (ds.FieldByName("TipoRegistro").AsInteger() != 2 || ds.FieldByName("Origem").AsInteger() != 1) continue;
+            if (ds.FieldByName("TipoRegistro").AsInteger() != 2 || ds.FieldByName("Origem").AsInteger() != 1)
+                continue;
             const double local = ds.FieldByName("CodigoLocal").AsFloat();
             const int op = int(ds.FieldByName("Operacao").AsInteger());
             const double v = ds.FieldByName("Valor").AsFloat();
-            if (op == 0) abertura[local] += v;
-            else if (op == 13) fechamento[local] += v;
-            else movimento[local] += (op == 1 || op == 2 || op == 7) ? v : -v;
+            if (op == 0)
+                abertura[local] += v;
+            else if (op == 13)
+                fechamento[local] += v;
+            else
+                movimento[local] += (op == 1 || op == 2 || op == 7) ? v : -v;
         }
         ASSERT_FALSE(fechamento.empty());
         for (const auto& [local, v] : fechamento)
             EXPECT_TRUE(kestro::IgualCentavos(abertura[local] + movimento[local], v)) << "código " << local;
     }
     double SomaEncargos(const std::string& condicao) {
-        return Db().PegarValorCampo("PATENCCONTACONTABIL",
-                                    "sum(VALOR * case when TIPOENCARGO in (1, 5, 6) then 1 else -1 end)", condicao)
+        return Db()
+            .PegarValorCampo("PATENCCONTACONTABIL",
+                             "sum(VALOR * case when TIPOENCARGO in (1, 5, 6) then 1 else -1 end)", condicao)
             .AsFloat();
     }
 };
@@ -81,11 +92,14 @@ TEST_F(Razao, PorContaSaldoASaldoNoLivroFiscal) {
     EXPECT_THAT(encargos, testing::Contains("1010 6 01/07/2024 60,00"));
     EXPECT_THAT(encargos, testing::Contains("1020 7 01/07/2024 60,00"));
     EXPECT_THAT(encargos, testing::Contains(fmt::format(
-                              "1010 0 30/06/2024 {}", kestro::FormatarValorBr(SomaEncargos(
-                                                          "CONTACTB = 1010 and TIPODEPRECIACAO = 1 and DATAFINAL < '2024-07-01'")))));
-    EXPECT_THAT(encargos, testing::Contains(fmt::format(
-                              "1020 13 31/12/2024 {}", kestro::FormatarValorBr(SomaEncargos(
-                                                           "CONTACTB = 1020 and TIPODEPRECIACAO = 1 and DATAFINAL <= '2024-12-31'")))));
+                              "1010 0 30/06/2024 {}",
+                              kestro::FormatarValorBr(SomaEncargos(
+                                  "CONTACTB = 1010 and TIPODEPRECIACAO = 1 and DATAFINAL < '2024-07-01'")))));
+    EXPECT_THAT(encargos,
+                testing::Contains(fmt::format(
+                    "1020 13 31/12/2024 {}",
+                    kestro::FormatarValorBr(SomaEncargos(
+                        "CONTACTB = 1020 and TIPODEPRECIACAO = 1 and DATAFINAL <= '2024-12-31'")))));
     ConferirEncargos();
     // Per branch a title, per account a subtitle, before their rows; no account rows by account.
     kestro::TnClientDataSet& ds = Resultado();
@@ -106,16 +120,19 @@ TEST_F(Razao, PorContaSaldoASaldoNoLivroFiscal) {
 }
 
 TEST_F(Razao, NoLivroSocietarioOsValoresSaoOsDaConfiguracao) {
-    Db().ExecutarSQLDireto("update PATCFGBEM set VALORSOCIETARIO = VALORSOCIETARIO * 2 where TIPODEPRECIACAO = 2");
+    Db().ExecutarSQLDireto(
+        "update PATCFGBEM set VALORSOCIETARIO = VALORSOCIETARIO * 2 where TIPODEPRECIACAO = 2");
     ASSERT_TRUE(Razao_("TOvexDPRazaoContaCtb", "1")) << Erros();
     // Twice the fiscal values; the partial write-off counts its share of C's corporate value.
     EXPECT_THAT(Mestres(0), ElementsAre("1010 0 30/06/2024 4.400,00", "1010 8 10/08/2024 1.200,00",
                                         "1010 9 15/10/2024 800,00", "1010 11 01/07/2024 2.400,00",
                                         "1010 13 31/12/2024 2.400,00", "1020 0 30/06/2024 0,00",
                                         "1020 10 01/07/2024 2.400,00", "1020 13 31/12/2024 2.400,00"));
-    EXPECT_THAT(Mestres(1), testing::Contains(fmt::format(
-                                "1020 13 31/12/2024 {}", kestro::FormatarValorBr(SomaEncargos(
-                                                             "CONTACTB = 1020 and TIPODEPRECIACAO <> 1 and DATAFINAL <= '2024-12-31'")))));
+    EXPECT_THAT(Mestres(1),
+                testing::Contains(fmt::format(
+                    "1020 13 31/12/2024 {}",
+                    kestro::FormatarValorBr(SomaEncargos(
+                        "CONTACTB = 1020 and TIPODEPRECIACAO <> 1 and DATAFINAL <= '2024-12-31'")))));
     ConferirEncargos();
     // No asset has a fair-value configuration: that book is empty.
     ASSERT_TRUE(Razao_("TOvexDPRazaoContaCtb", "2")) << Erros();
@@ -124,17 +141,18 @@ TEST_F(Razao, NoLivroSocietarioOsValoresSaoOsDaConfiguracao) {
 
 TEST_F(Razao, PorCentroDeCustoComAsContasDeCadaMovimento) {
     ASSERT_TRUE(Razao_("TOvexDPRazaoCentroCusto", "0", "pRelacionarConta=1")) << Erros();
-    EXPECT_THAT(Mestres(0), ElementsAre("50 0 30/06/2024 2.200,00", "50 8 10/08/2024 600,00", "50 9 15/10/2024 400,00",
-                                        "50 11 01/07/2024 1.200,00", "50 13 31/12/2024 1.200,00",
-                                        "51 0 30/06/2024 0,00", "51 10 01/07/2024 1.200,00",
-                                        "51 13 31/12/2024 1.200,00"));
+    EXPECT_THAT(Mestres(0),
+                ElementsAre("50 0 30/06/2024 2.200,00", "50 8 10/08/2024 600,00", "50 9 15/10/2024 400,00",
+                            "50 11 01/07/2024 1.200,00", "50 13 31/12/2024 1.200,00", "51 0 30/06/2024 0,00",
+                            "51 10 01/07/2024 1.200,00", "51 13 31/12/2024 1.200,00"));
     // Under each movement its account's row; a balance row only for an amount above zero.
     std::vector<std::string> detalhes;
     kestro::TnClientDataSet& ds = Resultado();
     for (ds.First(); !ds.Eof(); ds.Next())
         if (ds.FieldByName("TipoRegistro").AsInteger() == 3 && ds.FieldByName("Origem").AsInteger() == 0)
             detalhes.push_back(fmt::format("{} {} {} {}", ds.FieldByName("CodigoLocal").AsString(),
-                                           ds.FieldByName("Operacao").AsInteger(), ds.FieldByName("ContaCtb").AsString(),
+                                           ds.FieldByName("Operacao").AsInteger(),
+                                           ds.FieldByName("ContaCtb").AsString(),
                                            ds.FieldByName("DescrConta").AsString()));
     EXPECT_THAT(detalhes, ElementsAre("50 0 1010 Máquinas", "50 8 1010 Máquinas", "50 9 1010 Máquinas",
                                       "50 11 1010 Máquinas", "50 13 1010 Máquinas", "51 10 1020 Veículos",
@@ -143,7 +161,8 @@ TEST_F(Razao, PorCentroDeCustoComAsContasDeCadaMovimento) {
     // Without the option no account rows.
     ASSERT_TRUE(Razao_("TOvexDPRazaoCentroCusto", "0", "pRelacionarConta=0")) << Erros();
     kestro::TnClientDataSet& sem = Resultado();
-    for (sem.First(); !sem.Eof(); sem.Next()) EXPECT_NE(sem.FieldByName("TipoRegistro").AsInteger(), 3);
+    for (sem.First(); !sem.Eof(); sem.Next())
+        EXPECT_NE(sem.FieldByName("TipoRegistro").AsInteger(), 3);
 }
 
 TEST_F(Razao, SomenteSaldosEAsDatasDoPeriodo) {

@@ -4,26 +4,29 @@
 #include "pack/movimentos/ServicosTransferencia.h"
 
 #include "kestro/app/PluginLoader.h"
-#include "kestro/db/Database.h"
 #include "kestro/core/Numbers.h"
 #include "kestro/core/Text.h"
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/data/Field.h"
+#include "kestro/db/Database.h"
 
 namespace ovex::test {
 
 void RelatoriosFixture::SetUp() {
     MovimentosFixture::SetUp();
     ASSERT_TRUE(Ctx().Plugins().CarregarArquivo(OVEX_PK_PLUGIN));
-    Db().ExecutarSQLDireto("update ESTAB set APELIDOESTAB = 'Matriz' where CODIGOEMPRESA = 1 and CODIGOESTAB = 1");
+    Db().ExecutarSQLDireto(
+        "update ESTAB set APELIDOESTAB = 'Matriz' where CODIGOEMPRESA = 1 and CODIGOESTAB = 1");
     Db().ExecutarSQLDireto("update PLANOESPEC set DESCRCONTA = 'Máquinas', CLASSIFCONTA = '1.2.3.01' where "
                            "CODIGOEMPRESA = 1 and CONTACTB = 1010");
     Db().ExecutarSQLDireto("update PLANOESPEC set DESCRCONTA = 'Veículos', CLASSIFCONTA = '1.2.3.02' where "
                            "CODIGOEMPRESA = 1 and CONTACTB = 1020");
-    Db().ExecutarSQLDireto("update CENTROCUSTO set DESCRCENTROCUSTO = 'Produção', CLASSIFCENTROCUSTO = '01' where "
-                           "CODIGOEMPRESA = 1 and CODIGOCENTROCUSTO = 50");
-    Db().ExecutarSQLDireto("update CENTROCUSTO set DESCRCENTROCUSTO = 'Logística', CLASSIFCENTROCUSTO = '02' where "
-                           "CODIGOEMPRESA = 1 and CODIGOCENTROCUSTO = 51");
+    Db().ExecutarSQLDireto(
+        "update CENTROCUSTO set DESCRCENTROCUSTO = 'Produção', CLASSIFCENTROCUSTO = '01' where "
+        "CODIGOEMPRESA = 1 and CODIGOCENTROCUSTO = 50");
+    Db().ExecutarSQLDireto(
+        "update CENTROCUSTO set DESCRCENTROCUSTO = 'Logística', CLASSIFCENTROCUSTO = '02' where "
+        "CODIGOEMPRESA = 1 and CODIGOCENTROCUSTO = 51");
 }
 
 void RelatoriosFixture::TearDown() {
@@ -36,9 +39,11 @@ void RelatoriosFixture::TearDown() {
 
 std::int64_t RelatoriosFixture::BemDoisLivros(double valor, kestro::Date aquisicao, double quantidade) {
     const auto bem = NovoBem(valor, aquisicao, quantidade);
-    Alocar(bem, 1, valor,
-           aquisicao, {{"QUANTIDADE", quantidade}, {"CODIGOCENTROCUSTO", 50}, {"CODIGOLOCALFISICO", 70},
-                       {"VALORSOCIETARIO", valor}});
+    Alocar(bem, 1, valor, aquisicao,
+           {{"QUANTIDADE", quantidade},
+            {"CODIGOCENTROCUSTO", 50},
+            {"CODIGOLOCALFISICO", 70},
+            {"VALORSOCIETARIO", valor}});
     Configurar(bem, 1, aquisicao, {{"PERCENTUALENCARGO", 10}});
     Configurar(bem, 2, aquisicao, {{"VIDAUTIL", 60}, {"VALORSOCIETARIO", valor}, {"VALORRESIDUAL", 0}});
     Regerar(bem);
@@ -63,11 +68,17 @@ void RelatoriosFixture::MontarEmpresa() {
     b.Quantidade = 4;
     pack::TOvexServicosBaixa(Ctx()).EfetuarBaixa(FBemC, b, 0);
     // The purchase document of A, with its supplier.
-    Inserir("PESSOA", {{"CODIGOPESSOA", 7}, {"NOMEPESSOA", "Metalúrgica Sul"}, {"INSCRFEDERAL", "12345678000199"}});
-    Inserir("LCTODOCUMENTOFISCAL", {{"CODIGODOCUMENTOFISCAL", 900}, {"CODIGOPESSOA", 7}, {"NUMERONF", 4512},
-                                    {"ESPECIENF", "NFE"}, {"SERIENF", "1"}, {"DATALCTO", D(5, 1, 2024)},
+    Inserir("PESSOA",
+            {{"CODIGOPESSOA", 7}, {"NOMEPESSOA", "Metalúrgica Sul"}, {"INSCRFEDERAL", "12345678000199"}});
+    Inserir("LCTODOCUMENTOFISCAL", {{"CODIGODOCUMENTOFISCAL", 900},
+                                    {"CODIGOPESSOA", 7},
+                                    {"NUMERONF", 4512},
+                                    {"ESPECIENF", "NFE"},
+                                    {"SERIENF", "1"},
+                                    {"DATALCTO", D(5, 1, 2024)},
                                     {"VALORCONTABIL", 1200.0}});
-    Inserir("PATBEMDOCUMENTOFISCAL", {{"CODIGOBEM", FBemA}, {"CODIGODOCUMENTOFISCAL", 900}, {"TIPODOCUMENTO", 0}});
+    Inserir("PATBEMDOCUMENTOFISCAL",
+            {{"CODIGOBEM", FBemA}, {"CODIGODOCUMENTOFISCAL", 900}, {"TIPODOCUMENTO", 0}});
 }
 
 bool RelatoriosFixture::Rodar(const std::string& classe,
@@ -75,7 +86,8 @@ bool RelatoriosFixture::Rodar(const std::string& classe,
     FRelatorio.reset();
     FProcesso.reset();
     FProcesso = kestro::CriarProcessoNovo(Ctx(), classe);
-    for (const auto& [alias, valor] : parametros) FProcesso->SetParam(alias, valor);
+    for (const auto& [alias, valor] : parametros)
+        FProcesso->SetParam(alias, valor);
     return FProcesso->ExecutarPeloFramework() && !FProcesso->TemErro();
 }
 
@@ -107,8 +119,8 @@ std::vector<std::string> RelatoriosFixture::Linhas(kestro::TnClientDataSet& ds, 
         for (const std::string& n : nomes) {
             const kestro::Value v = ds.FieldByName(n).Value();
             // Codes read as whole numbers, amounts in the Brazilian form.
-            const bool codigo = n.rfind("CODIGO", 0) == 0 || n.rfind("NUMERO", 0) == 0 || n.rfind("CTA", 0) == 0 ||
-                                n.rfind("CONTA", 0) == 0;
+            const bool codigo = n.rfind("CODIGO", 0) == 0 || n.rfind("NUMERO", 0) == 0 ||
+                                n.rfind("CTA", 0) == 0 || n.rfind("CONTA", 0) == 0;
             std::string t = v.AsString();
             if (v.Type() == kestro::ValueType::Float)
                 t = kestro::FormatarValorBr(v.AsFloat(), codigo ? 0 : 2, !codigo);

@@ -146,7 +146,8 @@ TEST_F(RelatoriosJanela, RazaoPeloMenuNaGradeENoPdf) {
     // The title's row is the branch; a balance shows its operation by name.
     EXPECT_EQ(Texto(grade->index(0, 1).data().toString()), "       1 - Matriz");
     bool saldo = false;
-    for (int r = 0; r < grade->rowCount(); ++r) saldo = saldo || grade->index(r, 2).data().toString() == "Saldo Atual";
+    for (int r = 0; r < grade->rowCount(); ++r)
+        saldo = saldo || grade->index(r, 2).data().toString() == "Saldo Atual";
     EXPECT_TRUE(saldo);
 
     const std::string pdf = ::testing::TempDir() + "razao_janela.pdf";
@@ -174,26 +175,35 @@ TEST_F(RelatoriosJanela, CadaRelatorioDoMenuVisualizadoESalvo) {
          {"Relação de Bens Transferidos - Conta Contábil", "Total Geral", "Metalúrgica Sul", "1.200,00"},
          "bens_transferidos"},
         {"Relação Geral de Bens Conta Contábil",
-         {{"pDataInicial", "01/07/2024"}, {"pDataFinal", "31/12/2024"}, {"pDataAquisicaoInicial", "01/01/2020"},
-          {"pDataAquisicaoFinal", "31/12/2024"}, {"pModelo", "Analítico"}},
+         {{"pDataInicial", "01/07/2024"},
+          {"pDataFinal", "31/12/2024"},
+          {"pDataAquisicaoInicial", "01/01/2020"},
+          {"pDataAquisicaoFinal", "31/12/2024"},
+          {"pModelo", "Analítico"}},
          {"Relação Geral de Bens Conta Contábil", "*** Total Conta Contábil 1010 - Máquinas",
           "*** Total Periodo 01/07/2024 a 31/12/2024", "2.800,00"},
          "relacao_geral"},
         {"Movimentação Geral",
-         {{"pModelo", "Analítico"}, {"pFormaDeprec", "Fiscal"}, {"pDataInicial", "01/07/2024"},
-          {"pDataFinal", "31/12/2024"}, {"pListarTaxaEncargo", "Não"}, {"pOrdem", "Código do Bem"}},
+         {{"pModelo", "Analítico"},
+          {"pFormaDeprec", "Fiscal"},
+          {"pDataInicial", "01/07/2024"},
+          {"pDataFinal", "31/12/2024"},
+          {"pListarTaxaEncargo", "Não"},
+          {"pOrdem", "Código do Bem"}},
          {"Movimentação Geral", "Total da Conta 1010 - Máquinas", "Total Imobilizado", "Total Geral"},
          "movimentacao_geral"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.Caption);
         kestro::qt::JanelaProcesso& j = Abrir({"Consultas", "Relatórios", QString::fromUtf8(c.Caption)});
-        for (const auto& [alias, valor] : c.Parametros) Digitar(j, alias, valor);
+        for (const auto& [alias, valor] : c.Parametros)
+            Digitar(j, alias, valor);
         const std::string pdf = ::testing::TempDir() + c.Foto + ".pdf";
         const int paginas = VisualizarESalvar(j, pdf, c.Foto);
         ASSERT_GE(paginas, 1);
         const std::string texto = TextoPdf(pdf);
-        for (const std::string& t : c.Textos) EXPECT_THAT(texto, HasSubstr(t));
+        for (const std::string& t : c.Textos)
+            EXPECT_THAT(texto, HasSubstr(t));
         EXPECT_THAT(texto, HasSubstr("Página 1 de " + std::to_string(paginas)));
         EXPECT_THAT(texto, HasSubstr("1 - Kalvara Indústria"));
         FJanela->Area().closeAllSubWindows();

@@ -36,15 +36,21 @@ protected:
         TnBandaRelatorio& b = r.AddBanda(FDados);
         b.Colunas = {{.Campo = "NOME", .Titulo = "Nome", .Largura = 30},
                      {.Campo = "VALOR", .Titulo = "Valor", .Largura = 12, .Totalizar = true}};
-        b.Grupos = {{.Campos = "GRUPO",
-                     .Cabecalho = [](const TnClientDataSet& ds) { return "Grupo " + ds.FieldByName("GRUPO").AsString(); },
-                     .Rodape = [](const TnClientDataSet& ds) { return "Total do grupo " + ds.FieldByName("GRUPO").AsString(); }}};
+        b.Grupos = {
+            {.Campos = "GRUPO",
+             .Cabecalho =
+                 [](const TnClientDataSet& ds) { return "Grupo " + ds.FieldByName("GRUPO").AsString(); },
+             .Rodape =
+                 [](const TnClientDataSet& ds) {
+                     return "Total do grupo " + ds.FieldByName("GRUPO").AsString();
+                 }}};
         b.TotalGeral = "Total Geral";
         return b;
     }
     std::string Texto(const TnPaginadorRelatorio& p) {
         std::string t;
-        for (int i = 1; i <= p.Paginas(); ++i) t += p.TextoPagina(i);
+        for (int i = 1; i <= p.Paginas(); ++i)
+            t += p.TextoPagina(i);
         return t;
     }
     TnClientDataSet FDados;
@@ -81,11 +87,13 @@ TEST_F(Relatorio, QuebrasComTotaisETotalGeral) {
     r.Bandas().front()->SomenteTotais = true;
     const TnPaginadorRelatorio s(r);
     EXPECT_THAT(s.TextoPagina(1), Not(HasSubstr("Torno")));
-    EXPECT_THAT(s.TextoPagina(1), HasSubstr("Total do grupo 1 1.254,75\nGrupo 2\nTotal do grupo 2 5,00\nTotal Geral 1.259,75"));
+    EXPECT_THAT(s.TextoPagina(1),
+                HasSubstr("Total do grupo 1 1.254,75\nGrupo 2\nTotal do grupo 2 5,00\nTotal Geral 1.259,75"));
 }
 
 TEST_F(Relatorio, PaginasRepetemOCabecalhoENaoPerdemLinhas) {
-    for (int i = 1; i <= 250; ++i) Linha(i <= 120 ? 1 : 2, fmt::format("Linha {:03}", i), 1);
+    for (int i = 1; i <= 250; ++i)
+        Linha(i <= 120 ? 1 : 2, fmt::format("Linha {:03}", i), 1);
     TnRelatorio r("Teste", "Muitas linhas");
     Banda(r);
     const TnPaginadorRelatorio p(r);
@@ -100,7 +108,8 @@ TEST_F(Relatorio, PaginasRepetemOCabecalhoENaoPerdemLinhas) {
             if (l.rfind("Linha ", 0) == 0) vistas.push_back(l.substr(0, 9));
     }
     ASSERT_EQ(vistas.size(), 250u);
-    for (int i = 1; i <= 250; ++i) EXPECT_EQ(vistas[std::size_t(i - 1)], fmt::format("Linha {:03}", i));
+    for (int i = 1; i <= 250; ++i)
+        EXPECT_EQ(vistas[std::size_t(i - 1)], fmt::format("Linha {:03}", i));
     EXPECT_THAT(p.TextoPagina(p.Paginas()), HasSubstr("Total Geral 250,00"));
     // A group asking for its own page starts one.
     r.Bandas().front()->Grupos.front().NovaPagina = true;
@@ -161,11 +170,19 @@ TEST(FormatoRelatorio, ValoresNaFormaBrasileira) {
         Value V;
         const char* Mascara;
         const char* Texto;
-    } casos[] = {{1234567.891, "#,##0.00", "1.234.567,89"}, {-2.675, "#,##0.00", "-2,68"}, {12.5, "0.00 %", "12,50 %"},
-                 {7, "0000", "0007"},                     {12345678.0, "0", "12345678"},  {1500.0, "#,##0", "1.500"},
-                 {Value(), "#,##0.00", ""},               {1234.5, "", "1.234,50"},       {Value("texto"), "0", "texto"},
-                 {Value(Date::FromYMD(2024, 2, 29)), "dd/mm/yyyy", "29/02/2024"},         {true, "", "Sim"}};
-    for (const auto& c : casos) EXPECT_EQ(FormatarValorRelatorio(c.V, c.Mascara), c.Texto) << c.Mascara;
+    } casos[] = {{1234567.891, "#,##0.00", "1.234.567,89"},
+                 {-2.675, "#,##0.00", "-2,68"},
+                 {12.5, "0.00 %", "12,50 %"},
+                 {7, "0000", "0007"},
+                 {12345678.0, "0", "12345678"},
+                 {1500.0, "#,##0", "1.500"},
+                 {Value(), "#,##0.00", ""},
+                 {1234.5, "", "1.234,50"},
+                 {Value("texto"), "0", "texto"},
+                 {Value(Date::FromYMD(2024, 2, 29)), "dd/mm/yyyy", "29/02/2024"},
+                 {true, "", "Sim"}};
+    for (const auto& c : casos)
+        EXPECT_EQ(FormatarValorRelatorio(c.V, c.Mascara), c.Texto) << c.Mascara;
 }
 
 } // namespace
