@@ -150,6 +150,16 @@ void TOvexDPRazao::CriarParametrosRazao(const TPainelRazao& painel) {
                 .Order = 5});
 }
 
+void TOvexDPRazao::CriarRelacionarConta() {
+    npqPowerParam().AddParam({.Alias = "pRelacionarConta",
+                              .Caption = "Relacionar Conta Contábil",
+                              .Kind = kestro::TnParamKind::SimNao,
+                              .Dictionary = "DICSIMNAO",
+                              .Default = "0",
+                              .Required = true,
+                              .Order = 6});
+}
+
 void TOvexDPRazao::DataModuleCreate() {
     // Reads only: the run opens its own read-only snapshot instead of the framework's transaction.
     SetNaoCriarTrans(true);
@@ -179,6 +189,9 @@ void TOvexDPRazao::ValidarDado() {
         FTipoDepreciacao = TTipoDepreciacao::tdSocietario;
         FTipoConfiguracao = 2;
     }
+    // The variants that offer account rows let the panel decide.
+    if (npqPowerParam().FindParam("pRelacionarConta"))
+        FDetalharConta = kestro::Trim(Param("pRelacionarConta")) == "1";
     SetCodigoEstab(kestro::Trim(Param("pCodigoEstab")));
     SetParamTabela(kestro::Trim(Param("pParamTabela")));
     // The plan's names come from the variant; checked all the same before they reach SQL.
@@ -460,14 +473,7 @@ void TOvexDPRazao::GerarTitulos() {
 // --- texts of branches and accounts
 
 std::string TOvexDPRazao::GetApelidoEstab(int estab) {
-    auto [it, novo] = FApelidos.try_emplace(estab);
-    if (novo)
-        it->second = GetContext()
-                         .Db()
-                         .PegarValorCampo("ESTAB", "APELIDOESTAB", "CODIGOEMPRESA = :E and CODIGOESTAB = :B",
-                                          {{"E", FCodigoEmpresa}, {"B", estab}})
-                         .AsString();
-    return it->second;
+    return FApelidos.Apelido(GetContext(), FCodigoEmpresa, estab);
 }
 
 std::string TOvexDPRazao::GetDescricaoConta(std::int64_t conta) {

@@ -7,6 +7,7 @@
 #include "kestro/db/Params.h"
 #include "kestro/process/DMPowerParamGrid.h"
 #include "pack/relatorios/LivroRelatorio.h"
+#include "relatorios/RelatorioPat.h"
 
 #include <cstdint>
 #include <map>
@@ -103,6 +104,8 @@ protected:
         std::string Caption{}, CaptionEmpresa{}, Dicionario{}, HintDataFinal{}, HintTipoEncargo{};
     };
     void CriarParametrosRazao(const TPainelRazao& painel);
+    // "Relacionar Conta Contábil": a row per account under each movement, read at each check.
+    void CriarRelacionarConta();
 
     // --- the building steps
     void GerarSaldos();
@@ -179,7 +182,7 @@ private:
 
     std::map<ChaveSaldo, Saldo> FCurSaldo;
     std::map<ChaveMestre, Mestre> FMestres;
-    std::map<int, std::string> FApelidos;
+    TApelidosEstab FApelidos;
     std::map<std::int64_t, std::string> FDescricoesConta;
     bool FVantrel = false;
 };

@@ -28,18 +28,7 @@ void TOvexDPRazaoCentroCusto::CriarParametros() {
                           .Dicionario = "CODIGOCENTROCUSTO",
                           .HintDataFinal = "",
                           .HintTipoEncargo = "Selecione o tipo do encargo a ser exibido"});
-    npqPowerParam().AddParam({.Alias = "pRelacionarConta",
-                              .Caption = "Relacionar Conta Contábil",
-                              .Kind = TnParamKind::SimNao,
-                              .Dictionary = "DICSIMNAO",
-                              .Default = "0",
-                              .Required = true,
-                              .Order = 6});
-}
-
-void TOvexDPRazaoCentroCusto::ValidarDado() {
-    TOvexDPRazao::ValidarDado();
-    FDetalharConta = kestro::Trim(Param("pRelacionarConta")) == "1";
+    CriarRelacionarConta();
 }
 
 KESTRO_REGISTER_CLASS(TOvexDPRazaoCentroCusto, Process)

@@ -14,7 +14,6 @@ public:
     std::string GetCampoDescricaoPlano() const override { return "DESCRCENTROCUSTO"; }
     std::string GetCampoClassificacaoPlano() const override { return "CLASSIFCENTROCUSTO"; }
     std::string GetCodigoLocal() const override { return "CodigoCentroCusto"; }
-    void ValidarDado() override;
 
 protected:
     void CriarParametros() override;

@@ -28,18 +28,7 @@ void TOvexDPRazaoLocalFisico::CriarParametros() {
                           .Dicionario = "CODIGOLOCALFISICO",
                           .HintDataFinal = "Informe a data final do filtro",
                           .HintTipoEncargo = "Selecione o tipo de encargo a ser exibido"});
-    npqPowerParam().AddParam({.Alias = "pRelacionarConta",
-                              .Caption = "Relacionar Conta Contábil",
-                              .Kind = TnParamKind::SimNao,
-                              .Dictionary = "DICSIMNAO",
-                              .Default = "0",
-                              .Required = true,
-                              .Order = 6});
-}
-
-void TOvexDPRazaoLocalFisico::ValidarDado() {
-    TOvexDPRazao::ValidarDado();
-    FDetalharConta = kestro::Trim(Param("pRelacionarConta")) == "1";
+    CriarRelacionarConta();
 }
 
 KESTRO_REGISTER_CLASS(TOvexDPRazaoLocalFisico, Process)

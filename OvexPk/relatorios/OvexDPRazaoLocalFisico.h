@@ -14,7 +14,6 @@ public:
     std::string GetCampoDescricaoPlano() const override { return "DESCRLOCALFISICO"; }
     std::string GetCampoClassificacaoPlano() const override { return "CLASSIFLOCALFISICO"; }
     std::string GetCodigoLocal() const override { return "CodigoLocalFisico"; }
-    void ValidarDado() override;
 
 protected:
     void CriarParametros() override;

@@ -418,14 +418,8 @@ void TOvexDPRelacGeralBem::GerarFatia(Date inicio, Date fim) {
 }
 
 std::string TOvexDPRelacGeralBem::TituloFilialDe(int estab) {
-    auto [it, novo] = FApelidos.try_emplace(estab);
-    if (novo)
-        it->second = GetContext()
-                         .Db()
-                         .PegarValorCampo("ESTAB", "APELIDOESTAB", "CODIGOEMPRESA = :E and CODIGOESTAB = :B",
-                                          {{"E", FCodigoEmpresa}, {"B", estab}})
-                         .AsString();
-    return "Filial " + kestro::PreencherEsquerda(std::to_string(estab), 4, '0') + " - " + it->second;
+    return "Filial " + kestro::PreencherEsquerda(std::to_string(estab), 4, '0') + " - " +
+           FApelidos.Apelido(GetContext(), FCodigoEmpresa, estab);
 }
 
 std::string TOvexDPRelacGeralBem::TextoAlocacao(const Linha& l) const {

@@ -8,6 +8,7 @@
 #include "kestro/core/Date.h"
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/process/DMPowerParam.h"
+#include "relatorios/RelatorioPat.h"
 
 #include <cstdint>
 #include <map>
@@ -100,7 +101,7 @@ private:
     int FAdicao = -1;
     std::string FDescFilial, FDescAlocacao, FDescContaRel;
     TRecTotal FTotalFilial, FTotalBem, FTotalAlocacao, FTotalConta, FTotalPeriodo;
-    std::map<int, std::string> FApelidos;
+    TApelidosEstab FApelidos;
     std::vector<int> FColunas; // the asset query's columns, by the names the .cpp lists
 };
 

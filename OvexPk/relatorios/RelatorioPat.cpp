@@ -5,6 +5,7 @@
 #include "kestro/core/Exception.h"
 #include "kestro/core/Numbers.h"
 #include "kestro/core/Text.h"
+#include "kestro/db/Database.h"
 
 namespace ovex {
 
@@ -21,6 +22,16 @@ NovoRelatorioPat(kestro::TnDMPowerParam& processo, const std::string& nome, cons
         if (!kestro::Trim(valor).empty()) partes.push_back(rotulo + ": " + kestro::Trim(valor));
     if (!partes.empty()) r->Filtros.push_back(kestro::Join(partes, "    "));
     return r;
+}
+
+std::string TApelidosEstab::Apelido(kestro::app::Context& context, int empresa, int estab) {
+    auto [it, novo] = FLidos.try_emplace({empresa, estab});
+    if (novo)
+        it->second = context.Db()
+                         .PegarValorCampo("ESTAB", "APELIDOESTAB", "CODIGOEMPRESA = :E and CODIGOESTAB = :B",
+                                          {{"E", empresa}, {"B", estab}})
+                         .AsString();
+    return it->second;
 }
 
 void LerPeriodoRelatorio(kestro::TnDMPowerParam& processo, kestro::Date& inicial, kestro::Date& final_) {

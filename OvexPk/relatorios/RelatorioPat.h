@@ -4,6 +4,7 @@
 #include "kestro/core/Date.h"
 #include "kestro/process/DMPowerParam.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,15 @@ std::unique_ptr<kestro::TnRelatorio>
 NovoRelatorioPat(kestro::TnDMPowerParam& processo, const std::string& nome, const std::string& titulo,
                  kestro::Date inicial, kestro::Date final_, const std::string& complemento,
                  const std::vector<std::pair<std::string, std::string>>& filtros);
+
+// The branches' nicknames ("APELIDOESTAB") of one company, read once each; empty when missing.
+class TApelidosEstab {
+public:
+    std::string Apelido(kestro::app::Context& context, int empresa, int estab);
+
+private:
+    std::map<std::pair<int, int>, std::string> FLidos;
+};
 
 // "pDataInicial" and "pDataFinal" of a report: both dates, the end not before the start (one day is
 // a period); raises the reports' own messages.
