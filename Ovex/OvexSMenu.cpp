@@ -82,6 +82,8 @@ void TOvexSMenu::ConfigurarVisualMenu() {
     }
 }
 
+std::string TOvexSMenu::AvisoEmpresa() { return pack::AvisoSemConfiguracaoPat(GetContext(), EmpresaAtiva()); }
+
 void TOvexSMenu::CriarBtnToolBar() {
     MenuModel::CriarBtnToolBar();
     CriarToolButtonMain("TOvexDMPatBem", "Cadastro de Bens", false, "Bens");

@@ -20,6 +20,8 @@ public:
     void CriarBtnToolBar() override;
     void FormClose() override;
     void nStatusBarResize(std::vector<int>& larguras, int larguraBarra) override;
+    // A company chosen without the module's configuration: where to make it.
+    std::string AvisoEmpresa() override;
 
     // The panel that takes what the others leave of the bar (zero-based).
     static constexpr std::size_t PainelLivre = 2;

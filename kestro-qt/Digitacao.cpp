@@ -6,7 +6,11 @@
 #include <QAbstractSpinBox>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +37,31 @@ public:
     }
 };
 
+// Tells when a key would add to a text already at its editor's length: the editor drops it.
+class LimiteTexto : public QObject {
+public:
+    LimiteTexto(QLineEdit& edit, std::function<void(const QString&)> aviso) : QObject(&edit), FAviso(std::move(aviso)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (edit && event->type() == QEvent::KeyPress && edit->maxLength() > 0) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            int adding = 0;
+            if (key->matches(QKeySequence::Paste)) {
+                if (const QClipboard* clipboard = QGuiApplication::clipboard()) adding = int(clipboard->text().size());
+            } else if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
+                adding = int(key->text().size());
+            }
+            const int room = edit->maxLength() - int(edit->text().size()) + int(edit->selectedText().size());
+            if (adding > room)
+                FAviso(QStringLiteral("O campo aceita no máximo %1 caracteres.").arg(edit->maxLength()));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(const QString&)> FAviso;
+};
+
 class RodaSoComFoco : public QObject {
 public:
     using QObject::QObject;
@@ -50,13 +79,19 @@ public:
 
 } // namespace
 
+void SelecionarTudoAoEntrar(QLineEdit& edit) { edit.installEventFilter(new SelecionarAoEntrar(&edit)); }
+
+void AvisarLimite(QLineEdit& edit, std::function<void(const QString&)> aviso) {
+    edit.installEventFilter(new LimiteTexto(edit, std::move(aviso)));
+}
+
 void AplicarMascara(QLineEdit& edit, Mascara mascara) {
     switch (mascara) {
     case Mascara::Data: edit.setInputMask(QStringLiteral("00/00/0000;_")); break;
     case Mascara::MesAno: edit.setInputMask(QStringLiteral("00/0000;_")); break;
     case Mascara::DataHora: edit.setInputMask(QStringLiteral("00/00/0000 00:00:00;_")); break;
     }
-    edit.installEventFilter(new SelecionarAoEntrar(&edit));
+    SelecionarTudoAoEntrar(edit);
 }
 
 Calendario CriarCalendario(QWidget& dono, QLineEdit& edit, std::function<void()> escolhido) {
@@ -98,11 +133,15 @@ QLabel* CriarLinhaErro(QGridLayout& grid, int row, QWidget* parent, const QStrin
     error->setObjectName(name);
     error->setStyleSheet(QStringLiteral("color: #b00020;"));
     error->setTextFormat(Qt::PlainText);
-    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // Its column's width whatever the text, which wraps in it and is read whole; hidden, it
+    // keeps one line of room.
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     policy.setRetainSizeWhenHidden(true);
     error->setSizePolicy(policy);
+    error->setWordWrap(true);
+    error->setMinimumHeight(error->fontMetrics().height());
     error->hide();
-    grid.addWidget(error, row, 2, Qt::AlignVCenter);
+    grid.addWidget(error, row, 2);
     // The editors take most of the width; the error lines the rest, always.
     grid.setColumnStretch(1, 3);
     grid.setColumnStretch(2, 2);
@@ -111,7 +150,7 @@ QLabel* CriarLinhaErro(QGridLayout& grid, int row, QWidget* parent, const QStrin
 
 void MostrarLinhaErro(QLabel& label, const QString& text) {
     label.setText(text);
-    label.setToolTip(text);
+    label.setToolTip(QString());
     label.show();
 }
 

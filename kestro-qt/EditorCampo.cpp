@@ -1,6 +1,7 @@
 #include "kestro-qt/EditorCampo.h"
 
 #include "kestro-qt/Digitacao.h"
+#include "kestro-qt/EditorHistorico.h"
 #include "kestro-qt/QtTexto.h"
 #include "kestro-qt/QtUserInterface.h"
 #include "kestro/app/Context.h"
@@ -12,10 +13,12 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolButton>
 
 namespace kestro::qt {
@@ -75,7 +78,14 @@ EditorCampo::EditorCampo(TnFrmCadastro& form, const std::string& field, QtUserIn
         FControle,
         [this] {
             FTerminado = false;
+            auto* edit = qobject_cast<QLineEdit*>(FControle);
+            const QString antes = edit ? edit->text() : QString();
             if (AoEntrar) AoEntrar(*this);
+            // A value the entry filled in is selected, so typing replaces it instead of adding to it.
+            if (edit && edit->text() != antes)
+                QTimer::singleShot(0, edit, [edit] {
+                    if (edit->hasFocus()) edit->selectAll();
+                });
         },
         [this] {
             if (!FTerminado) Terminou();
@@ -118,15 +128,22 @@ void EditorCampo::Montar(QtUserInterface& ui) {
     });
     connect(edit, &QLineEdit::textEdited, this, [this] { FTerminado = false; });
     FControle = edit;
-    if (control.Size > 0 && (FTipo == TnEditor::Texto || FTipo == TnEditor::Lookup)) edit->setMaxLength(control.Size);
+    if (control.Size > 0 && (FTipo == TnEditor::Texto || FTipo == TnEditor::Lookup)) {
+        edit->setMaxLength(control.Size);
+        AvisarLimite(*edit, [this](const QString& aviso) {
+            if (AoAvisar) AoAvisar(*this, FromQ(aviso));
+        });
+    }
     switch (FTipo) {
     case TnEditor::Inteiro:
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression("-?\\d*"), edit));
         edit->setAlignment(Qt::AlignRight);
+        SelecionarTudoAoEntrar(*edit);
         break;
     case TnEditor::Numero:
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[\\d.]*,?\\d*"), edit));
         edit->setAlignment(Qt::AlignRight);
+        SelecionarTudoAoEntrar(*edit);
         break;
     case TnEditor::MesAno: AplicarMascara(*edit, Mascara::MesAno); break;
     case TnEditor::DataHora: AplicarMascara(*edit, Mascara::DataHora); break;
@@ -138,6 +155,13 @@ void EditorCampo::Montar(QtUserInterface& ui) {
     }
     case TnEditor::Lookup: {
         const std::string lookupClass = control.LookupClass;
+        // A code is typed as digits in a box of its size; what it names is read beside it.
+        if (IsIntegerType(FForm.Cadastro().DefinicaoCampo(FCampo).Type)) {
+            edit->setValidator(new QRegularExpressionValidator(QRegularExpression("-?\\d*"), edit));
+            edit->setAlignment(Qt::AlignRight);
+            edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 16 + 24);
+            SelecionarTudoAoEntrar(*edit);
+        }
         addButton([this, edit, lookupClass, &ui] {
             // The lookup opens modally on the rows the field may take; its pick gives the value.
             TnDMClientDataSet& cadastro = FForm.Cadastro();
@@ -154,9 +178,25 @@ void EditorCampo::Montar(QtUserInterface& ui) {
                 ui.nMessageDlg(e.Message(), ui::TipoDlg::Erro, {ui::Botao::OK});
             }
         });
+        FDescricao = new QLabel(this);
+        FDescricao->setObjectName(ToQ("descricao_" + FCampo));
+        FDescricao->setStyleSheet(QStringLiteral("color: #505050;"));
+        FDescricao->setTextFormat(Qt::PlainText);
+        FDescricao->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        layout()->addWidget(FDescricao);
+        static_cast<QHBoxLayout*>(layout())->setStretchFactor(FDescricao, 1);
         break;
     }
     default: break;
+    }
+    if (const TnEditorHistorico* historico = FForm.EditorHistorico(FCampo)) {
+        const int size = control.Size;
+        addButton([this, edit, historico, size, &ui] {
+            DialogoHistorico dialogo(*historico, edit->text(), size, this);
+            if (ui.Executar(dialogo) != QDialog::Accepted) return; // cancelled: the field stays as it was
+            edit->setText(dialogo.Texto());
+            Terminou();
+        });
     }
 }
 
@@ -186,6 +226,33 @@ void EditorCampo::Mostrar(bool forcar) {
     }
     FMostrado = TextoAtual();
     FMostrando = false;
+    MostrarDescricao();
+}
+
+QString EditorCampo::Descricao() const { return FDescricao ? FDescricao->text() : QString(); }
+
+void EditorCampo::MostrarDescricao() {
+    if (!FDescricao) return;
+    TnDMClientDataSet& cadastro = FForm.Cadastro();
+    std::string filtro;
+    try {
+        filtro = cadastro.CriarFiltroLookup(FCampo);
+    } catch (const kestro::Exception&) {
+        filtro.clear();
+    }
+    // Read again only when the code or what restricts it changed.
+    const std::string chave = filtro + '\n' + FMostrado;
+    if (chave == FChaveDescricao) return;
+    FChaveDescricao = chave;
+    const TnFieldDefinition& def = cadastro.DefinicaoCampo(FCampo);
+    const std::string descricao =
+        FMostrado.empty() ? std::string()
+                          : DescricaoLookup(cadastro.GetContext(), {.Classe = FForm.Campo(FCampo).LookupClass,
+                                                                    .Filtro = filtro,
+                                                                    .Coluna = ColunaDoLookup(def.LookupLink, FCampo)},
+                                            Value(FMostrado));
+    FDescricao->setText(ToQ(descricao));
+    FDescricao->setToolTip(ToQ(descricao));
 }
 
 bool EditorCampo::Alterado() const { return TextoAtual() != FMostrado; }

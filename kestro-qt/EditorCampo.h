@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+class QLabel;
+
 #include <functional>
 #include <string>
 
@@ -25,6 +27,8 @@ public:
 
     const std::string& Campo() const { return FCampo; }
     QWidget* Controle() const { return FControle; }
+    // What the code shown names in its lookup (a lookup field's); "" when none or not a lookup.
+    QString Descricao() const;
     TnEditor Tipo() const { return FTipo; }
 
     // Shows the record's value; unless forcar, text typed and not yet confirmed stays.
@@ -38,12 +42,15 @@ public:
     // Told when the person finished with the editor; and when it got the focus.
     std::function<void(EditorCampo&)> AoConfirmar;
     std::function<void(EditorCampo&)> AoEntrar;
+    // Told what the editor refused to take as it was typed (a text past the field's length).
+    std::function<void(EditorCampo&, const std::string&)> AoAvisar;
 
 private:
     void Montar(QtUserInterface& ui);
     std::string TextoAtual() const;
     TnField& Field() const;
     void Terminou();
+    void MostrarDescricao();
 
     TnFrmCadastro& FForm;
     std::string FCampo;
@@ -54,6 +61,8 @@ private:
     bool FMostrando = false;
     bool FConfirmando = false;
     bool FTerminado = false; // the leave was told; cleared when the person comes back or types
+    QLabel* FDescricao = nullptr;
+    std::string FChaveDescricao; // the code and filter the description was read for
 };
 
 // A field's value as its editor shows it: numbers with the field's decimals when that loses

@@ -7,6 +7,8 @@
 #include "kestro/app/Context.h"
 #include "kestro/data/DataDictionary.h"
 #include "kestro/data/LookupSelecao.h"
+#include "kestro/core/Text.h"
+#include "kestro/process/Existencia.h"
 #include "kestro/process/ParamItem.h"
 
 #include <QCalendarWidget>
@@ -15,6 +17,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -40,10 +43,12 @@ private:
     std::function<void()> FHandler;
 };
 
-bool UsaLinha(TnParamKind kind, bool multiple) {
-    switch (kind) {
-    case TnParamKind::Empresa:
-    case TnParamKind::Estab: return multiple;
+bool UsaLinha(const TnpqParamItem& item) {
+    if (item.EhLista()) return false;
+    const bool multiple = item.Def().Multiple;
+    switch (item.Kind()) {
+    case TnParamKind::Estab: return true; // a branch is typed or picked among the company's
+    case TnParamKind::Empresa: return multiple;
     case TnParamKind::Combo:
     case TnParamKind::CheckList:
     case TnParamKind::SimNao:
@@ -63,12 +68,14 @@ EditorParametro::EditorParametro(TnpqParamItem& item, QtUserInterface& ui, QWidg
     FControle->setObjectName(ToQ(item.Alias()));
     // Codes, dates and numbers get an editor of their size, not the panel's whole width.
     const TnParamKind kind = item.Kind();
-    const bool curto = !item.Def().Multiple &&
+    const bool curto = !item.Def().Multiple && !item.EhLista() &&
                        (kind == TnParamKind::Empresa || kind == TnParamKind::Estab || kind == TnParamKind::Inteiro ||
                         kind == TnParamKind::Float || kind == TnParamKind::Data || kind == TnParamKind::MesAno);
     if (curto) {
         FControle->setMaximumWidth(FControle->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 16 + 24);
-        static_cast<QHBoxLayout*>(QWidget::layout())->addStretch();
+        // The rest of the row is the description's, when the code has one.
+        if (FDescricao) static_cast<QHBoxLayout*>(QWidget::layout())->setStretchFactor(FDescricao, 1);
+        else static_cast<QHBoxLayout*>(QWidget::layout())->addStretch();
     }
     if (!item.Def().Hint.empty()) FControle->setToolTip(ToQ(item.Def().Hint));
     Mostrar();
@@ -89,13 +96,18 @@ void EditorParametro::AdicionarBotao(const QString& text, std::function<void()> 
     connect(button, &QToolButton::clicked, this, [onClick = std::move(onClick)] { onClick(); });
 }
 
-void EditorParametro::AdicionarLookup(QLineEdit* edit) {
+void EditorParametro::AdicionarLookup(std::function<void(const std::string&)> put) {
     const TnParamDef& def = FItem.Def();
     std::string classe = def.LookupClass;
-    std::string coluna = def.Dictionary;
+    // A company or a branch is picked in its lookup whatever entry the item names, if any.
+    const std::string dicionario = !def.Dictionary.empty()               ? def.Dictionary
+                                   : def.Kind == TnParamKind::Estab   ? "CODIGOESTAB"
+                                   : def.Kind == TnParamKind::Empresa ? "CODIGOEMPRESA"
+                                                                      : std::string();
+    std::string coluna = dicionario;
     if (app::Context* context = FUI.Context()) {
         const TnDictionaryEntry* entry =
-            def.Dictionary.empty() ? nullptr : context->Singleton<TnDataDictionary>().Find(def.Dictionary);
+            dicionario.empty() ? nullptr : context->Singleton<TnDataDictionary>().Find(dicionario);
         if (classe.empty() && entry) classe = entry->LookupClass;
         // The lookup's own column is the last of the entry's link ("CODIGOEMPRESA;CONTACTB"): an
         // entry may be named after its use ("CONTACTBIMOB") while it picks the chart's account.
@@ -103,26 +115,64 @@ void EditorParametro::AdicionarLookup(QLineEdit* edit) {
     }
     if (classe.empty()) return;
     if (coluna.empty()) coluna = def.Alias.size() > 1 ? def.Alias.substr(1) : def.Alias;
-    AdicionarBotao(QStringLiteral("…"), [this, edit, classe, coluna] {
+    AdicionarBotao(QStringLiteral("…"), [this, put = std::move(put), classe, coluna] {
         app::Context* context = FUI.Context();
         if (!context) return;
         try {
-            const std::optional<std::vector<Value>> picked = SelecionarLookup(
-                *context, {.Classe = classe, .Filtro = FItem.Def().LookupFilter, .Varios = FItem.Def().Multiple,
-                           .Coluna = coluna});
+            const std::optional<std::vector<Value>> picked =
+                SelecionarLookup(*context, {.Classe = classe,
+                                            .Filtro = FiltroLookupParametro(*context, FItem),
+                                            .Varios = FItem.Def().Multiple,
+                                            .Coluna = coluna,
+                                            .Empresa = EmpresaLookupParametro(*context, FItem)});
             if (!picked) return; // cancelled: the item stays as it was
-            edit->setText(ToQ(FItem.Def().Multiple ? TextoIntervalo(*picked) : picked->front().AsString()));
+            put(FItem.Def().Multiple ? TextoIntervalo(*picked) : picked->front().AsString());
             Terminou();
         } catch (const kestro::Exception& e) {
             FUI.nMessageDlg(e.Message(), ui::TipoDlg::Erro, {ui::Botao::OK});
         }
     });
     FBotaoLookup = true;
+    if (def.Multiple) return;
+    // What the code picked names, beside it.
+    FLookupClasse = classe;
+    FLookupColuna = coluna;
+    FDescricao = new QLabel(this);
+    FDescricao->setObjectName(ToQ("descricao_" + def.Alias));
+    FDescricao->setStyleSheet(QStringLiteral("color: #505050;"));
+    FDescricao->setTextFormat(Qt::PlainText);
+    FDescricao->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout()->addWidget(FDescricao);
 }
+
+void EditorParametro::MostrarDescricao() {
+    if (!FDescricao) return;
+    const std::string codigo = FItem.IsEmpty() ? std::string() : FItem.AsString();
+    if (codigo == FCodigoDescrito && FDescricaoLida) return;
+    FCodigoDescrito = codigo;
+    FDescricaoLida = true;
+    app::Context* context = FUI.Context();
+    const std::string descricao =
+        codigo.empty() || !context
+            ? std::string()
+            : DescricaoLookup(*context,
+                              {.Classe = FLookupClasse,
+                               .Filtro = FiltroLookupParametro(*context, FItem),
+                               .Coluna = FLookupColuna,
+                               .Empresa = EmpresaLookupParametro(*context, FItem)},
+                              Value(codigo));
+    FDescricao->setText(ToQ(descricao));
+    FDescricao->setToolTip(ToQ(descricao));
+}
+
+QString EditorParametro::Descricao() const { return FDescricao ? FDescricao->text() : QString(); }
 
 void EditorParametro::Montar() {
     const TnParamDef& def = FItem.Def();
-    if (UsaLinha(def.Kind, def.Multiple)) {
+    const auto naLinha = [](QLineEdit* edit) {
+        return [edit](const std::string& text) { edit->setText(ToQ(text)); };
+    };
+    if (UsaLinha(FItem)) {
         QLineEdit* edit = CriarLinha();
         FControle = edit;
         if (def.Multiple) edit->setPlaceholderText(ToQ("ex.: 1-5;8"));
@@ -133,11 +183,13 @@ void EditorParametro::Montar() {
             // Several codes are typed as intervals ("1-5;8"): digits and their separators only.
             edit->setValidator(new QRegularExpressionValidator(
                 QRegularExpression(def.Multiple ? "[\\d\\s;,-]*" : "-?\\d*"), edit));
-            AdicionarLookup(edit);
+            if (!def.Multiple) SelecionarTudoAoEntrar(*edit);
+            AdicionarLookup(naLinha(edit));
             break;
         case TnParamKind::Float:
             edit->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[\\d.]*,?\\d*"), edit));
             edit->setAlignment(Qt::AlignRight);
+            SelecionarTudoAoEntrar(*edit);
             break;
         case TnParamKind::Data: {
             AplicarMascara(*edit, Mascara::Data);
@@ -175,10 +227,25 @@ void EditorParametro::Montar() {
             });
             break;
         case TnParamKind::Texto:
-            if (def.MaxLength > 0) edit->setMaxLength(def.MaxLength);
+            if (def.MaxLength > 0) {
+                edit->setMaxLength(def.MaxLength);
+                AvisarLimite(*edit, [this](const QString& aviso) {
+                    if (FAoAvisar) FAoAvisar(*this, FromQ(aviso));
+                });
+            }
             break;
         default: break;
         }
+        return;
+    }
+    if (FItem.EhLista()) {
+        auto* combo = new QComboBox(this);
+        combo->addItem(QString(), QString()); // not filled
+        for (const TnParamOpcao& o : FItem.Opcoes()) combo->addItem(ToQ(o.Caption), ToQ(o.Code));
+        layout()->addWidget(combo);
+        connect(combo, &QComboBox::activated, this, [this] { Terminou(); });
+        SemRodaSemFoco(*combo);
+        FControle = combo;
         return;
     }
     switch (def.Kind) {
@@ -191,16 +258,7 @@ void EditorParametro::Montar() {
         connect(spin, &QSpinBox::editingFinished, this, [this] { Terminou(); });
         SemRodaSemFoco(*spin);
         FControle = spin;
-        break;
-    }
-    case TnParamKind::Combo: {
-        auto* combo = new QComboBox(this);
-        combo->addItem(QString(), QString()); // not filled
-        for (const TnParamOpcao& o : FItem.Opcoes()) combo->addItem(ToQ(o.Caption), ToQ(o.Code));
-        layout()->addWidget(combo);
-        connect(combo, &QComboBox::activated, this, [this] { Terminou(); });
-        SemRodaSemFoco(*combo);
-        FControle = combo;
+        AdicionarLookup([spin](const std::string& text) { spin->setValue(int(StrToIntDef(text, 0))); });
         break;
     }
     case TnParamKind::CheckList: {
@@ -286,6 +344,7 @@ void EditorParametro::Mostrar() {
                                              : Qt::Unchecked);
     FMostrado = TextoAtual();
     FMostrando = false;
+    MostrarDescricao();
 }
 
 std::string EditorParametro::Confirmar() {

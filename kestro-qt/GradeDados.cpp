@@ -80,6 +80,22 @@ GradeDados::GradeDados(TnClientDataSet& dataSet, const TnGerenteDBGrid* gerente,
         FPosicionando = false;
     });
     ajustar();
+    if (gerente && gerente->TemOnLinhaTitulo()) {
+        // A title row's text runs across the row, wherever sorting or filtering puts it.
+        const auto titulos = [this] {
+            clearSpans();
+            if (FModelo->columnCount() < 2) return;
+            for (int r = 0; r < FProxy->rowCount(); ++r) {
+                const int source = LinhaDados(r);
+                if (source >= 0 && !FModelo->TituloLinha(source).empty()) setSpan(r, 0, 1, FModelo->columnCount());
+            }
+        };
+        connect(FProxy, &QAbstractItemModel::modelReset, this, titulos);
+        connect(FProxy, &QAbstractItemModel::layoutChanged, this, titulos);
+        connect(FProxy, &QAbstractItemModel::rowsInserted, this, titulos);
+        connect(FProxy, &QAbstractItemModel::rowsRemoved, this, titulos);
+        titulos();
+    }
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         if (FPosicionando || !AoMudarLinha) return;
         const QModelIndex source = FProxy->mapToSource(current);
@@ -127,7 +143,7 @@ void GradeDados::SetFiltroLinha(std::function<bool(int)> filtro) {
 void GradeDados::AplicarFiltros() { static_cast<FiltroDataSet*>(FProxy)->Aplicar(); }
 
 bool GradeDados::AbrirCadastro() {
-    if (!FGerente || !FContext || FGerente->AbrirCadastro().Vazio()) return false;
+    if (!FGerente || !FContext || !FGerente->TemAbrirCadastro()) return false;
     try {
         return FGerente->AbrirLinhaAtual(*FContext);
     } catch (const kestro::Exception& e) {

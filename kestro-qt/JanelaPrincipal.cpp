@@ -238,6 +238,16 @@ bool JanelaPrincipal::TrocarEmpresa() {
     }
     AtualizarEstados();
     AtualizarStatus();
+    // What the company chosen lacks is said now, not at the first refusal.
+    if (trocou) {
+        std::string aviso;
+        try {
+            aviso = FMenu.AvisoEmpresa();
+        } catch (const std::exception& e) {
+            aviso = e.what();
+        }
+        if (!aviso.empty()) FUI.nMessageDlg(aviso, ui::TipoDlg::Aviso, {ui::Botao::OK});
+    }
     return trocou;
 }
 

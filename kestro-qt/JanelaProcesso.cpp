@@ -91,9 +91,15 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
             if (!a->Hint.empty()) button->setToolTip(ToQ(a->Hint));
             if (!a->ShortCut.empty()) {
                 // The shortcut works wherever the focus is in the window, grid included.
-                auto* shortcut = new QShortcut(QKeySequence(TextoAtalho(a->ShortCut)), this);
-                shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-                connect(shortcut, &QShortcut::activated, this, [this, action] { ExecutarAcao(action); });
+                // "Enter" is the keypad's key to Qt; the main keyboard's Return does the same here.
+                QStringList sequencias{TextoAtalho(a->ShortCut)};
+                if (sequencias.front().contains(QStringLiteral("Enter")))
+                    sequencias << QString(sequencias.front()).replace(QStringLiteral("Enter"), QStringLiteral("Return"));
+                for (const QString& sequencia : sequencias) {
+                    auto* shortcut = new QShortcut(QKeySequence(sequencia), this);
+                    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+                    connect(shortcut, &QShortcut::activated, this, [this, action] { ExecutarAcao(action); });
+                }
                 button->setToolTip(button->toolTip() + (button->toolTip().isEmpty() ? "" : " ") + "(" +
                                    TextoAtalho(a->ShortCut) + ")");
             }
@@ -217,6 +223,15 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
     splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter);
     AtualizarAbasConsulta();
+    if (auto* grade = dynamic_cast<GradeDados*>(FGrade); grade && FGrid) {
+        // The result's record follows the row the person is on, so the form's actions ("Abrir")
+        // act on it.
+        TnClientDataSet& ds = FGrid->nClientDataSet();
+        grade->AoMudarLinha = [&ds](int row) {
+            if (ds.Active() && ds.State() == TnDataSetState::Browse && row >= 0 && ds.RecNo() != row + 1)
+                ds.SetRecNo(row + 1);
+        };
+    }
     if (FGrid)
         // Typing into the result grid changes what "Gravar" and "Cancelar" may do.
         FLink = FGrid->nClientDataSet().AddDataLink([this](TnDataEvent) {
@@ -338,6 +353,9 @@ bool JanelaProcesso::ExecutarAcao(const std::string& action) {
     }
     AtualizarBotoes();
     FPainel->Redesenhar();
+    // A run that gave rows shows them, as a consultation brings its first tab with rows forward.
+    if (run && ran && FGrade && FModelo && FModelo->rowCount() > 0)
+        if (QWidget* pagina = FGrade->parentWidget(); pagina && FAbas->indexOf(pagina) >= 0) FAbas->setCurrentWidget(pagina);
     AtualizarAbasConsulta();
     // A result grid that filled comes forward, unless the tree has something to warn of.
     if (run && FUltimoOk && FGrade && FModelo && FModelo->rowCount() > 0) {

@@ -3,6 +3,7 @@
 #include "kestro-qt/Digitacao.h"
 #include "kestro-qt/EditorCampo.h"
 #include "kestro-qt/GradeDados.h"
+#include "kestro-qt/LayoutFluxo.h"
 #include "kestro-qt/ModeloDataSet.h"
 #include "kestro-qt/QtTexto.h"
 #include "kestro-qt/QtUserInterface.h"
@@ -34,7 +35,6 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
-#include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
@@ -52,19 +52,20 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
     std::vector<std::pair<std::string, std::string>> atalhos; // shortcut, action
     std::vector<QWidget*> proprios;                           // where this register's shortcuts work
     if (!selecao) {
-        // A tool bar: buttons that do not fit the width go behind its extension arrow.
-        auto* navigator = new QToolBar(this);
+        // The navigator and the register's own buttons in rows that wrap: none hides at any width.
+        auto* navigator = new QWidget(this);
         navigator->setObjectName("barraCadastro");
-        navigator->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        navigator->setFloatable(false);
-        navigator->setMovable(false);
+        auto* fluxo = new LayoutFluxo(navigator);
+        navigator->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         for (std::size_t i = 0; i < kAcoesCadastro; ++i) {
             const auto action = TnAcaoCadastro(i);
             auto* button = new QPushButton(ToQ(FForm.Acao(action).Caption), this);
             button->setObjectName(ToQ(TnFrmCadastro::NomeAcao(action)));
             connect(button, &QPushButton::clicked, this, [this, action] { Executar(action); });
-            navigator->addWidget(button);
             FBotoes[i] = button;
+            // A button the register does without is kept (its state is still kept) but never shown.
+            if (FForm.AcaoOculta(action)) button->hide();
+            else fluxo->addWidget(button);
         }
         for (std::size_t i = 0; i < FForm.ToolButtons().Count(); ++i) {
             const app::TnAction& action = FForm.ToolButtons()[i];
@@ -77,7 +78,7 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
             }
             if (!hint.isEmpty()) button->setToolTip(hint);
             connect(button, &QPushButton::clicked, this, [this, name = action.Name] { ExecutarBotao(name); });
-            navigator->addWidget(button);
+            fluxo->addWidget(button);
             FExtras.push_back(button);
         }
         layout->addWidget(navigator);
@@ -102,6 +103,35 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
         FInformacoes.emplace_back(info.Campo, label);
         if (info.Campo.empty()) layout->addWidget(label);
     }
+
+    const auto grades = [&](TnLugarGrade lugar) {
+        for (const TnGradeAuxiliar& g : FForm.Grades()) {
+            if (g.Lugar != lugar) continue;
+            if (!g.Titulo.empty()) {
+                auto* titulo = new QLabel(ToQ(g.Titulo), this);
+                titulo->setObjectName(ToQ("lbl" + g.Nome));
+                titulo->setStyleSheet(QStringLiteral("font-weight: bold; border-bottom: 1px solid #a0a0a0;"));
+                layout->addWidget(titulo);
+            }
+            auto* grade = new GradeDados(g.Gerente->DataSet(), g.Gerente, ui, &cadastro.GetContext(), this);
+            grade->setObjectName(ToQ(g.Nome));
+            grade->setSortingEnabled(false);
+            grade->setFocusPolicy(Qt::NoFocus);
+            if (!g.Dica.empty()) grade->setToolTip(ToQ(g.Dica));
+            // As tall as its rows (a header or a summary is a line or two), never a scrolling list.
+            const auto ajustar = [grade] {
+                const int linhas = std::clamp(grade->model()->rowCount(), 1, 6);
+                grade->setFixedHeight(grade->horizontalHeader()->height() + linhas * grade->verticalHeader()->defaultSectionSize() +
+                                      2 * grade->frameWidth() + 2);
+            };
+            connect(grade->model(), &QAbstractItemModel::modelReset, grade, ajustar);
+            connect(grade->model(), &QAbstractItemModel::rowsInserted, grade, ajustar);
+            ajustar();
+            layout->addWidget(grade);
+            FGradesAux.push_back(grade);
+        }
+    };
+    grades(TnLugarGrade::Acima);
 
     FModelo = nullptr;
     auto* splitter = new QSplitter(Qt::Vertical, this);
@@ -164,6 +194,13 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
         splitter->addWidget(FGrade);
 
     if (selecao) {
+        // A lookup's lines say what it lists (it is never redrawn: nothing is typed in it).
+        for (const auto& [campo, label] : FInformacoes) {
+            const std::string text = FForm.Informacao(campo);
+            label->setText(ToQ(text));
+            label->setWordWrap(true);
+            label->setVisible(!text.empty());
+        }
         MontarSelecao(layout);
         layout->addWidget(splitter);
         auto* buttons = new QHBoxLayout;
@@ -224,6 +261,7 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
     // would show a single row above a long page.
     splitter->setSizes({1000, 2000});
     layout->addWidget(splitter);
+    grades(TnLugarGrade::Abaixo);
 
     // A shortcut works where this register's own controls are, not inside its pages, which have
     // their own (the configuration page's Ctrl+R beside the register's).
@@ -272,15 +310,7 @@ void JanelaRegistro::MontarSelecao(QVBoxLayout* layout) {
             FGrade->SetFiltroLinha(nullptr);
             return;
         }
-        FGrade->SetFiltroLinha([this, &inativos](int row) {
-            std::vector<std::string> campos;
-            Values valores;
-            for (int c = 0; c < FModelo->columnCount(); ++c) {
-                campos.push_back(FModelo->Campo(c));
-                valores.push_back(FModelo->Valor(row, c));
-            }
-            return !inativos.Inativa(TnLinhaGrade(campos, valores, row + 1));
-        });
+        FGrade->SetFiltroLinha([this, &inativos](int row) { return !inativos.Inativa(FModelo->Linha(row)); });
     });
 }
 
@@ -337,6 +367,17 @@ JanelaRegistro* JanelaRegistro::Detalhe(std::string_view captionOrClass) const {
     return nullptr;
 }
 
+GradeDados* JanelaRegistro::GradeAuxiliar(std::string_view name) const {
+    for (GradeDados* g : FGradesAux)
+        if (SameText(FromQ(g->objectName()), name)) return g;
+    return nullptr;
+}
+
+bool JanelaRegistro::Confirmado() const {
+    if (FForm.Dialogo()) return FForm.Confirmado();
+    return FCadastro.ModoSelecao() ? FSelecionou : true;
+}
+
 QLabel* JanelaRegistro::Informacao(std::string_view field) const {
     for (const auto& [campo, label] : FInformacoes)
         if (SameText(campo, field)) return label;
@@ -349,6 +390,7 @@ JanelaRegistro::~JanelaRegistro() {
     for (const Linha& l : FLinhas) {
         l.Editor->AoConfirmar = nullptr;
         l.Editor->AoEntrar = nullptr;
+        l.Editor->AoAvisar = nullptr;
     }
 }
 
@@ -379,6 +421,7 @@ QWidget* JanelaRegistro::MontarPagina(std::string_view page) {
             if (!campo.empty() && SameText(campo, c->FBinding)) grid->addWidget(info, row, 3, Qt::AlignRight);
         ++row;
         editor->AoConfirmar = [this](EditorCampo& e) { Confirmado(e); };
+        editor->AoAvisar = [error](EditorCampo&, const std::string& aviso) { MostrarLinhaErro(*error, ToQ(aviso)); };
         editor->AoEntrar = [this](EditorCampo& e) {
             try {
                 FForm.EntrarCampo(e.Campo());
@@ -430,6 +473,10 @@ void JanelaRegistro::Redesenhar() {
         l.Rotulo->setFont(font);
         l.Rotulo->setVisible(c.Visible);
         l.Editor->setVisible(c.Visible);
+        // A hidden field's row takes no room, its error line included.
+        QSizePolicy policy = l.Erro->sizePolicy();
+        policy.setRetainSizeWhenHidden(c.Visible);
+        l.Erro->setSizePolicy(policy);
         l.Editor->setEnabled(c.Enabled && ds.Active());
         if (!c.Enabled || !editing) l.Erro->hide();
         // A refused text stays for the person to fix; everything else shows the record.

@@ -4,7 +4,9 @@
 // definitions (and a page per field page), and a tab per detail page ("não disponível" when the
 // detail's class is missing). States are redrawn after every change; an error of the row check is
 // shown beside its field with the focus moved there, and the row stays in edit: never half-saved.
-// The register's own toolbar buttons follow the navigator's.
+// The register's own toolbar buttons follow the navigator's; navigator buttons the register does
+// without are not drawn. Read-only grids of the register's other data sets (a header, a summary)
+// sit above or below its grid, each under its caption.
 //
 // A detail page is a register window of its own inside its tab: grid, edit page, navigator, its
 // own buttons and field rules, writing through its own register. Before the window closes each
@@ -70,8 +72,11 @@ public:
     // The rows picked and the window closed as confirmed; false when nothing is picked.
     bool Selecionar();
     void CancelarSelecao();
-    // A lookup is confirmed by picking a row; a register by being shown (what it saved stands).
-    bool Confirmado() const override { return FCadastro.ModoSelecao() ? FSelecionou : true; }
+    // A lookup is confirmed by picking a row; a dialog register by its own answer (its Confirmar);
+    // a register by being shown (what it saved stands).
+    bool Confirmado() const override;
+    // One of the register's read-only grids beside its own (a header, a summary) by name.
+    GradeDados* GradeAuxiliar(std::string_view name) const;
 
     // What the navigator's buttons do; false when the action did not go through.
     bool Executar(TnAcaoCadastro action);
@@ -106,6 +111,7 @@ private:
     std::vector<Linha> FLinhas;
     std::array<QPushButton*, kAcoesCadastro> FBotoes{};
     std::vector<QPushButton*> FExtras; // in the order of the form's toolbar buttons
+    std::vector<GradeDados*> FGradesAux;
     GradeDados* FGrade = nullptr;
     ModeloDataSet* FModelo = nullptr;
     QTabWidget* FPaginas = nullptr;

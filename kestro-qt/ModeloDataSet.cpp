@@ -42,15 +42,16 @@ void ModeloDataSet::Recarregar() {
     FAgendado = false;
     beginResetModel();
     FCampos.clear();
+    FIndices.clear();
     FTitulos.clear();
+    FTodosCampos.clear();
     FLinhas.clear();
+    FTitulosLinha.clear();
     FLegendaColuna.clear();
-    FCamposLinha.clear();
-    FColunas.clear();
     if (FDataSet.Active()) {
-        std::vector<int> columns;
+        for (int i = 0; i < FDataSet.FieldCount(); ++i) FTodosCampos.push_back(FDataSet.Fields(i).FieldName());
         auto add = [&](const TnField& f) {
-            columns.push_back(f.Index());
+            FIndices.push_back(std::size_t(f.Index()));
             FCampos.push_back(f.FieldName());
             FTitulos.push_back(f.DisplayLabel());
             const Legendas* captions = nullptr;
@@ -76,24 +77,29 @@ void ModeloDataSet::Recarregar() {
         else
             for (const std::string& name : FEscolhidos)
                 if (const TnField* f = FDataSet.FindField(name)) add(*f);
-        std::vector<int> lidos = columns;
-        if (FGerente && FGerente->TemOnDrawDataCell()) {
-            lidos.clear();
-            for (int i = 0; i < FDataSet.FieldCount(); ++i) lidos.push_back(i);
-            for (int c : columns) FColunas.push_back(c);
-        } else {
-            for (std::size_t c = 0; c < columns.size(); ++c) FColunas.push_back(int(c));
-        }
-        for (int i : lidos) FCamposLinha.push_back(FDataSet.Fields(i).FieldName());
+        const int count = FDataSet.FieldCount();
         std::unique_ptr<TnClientDataSet> cursor = FDataSet.CloneCursor(true);
         for (cursor->First(); !cursor->Eof(); cursor->Next()) {
             Values row;
-            row.reserve(lidos.size());
-            for (int c : lidos) row.push_back(cursor->Fields(c).Value());
+            row.reserve(std::size_t(count));
+            for (int c = 0; c < count; ++c) row.push_back(cursor->Fields(c).Value());
             FLinhas.push_back(std::move(row));
+        }
+        if (FGerente && FGerente->TemOnLinhaTitulo()) {
+            FTitulosLinha.reserve(FLinhas.size());
+            for (std::size_t r = 0; r < FLinhas.size(); ++r) FTitulosLinha.push_back(FGerente->TituloLinha(Linha(int(r))));
         }
     }
     endResetModel();
+}
+
+TnLinhaGrade ModeloDataSet::Linha(int row) const {
+    return TnLinhaGrade(FTodosCampos, FLinhas.at(std::size_t(row)), row + 1);
+}
+
+const std::string& ModeloDataSet::TituloLinha(int row) const {
+    static const std::string nenhum;
+    return std::size_t(row) < FTitulosLinha.size() ? FTitulosLinha[std::size_t(row)] : nenhum;
 }
 
 int ModeloDataSet::Coluna(std::string_view field) const {
@@ -111,6 +117,29 @@ int ModeloDataSet::columnCount(const QModelIndex& parent) const {
 QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const Value& value = Valor(index.row(), index.column());
+    if (const std::string& titulo = TituloLinha(index.row()); !titulo.empty()) {
+        // A title row: its text across the row (the grid spans it), bold on light green unless
+        // the colour hook says otherwise.
+        if (role == Qt::DisplayRole) return index.column() == 0 ? ToQ(titulo) : QString();
+        if (role == Qt::EditRole || role == Qt::TextAlignmentRole) return {};
+        if (role == Qt::BackgroundRole || role == Qt::ForegroundRole || role == Qt::FontRole) {
+            TnEstiloCelula estilo{.CorFundo = "#e2efda", .Negrito = true};
+            if (FGerente->TemOnDrawDataCell()) {
+                const TnColunaGrid* coluna = FGerente->Coluna(FCampos.at(std::size_t(index.column())));
+                const TnColunaGrid semColuna{.Campo = FCampos.at(std::size_t(index.column()))};
+                FGerente->OnDrawDataCell()(Linha(index.row()), coluna ? *coluna : semColuna, estilo);
+            }
+            if (role == Qt::BackgroundRole && !estilo.CorFundo.empty()) return QColor(ToQ(estilo.CorFundo));
+            if (role == Qt::ForegroundRole && !estilo.CorFonte.empty()) return QColor(ToQ(estilo.CorFonte));
+            if (role == Qt::FontRole) {
+                QFont font;
+                font.setBold(estilo.Negrito);
+                font.setItalic(estilo.Italico);
+                return font;
+            }
+        }
+        return {};
+    }
     if (role == Qt::DisplayRole) {
         if (FGerente && FGerente->TemOnDrawDataCell())
             if (const std::optional<std::string> t = Estilo(index).Texto) return ToQ(*t);
@@ -122,9 +151,9 @@ QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
     if (role == Qt::EditRole) return ToQ(TextoValor(value));
     if (role == Qt::TextAlignmentRole) {
         if (FGerente && FGerente->TemOnDrawDataCell()) {
-            const TnEstiloCelula estilo = Estilo(index);
-            if (estilo.Alinhamento == TnEstiloCelula::Alinhar::Esquerda) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
-            if (estilo.Alinhamento == TnEstiloCelula::Alinhar::Direita) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+            const TnEstiloCelula::Alinhar a = Estilo(index).Alinhamento;
+            if (a == TnEstiloCelula::Alinhar::Esquerda) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+            if (a == TnEstiloCelula::Alinhar::Direita) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         }
         // A code shown by its caption reads as text.
         const bool legenda = FLegendaColuna.at(std::size_t(index.column())) != nullptr;
@@ -147,15 +176,15 @@ QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
 }
 
 TnEstiloCelula ModeloDataSet::Estilo(const QModelIndex& index) const {
-    const TnLinhaGrade linha(FCamposLinha, FLinhas.at(std::size_t(index.row())), index.row() + 1);
     const TnColunaGrid* coluna = FGerente->Coluna(FCampos.at(std::size_t(index.column())));
     const TnColunaGrid semColuna{.Campo = FCampos.at(std::size_t(index.column()))};
-    return FGerente->Estilo(linha, coluna ? *coluna : semColuna);
+    return FGerente->Estilo(Linha(index.row()), coluna ? *coluna : semColuna);
 }
 
 Qt::ItemFlags ModeloDataSet::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && FGerente && FGerente->PodeEditar(FCampos.at(std::size_t(index.column()))))
+    if (index.isValid() && FGerente && TituloLinha(index.row()).empty() &&
+        FGerente->PodeEditar(FCampos.at(std::size_t(index.column()))))
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -186,13 +215,14 @@ bool ModeloDataSet::setData(const QModelIndex& index, const QVariant& value, int
         return false;
     }
     // The typed value shows at once; the whole grid is read again when the data set tells.
-    FLinhas.at(std::size_t(index.row())).at(std::size_t(FColunas.at(std::size_t(index.column())))) = field.Value();
+    FLinhas.at(std::size_t(index.row())).at(FIndices.at(std::size_t(index.column()))) = field.Value();
     emit dataChanged(index, index);
     return true;
 }
 
 bool ModeloDataSet::LinhaContem(int row, const QString& text) const {
     if (text.isEmpty()) return true;
+    if (const std::string& titulo = TituloLinha(row); !titulo.empty()) return ToQ(titulo).contains(text, Qt::CaseInsensitive);
     for (std::size_t c = 0; c < FCampos.size(); ++c) {
         QString shown = ToQ(TextoValor(Valor(row, int(c))));
         if (const Legendas* captions = FLegendaColuna.at(c))

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "kestro/data/GerenteDBGrid.h"
+
 namespace kestro {
 class TnClientDataSet;
-class TnGerenteDBGrid;
-struct TnEstiloCelula;
 } // namespace kestro
 
 namespace kestro::qt {
@@ -34,10 +34,14 @@ public:
     using Legendas = std::map<std::string, std::string>;
     void SetColunas(std::vector<std::string> fields, std::map<std::string, Legendas> captions = {});
     const Value& Valor(int row, int column) const {
-        return FLinhas.at(std::size_t(row)).at(std::size_t(FColunas.at(std::size_t(column))));
+        return FLinhas.at(std::size_t(row)).at(FIndices.at(std::size_t(column)));
     }
     const std::string& Campo(int column) const { return FCampos.at(std::size_t(column)); }
     int Coluna(std::string_view field) const; // -1 when not shown
+    // The whole row, every field of the data set (hidden ones included), as the hooks get it.
+    TnLinhaGrade Linha(int row) const;
+    // The title the manager's title hook gives the row; "" for a row that is no title.
+    const std::string& TituloLinha(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -52,6 +56,7 @@ public:
     bool LinhaContem(int row, const QString& text) const;
 
 private:
+    // How the manager's hook draws the cell.
     TnEstiloCelula Estilo(const QModelIndex& index) const;
     const TnGerenteDBGrid* FGerente = nullptr;
     TnClientDataSet& FDataSet;
@@ -60,13 +65,12 @@ private:
     std::vector<std::string> FEscolhidos;
     std::map<std::string, Legendas> FLegendas; // by field name as given
     std::vector<const Legendas*> FLegendaColuna;
-    std::vector<std::string> FCampos;
+    std::vector<std::string> FCampos;  // shown, in order
+    std::vector<std::size_t> FIndices; // of each shown column in the whole row
     std::vector<std::string> FTitulos;
-    // Each row's values: of the shown columns, or of every field when the manager colours cells
-    // (its hook reads the hidden ones too: a row's kind, its account).
-    std::vector<Values> FLinhas;
-    std::vector<std::string> FCamposLinha; // the fields of FLinhas, in order
-    std::vector<int> FColunas;             // shown column -> its place in FLinhas
+    std::vector<std::string> FTodosCampos;
+    std::vector<Values> FLinhas; // whole rows
+    std::vector<std::string> FTitulosLinha; // per row; empty when the manager has no title hook
 };
 
 // Sorts by the values themselves (numbers as numbers, dates as dates), not by their text.

@@ -28,6 +28,7 @@ PainelParametros::PainelParametros(TnpqPowerParam& panel, QtUserInterface& ui, Q
         grid->addWidget(editor, row, 1);
         ++row;
         editor->SetAoConfirmar([this](EditorParametro& e) { Confirmado(e); });
+        editor->SetAoAvisar([error](EditorParametro&, const std::string& aviso) { MostrarLinhaErro(*error, ToQ(aviso)); });
         FLinhas.push_back({editor, label, error});
     }
     grid->setRowStretch(row, 1);
@@ -38,7 +39,10 @@ PainelParametros::PainelParametros(TnpqPowerParam& panel, QtUserInterface& ui, Q
 PainelParametros::~PainelParametros() {
     FPanel.OnRedisplay = nullptr;
     // An editor losing the focus while the panel goes must not report to it.
-    for (const Linha& l : FLinhas) l.Editor->SetAoConfirmar({});
+    for (const Linha& l : FLinhas) {
+        l.Editor->SetAoConfirmar({});
+        l.Editor->SetAoAvisar({});
+    }
 }
 
 const PainelParametros::Linha* PainelParametros::Achar(std::string_view alias) const {
@@ -65,7 +69,7 @@ QString PainelParametros::Erro(std::string_view alias) const {
 void PainelParametros::Redesenhar() {
     for (const Linha& l : FLinhas) {
         const TnpqParamItem& item = l.Editor->Item();
-        const bool visible = item.Visible() && !item.Def().Hidden;
+        const bool visible = item.Visible() && !item.Def().Hidden && !item.Def().SomenteJob;
         l.Rotulo->setVisible(visible);
         l.Editor->setVisible(visible);
         // A hidden parameter's error line keeps no room: its row would stand empty in the panel.

@@ -4,6 +4,7 @@ set(KESTRO_QT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/BarraProgresso.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Digitacao.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorCampo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EditorHistorico.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorParametro.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Entrada.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Estilo.cpp
@@ -12,6 +13,7 @@ set(KESTRO_QT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/JanelaPrincipal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JanelaProcesso.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JanelaRegistro.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LayoutFluxo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModeloDataSet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PaginaGrades.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PainelParametros.cpp

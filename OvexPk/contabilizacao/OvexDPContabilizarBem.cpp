@@ -286,6 +286,17 @@ void TOvexDPContabilizarBem::ProcessarPeriodos(pack::TGrupoLancamento& grupo, in
                                 periodos.FieldByName("DataFinal").AsDate().FormatMesAno());
         servico->GerarLancamentos(grupo, FCodigoEmpresa, estab, periodos.FieldByName("DataInicial").AsDate(), livros,
                                   item, &progresso);
+        // An account whose movements a broken rule line keeps out would be recorded as posted
+        // without its entries: the branch fails instead.
+        const auto& faltando = servico->ContasNaoContabilizadas();
+        if (!faltando.empty()) {
+            std::vector<std::string> contas;
+            for (const auto& p : faltando) contas.push_back(fmt::format("conta {}, {}", p.Conta, p.Texto));
+            throw kestro::Exception(fmt::format(
+                "Os movimentos de {} da filial {} não podem ser contabilizados, porque a tabela contábil tem "
+                "lançamento com problema: {} Corrija a tabela contábil e execute novamente.",
+                periodos.FieldByName("DataFinal").AsDate().FormatMesAno(), estab, kestro::Join(contas, " ")));
+        }
     }
 }
 

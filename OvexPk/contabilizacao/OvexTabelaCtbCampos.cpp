@@ -1,5 +1,7 @@
 #include "contabilizacao/OvexTabelaCtbCampos.h"
 
+#include "pack/contabilizacao/RegraBaseCalculo.h"
+
 namespace ovex {
 
 using kestro::TnDataType;
@@ -39,6 +41,43 @@ std::vector<kestro::TnFieldDefinition> CamposPatTabelaCtbLcto() {
         {.Name = "REGRAVALORLCTOCTB", .Type = TnDataType::Text, .Size = 100, .Required = true,
          .Caption = "Regra Valor Lançamento", .Dictionary = "REGRACALCULOPAT"},
     };
+}
+
+const std::vector<TokenComplemento>& TokensComplemento() {
+    static const std::vector<TokenComplemento> tokens{
+        {"COMPET", "Período (Mês/Ano)"},
+        {"DATA", "Período (Dia/Mês/Ano)"},
+        {"DESCRCONTACTB", "Descrição da Conta Contábil"},
+        {"CHAVELANCAMENTO", "Chave do Lançamento"},
+        {"NUMEROBEM", "Número do Bem"},
+        {"ADICAOBEM", "Adição do Bem"},
+        {"DESCRBEM", "Descrição do bem"},
+        {"DESCRSUMARIA", "Sumária da baixa"},
+    };
+    return tokens;
+}
+
+std::vector<kestro::TnComboItem> ItensComplemento() {
+    std::vector<kestro::TnComboItem> itens;
+    for (const TokenComplemento& t : TokensComplemento()) {
+        const std::string token = std::string("[") + t.Nome + "]";
+        itens.push_back({std::string(t.Label) + " " + token, token});
+    }
+    return itens;
+}
+
+std::vector<kestro::TnComboItem> ItensRegraValor(kestro::app::Context& context) {
+    pack::TnDMRegraBaseCalculo regras(context);
+    regras.RegistrarPAT();
+    std::vector<kestro::TnComboItem> itens;
+    for (const pack::TVariavelRegra& v : regras.Variaveis()) {
+        const char* livro = v.Livro == pack::TLivroRegra::Fiscal       ? ", livro fiscal"
+                            : v.Livro == pack::TLivroRegra::Societario ? ", livro societário"
+                            : v.Livro == pack::TLivroRegra::Justo      ? ", valor justo (livro societário)"
+                                                                       : "";
+        itens.push_back({v.Nome + " - " + pack::NomeEvento(v.Evento) + livro, v.Nome});
+    }
+    return itens;
 }
 
 } // namespace ovex

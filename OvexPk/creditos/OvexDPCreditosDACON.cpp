@@ -195,6 +195,14 @@ void TOvexDPRegerarCreditosDACON::DataModuleCreate() {
     SetNaoCriarTrans(true); // every asset of the run in one write of its own
 }
 
+void TOvexDPRegerarCreditosDACON::DepoisConfigurar(kestro::ui::FormModel& form) {
+    TnDMPowerParam::DepoisConfigurar(form);
+    // The right is declared, but no screen grants or withholds it yet: the person is told so.
+    MsgTree(kestro::ntMsgInformacao,
+            "O Recálculo Créditos está sob os direitos de usuário, que serão concedidos pela tela de direitos de "
+            "usuário; enquanto ela não estiver disponível, todo usuário pode executá-lo.");
+}
+
 void TOvexDPRegerarCreditosDACON::ValidarDado() {
     TnDMPowerParam::ValidarDado();
     FPeriodo = ParamData("pPeriodo");
@@ -275,7 +283,12 @@ void TOvexDPAtualizarCIAP::ValidarDado() {
     if (!GetContext().Db().PegarTemRegistro("PATHISTORICOCONVERSAO", "CODIGOHISTORICOCONVERSAO",
                                             "CODIGOEMPRESA = :CODIGOEMPRESA",
                                             {{"CODIGOEMPRESA", Inteiro(Param("pCodigoEmpresa"))}}))
-        throw kestro::Exception("A empresa selecionada não foi convertida!");
+        throw kestro::Exception(
+            // Until the structure conversion is installed no company can have been converted.
+            GetContext().Classes().IsRegistered("TOvexDPConverterEstrutura")
+                ? "A empresa selecionada não foi convertida!"
+                : "A empresa selecionada não foi convertida! A Conversão de Estrutura, que prepara a empresa para "
+                  "esta atualização, ainda não está disponível.");
 }
 
 void TOvexDPAtualizarCIAP::Executar() {

@@ -10,10 +10,11 @@ namespace {
 
 kestro::TnFormDefinition Def() {
     return {
+        // The asset's table comes first: the company and the asset chosen restrict the rows through it.
         .CommandText = "select B.CODIGOEMPRESA, C.CODIGOBEM, B.DESCRISAO, R.CODIGOREAVALIACAO, R.CODIGOCFGBEM, R.DATA, "
-                       "R.VALORANTIGO, R.VALORNOVO, R.VALORRESIDUALENCARGO from PATREAVALIACAO R "
-                       "join PATCFGBEM C on C.CODIGOCFGBEM = R.CODIGOCFGBEM join PATBEM B on B.CODIGOBEM = C.CODIGOBEM "
-                       "order by C.CODIGOBEM, R.DATA",
+                       "R.VALORANTIGO, R.VALORNOVO, R.VALORRESIDUALENCARGO from PATBEM B "
+                       "join PATCFGBEM C on C.CODIGOBEM = B.CODIGOBEM join PATREAVALIACAO R on R.CODIGOCFGBEM = "
+                       "C.CODIGOCFGBEM order by C.CODIGOBEM, R.DATA",
         .TableName = "PATREAVALIACAO",
         .KeyFields = "CODIGOREAVALIACAO",
         .Caption = "Reavaliação Societária",

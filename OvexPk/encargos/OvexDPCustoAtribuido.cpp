@@ -100,9 +100,7 @@ void TOvexDPCustoAtribuido::npqPowerParamParamExit(kestro::TnpqParamItem& item) 
 }
 
 void TOvexDPCustoAtribuido::HabilitadoRequerido(const char* alias, bool on) {
-    kestro::TnpqParamItem& item = npqPowerParam().Param(alias);
-    item.SetEnabled(on);
-    item.SetRequired(on);
+    npqPowerParam().Param(alias).SetAtivo(on, true);
 }
 
 void TOvexDPCustoAtribuido::ValidaConfiguracaoSocietaria() {

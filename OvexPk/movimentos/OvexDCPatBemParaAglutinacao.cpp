@@ -1,6 +1,9 @@
 #include "movimentos/OvexDCPatBemParaAglutinacao.h"
 
+#include "pack/movimentos/ServicosAglutinacao.h"
+
 #include "kestro/app/Action.h"
+#include "kestro/data/RegisterForm.h"
 #include "kestro/app/Context.h"
 #include "kestro/app/ModuleSet.h"
 #include "kestro/app/PluginUnit.h"
@@ -65,6 +68,11 @@ void TOvexDCPatBemParaAglutinacao::GerarPrincAction(kestro::app::ActionList& lis
     a.Category = "01 Cadastros\\00 Consultas";
     a.Caption = "Bens para Aglutinação";
     a.CriarMenu = false;
+}
+
+void TOvexDCPatBemParaAglutinacao::DepoisConfigurar(kestro::TnFrmCadastro& form) {
+    TnDMClientDataSet::DepoisConfigurar(form);
+    form.SetInformacao("", [] { return std::string(pack::MsgRegraAglutinacao); });
 }
 
 KESTRO_REGISTER_CLASS(TOvexDCPatBemParaAglutinacao, Lookup)

@@ -12,6 +12,10 @@ public:
                                  kestro::app::Context& context);
     int PegarTipoObjeto() const override { return 2; }
     std::string ChavePrimaria() const override { return "CODIGOBEM"; }
+
+protected:
+    // The window says which assets it lists, so an empty list is understood.
+    void DepoisConfigurar(kestro::TnFrmCadastro& form) override;
 };
 
 } // namespace ovex

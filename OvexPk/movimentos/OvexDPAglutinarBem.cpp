@@ -81,7 +81,9 @@ void TOvexDPAglutinarBem::CriarParametros() {
                 .Order = ordem++, .MaxLength = 300});
     p.AddParam({.Alias = "pCodigoBemIncluir", .Caption = "Bem a incluir", .Kind = TnParamKind::Inteiro,
                 .Dictionary = "CODIGOBEM", .LookupClass = "TOvexDCPatBemParaAglutinacao",
-                .Hint = "Escolha o bem e clique em \"Incluir Bem\" para acrescentá-lo à seleção.", .Order = ordem++});
+                .Hint = std::string("Escolha o bem e clique em \"Incluir Bem\" para acrescentá-lo à seleção. ") +
+                        pack::MsgRegraAglutinacao,
+                .Order = ordem++});
 }
 
 void TOvexDPAglutinarBem::DataModuleCreate() {
@@ -130,6 +132,8 @@ void TOvexDPAglutinarBem::DataModuleCreate() {
         d.FieldByName("Valor").SetValue(dados->Field(4));
     };
     ds.AfterPost = [this](TnClientDataSet&) { AtualizarTotal(); };
+    if (kestro::TnProcessAction* gravar = FindAction("actGravar"))
+        gravar->Hint = "Aglutina os bens da aba \"Seleção Bens\" no novo bem descrito acima";
     AddAction("actIncluirBem", "Incluir Bem", "Acrescentar à seleção o bem escolhido", "Ctrl+I", [this] { IncluirBem(); });
     AddAction("actExcluirBem", "Excluir Bem", "Tirar da seleção o bem posicionado", "Shift+Del", [this] {
         TnClientDataSet& d = nClientDataSet();
@@ -153,9 +157,7 @@ void TOvexDPAglutinarBem::npqPowerParamParamChange(kestro::TnpqParamItem& item) 
                                                  {"pLocalFisico", cfg.UtilizaLocalFisico()},
                                                  {"pDataGarantia", cfg.UsaControleGarantia()}};
     for (const auto& [alias, usa] : usos) {
-        p.Param(alias).SetEnabled(usa);
-        p.Param(alias).SetRequired(usa);
-        if (!usa) p.Param(alias).Clear();
+        p.Param(alias).SetAtivo(usa);
     }
 }
 
@@ -191,9 +193,12 @@ void TOvexDPAglutinarBem::ValidarDado() {
 
 void TOvexDPAglutinarBem::Executar() {
     TnDMPowerParamTab::Executar();
-    nClientDataSet().EmptyDataSet();
+    // The assets already chosen stay: running checks the new asset's data, it does not start over.
+    // "Gravar" checks each of them again against what the panel now says.
     AtualizarTotal();
     SetTemAlteracao(true);
+    MsgTree(kestro::ntMsgInformacao, "Inclua na aba \"Seleção Bens\" os bens a aglutinar e clique em \"Gravar\" "
+                                     "para aglutiná-los.");
 }
 
 void TOvexDPAglutinarBem::IncluirBem() {

@@ -1,5 +1,7 @@
 #include "OvexDMPatrimonioObjCtb.h"
 
+#include "pack/config/UtilCFGPat.h"
+
 #include "pack/encargos/ControleContaCtb.h"
 #include "pack/contabilizacao/ControleUsuario.h"
 #include "pack/config/DMControleEstab.h"
@@ -292,21 +294,37 @@ void TOvexDMPatrimonioObjCtb::DepoisConfigurar(kestro::TnFrmCadastro& form) {
                          "Ctrl+F8");
     FAcaoBaixar = &form.CriarToolButton("Baixar Item", "Baixar o item atual", 71,
                                         {"actBaixarItem", [this] { actBaixarItem(); }}, "");
+    // The movements of the main plug-in, by name: without it their buttons say so.
+    const auto movimento = [this, &form](const char* caption, const char* hint, int image, const char* acao,
+                                         const char* classe) {
+        kestro::app::TnAction* propria = &form.CriarToolButton(caption, hint, image, {acao, nullptr}, "");
+        propria->OnExecute = [this, classe, propria](kestro::app::TnAction&) { AbrirProcessoDoItem(classe, propria); };
+    };
+    movimento("Transferir Item", "Transferir o item atual para outra conta contábil ou filial", 72, "actTransferirItem",
+              "TOvexDPTransfPatObjCtb");
+    movimento("Cancelar Baixa", "Cancelar a baixa do item atual", 73, "actCancelarBaixaItem",
+              "TOvexDPCancBaixarPatObjCtb");
+    movimento("Cancelar Transferência", "Cancelar a transferência do item atual entre contas contábeis", 74,
+              "actCancelarTransfItem", "TOvexDPCancTransfPatObjCtb");
 }
 
 void TOvexDMPatrimonioObjCtb::actBaixarItem() {
+    // Opened with the button's action, as a person's run: the panel offers a sale or a loss.
+    AbrirProcessoDoItem("TOvexDPBaixarPatObjCtb", FAcaoBaixar);
+}
+
+void TOvexDMPatrimonioObjCtb::AbrirProcessoDoItem(const char* classe, kestro::app::TnAction* acao) {
     TnClientDataSet& ds = nClientDataSet();
     if (!ds.Active() || ds.IsEmpty() || ds.State() == TnDataSetState::Insert)
-        throw kestro::Exception("Selecione o item a baixar.");
+        throw kestro::Exception("Selecione o item.");
     if (Editando(ds)) ds.Post();
-    // Opened with the button's action, as a person's run: the panel offers a sale or a loss.
-    kestro::TnDataModulePtr dm = GetContext().CriarDMNovo("TOvexDPBaixarPatObjCtb", FAcaoBaixar);
+    kestro::TnDataModulePtr dm = GetContext().CriarDMNovo(classe, acao);
     auto* processo = dynamic_cast<kestro::TnDMPowerParam*>(dm.get());
-    if (!processo) throw kestro::Exception("Baixa de itens indisponível.");
+    if (!processo) throw kestro::Exception("Movimentação de itens indisponível.");
     processo->SetFecharDepoisExecutar(true);
     processo->SetParam("pCodigoEmpresa", std::to_string(Empresa()));
     processo->SetParam("pCodigoPatrimonioObjCtb", ds.FieldByName("CODIGOPATRIMONIOOBJCTB").AsString());
-    // The process's own window, modal; it refreshes this register after a write-off.
+    // The process's own window, modal; it refreshes this register after its run.
     GetContext().Apresentar(*processo, true);
 }
 
@@ -321,6 +339,11 @@ void TOvexDMPatrimonioObjCtb::actRecalcularCampo() {
     const std::string campo = FUltimoCampo;
     ds.FieldByName(campo).Clear();
     CampoEnter(campo);
+}
+
+void TOvexDMPatrimonioObjCtb::nClientDataSetBeforeInsert(TnClientDataSet& ds) {
+    TnDMClientDataSet::nClientDataSetBeforeInsert(ds);
+    pack::ExigirConfiguracaoPat(GetContext(), int(ValorSelecao("CODIGOEMPRESA").AsInteger()));
 }
 
 // --- field rules

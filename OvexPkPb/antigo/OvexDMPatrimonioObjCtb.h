@@ -51,6 +51,8 @@ protected:
     void ConfigurarAutoValor() override;
     void ValidarDado() override;
 
+    // An item belongs to a company configured for the module: without it nothing is inserted.
+    void nClientDataSetBeforeInsert(kestro::TnClientDataSet& ds) override;
     void nClientDataSetAfterPost(kestro::TnClientDataSet& ds) override;
     void nClientDataSetBeforeDelete(kestro::TnClientDataSet& ds) override;
     void nDataSetProviderBeforeUpdateRecord(kestro::TnDelta& delta, bool& applied) override;
@@ -67,6 +69,8 @@ private:
     void SugerirEncargoAcumulado(kestro::TnField& field);
     void ValidarConta();
     void actBaixarItem();
+    // A movement of the current item (a process created by name), in its window, for that item.
+    void AbrirProcessoDoItem(const char* classe, kestro::app::TnAction* acao);
     void ValidarNumeracao();
     void ValidarAlteracao();
     void VerificarAlteracaoCabecalho();

@@ -1,5 +1,7 @@
 #include "OvexDPBaixarPatObjCtb.h"
 
+#include "pack/antigo/MovimentoItem.h"
+#include "pack/antigo/OvexDMTransfMult.h"
 #include "pack/config/DMControleEstab.h"
 #include "pack/periodos/ControleApuracao.h"
 #include "pack/contabilizacao/ControleUsuario.h"
@@ -120,28 +122,18 @@ void TOvexDPBaixarPatObjCtb::npqPowerParamParamChange(kestro::TnpqParamItem& ite
     if (!kestro::SameText(item.Alias(), "pBaixa")) return;
     const std::string baixa = kestro::Trim(item.AsString());
     if (baixa != "1" && baixa != "2" && baixa != "3") return;
-    auto ligar = [this](const char* alias, bool on) {
-        kestro::TnpqParamItem& p = npqPowerParam().Param(alias);
-        p.SetEnabled(on);
-        p.SetRequired(on);
-        if (!on && !p.IsEmpty()) p.Clear();
-    };
-    ligar("pQuantidade", baixa == "2");
-    ligar("pValorPatrimonio", baixa == "3");
+    npqPowerParam().Param("pQuantidade").SetAtivo(baixa == "2");
+    npqPowerParam().Param("pValorPatrimonio").SetAtivo(baixa == "3");
 }
 
 kestro::Values TOvexDPBaixarPatObjCtb::CarregarValoresDisponiveis() {
-    kestro::db::Database& db = GetContext().Db();
-    const kestro::db::NamedParams chave{{"E", FCodigoEmpresa}, {"I", Int64(FCodigoPatrimonioObjCtb)}};
-    kestro::Values item = db.PegarValoresCampo(
+    kestro::Values item = GetContext().Db().PegarValoresCampo(
         "PATRIMONIOOBJCTB", "QUANTIDADE, VALORPATRIMONIO, CODIGOESTAB, CONTACTB, DATALCTOPAT, BAIXADO",
-        "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I", chave);
-    const kestro::Values baixas =
-        db.PegarValoresCampo("PATRIMONIOOBJBAIXA", "coalesce(sum(QUANTIDADEBAIXA), 0), coalesce(sum(VALORBAIXA), 0)",
-                             "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I", chave);
-    FQuantidadeDisponivel = int(item[0].AsInteger() - baixas[0].AsInteger());
-    // In cents, so that the difference is exact.
-    FValorPatrimonioDisponivel = kestro::RoundValor(item[1].AsFloat() - baixas[1].AsFloat(), 2);
+        "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I",
+        {{"E", FCodigoEmpresa}, {"I", Int64(FCodigoPatrimonioObjCtb)}});
+    const pack::TnDisponivelItem disponivel = pack::DisponivelItem(GetContext(), FCodigoEmpresa, FCodigoPatrimonioObjCtb);
+    FQuantidadeDisponivel = disponivel.Quantidade;
+    FValorPatrimonioDisponivel = disponivel.Valor;
     FEstab = item[2].AsInt();
     FConta = item[3].AsInteger();
     return item;
@@ -257,9 +249,7 @@ void TOvexDPBaixarPatObjCtb::Executar() {
     }
     if (Parcial()) BaixarParcial();
     else BaixarTotal();
-    for (const char* nome : {"TOvexDMPatrimonioObjCtb", "TOvexDCPatrimonioObjCtb", "TOvexDMPatrimonioObjLFisico",
-                             "TOvexDCPatrimonioObjLFisico", "TOvexDMPatrimonioObjCCusto", "TOvexDCPatrimonioObjCCusto"})
-        GetContext().AtualizarDM(nome, "", FCodigoEmpresa);
+    pack::AtualizarCadastrosItem(GetContext(), FCodigoEmpresa);
 }
 
 int TOvexDPBaixarPatObjCtb::TipoBaixaTabela() const {
@@ -336,39 +326,50 @@ void TOvexDPBaixarPatObjCtb::CopiarPartilha(const std::string& tabela, const std
                                       " where CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I)",
                                   {{"E", FCodigoEmpresa}, {"I", Int64(FCodigoPatrimonioObjCtb)}});
     if (ultimas->IsEmpty()) return; // the item was never shared out: nothing to carry
-    ultimas->First();
-    const Value lugar = ultimas->Field(0);
-    const int quantidadeLugar = int(ultimas->Field(1).AsInteger());
-    const double valorLugar = ultimas->Field(2).AsFloat();
-    ultimas->Next();
-    if (!ultimas->Eof())
-        throw EnParam("pCodigoPatrimonioObjCtb",
-                      std::string("O item está distribuído em mais de um ") +
-                          (tabela == "PATRIMONIOOBJCCUSTO" ? "centro de custo" : "local físico") +
-                          ". Transfira-o para um só antes de fazer a baixa parcial.");
-    const int q = quantidadeLugar - quantidade;
-    const double v = kestro::RoundValor(valorLugar - valor, 2);
-    // Shares that no longer matched the item would leave the new item a negative share.
-    if (q < 0 || v < 0)
-        throw EnParam("pCodigoPatrimonioObjCtb",
-                      std::string("A partilha do item no ") +
-                          (tabela == "PATRIMONIOOBJCCUSTO" ? "centro de custo" : "local físico") +
-                          " não comporta a baixa informada. Corrija a partilha do item antes de baixá-lo.");
-    db.ExecutarSQLDireto("insert into " + tabela + " (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, " + coluna +
-                             ", DATALCTOPAT, CODIGOPESSOA, NUMERONF, QUANTIDADE, VALORPATRIMONIO, CODIGOUSUARIO, "
-                             "DATAHORAUSUARIO) values (:pCODIGOEMPRESA, :pCODIGOPATRIMONIOOBJCTB, :pLUGAR, "
-                             ":pDATALCTOPAT, :pCODIGOPESSOA, :pNUMERONF, :pQUANTIDADE, :pVALORPATRIMONIO, "
-                             ":pCODIGOUSUARIO, :pDATAHORAUSUARIO)",
-                         {{"pCODIGOEMPRESA", FCodigoEmpresa},
-                          {"pCODIGOPATRIMONIOOBJCTB", Int64(FCodigoPatrimonioObjNovo)},
-                          {"pLUGAR", lugar},
-                          {"pDATALCTOPAT", Value(FDataBaixa)},
-                          {"pCODIGOPESSOA", Value()},
-                          {"pNUMERONF", Value()},
-                          {"pQUANTIDADE", q},
-                          {"pVALORPATRIMONIO", v},
-                          {"pCODIGOUSUARIO", Int64(GetContext().GetGlobals().CodigoUsuario())},
-                          {"pDATAHORAUSUARIO", Value(GetContext().GetClock().Now())}});
+    const bool centro = tabela == "PATRIMONIOOBJCCUSTO";
+    std::vector<pack::TnLinhaDistribuicao> linhas;
+    if (ultimas->RecordCount() == 1) {
+        ultimas->First();
+        const int q = int(ultimas->Field(1).AsInteger()) - quantidade;
+        const double v = kestro::RoundValor(ultimas->Field(2).AsFloat() - valor, 2);
+        // Shares that no longer matched the item would leave the new item a negative share.
+        if (q < 0 || v < 0)
+            throw EnParam("pCodigoPatrimonioObjCtb",
+                          std::string("A partilha do item no ") + (centro ? "centro de custo" : "local físico") +
+                              " não comporta a baixa informada. Corrija a partilha do item antes de baixá-lo.");
+        linhas.push_back({ultimas->Field(0).AsInteger(), q, v});
+    } else {
+        // Spread over several places: the person says where the rest stays, starting from the
+        // item's shares as they stand.
+        kestro::TnDataModulePtr dm = GetContext().CriarDMNovo("TOvexDMTransfMult");
+        auto* dialogo = dynamic_cast<pack::TOvexDMTransfMult*>(dm.get());
+        if (!dialogo) throw kestro::Exception("Distribuição por centro de custo e local físico indisponível.");
+        dialogo->SetCodigoEmpresa(FCodigoEmpresa);
+        dialogo->SetCodigoPatrimonioObjCtb(FCodigoPatrimonioObjNovo);
+        dialogo->SetTipoLocal(centro ? 2 : 1);
+        dialogo->SetQuantidade(FQuantidadeDisponivel - quantidade);
+        dialogo->SetValorPatrimonio(kestro::RoundValor(FValorPatrimonioDisponivel - valor, 2));
+        dialogo->CarregarOrigem(FCodigoPatrimonioObjCtb);
+        dialogo->PreencherComOrigem();
+        if (!dialogo->Mostrar()) throw EnParam("pCodigoPatrimonioObjCtb", kCancelado);
+        linhas = dialogo->Linhas();
+    }
+    for (const pack::TnLinhaDistribuicao& l : linhas)
+        db.ExecutarSQLDireto("insert into " + tabela + " (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, " + coluna +
+                                 ", DATALCTOPAT, CODIGOPESSOA, NUMERONF, QUANTIDADE, VALORPATRIMONIO, CODIGOUSUARIO, "
+                                 "DATAHORAUSUARIO) values (:pCODIGOEMPRESA, :pCODIGOPATRIMONIOOBJCTB, :pLUGAR, "
+                                 ":pDATALCTOPAT, :pCODIGOPESSOA, :pNUMERONF, :pQUANTIDADE, :pVALORPATRIMONIO, "
+                                 ":pCODIGOUSUARIO, :pDATAHORAUSUARIO)",
+                             {{"pCODIGOEMPRESA", FCodigoEmpresa},
+                              {"pCODIGOPATRIMONIOOBJCTB", Int64(FCodigoPatrimonioObjNovo)},
+                              {"pLUGAR", Int64(l.Codigo)},
+                              {"pDATALCTOPAT", Value(FDataBaixa)},
+                              {"pCODIGOPESSOA", Value()},
+                              {"pNUMERONF", Value()},
+                              {"pQUANTIDADE", l.Quantidade},
+                              {"pVALORPATRIMONIO", l.Valor},
+                              {"pCODIGOUSUARIO", Int64(GetContext().GetGlobals().CodigoUsuario())},
+                              {"pDATAHORAUSUARIO", Value(GetContext().GetClock().Now())}});
 }
 
 void TOvexDPBaixarPatObjCtb::BaixarParcial() {

@@ -172,6 +172,11 @@ void TOvexDMPATBEM::ConfigurarCampo(kestro::TnField* sender) {
     ConfigurarStatusIten();
 }
 
+void TOvexDMPATBEM::nClientDataSetBeforeInsert(TnClientDataSet& ds) {
+    TnDMClientDataSet::nClientDataSetBeforeInsert(ds);
+    pack::ExigirConfiguracaoPat(GetContext(), int(ValorSelecao("CODIGOEMPRESA").AsInteger()));
+}
+
 void TOvexDMPATBEM::nClientDataSetAfterInsert(TnClientDataSet& ds) {
     TnDMClientDataSet::nClientDataSetAfterInsert(ds);
     EdEnabledField("CODIGOBEM", false);

@@ -71,6 +71,8 @@ protected:
     void ValidarDado() override;
     std::string DepoisCriarFiltro(std::string_view field, const std::string& filtro) override;
 
+    // An asset belongs to a company configured for the module: without it nothing is inserted.
+    void nClientDataSetBeforeInsert(kestro::TnClientDataSet& ds) override;
     void nClientDataSetAfterInsert(kestro::TnClientDataSet& ds) override;
     void nClientDataSetBeforePost(kestro::TnClientDataSet& ds) override;
     void nClientDataSetAfterPost(kestro::TnClientDataSet& ds) override;

@@ -270,9 +270,11 @@ void TOvexDMPATCFGBEM::Refresh(std::int64_t key) {
 
 void TOvexDMPATCFGBEM::Reavaliar() {
     TnClientDataSet& ds = nClientDataSet();
-    pack::ServicoReavaliacao(GetContext())
-        .Reavaliar(int(ds.FieldByName("CODIGOEMPRESA").AsInteger()), ds.FieldByName("CODIGOBEM").AsInteger());
+    const bool feita = pack::ServicoReavaliacao(GetContext())
+                           .Reavaliar(int(ds.FieldByName("CODIGOEMPRESA").AsInteger()), ds.FieldByName("CODIGOBEM").AsInteger());
+    if (!feita) return;
     Open();
+    if (kestro::ui::UserInterface* ui = GetContext().UI()) ui->nShowMessage(pack::MsgReavaliacaoRealizada);
 }
 
 bool TOvexDMPATCFGBEM::onCloseQueryEvent() {

@@ -102,6 +102,8 @@ public:
     using Apresentador = std::function<bool(TnDataModule&, bool modal)>;
     void SetApresentador(Apresentador presenter) { FApresentador = std::move(presenter); }
     bool Apresentar(TnDataModule& dm, bool modal) const { return FApresentador ? FApresentador(dm, modal) : false; }
+    // A front end shows forms: false in job mode and where nothing was installed.
+    bool TemApresentador() const { return static_cast<bool>(FApresentador); }
 
     // Runs after every database conversion; set before the program starts.
     void SetDepoisConverter(std::function<void(Context&)> hook) { FDepoisConverter = std::move(hook); }

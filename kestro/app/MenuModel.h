@@ -70,6 +70,9 @@ public:
     // (SetEscolhaEmpresa); when they chose, the menu adapts to it (ConfigurarVisualMenu). False
     // when they gave up or there is no front end to ask.
     bool EscolherEmpresa();
+    // What the person should know of the company just chosen (what it lacks for the module's
+    // work); empty: nothing. The window that made the choice shows it.
+    virtual std::string AvisoEmpresa() { return {}; }
     void SetEscolhaEmpresa(std::function<bool()> escolha) { FEscolhaEmpresa = std::move(escolha); }
 
     void CriarToolButtonMain(std::string_view className, std::string_view text, bool flag, std::string_view text2);

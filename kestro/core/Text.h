@@ -42,5 +42,8 @@ std::size_t Utf8Length(std::string_view s);
 std::string_view CortarUtf8(std::string_view s, std::size_t n);
 // Well-formed UTF-8: no stray continuation bytes, no overlong forms, no surrogates, nothing past U+10FFFF.
 bool IsValidUtf8(std::string_view s);
+// The text in the single-byte Windows-1252 code page that accounting systems on the suite's desktops
+// read: one byte per character (as Utf8Length counts them), "?" for a character the page lacks.
+std::string Utf8ParaWindows1252(std::string_view s);
 
 } // namespace kestro

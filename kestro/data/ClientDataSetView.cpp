@@ -174,6 +174,8 @@ void TnClientDataSet::MoveTo(std::size_t pos) {
 }
 
 // --- navigation
+// After a move the handlers (the register's field rules) run before the bound controls are told,
+// so a window draws the new row with the states its rules give it.
 
 void TnClientDataSet::First() {
     CheckBrowseMode();
@@ -187,8 +189,8 @@ void TnClientDataSet::First() {
         FBof = true;
         FEof = false;
     }
-    Notify(TnDataEvent::Scrolled);
     Fire(AfterScroll);
+    Notify(TnDataEvent::Scrolled);
 }
 
 void TnClientDataSet::Last() {
@@ -203,8 +205,8 @@ void TnClientDataSet::Last() {
         FBof = false;
         FEof = true;
     }
-    Notify(TnDataEvent::Scrolled);
     Fire(AfterScroll);
+    Notify(TnDataEvent::Scrolled);
 }
 
 int TnClientDataSet::MoveBy(int distance) {
@@ -232,8 +234,8 @@ int TnClientDataSet::MoveBy(int distance) {
         FEof = false;
         MoveTo(target);
     }
-    Notify(TnDataEvent::Scrolled);
     Fire(AfterScroll);
+    Notify(TnDataEvent::Scrolled);
     return moved;
 }
 
@@ -258,8 +260,8 @@ void TnClientDataSet::SetRecNo(int recNo) {
     Fire(BeforeScroll);
     MoveTo(std::size_t(std::clamp(recNo, 1, int(FView.size())) - 1));
     FBof = FEof = false;
-    Notify(TnDataEvent::Scrolled);
     Fire(AfterScroll);
+    Notify(TnDataEvent::Scrolled);
 }
 
 int TnClientDataSet::RecordCount() {
@@ -338,8 +340,8 @@ bool TnClientDataSet::LocateColumns(const std::vector<int>& columns, const Value
     Fire(BeforeScroll);
     MoveTo(found);
     FBof = FEof = false;
-    Notify(TnDataEvent::Scrolled);
     Fire(AfterScroll);
+    Notify(TnDataEvent::Scrolled);
     return true;
 }
 
@@ -442,8 +444,8 @@ void TnClientDataSet::GotoBookmark(const TnBookmark& bookmark) {
     Fire(BeforeScroll);
     MoveTo(pos);
     FBof = FEof = false;
-    Notify(TnDataEvent::Scrolled);
     Fire(AfterScroll);
+    Notify(TnDataEvent::Scrolled);
 }
 
 std::unique_ptr<TnClientDataSet> TnClientDataSet::CloneCursor(bool keepSettings) const {

@@ -239,7 +239,7 @@ std::string TnDMClientDataSet::MontarFiltro(db::NamedParams& params, bool& semLi
         // Only fields of the register filter it; the rest of a selection is for the menu.
         if (!known && FDataSet.FindField(s)) fields.push_back(s);
     }
-    if (fields.empty()) return Trim(FFiltroAdicional).empty() ? std::string() : "(" + FFiltroAdicional + ")";
+    if (fields.empty()) return {};
     if (FAlias.empty()) FAlias = AliasTabelaPrincipal(FDef.CommandText);
     std::vector<std::string> parts;
     for (const std::string& name : fields) {
@@ -258,7 +258,6 @@ std::string TnDMClientDataSet::MontarFiltro(db::NamedParams& params, bool& semLi
         parts.push_back(fmt::format("{}.{} = :SEL_{}", FAlias, column, column));
         params.push_back({"SEL_" + column, field.Convert(value)});
     }
-    if (!Trim(FFiltroAdicional).empty()) parts.push_back("(" + FFiltroAdicional + ")");
     return Join(parts, " and ");
 }
 
@@ -271,8 +270,10 @@ void TnDMClientDataSet::Carregar() {
         bool semLinhas = false;
         const std::string filtro = MontarFiltro(params, semLinhas);
         if (!semLinhas) {
-            const std::string sql =
-                filtro.empty() ? FDef.CommandText : AdicionarCondicao(FDef.CommandText, filtro);
+            std::string sql = filtro.empty() ? FDef.CommandText : AdicionarCondicao(FDef.CommandText, filtro);
+            // A lookup's filter names the columns it shows, as they are named there: over the
+            // rows the command gives, a name two joined tables share is never ambiguous.
+            if (!Trim(FFiltroAdicional).empty()) sql = FiltrarResultado(sql, FFiltroAdicional);
             rows = GetContext().Db().ExecutarSQL(sql, params);
         }
     }

@@ -279,6 +279,8 @@ private:
     void AplicarRegras(const TnField* alterado, bool novo);
     void CampoAlterado(TnField& field);
     void ValidarFaixa(TnField& field) const;
+    // Codes of fields whose dictionary entry asks it must be in the entry's register.
+    void VerificarCadastros();
     bool IsChave(std::string_view field) const;
     std::vector<std::string> CamposChave() const;
 

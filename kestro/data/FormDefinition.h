@@ -73,6 +73,9 @@ struct TnFormDefinition {
     std::string LibrarySuffix{}; // "Pb", "PbCfg"
     std::string LookupClass{};   // a register's paired lookup
     std::string RegisterClass{}; // a lookup's paired register
+    // The column a field that picks in this lookup shows beside the code picked ("DESCRCONTA");
+    // empty: the first text column named DESCR..., NOME... or APELIDO...
+    std::string CampoDescricao{};
     int TipoObjeto = 1;          // 1 register, 2 lookup
     bool OnLine = true;          // each save is written at once; otherwise ApplyUpdates writes the log
     bool AutoInsert = true;

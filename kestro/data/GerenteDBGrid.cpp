@@ -75,11 +75,24 @@ double TnGerenteDBGrid::Total(std::string_view campo) const {
     return total;
 }
 
+TnActAbrirCadastro TnGerenteDBGrid::AbrirCadastroAtual() const {
+    if (!FDataSet->Active() || FDataSet->IsEmpty()) return {};
+    if (!FAbrirLinha) return FAbrir;
+    std::vector<std::string> campos;
+    Values valores;
+    for (int i = 0; i < FDataSet->FieldCount(); ++i) {
+        campos.push_back(FDataSet->Fields(i).FieldName());
+        valores.push_back(FDataSet->Fields(i).Value());
+    }
+    return FAbrirLinha(TnLinhaGrade(campos, valores, FDataSet->RecNo()));
+}
+
 bool TnGerenteDBGrid::AbrirLinhaAtual(app::Context& context) const {
-    if (FAbrir.Vazio() || !FDataSet->Active() || FDataSet->IsEmpty()) return false;
+    const TnActAbrirCadastro abrir = AbrirCadastroAtual();
+    if (abrir.Vazio()) return false;
     app::NameValueList key;
-    for (const std::string& f : FAbrir.Campos()) key.emplace_back(f, FDataSet->FieldByName(f).Value());
-    return FAbrir.Abrir(context, key);
+    for (const std::string& f : abrir.Campos()) key.emplace_back(f, FDataSet->FieldByName(f).Value());
+    return abrir.Abrir(context, key);
 }
 
 void ConfigurarGridFields(TnGerenteDBGrid& grid, bool somenteVisiveis) {

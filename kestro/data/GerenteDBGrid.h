@@ -7,11 +7,15 @@
 // - Editing: read-only by default; SetReadOnly(false) lets the person type into the editable
 //   columns (all of them when none is marked). With SetColunaEnter, Enter moves down that column
 //   (SetarFocoColunaGrid) instead of to the next column.
-// - Colouring: SetOnDrawDataCell gets every cell before it is drawn, with its row's values, and may
-//   set its colours and font (a written-off asset in grey, a negative balance in red).
+// - Colouring: SetOnDrawDataCell gets every cell before it is drawn, with its row's values (every
+//   field of the row, hidden ones included), and may set its colours and font (a written-off asset
+//   in grey, a negative balance in red).
+// - Title rows: SetOnLinhaTitulo names the rows that head a group (a hidden flag field) and gives
+//   their text, drawn across the row, bold on light green unless the colouring says otherwise.
 // - Totals: the columns summed in the footer.
 // - Opening: with SetAbrirCadastro, a double click or Ctrl+Enter on a row opens that register
-//   positioned on the row (TnActAbrirCadastro, key values read from the row).
+//   positioned on the row (TnActAbrirCadastro, key values read from the row); with
+//   SetAbrirCadastroLinha each row says which register it opens, if any.
 //
 //   TnGerenteDBGrid grid(nClientDataSet());
 //   ConfigurarGridFields(grid);
@@ -57,8 +61,7 @@ struct TnEstiloCelula {
     Alinhar Alinhamento = Alinhar::Padrao;
 };
 
-// The row a cell belongs to: its shown fields, and every field of the data set when the grid's
-// manager colours cells.
+// The row a cell belongs to, as the grid shows it.
 class KESTRO_DATA_API TnLinhaGrade {
 public:
     TnLinhaGrade(const std::vector<std::string>& campos, const Values& valores, int numero)
@@ -75,6 +78,10 @@ private:
 };
 
 using TnOnDrawDataCell = std::function<void(const TnLinhaGrade&, const TnColunaGrid&, TnEstiloCelula&)>;
+// The text of a title row; "" for a row that is no title.
+using TnOnLinhaTitulo = std::function<std::string(const TnLinhaGrade&)>;
+// The register a row opens; an empty action for a row that opens none.
+using TnOnAbrirLinha = std::function<TnActAbrirCadastro(const TnLinhaGrade&)>;
 
 class KESTRO_DATA_API TnGerenteDBGrid {
 public:
@@ -113,6 +120,9 @@ public:
     bool TemOnDrawDataCell() const { return static_cast<bool>(FOnDrawDataCell); }
     const TnOnDrawDataCell& OnDrawDataCell() const { return FOnDrawDataCell; }
     TnEstiloCelula Estilo(const TnLinhaGrade& linha, const TnColunaGrid& coluna) const;
+    void SetOnLinhaTitulo(TnOnLinhaTitulo hook) { FOnLinhaTitulo = std::move(hook); }
+    bool TemOnLinhaTitulo() const { return static_cast<bool>(FOnLinhaTitulo); }
+    std::string TituloLinha(const TnLinhaGrade& linha) const { return FOnLinhaTitulo ? FOnLinhaTitulo(linha) : ""; }
 
     // --- totals
     void SetTotais(std::vector<std::string> campos) { FTotais = std::move(campos); }
@@ -123,7 +133,12 @@ public:
     // --- opening the row's register
     void SetAbrirCadastro(TnActAbrirCadastro acao) { FAbrir = std::move(acao); }
     const TnActAbrirCadastro& AbrirCadastro() const { return FAbrir; }
-    // Opens the register on the data set's current row; false when the grid offers none or the
+    void SetAbrirCadastroLinha(TnOnAbrirLinha hook) { FAbrirLinha = std::move(hook); }
+    // Whether a row may open a register at all.
+    bool TemAbrirCadastro() const { return !FAbrir.Vazio() || static_cast<bool>(FAbrirLinha); }
+    // The register the data set's current row opens (empty when none).
+    TnActAbrirCadastro AbrirCadastroAtual() const;
+    // Opens the register on the data set's current row; false when the row opens none or the
     // data set has no row. Throws what TnActAbrirCadastro throws.
     bool AbrirLinhaAtual(app::Context& context) const;
 
@@ -132,7 +147,9 @@ private:
     std::vector<TnColunaGrid> FColunas;
     std::vector<std::string> FTotais;
     TnOnDrawDataCell FOnDrawDataCell;
+    TnOnLinhaTitulo FOnLinhaTitulo;
     TnActAbrirCadastro FAbrir;
+    TnOnAbrirLinha FAbrirLinha;
     bool FAutoSize = true;
     bool FReadOnly = true;
     std::string FColunaEnter;

@@ -163,6 +163,19 @@ app::TnAction& TnFrmCadastro::CriarToolButton(std::string caption, std::string h
     return action;
 }
 
+void TnFrmCadastro::AdicionarGrade(TnGradeAuxiliar grade) {
+    grade.Nome = Trim(grade.Nome);
+    if (!grade.Gerente) throw Exception(fmt::format("A grade \"{}\" de \"{}\" não tem dados", grade.Nome, Caption()));
+    Add({.FKind = ui::ControlKind::Grid, .FName = grade.Nome, .FCaption = grade.Titulo,
+         .FBinding = grade.Gerente->DataSet().Name()});
+    FGrades.push_back(std::move(grade));
+}
+
+void TnFrmCadastro::OcultarAcoes(std::initializer_list<TnAcaoCadastro> actions) {
+    for (TnAcaoCadastro a : actions) FOcultas[std::size_t(a)] = true;
+    FCadastro.HabilitaDesabilitaActions(actions, false);
+}
+
 void TnFrmCadastro::SetInformacao(std::string field, std::function<std::string()> text) {
     for (TnInformacao& i : FInformacoes)
         if (SameText(i.Campo, field)) {
@@ -176,6 +189,22 @@ std::string TnFrmCadastro::Informacao(std::string_view field) const {
     for (const TnInformacao& i : FInformacoes)
         if (SameText(i.Campo, field)) return i.Texto ? i.Texto() : std::string();
     return {};
+}
+
+void TnFrmCadastro::SetEditorHistorico(std::string field, TnEditorHistorico editor) {
+    (void)FCadastro.DefinicaoCampo(field); // a field the register does not have fails here
+    for (auto& [campo, e] : FEditoresHistorico)
+        if (SameText(campo, field)) {
+            e = std::move(editor);
+            return;
+        }
+    FEditoresHistorico.emplace_back(std::move(field), std::move(editor));
+}
+
+const TnEditorHistorico* TnFrmCadastro::EditorHistorico(std::string_view field) const {
+    for (const auto& [campo, e] : FEditoresHistorico)
+        if (SameText(campo, field)) return &e;
+    return nullptr;
 }
 
 app::TnAction* TnFrmCadastro::AcaoPorNome(std::string_view name) const {

@@ -10,7 +10,9 @@
 #include "kestro/data/Export.h"
 #include "kestro/ui/FormModel.h"
 
+#include <array>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +40,28 @@ struct TnFieldControl {
 struct TnInformacao {
     std::string Campo;
     std::function<std::string()> Texto;
+};
+
+// A text field written with insertable pieces (a history complement and its tokens, a value rule
+// and its variables): the front end offers the items beside the text and puts the one picked where
+// the cursor is. GetHistorico, when given, is asked each time the editor opens for the text the
+// field completes (the standard history of the row), shown above it.
+struct TnEditorHistorico {
+    std::string Titulo{};
+    std::vector<TnComboItem> Itens{}; // Caption shown, Value inserted
+    std::function<std::string()> GetHistorico{};
+};
+
+// A read-only grid of another data set drawn with the register's own grid: above it (the header
+// of what the rows work on) or below it (a summary of the rows), under its caption. The manager
+// (and its data set) belong to the register and outlive the form.
+enum class TnLugarGrade { Acima, Abaixo };
+struct TnGradeAuxiliar {
+    std::string Nome;    // the control's name ("dbgResumo")
+    std::string Titulo;  // the caption above it ("Valores restantes para o item"); may be empty
+    TnGerenteDBGrid* Gerente = nullptr;
+    TnLugarGrade Lugar = TnLugarGrade::Abaixo;
+    std::string Dica{};  // the grid's hint
 };
 
 // What a toolbar button runs: the action's name, by which it is found and run ("actDuplicarBem"),
@@ -90,6 +114,12 @@ public:
     // The text of the field's information line ("" for the form's own); "" when none.
     std::string Informacao(std::string_view field = {}) const;
 
+    // The field's editor with insertable items; a second one for the same field replaces the first.
+    // Throws EnField for a field the register does not have.
+    void SetEditorHistorico(std::string field, TnEditorHistorico editor);
+    // nullptr when the field has none.
+    const TnEditorHistorico* EditorHistorico(std::string_view field) const;
+
     // The manager of the register's grid of rows: colouring hooks, the register a row opens.
     TnGerenteDBGrid& Gerente() { return FGerente; }
     // A classification register's rows drawn as a tree beside the grid (see TnArvoreCadastro).
@@ -98,6 +128,15 @@ public:
     bool TemArvore() const { return !FArvore.CampoClassificacao.empty(); }
     // The lookup grid's inactive rows (TnFrmConGridInativo); not in use until told its fields.
     TnFrmConGridInativo& GridInativo() { return FGridInativo; }
+
+    // Throws kestro::Exception for a blank or repeated name or a grid without its manager.
+    void AdicionarGrade(TnGradeAuxiliar grade);
+    const std::vector<TnGradeAuxiliar>& Grades() const { return FGrades; }
+
+    // Navigator actions the register does without (a dialog's own buttons take their place): no
+    // button is drawn for them and they stay disabled.
+    void OcultarAcoes(std::initializer_list<TnAcaoCadastro> actions);
+    bool AcaoOculta(TnAcaoCadastro action) const { return FOcultas[std::size_t(action)]; }
 
     // The person entering and leaving a field's control.
     void EntrarCampo(std::string_view field) { FCadastro.CampoEnter(field); }
@@ -114,9 +153,12 @@ private:
     app::ActionList FToolButtons;
     std::vector<std::string> FHints;
     std::vector<TnInformacao> FInformacoes;
+    std::vector<std::pair<std::string, TnEditorHistorico>> FEditoresHistorico;
     TnGerenteDBGrid FGerente;
     TnFrmConGridInativo FGridInativo;
     TnArvoreCadastro FArvore;
+    std::vector<TnGradeAuxiliar> FGrades;
+    std::array<bool, kAcoesCadastro> FOcultas{};
     int FLink = 0;
     bool FMontado = false;
 };

@@ -131,6 +131,12 @@ std::string AdicionarCondicao(std::string_view sql, std::string_view condition) 
     return out;
 }
 
+std::string FiltrarResultado(std::string_view sql, std::string_view condition) {
+    std::string inner(Trim(sql));
+    while (!inner.empty() && inner.back() == ';') inner.pop_back();
+    return "select * from (" + inner + ") RESULTADO where (" + std::string(condition) + ")";
+}
+
 std::string AliasTabelaPrincipal(std::string_view sql) {
     const std::vector<Word> words = Words(sql);
     std::size_t i = FindTopFrom(words) + 1;

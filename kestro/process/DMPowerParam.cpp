@@ -67,6 +67,7 @@ void TnDMPowerParam::Inicializar() {
         FPanel.SetFunctions(GetContext().Expressoes());
         CriarParametros();
         AplicarFaixasDicionario(GetContext(), FPanel);
+        AplicarListasDicionario(GetContext(), FPanel);
         NomearParametros();
         SugerirEmpresaEstab();
         FPanel.Concluir();
@@ -110,6 +111,15 @@ double TnDMPowerParam::ParamValor(std::string_view alias) { return npqPowerParam
 
 void TnDMPowerParam::SetParam(std::string_view alias, std::string_view text) {
     npqPowerParam().Param(alias).SetValue(text);
+}
+
+void TnDMPowerParam::CriarParamConfirmar() {
+    npqPowerParam().AddParam({.Alias = ParamConfirmar,
+                              .Caption = "Confirmar",
+                              .Kind = TnParamKind::SimNao,
+                              .SomenteJob = true,
+                              .Hint = "Sem janela: Sim responde \"Sim\" às perguntas de confirmação do processo; sem "
+                                      "ele o processo para na primeira pergunta e não grava nada."});
 }
 
 void TnDMPowerParam::LimparParamsINI() { npqPowerParam().LimparValores(); }
@@ -183,6 +193,13 @@ ui::FormModel& TnDMPowerParam::CriarForm() {
     if (FForm) return *FForm;
     std::string caption = FPanel.Caption();
     if (caption.empty() && GetAction()) caption = GetAction()->Caption;
+    // Opened by name without its action (a register's button): the caption its menu action carries.
+    if (caption.empty())
+        for (const app::TnAction* a : GetContext().Actions().AllByClass(ClassName()))
+            if (!a->Caption.empty()) {
+                caption = a->Caption;
+                break;
+            }
     if (caption.empty()) caption = ClassName();
     FForm = std::make_unique<ui::FormModel>(caption);
     try {

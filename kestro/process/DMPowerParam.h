@@ -150,7 +150,14 @@ public:
     void TempoInicio();
     std::string TempoFinal() const;
 
+    // The job-mode answer to the process's questions whose default answer is "Não": "Sim" given as
+    // pConfirmar answers them "Sim"; without it the job stops at the first one, writing nothing
+    // (see kestro::ui::JobUserInterface).
+    static constexpr const char* ParamConfirmar = "pConfirmar";
+
 protected:
+    // Declares pConfirmar, for a process that asks such questions (from its CriarParametros).
+    void CriarParamConfirmar();
     virtual void CriarParametros() {}
     virtual void DataModuleCreate() {}
     virtual void DataModuleDestroy() {}

@@ -171,7 +171,14 @@ int ExecutarJob(app::Context& ctx, const std::string& className,
                 return 1;
             }
         }
+        auto* jobUI = dynamic_cast<ui::JobUserInterface*>(ctx.UI());
+        if (jobUI) {
+            const TnpqParamItem* confirmar = panel.FindParam(TnDMPowerParam::ParamConfirmar);
+            jobUI->SetConfirmar(confirmar && confirmar->Def().SomenteJob && !confirmar->IsEmpty() &&
+                                confirmar->AsBoolean());
+        }
         ok = process->ExecutarPeloFramework();
+        if (jobUI) jobUI->SetConfirmar(false);
         // The report is written only from a run that went well: never half a result.
         if (ok && !process->TemErro() && !Trim(arquivoRelatorio).empty())
             GravarRelatorioJob(ctx, *process, nomeRelatorio, Trim(arquivoRelatorio));

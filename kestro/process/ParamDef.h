@@ -42,6 +42,9 @@ struct TnParamDef {
     bool Multiple = false;
     bool Required = false;
     bool Hidden = false;
+    // An answer only job mode gives ("pConfirmar"): listed by --job CLASS --help and taken on the
+    // command line, never drawn in the window, where the person answers the question itself.
+    bool SomenteJob = false;
     std::string Hint{};
     int Order = -1; // place on the panel; -1: after the ordered ones, in the order declared
     // Evaluated after every change; parameters are named upper-cased ("DIFERENTE(PTIPOCONTABILIZAR, 0)").

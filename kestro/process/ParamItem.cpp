@@ -104,6 +104,34 @@ Value TnpqParamItem::VerificarAno(Date d) const {
     return Value(d);
 }
 
+void TnpqParamItem::SetOpcoesDicionario(std::vector<TnParamOpcao> opcoes) {
+    if (HasOptions(FDef.Kind) || FDef.Multiple ||
+        (FDef.Kind != TnParamKind::Inteiro && FDef.Kind != TnParamKind::Texto))
+        throw Exception(fmt::format("O parâmetro {} não toma a lista do dicionário", FDef.Alias));
+    FOpcoes = std::move(opcoes);
+    if (!FValue.IsNull()) {
+        try {
+            FValue = ConverterTexto(FValue.AsString());
+        } catch (const EnParam&) {
+            FValue = Value();
+            throw;
+        }
+    }
+}
+
+bool TnpqParamItem::EhLista() const {
+    if (FDef.Kind == TnParamKind::Combo) return true;
+    return !FOpcoes.empty() && (FDef.Kind == TnParamKind::Inteiro || FDef.Kind == TnParamKind::Texto);
+}
+
+std::optional<std::string> TnpqParamItem::CodigoDaLista(const std::string& text) const {
+    for (const TnParamOpcao& o : FOpcoes)
+        if (SameText(o.Code, text)) return o.Code;
+    for (const TnParamOpcao& o : FOpcoes)
+        if (SameText(o.Caption, text)) return o.Code;
+    return std::nullopt;
+}
+
 void TnpqParamItem::SetFaixa(std::int64_t minimo, std::int64_t maximo) {
     FMinimo = minimo;
     FMaximo = maximo;
@@ -137,10 +165,19 @@ Value TnpqParamItem::ConverterTexto(const std::string& raw) const {
                     if (!ponta->empty()) VerificarFaixa(StrToIntDef(*ponta, FMaximo));
             return Value(text);
         }
-        std::optional<std::int64_t> inteiro = ParseInteiroBr(text);
+        std::string digitado = text;
+        if (!FOpcoes.empty()) {
+            // Only a code of the dictionary's list, typed as itself or as its caption.
+            const std::optional<std::string> codigo = CodigoDaLista(text);
+            if (!codigo)
+                throw EnParam(FDef.Alias,
+                              fmt::format("Campo \"{}\": o código {} não está na lista.", Titulo(), text));
+            digitado = *codigo;
+        }
+        std::optional<std::int64_t> inteiro = ParseInteiroBr(digitado);
         if (!inteiro) {
             // "1,0" is an integer written as a number; "1,5" and "1e3" are not.
-            auto number = ParseValorBr(text);
+            auto number = ParseValorBr(digitado);
             if (!number || *number != std::trunc(*number) || std::fabs(*number) > 9.0e15) Recusar(raw);
             inteiro = static_cast<std::int64_t>(*number);
         }
@@ -209,6 +246,14 @@ Value TnpqParamItem::ConverterTexto(const std::string& raw) const {
     case TnParamKind::ArquivoSalvar:
     case TnParamKind::Diretorio:
     case TnParamKind::Texto:
+        if (!FOpcoes.empty()) {
+            const std::optional<std::string> codigo = CodigoDaLista(text);
+            if (!codigo)
+                throw EnParam(FDef.Alias,
+                              fmt::format("Campo \"{}\": o código {} não está na lista.", Titulo(), text));
+            return Value(*codigo);
+        }
+        [[fallthrough]];
     case TnParamKind::Memo:
         if (FDef.MaxLength > 0 && Utf8Length(raw) > std::size_t(FDef.MaxLength))
             throw EnParam(FDef.Alias, fmt::format("O campo \"{}\" aceita no máximo {} caracteres", Titulo(),
@@ -225,6 +270,7 @@ Value TnpqParamItem::Converter(const Value& value) const {
     case TnParamKind::Estab:
     case TnParamKind::Inteiro:
         if (value.Type() == ValueType::Integer) {
+            if (!FOpcoes.empty()) return ConverterTexto(value.AsString()); // only a code of the list
             VerificarFaixa(value.AsInteger());
             return FDef.Multiple ? Value(value.AsString()) : value;
         }
@@ -341,6 +387,12 @@ void TnpqParamItem::SetRequired(bool required) {
     if (FRequired == required) return;
     FRequired = required;
     FPanel.StateChanged();
+}
+
+void TnpqParamItem::SetAtivo(bool on, bool manterValor) {
+    SetEnabled(on);
+    SetRequired(on);
+    if (!on && !manterValor && !IsEmpty()) Clear();
 }
 
 void TnpqParamItem::SetVisible(bool visible) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,7 @@ public:
     TnpqParamItem& operator=(const TnpqParamItem&) = delete;
 
     const TnParamDef& Def() const { return FDef; }
+    const TnpqPowerParam& Panel() const { return FPanel; }
     const std::string& Alias() const { return FDef.Alias; }
     const std::string& Caption() const { return FDef.Caption; }
     TnParamKind Kind() const { return FDef.Kind; }
@@ -35,6 +37,12 @@ public:
     const std::string& Titulo() const;
     void SetTitulo(std::string titulo) { FTitulo = std::move(titulo); }
     const std::vector<TnParamOpcao>& Opcoes() const { return FOpcoes; }
+    // An integer or text item whose dictionary lists its codes takes only those, typed as the code
+    // or as its caption, and is drawn as a list. A value already set is checked again (and dropped
+    // if refused).
+    void SetOpcoesDicionario(std::vector<TnParamOpcao> opcoes);
+    // Drawn as a list of choices: a combo, or an item with its dictionary's codes.
+    bool EhLista() const;
     const expr::Expression& EnabledExpression() const { return FEnabledExpr; }
 
     // --- value. Every change re-evaluates the panel's enabling expressions and fires OnParamChange.
@@ -76,6 +84,9 @@ public:
     bool Obrigatorio() const { return FRequired && Enabled(); }
     bool Visible() const { return FVisible; }
     void SetVisible(bool visible);
+    // A parameter the panel asks for only in some cases: enabled and required together; turned
+    // off it is also emptied, unless `manterValor`.
+    void SetAtivo(bool on, bool manterValor = false);
 
     // The item's own check beyond "required" (ValidarDado): a file to open must exist.
     void Validar() const;
@@ -94,6 +105,7 @@ private:
     friend class TnpqPowerParam;
     Value Converter(const Value& value) const;
     Value ConverterTexto(const std::string& text) const;
+    std::optional<std::string> CodigoDaLista(const std::string& text) const;
     [[noreturn]] void Recusar(const std::string& text) const;
     void VerificarFaixa(std::int64_t value) const;
     Value VerificarAno(Date d) const;

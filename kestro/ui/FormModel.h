@@ -54,11 +54,28 @@ public:
         return true;
     }
 
+    // A dialog form: its own logic gives the answer (Fechar(true) on OK, Fechar(false) on
+    // Cancelar), and closed any other way (Esc, the window's close box) it counts as cancelled.
+    // Confirmado holds the answer even without a front end to close the form.
+    void SetDialogo(bool on) {
+        FDialogo = on;
+        FConfirmado = false;
+    }
+    bool Dialogo() const { return FDialogo; }
+    bool Confirmado() const { return FConfirmado; }
+    void SetConfirmado(bool on) { FConfirmado = on; }
+    bool Fechar(bool confirmado) {
+        FConfirmado = confirmado;
+        return Fechar();
+    }
+
 private:
     std::string FCaption;
     std::vector<FormControl> FControls;
     std::function<bool(FormModel&)> FCloseQuery;
     std::function<void()> FOnFechar;
+    bool FDialogo = false;
+    bool FConfirmado = false;
 };
 
 } // namespace kestro::ui

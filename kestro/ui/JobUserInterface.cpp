@@ -18,6 +18,9 @@ std::string Named(const std::string& name, const char* fallback) {
 std::string JobUserInterface::Line(const Interaction& i) {
     switch (i.FKind) {
     case InteractionKind::Question:
+        // A "Não" question answered "Sim" was answered by the job's pConfirmar, not by default.
+        if (i.FButtons.at(std::size_t(i.FDefaultButton)) == Botao::Nao)
+            return fmt::format("{} (resposta: {}, por pConfirmar)", i.FText, i.FAnswer.value_or(""));
         return fmt::format("{} (resposta automática: {})", i.FText, i.FAnswer.value_or(""));
     case InteractionKind::Message:
         return i.FText;
@@ -42,16 +45,29 @@ std::vector<std::string> JobUserInterface::Lines() const {
     return lines;
 }
 
+EPerguntaSemResposta::EPerguntaSemResposta(const std::string& pergunta)
+    : kestro::Exception(fmt::format("{}\nExecução sem usuário: a pergunta acima não foi respondida e nada foi "
+                                    "gravado. Para responder \"Sim\", informe pConfirmar=Sim.",
+                                    pergunta)) {}
+
 int JobUserInterface::DoMessageDlg(const std::string& text, TipoDlg type, const std::vector<Botao>& buttons,
                                    int defaultButton) {
+    int answer = defaultButton;
+    if (buttons[std::size_t(defaultButton)] == Botao::Nao) {
+        int sim = -1;
+        for (std::size_t i = 0; i < buttons.size() && sim < 0; ++i)
+            if (buttons[i] == Botao::Sim || buttons[i] == Botao::OK) sim = int(i);
+        if (!FConfirmar || sim < 0) throw EPerguntaSemResposta(text);
+        answer = sim;
+    }
     FInteractions.push_back({.FKind = InteractionKind::Question,
                              .FType = type,
                              .FText = text,
                              .FButtons = buttons,
                              .FDefaultButton = defaultButton,
-                             .FButton = defaultButton,
-                             .FAnswer = std::string(CaptionBotao(buttons[std::size_t(defaultButton)]))});
-    return defaultButton;
+                             .FButton = answer,
+                             .FAnswer = std::string(CaptionBotao(buttons[std::size_t(answer)]))});
+    return answer;
 }
 
 void JobUserInterface::DoShowMessage(const std::string& text) {

@@ -4,6 +4,7 @@
 #include "kestro/core/Numbers.h"
 #include "kestro/data/DataDictionary.h"
 #include "kestro/db/Database.h"
+#include "kestro/db/SQLDataSet.h"
 
 #include <cmath>
 
@@ -56,6 +57,34 @@ bool VerificarDataObjeto(kestro::app::Context& context, int empresa, std::int64_
         {{"CODIGOEMPRESA", empresa}, {"ITEM", kestro::Value(static_cast<long long>(item))}});
     if (dataItem.IsNull()) return true;
     return !(data < dataItem.AsDate());
+}
+
+std::string DescricaoItem(kestro::app::Context& context, int empresa, std::int64_t item) {
+    auto ds = context.Db().ExecutarSQL(
+        "select O.DESCRPATRIMONIO from PATRIMONIOOBJCTB P join PATRIMONIOOBJ O on O.CODIGOEMPRESA = P.CODIGOEMPRESA "
+        "and O.CODIGOPATRIMONIOOBJ = P.CODIGOPATRIMONIOOBJ where P.CODIGOEMPRESA = :E and P.CODIGOPATRIMONIOOBJCTB = :I",
+        {{"E", empresa}, {"I", kestro::Value(static_cast<long long>(item))}});
+    if (ds->IsEmpty()) return {};
+    ds->First();
+    return ds->Field(0).IsNull() ? std::string() : ds->Field(0).AsString();
+}
+
+void AtualizaBaixaObjCtb(kestro::app::Context& context, int empresa, std::int64_t item) {
+    kestro::db::Database& db = context.Db();
+    const kestro::db::NamedParams chave{{"E", empresa}, {"I", kestro::Value(static_cast<long long>(item))}};
+    const kestro::Values baixas = db.PegarValoresCampo(
+        "PATRIMONIOOBJBAIXA", "count(*), coalesce(sum(VALORBAIXA), 0)",
+        "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I", chave);
+    const kestro::Value valor =
+        db.PegarValorCampo("PATRIMONIOOBJCTB", "VALORPATRIMONIO", "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I", chave);
+    if (valor.IsNull()) return;
+    const bool semResto = baixas[0].AsInteger() > 0 &&
+                          kestro::EmCentavos(valor.AsFloat()) - kestro::EmCentavos(baixas[1].AsFloat()) <= 0;
+    const bool dividido = db.PegarTemRegistro("PATRIMONIOOBJCTB", "CODIGOPATRIMONIOOBJCTB",
+                                              "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTBORI = :I and TIPOENTRADA = 2",
+                                              chave);
+    db.UpDateValorCampo("PATRIMONIOOBJCTB", "BAIXADO", kestro::Value(semResto || dividido ? "1" : "0"),
+                        "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I", chave);
 }
 
 void RegistrarDicionarioObjetos(kestro::app::Context& context) {

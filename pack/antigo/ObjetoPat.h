@@ -7,6 +7,7 @@
 #include "kestro/core/Date.h"
 
 #include <cstdint>
+#include <string>
 
 namespace kestro::app {
 class Context;
@@ -29,6 +30,14 @@ PACK_API kestro::Date SugerirDataFinalCredito(int daconCredito, kestro::Date ini
 // that does not exist has no date to compare with, and its callers refuse it themselves.
 PACK_API bool VerificarDataObjeto(kestro::app::Context& context, int empresa, std::int64_t item,
                                   kestro::Date data);
+
+// Brings an item's BAIXADO in step with its write-offs: "1" once its write-offs have taken its
+// whole value, or once a partial write-off carried its rest into an item split off from it
+// (TIPOENTRADA 2); "0" otherwise. In the caller's transaction.
+PACK_API void AtualizaBaixaObjCtb(kestro::app::Context& context, int empresa, std::int64_t item);
+
+// The description of an item's object (PATRIMONIOOBJ.DESCRPATRIMONIO); "" when there is none.
+PACK_API std::string DescricaoItem(kestro::app::Context& context, int empresa, std::int64_t item);
 
 inline constexpr const char* DonoDicionarioObjetos = "PackObjetosPat";
 // CODIGOPATRIMONIOOBJ from its generator, CODIGOPATRIMONIOOBJCTB as the company's next code.

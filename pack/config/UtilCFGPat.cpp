@@ -3,6 +3,8 @@
 #include "pack/config/Flags.h"
 
 #include "kestro/app/Context.h"
+#include "kestro/core/Exception.h"
+#include "kestro/core/Text.h"
 #include "kestro/db/Database.h"
 
 namespace pack {
@@ -70,6 +72,23 @@ TnUtilCFGPat& ControlePat(kestro::app::Context& context) {
 bool ChecarConfiguracaoPat(kestro::app::Context& context, int empresa) {
     return context.Db().PegarTemRegistro("CFGEMPRESAPAT", "CODIGOEMPRESA", "CODIGOEMPRESA = :CODIGOEMPRESA",
                                          {{"CODIGOEMPRESA", empresa}});
+}
+
+std::string AvisoSemConfiguracaoPat(kestro::app::Context& context, int empresa) {
+    if (empresa == 0 || ChecarConfiguracaoPat(context, empresa)) return {};
+    const kestro::Value nome = context.Db().PegarValorCampo("EMPRESA", "NOMEEMPRESA", "CODIGOEMPRESA = :CODIGOEMPRESA",
+                                                            {{"CODIGOEMPRESA", empresa}});
+    const std::string empresaTexto =
+        std::to_string(empresa) + (nome.IsNull() || kestro::Trim(nome.AsString()).empty()
+                                       ? std::string()
+                                       : " - " + kestro::Trim(nome.AsString()));
+    return "A empresa " + empresaTexto + " não tem a configuração do patrimônio. Cadastre-a em Configurações > "
+           "Configuração da Empresa antes de incluir bens ou itens.";
+}
+
+void ExigirConfiguracaoPat(kestro::app::Context& context, int empresa) {
+    const std::string aviso = AvisoSemConfiguracaoPat(context, empresa);
+    if (!aviso.empty()) throw kestro::Exception(aviso);
 }
 
 } // namespace pack

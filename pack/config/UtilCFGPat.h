@@ -7,6 +7,8 @@
 
 #include "kestro/core/Date.h"
 
+#include <string>
+
 namespace kestro::app {
 class Context;
 }
@@ -80,5 +82,10 @@ PACK_API TnUtilCFGPat& ControlePat(kestro::app::Context& context);
 
 // Whether the company has its CFGEMPRESAPAT row (the menu refuses a company without one).
 PACK_API bool ChecarConfiguracaoPat(kestro::app::Context& context, int empresa);
+// What a person is told of a company without that row, naming where it is made; "" when the
+// company has it (or is none).
+PACK_API std::string AvisoSemConfiguracaoPat(kestro::app::Context& context, int empresa);
+// Raises that warning for a company without the row: registers that need it refuse to insert.
+PACK_API void ExigirConfiguracaoPat(kestro::app::Context& context, int empresa);
 
 } // namespace pack

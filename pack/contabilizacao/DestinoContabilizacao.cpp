@@ -82,10 +82,9 @@ void TOvexDestinoArquivo::ProcessarGrupoLancamentos(TGrupoLancamento& grupo, con
 std::vector<std::string> TOvexDestinoArquivoDravik::GerarLinhas(TGrupoLancamento& grupo) {
     std::vector<std::string> linhas;
     for (const auto& l : grupo.Lancamentos()) {
-        // The complement is one quoted field: its own quotes are doubled and its line breaks
-        // become blanks, so it can never end the field or the line early.
-        std::string compl_ = Limpo(l->ComplHistCtb(), "", ' ');
-        compl_ = kestro::ReplaceAll(compl_, "\"", "\"\"");
+        // The complement goes between quotes with its own quotes as they are, which is what the
+        // suite's importer reads; a line break becomes a blank, so it never ends the line early.
+        const std::string compl_ = Limpo(l->ComplHistCtb(), "", ' ');
         linhas.push_back(fmt::format("{}, {:02}{:02}{:04}, {}, {}, {}, {}, \"{}\"", l->CodigoEstab, l->DataLcto.Day(),
                                      l->DataLcto.Month(), l->DataLcto.Year(), Inteiro(l->ContaCtbDebito),
                                      Inteiro(l->ContaCtbCredito), Decimal(l->Valor, '.'), Inteiro(l->CodigoHistCtb),
@@ -212,7 +211,9 @@ std::vector<std::string> TOvexDestinoArquivoMoltra::GerarLinhas(TGrupoLancamento
             r += kestro::PreencherEsquerda(std::to_string(centavos), 15, '0');
             r += kestro::PreencherDireita(texto, 300, ' ');
             r += "\"";
-            linhas.push_back(std::move(r));
+            // Fixed widths are bytes to the external system: the record goes in its single-byte page,
+            // one byte per character, so an accented text keeps the record at 372 bytes.
+            linhas.push_back(kestro::Utf8ParaWindows1252(r));
             ++contador;
         }
     }

@@ -508,17 +508,20 @@ void TOvexServicoContabilizacao::GerarLancamentos(TGrupoLancamento& grupo, int e
         std::vector<const Linha*> Linhas;
     };
     std::map<std::int64_t, Uso> usaveis;
+    std::map<std::int64_t, const Linha*> quebradas; // the first broken line of each such table
+    FNaoContabilizadas.clear();
     for (const auto& [conta, t] : FTabelas) {
         Uso u{&t, {}};
-        bool valida = true;
+        const Linha* quebrada = nullptr;
         for (const Linha& l : t.Linhas) {
             if (!livros.count(l.Tipo) || (l.Estab != 0 && l.Estab != estab)) continue;
-            if (!l.Problema.empty()) valida = false;
+            if (!l.Problema.empty() && !quebrada) quebrada = &l;
             u.Linhas.push_back(&l);
         }
-        if (valida && !u.Linhas.empty()) usaveis.emplace(conta, std::move(u));
+        if (quebrada) quebradas.emplace(conta, quebrada);
+        else if (!u.Linhas.empty()) usaveis.emplace(conta, std::move(u));
     }
-    if (usaveis.empty()) return;
+    if (usaveis.empty() && quebradas.empty()) return;
 
     std::vector<Fato> fatos = LerFatos(empresa, estab, inicio, fim);
 
@@ -545,7 +548,15 @@ void TOvexServicoContabilizacao::GerarLancamentos(TGrupoLancamento& grupo, int e
         if (progresso && (++contador % 1000 == 0 || contador == total))
             progresso->SetTextoParcial(fmt::format("Gerando lançamentos: {}/{}", contador, total));
         auto uso = usaveis.find(f.Conta);
-        if (uso == usaveis.end()) continue;
+        if (uso == usaveis.end()) {
+            // The account moved in the month and its table cannot post it: told, never dropped unseen.
+            if (auto q = quebradas.find(f.Conta); q != quebradas.end()) {
+                bool contada = false;
+                for (const ProblemaTabela& p : FNaoContabilizadas) contada = contada || p.Conta == f.Conta;
+                if (!contada) FNaoContabilizadas.push_back({f.Conta, q->second->Seq, q->second->Problema});
+            }
+            continue;
+        }
         const Tabela& t = *uso->second.T;
         for (const auto& [i, v] : f.Valores) valores[std::size_t(i)] = v;
         // A substituted account that cannot post skips this fact for this table.

@@ -50,6 +50,9 @@ public:
         std::string Texto;
     };
     std::vector<ProblemaTabela> ProblemasTabelas(int empresa);
+    // The accounts whose events of the last GerarLancamentos call were left out because a line of
+    // their table that applies is broken, each with that line's problem, in the order met.
+    const std::vector<ProblemaTabela>& ContasNaoContabilizadas() const { return FNaoContabilizadas; }
 
 protected:
     // The customer's service puts the line's lot into the grouping and numbers its entries by
@@ -76,6 +79,7 @@ private:
     std::map<std::int64_t, Conta> FPlano;
     std::map<std::int64_t, bool> FHistoricos;
     std::map<std::string, bool> FTabelasExistem;
+    std::vector<ProblemaTabela> FNaoContabilizadas;
 };
 
 // The customer's posting service: entries grouped by lot too, and numbered lot (3 digits) ·

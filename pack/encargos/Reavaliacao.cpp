@@ -45,11 +45,17 @@ bool TOvexServicoReavaliacao::ColetarDados() {
     return true;
 }
 
-void TOvexServicoReavaliacao::Reavaliar(int codigoEmpresa, std::int64_t codigoBem) {
+bool TOvexServicoReavaliacao::Reavaliar(int codigoEmpresa, std::int64_t codigoBem) {
     FCodigoEmpresa = codigoEmpresa;
     FCodigoBem = codigoBem;
-    if (!ColetarDados()) return;
+    // An asset that cannot be revalued is told so before anything is asked.
+    if (!FContext.Db().PegarTemRegistro("PATCFGBEM", "CODIGOBEM",
+                                        "CODIGOEMPRESA = :E and CODIGOBEM = :B and TIPOCONFIGURACAO = 2",
+                                        {{"E", FCodigoEmpresa}, {"B", FCodigoBem}}))
+        throw kestro::Exception(MsgSemConfiguracaoJusta);
+    if (!ColetarDados()) return false;
     Efetuar();
+    return true;
 }
 
 void TOvexServicoReavaliacao::Reavaliar(int codigoEmpresa, std::int64_t codigoBem, const TDadosReavaliacao& dados) {

@@ -32,14 +32,20 @@ public:
     TDadosReavaliacao Dados() const;
 };
 
+inline constexpr const char* MsgSemConfiguracaoJusta =
+    "Impossível reavaliar, o bem não possui configuração justa! Para reavaliá-lo, inclua nesta página uma "
+    "configuração com \"Tipo da Configuração\" Valor Justo.";
+inline constexpr const char* MsgReavaliacaoRealizada = "Reavaliação realizada com sucesso!";
+
 class PACK_API TOvexServicoReavaliacao {
 public:
     explicit TOvexServicoReavaliacao(kestro::app::Context& context) : FContext(context) {}
 
-    // Asks for the data; a cancelled dialog changes nothing. Refusals and failures raise
-    // "Problemas ao efetuar reavaliação: ..." or "Problemas ao regerar encargos: ...", and then
-    // nothing of the revaluation is written.
-    void Reavaliar(int codigoEmpresa, std::int64_t codigoBem);
+    // Asks for the data; a cancelled dialog changes nothing (false). An asset without a fair-value
+    // configuration is refused with MsgSemConfiguracaoJusta before the dialog. Refusals and failures
+    // raise "Problemas ao efetuar reavaliação: ..." or "Problemas ao regerar encargos: ...", and
+    // then nothing of the revaluation is written. True when the asset was revalued.
+    bool Reavaliar(int codigoEmpresa, std::int64_t codigoBem);
     // The same with the data given.
     void Reavaliar(int codigoEmpresa, std::int64_t codigoBem, const TDadosReavaliacao& dados);
 

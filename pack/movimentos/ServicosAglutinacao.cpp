@@ -74,6 +74,31 @@ Date TOvexServicosAglutinacao::DataFinalDacon(int regra, double taxa, Date data)
     return kestro::EndOfTheMonth(kestro::IncMonth(data, meses));
 }
 
+std::string TOvexServicosAglutinacao::MotivoNaoAglutinavel(int codigoEmpresa, std::int64_t codigoBem) const {
+    kestro::db::Database& db = FContext.Db();
+    auto bem = db.ExecutarSQL("select SITUACAO from PATBEM where CODIGOBEM = :B and CODIGOEMPRESA = :E",
+                              {{"B", Chave(codigoBem)}, {"E", codigoEmpresa}});
+    if (bem->IsEmpty()) return MsgNaoPertence;
+    std::string motivo;
+    switch (bem->Field(0).IsNull() ? 0 : bem->Field(0).AsInt()) {
+    case 0: break;
+    case 1: motivo = "foi baixado por perda"; break;
+    case 2: motivo = "foi vendido"; break;
+    case 3: motivo = "já foi aglutinado"; break;
+    case 7: motivo = "foi devolvido"; break;
+    default: motivo = "está totalmente depreciado"; break;
+    }
+    if (motivo.empty() && !db.PegarTemRegistro("PATCFGBEM", "CODIGOBEM", "CODIGOBEM = :B and PERCENTUALENCARGO = 0",
+                                               {{"B", Chave(codigoBem)}}))
+        motivo = "ele deprecia (nenhuma configuração de depreciação dele tem taxa anual 0)";
+    if (motivo.empty() &&
+        !db.PegarTemRegistro("PATBEMCONTACONTABIL", "CODIGOBEM",
+                             "CODIGOBEM = :B and (DATAFINAL is null or DATAFINAL = :ZERO)",
+                             {{"B", Chave(codigoBem)}, {"ZERO", Value(Date())}}))
+        motivo = "ele não tem alocação em aberto";
+    return "O bem " + std::to_string(codigoBem) + " não pode ser aglutinado: " + motivo + ". " + MsgRegraAglutinacao;
+}
+
 void TOvexServicosAglutinacao::ValidarBem(int codigoEmpresa, int codigoEstab, std::int64_t codigoBem) const {
     kestro::db::Database& db = FContext.Db();
     auto ds = db.ExecutarSQL(
@@ -82,7 +107,7 @@ void TOvexServicosAglutinacao::ValidarBem(int codigoEmpresa, int codigoEstab, st
         "(PC.DATAFINAL is null or PC.DATAFINAL = :ZERO) and exists (select 1 from PATCFGBEM C where "
         "C.CODIGOBEM = P.CODIGOBEM and C.PERCENTUALENCARGO = 0)",
         {{"B", Chave(codigoBem)}, {"E", codigoEmpresa}, {"ZERO", Value(Date())}});
-    if (ds->IsEmpty()) throw kestro::Exception(MsgNaoPertence);
+    if (ds->IsEmpty()) throw kestro::Exception(MotivoNaoAglutinavel(codigoEmpresa, codigoBem));
     for (ds->First(); !ds->Eof(); ds->Next())
         if (ds->Field(0).AsInt() != codigoEstab)
             throw kestro::Exception(

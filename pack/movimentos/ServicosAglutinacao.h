@@ -34,12 +34,19 @@ struct PACK_API TAglutinacaoInfo {
     std::string Descricao;
 };
 
+// Which assets a merge takes, as a person is told.
+inline constexpr const char* MsgRegraAglutinacao =
+    "Só podem ser aglutinados bens ativos, que não depreciam (com configuração de depreciação de taxa anual 0) e "
+    "com alocação em aberto no estabelecimento do novo bem.";
+
 class PACK_API TOvexServicosAglutinacao {
 public:
     explicit TOvexServicosAglutinacao(kestro::app::Context& context) : FContext(context) {}
 
     // The asset may go into a merge of the company's branch: raises the refusal otherwise.
     void ValidarBem(int codigoEmpresa, int codigoEstab, std::int64_t codigoBem) const;
+    // Why an asset the merge does not take may not be merged, with the rule of the merge.
+    std::string MotivoNaoAglutinavel(int codigoEmpresa, std::int64_t codigoBem) const;
     // The header of a merge (tag number, account, dated months), without its assets.
     void ValidarInformacoes(const TAglutinacaoInfo& info) const;
     // Merges the assets into a new one; gives its key.

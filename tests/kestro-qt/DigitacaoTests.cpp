@@ -1,6 +1,6 @@
 // Typing into a parameter panel as a person does, key by key: dates and months through their
 // masks with the text selected on entry, numbers refusing letters, the wheel leaving unfocused
-// combos and numbers alone, and an error line that moves no field.
+// combos and numbers alone, and an error line read whole beside its field.
 #include "QtTestApp.h"
 #include "kestro-qt/Digitacao.h"
 #include "kestro-qt/EditorParametro.h"
@@ -11,6 +11,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSpinBox>
@@ -160,20 +161,30 @@ TEST_F(DigitacaoTest, TheWheelChangesOnlyTheControlWithTheFocus) {
     EXPECT_NE(tipo.currentIndex(), tipo.findData("1"));
 }
 
-TEST_F(DigitacaoTest, AnErrorLineMovesNoField) {
+TEST_F(DigitacaoTest, AShortErrorMovesNoFieldAndALongOneWrapsToBeReadWhole) {
     auto& data = Controle<QLineEdit>("pDataBase");
     auto& periodo = Controle<QLineEdit>("pPeriodo");
-    auto& taxa = Controle<QLineEdit>("pTaxa");
     const QRect antesData(data.mapTo(janela.get(), QPoint()), data.size());
     const QRect antesPeriodo(periodo.mapTo(janela.get(), QPoint()), periodo.size());
-    const QRect antesTaxa(taxa.mapTo(janela.get(), QPoint()), taxa.size());
-    janela->MostrarErro("pDataBase", "O campo \"Data Base\" não contém uma data válida: \"31/02/2024\", "
-                                     "informe uma data do calendário");
+    janela->MostrarErro("pDataBase", "Data inválida");
     QApplication::processEvents();
-    EXPECT_FALSE(janela->Erro("pDataBase").isEmpty());
     EXPECT_EQ(QRect(data.mapTo(janela.get(), QPoint()), data.size()), antesData);
     EXPECT_EQ(QRect(periodo.mapTo(janela.get(), QPoint()), periodo.size()), antesPeriodo);
-    EXPECT_EQ(QRect(taxa.mapTo(janela.get(), QPoint()), taxa.size()), antesTaxa);
+
+    const QString longo = QString::fromUtf8("O campo \"Data Base\" não contém uma data válida: \"31/02/2024\", "
+                                            "informe uma data do calendário");
+    janela->MostrarErro("pDataBase", longo.toStdString());
+    QApplication::processEvents();
+    auto* erro = janela->findChild<QLabel*>("erro_pDataBase");
+    ASSERT_NE(erro, nullptr);
+    EXPECT_EQ(erro->text(), longo);
+    // Inside the panel, with the height its lines need at the width it has: nothing cut.
+    EXPECT_LE(erro->mapTo(janela.get(), QPoint(erro->width(), 0)).x(), janela->width());
+    EXPECT_GE(erro->height(), erro->heightForWidth(erro->width()));
+    EXPECT_GT(erro->height(), 2 * erro->fontMetrics().height() - 2) << "the text did not wrap";
+    // The rows below make room; no editor moves sideways.
+    EXPECT_EQ(data.mapTo(janela.get(), QPoint()).x(), antesData.x());
+    EXPECT_GE(periodo.mapTo(janela.get(), QPoint()).y(), antesPeriodo.y());
 }
 
 TEST_F(DigitacaoTest, AHiddenParameterLeavesNoEmptyRow) {

@@ -15,7 +15,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QShortcut>
-#include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace kestro::test {
@@ -222,7 +221,7 @@ TEST_F(RegisterWindowTest, OwnButtonsFollowTheNavigatorAndAClickRunsThem) {
     EXPECT_TRUE(atalho);
     // After the navigator's last button, in the order created.
     QList<QPushButton*> order;
-    for (QPushButton* b : w.findChild<QToolBar*>("barraCadastro")->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+    for (QPushButton* b : w.findChild<QWidget*>("barraCadastro")->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
         order << b;
     const auto at = [&](QPushButton* b) { return order.indexOf(b); };
     EXPECT_GT(at(contar), at(w.Botao(TnAcaoCadastro::Pesquisar)));

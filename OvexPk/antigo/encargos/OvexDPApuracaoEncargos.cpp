@@ -194,12 +194,14 @@ void TOvexDPApuracaoEncargos::GerarEncargos(TnPasso passo) {
         const auto& qb = itens->FieldByName("QUANTIDADEBAIXA");
         filho.SetParam("pQuantidadeBaixas", std::to_string(qb.IsNull() ? 0 : qb.AsInteger()));
         filho.Executar();
+        if (passo == TnPasso::Ctb) ++FItensApurados;
         if (FExibirProgresso) GetProgresso().IncProgressoTotal();
     }
 }
 
 void TOvexDPApuracaoEncargos::Executar() {
     FCancelar = false; // a new month: a cancel of an earlier run does not carry over
+    FItensApurados = 0;
     TnDMPowerParam::Executar();
     FExibirProgresso = ParamInteiro("pExibirProgresso") == 1;
     FLote = std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" + std::to_string(++FExecucoes);

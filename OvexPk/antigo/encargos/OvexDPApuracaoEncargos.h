@@ -20,6 +20,8 @@ public:
     void ValidarDado() override;
     void Executar() override;
     void LimparParamsINI() override;
+    // The items whose ledger charge the last run calculated (charged in full ones are not counted).
+    int ItensApurados() const { return FItensApurados; }
 
 protected:
     void CriarParametros() override;
@@ -41,6 +43,7 @@ private:
     bool FExibirProgresso = false;
     std::string FLote;
     unsigned FExecucoes = 0;
+    int FItensApurados = 0;
 };
 
 } // namespace ovex

@@ -1,5 +1,6 @@
 #include "OvexPk/antigo/encargos/OvexDPApurarEncargos.h"
 
+#include "OvexPk/antigo/encargos/OvexDPApuracaoEncargos.h"
 #include "OvexPk/antigo/encargos/OvexDPApurarEncargoBase.h"
 
 #include "pack/config/DMControleEstab.h"
@@ -13,6 +14,7 @@
 #include "kestro/core/Exception.h"
 #include "kestro/core/Text.h"
 #include "kestro/data/ClientDataSet.h"
+#include "kestro/db/Database.h"
 #include "kestro/process/ListaEmpresaEstab.h"
 #include "kestro/process/Periodos.h"
 #include "kestro/ui/UserInterface.h"
@@ -147,7 +149,10 @@ void TOvexDPApurarEncargos::Executar() {
     });
 
     pack::TnDMControleEstab& estab = pack::ControleEstab(GetContext());
+    auto* apurados = dynamic_cast<TOvexDPApuracaoEncargos*>(mes);
     for (empresas->First(); !empresas->Eof(); empresas->Next()) {
+        int total = 0;
+        bool falhou = false;
         if (Cancelado()) throw kestro::EAbort();
         FCodigoEmpresa = int(empresas->FieldByName("CodigoEmpresa").AsInteger());
         kestro::TnMsgNode* no = MsgTree(kestro::ntMsgConfirmacao, kestro::CriarTextoItemEmpresa(*empresas));
@@ -179,12 +184,49 @@ void TOvexDPApurarEncargos::Executar() {
             } catch (const std::exception& e) {
                 SetarIconErro(no);
                 MsgTree(kestro::ntMsgErro, e.what(), no);
+                falhou = true;
                 break;
             }
-            MsgTree(kestro::ntMsgInformacao, "Apurando " + inicio.FormatBr() + " e " + fim.FormatBr(), no);
+            const int itens = apurados ? apurados->ItensApurados() : 0;
+            total += itens;
+            MsgTree(kestro::ntMsgInformacao,
+                    "Apurando " + inicio.FormatBr() + " e " + fim.FormatBr() + ": " +
+                        (itens == 0 ? std::string("nenhum item apurado")
+                                    : std::to_string(itens) + (itens == 1 ? " item apurado" : " itens apurados")) +
+                        ".",
+                    no);
             progresso.IncProgressoTotal();
         }
+        if (!falhou) ReportarContasSemEncargo(no, total);
     }
+}
+
+// The accounts whose items the run leaves without charge, and why, so a run that charged nothing
+// is never taken for one that did.
+void TOvexDPApurarEncargos::ReportarContasSemEncargo(kestro::TnMsgNode* no, int apurados) {
+    auto contas = GetContext().Db().ExecutarSQL(
+        "select POC.CONTACTB, max(PE.DESCRCONTA), max(PE.TIPOENCARGO), count(*) from PATRIMONIOOBJCTB POC "
+        "left join PLANOESPEC PE on PE.CODIGOEMPRESA = POC.CODIGOEMPRESA and PE.CONTACTB = POC.CONTACTB "
+        "where POC.CODIGOEMPRESA = :EMPRESA and POC.DATALCTOPAT <= :FIM and (PE.CONTACTB is null or "
+        "PE.TIPOENCARGO = 1) and not exists (select 1 from PATRIMONIOOBJBAIXA B where B.CODIGOEMPRESA = "
+        "POC.CODIGOEMPRESA and B.CODIGOPATRIMONIOOBJCTB = POC.CODIGOPATRIMONIOOBJCTB and B.DATABAIXA < :INICIO) "
+        "group by POC.CONTACTB order by POC.CONTACTB",
+        {{"EMPRESA", FCodigoEmpresa}, {"FIM", FDataFinal}, {"INICIO", FDataInicial}});
+    for (contas->First(); !contas->Eof(); contas->Next()) {
+        const std::string conta = std::to_string(contas->Field(0).AsInteger());
+        const std::string descricao = contas->Field(1).IsNull() ? std::string() : kestro::Trim(contas->Field(1).AsString());
+        const long long itens = contas->Field(3).AsInteger();
+        const std::string quantos = itens == 1 ? "1 item ficou" : std::to_string(itens) + " itens ficaram";
+        const std::string motivo =
+            contas->Field(2).IsNull()
+                ? "não está no plano de contas da empresa"
+                : "o \"Tipo de Encargo\" dela no plano de contas é 1 (sem encargos)";
+        MsgTree(kestro::ntMsgAviso,
+                "Conta " + conta + (descricao.empty() ? "" : " - " + descricao) + " não apurada: " + motivo + "; " +
+                    quantos + " sem encargo.",
+                no);
+    }
+    if (apurados == 0) MsgTree(kestro::ntMsgAviso, "Nenhum item foi apurado na empresa.", no);
 }
 
 KESTRO_REGISTER_CLASS(TOvexDPApurarEncargos, Process)

@@ -4,6 +4,7 @@
 // calculations, calendar order) and skipped with its reason when refused or when a month fails.
 #include "kestro/core/Date.h"
 #include "kestro/process/DMPowerParam.h"
+#include "kestro/process/MsgTree.h"
 
 #include <string>
 
@@ -28,6 +29,9 @@ protected:
 private:
     // The first refusal of the company for the whole range, or "".
     std::string ValidarEmpresa();
+    // Under the company's line: the accounts it left without charge and why; that nothing was
+    // charged, when `apurados` is 0.
+    void ReportarContasSemEncargo(kestro::TnMsgNode* no, int apurados);
 
     int FCodigoEmpresa = 0;
     kestro::Date FDataInicial;

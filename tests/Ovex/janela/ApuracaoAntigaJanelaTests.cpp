@@ -8,8 +8,12 @@
 #include "kestro/app/Context.h"
 #include "kestro/core/Date.h"
 #include "kestro/db/Database.h"
+#include "kestro/process/DMPowerParam.h"
+#include "kestro/process/MsgTree.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -88,6 +92,60 @@ TEST_F(ApuracaoAntigaJanela, MesesApuradosPeloMenuEDepoisLimpos) {
     ASSERT_TRUE(limpar.ExecutarAcao("actExecutar"));
     EXPECT_EQ(Meses(), 1);
     EXPECT_DOUBLE_EQ(Db().PegarValorCampo("PATRIMONIOENCCTB", "sum(VALORENCARGO)", "CODIGOEMPRESA = 1").AsFloat(), 12.0);
+}
+
+// The run says how many items it charged each month and names the accounts it left without
+// charge and why: a company whose items all sit on accounts without charges is not a success.
+TEST_F(ApuracaoAntigaJanela, TheRunCountsTheItemsChargedAndNamesTheAccountsItSkipped) {
+    for (const char* sql : {
+             "insert into PLANOESPEC (CODIGOEMPRESA, CONTACTB, DESCRCONTA, TIPOCONTA, CONTAIMOB) values (1, 102, "
+             "'Terrenos', 2, 1)",
+             "insert into PATRIMONIOOBJ (CODIGOEMPRESA, CODIGOPATRIMONIOOBJ, DATALCTOPAT, QUANTIDADE, VALORPATRIMONIO, "
+             "DESCRPATRIMONIO) values (1, 2, '2020-06-15', 1, 5000, 'Lote')",
+             "insert into PATRIMONIOOBJCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJ, CODIGOESTAB, "
+             "CONTACTB, NUMEROITEM, NUMEROADICAO, DATALCTOPAT, QUANTIDADE, VALORPATRIMONIO, PERCENTENCARGO, "
+             "VALORENCARGOACUM, BAIXADO, CODIGOUSUARIO, DATAHORAUSUARIO, ORIGEMDADO) values (1, 2, 2, 1, 102, 2, 0, "
+             "'2020-06-15', 1, 5000, 0, 0, '0', 1, '2024-01-01 00:00:00', 2)",
+             "insert into EMPRESA values (2, 'Terras Sul')",
+             "insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, APELIDOESTAB) values (2, 1, 'Sede')",
+             "insert into PLANOESPEC (CODIGOEMPRESA, CONTACTB, DESCRCONTA, TIPOCONTA, CONTAIMOB) values (2, 102, "
+             "'Terrenos', 2, 1)",
+             "insert into PATRIMONIOOBJ (CODIGOEMPRESA, CODIGOPATRIMONIOOBJ, DATALCTOPAT, QUANTIDADE, VALORPATRIMONIO, "
+             "DESCRPATRIMONIO) values (2, 1, '2020-06-15', 1, 8000, 'Gleba')",
+             "insert into PATRIMONIOOBJCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJ, CODIGOESTAB, "
+             "CONTACTB, NUMEROITEM, NUMEROADICAO, DATALCTOPAT, QUANTIDADE, VALORPATRIMONIO, PERCENTENCARGO, "
+             "VALORENCARGOACUM, BAIXADO, CODIGOUSUARIO, DATAHORAUSUARIO, ORIGEMDADO) values (2, 1, 1, 1, 102, 1, 0, "
+             "'2020-06-15', 1, 8000, 0, 0, '0', 1, '2024-01-01 00:00:00', 2)",
+         })
+        Db().ExecutarSQLDireto(sql);
+    InserirCfgEmpresaPat(2);
+    AbrirJanelaPrincipal();
+    Acionar("actTOvexDPApurarEncargos");
+    kestro::qt::JanelaProcesso& apurar = Processo();
+    Digitar(apurar, "pCompetInicial", "01/2024");
+    Digitar(apurar, "pCompetFinal", "01/2024");
+    Digitar(apurar, "pCodigoEmpresa", "1;2");
+    Sim();
+    ASSERT_TRUE(apurar.ExecutarAcao("actExecutar"));
+    std::vector<std::string> linhas;
+    static_cast<kestro::TnDMPowerParam&>(apurar.Modulo()).GetMsgTree().Walk(
+        [&](const kestro::TnMsgNode& n, int profundidade) {
+            linhas.push_back(std::string(std::size_t(profundidade) * 2, ' ') + n.Texto());
+        });
+    const std::string semEncargo = "não apurada: o \"Tipo de Encargo\" dela no plano de contas é 1 (sem encargos); 1 "
+                                   "item ficou sem encargo.";
+    ASSERT_EQ(linhas.size(), 7u) << testing::PrintToString(linhas);
+    EXPECT_EQ(linhas[1], "  Apurando 01/01/2024 e 31/01/2024: 1 item apurado.");
+    EXPECT_EQ(linhas[2], "  Conta 102 - Terrenos " + semEncargo);
+    EXPECT_EQ(linhas[4], "  Apurando 01/01/2024 e 31/01/2024: nenhum item apurado.");
+    EXPECT_EQ(linhas[5], "  Conta 102 - Terrenos " + semEncargo);
+    EXPECT_EQ(linhas[6], "  Nenhum item foi apurado na empresa.");
+    EXPECT_DOUBLE_EQ(Db().PegarValorCampo("PATRIMONIOENCCTB", "sum(VALORENCARGO)", "CODIGOEMPRESA = 1").AsFloat(), 12.0);
+    Janela().Area().subWindowList().back()->showMaximized();
+    QApplication::processEvents();
+    const QString dir = QStringLiteral(OVEX_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    Janela().grab().save(dir + "/apuracao_contagem.png");
 }
 
 } // namespace

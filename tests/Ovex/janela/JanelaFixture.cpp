@@ -96,6 +96,24 @@ QAction* JanelaFixture::Acao(const char* name) const {
     return nullptr;
 }
 
+std::vector<QAction*> JanelaFixture::AcoesDoMenu() const {
+    std::vector<QAction*> acoes;
+    for (QAction* a : FJanela->menuBar()->findChildren<QAction*>())
+        if (!a->menu() && !a->isSeparator() && a->objectName().startsWith("act") && a->objectName() != "actSair")
+            acoes.push_back(a);
+    return acoes;
+}
+
+void JanelaFixture::FecharJanelas() {
+    for (QMdiSubWindow* sub : FJanela->Area().subWindowList()) {
+        Responder([](QDialog& d) { d.reject(); });
+        sub->close();
+        LimparPassos();
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
 void JanelaFixture::Acionar(const char* name) {
     QAction* a = Acao(name);
     ASSERT_NE(a, nullptr) << name;
@@ -125,6 +143,7 @@ void JanelaFixture::Digitar(kestro::qt::JanelaRegistro& w, const char* field, co
     ASSERT_NE(edit, nullptr) << field;
     edit->setFocus();
     edit->setText(text);
+    emit edit->textEdited(text); // as typing does, even when the window has lost the focus to a dialog
     emit edit->editingFinished();
 }
 

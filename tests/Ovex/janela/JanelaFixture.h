@@ -36,6 +36,10 @@ protected:
     // The window's menu entry whose object name is `name` ("actTnGornDMEmpresa"), triggered.
     void Acionar(const char* name);
     QAction* Acao(const char* name) const;
+    // Every entry of the window's menus that opens something ("Sair" left out), in menu order.
+    std::vector<QAction*> AcoesDoMenu() const;
+    // Closes every window of the area, answering "Não" to any question on the way.
+    void FecharJanelas();
     // The register window in front; fails when the front window is not a register.
     kestro::qt::JanelaRegistro& RegistroAtivo();
 

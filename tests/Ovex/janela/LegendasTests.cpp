@@ -8,6 +8,8 @@
 
 #include "kestro/app/Context.h"
 #include "kestro/core/Date.h"
+#include "kestro/core/Text.h"
+#include "kestro/process/ParamItem.h"
 #include "kestro/data/RegisterForm.h"
 #include "kestro-qt/EditorCampo.h"
 #include "kestro-qt/EditorParametro.h"
@@ -149,11 +151,7 @@ protected:
 TEST_F(Legendas, EveryMenuActionsWindowShowsCaptionsAndFitsTheWindow) {
     QStringList problems = Problemas(Janela(), QSize(1024, 700));
     int abertas = 0;
-    std::vector<QAction*> acoes;
-    for (QAction* a : Janela().menuBar()->findChildren<QAction*>())
-        if (!a->menu() && !a->isSeparator() && a->objectName().startsWith("act") && a->objectName() != "actSair")
-            acoes.push_back(a);
-    for (QAction* a : acoes) {
+    for (QAction* a : AcoesDoMenu()) {
         const QString nome = a->objectName();
         if (const QString d = Defeito(a->text()); !d.isEmpty()) problems << "menu " + nome + ": " + d;
         // A modal window is looked at while it is open, then closed; a message is read.
@@ -180,6 +178,21 @@ TEST_F(Legendas, EveryMenuActionsWindowShowsCaptionsAndFitsTheWindow) {
             if (QWidget* w = sub->widget())
                 for (const QString& p : Problemas(*w, Janela().Area().viewport()->size()))
                     problems << nome + " " + p;
+            // Every code a person must know by heart is picked in its lookup instead.
+            if (auto* processo = dynamic_cast<kestro::qt::JanelaProcesso*>(sub->widget()))
+                for (QWidget* w : processo->findChildren<QWidget*>()) {
+                    auto* editor = dynamic_cast<kestro::qt::EditorParametro*>(w);
+                    if (!editor || !editor->Item().Visible()) continue;
+                    const kestro::TnParamDef& def = editor->Item().Def();
+                    static const std::set<std::string> entidades{"CONTACTB", "CONTACTBIMOB", "CODIGOCENTROCUSTO",
+                                                                 "CODIGOLOCALFISICO", "CODIGOTABCTBPAT",
+                                                                 "CODIGOEMPRESA", "CODIGOESTAB"};
+                    const bool codigo = def.Kind == kestro::TnParamKind::Empresa ||
+                                        def.Kind == kestro::TnParamKind::Estab ||
+                                        entidades.count(kestro::UpperCase(def.Dictionary)) > 0;
+                    if (codigo && !editor->TemLookup())
+                        problems << nome + " parâmetro sem pesquisa: " + QString::fromStdString(def.Alias);
+                }
             // A field the register hides is no column of its grid either.
             if (auto* registro = dynamic_cast<kestro::qt::JanelaRegistro*>(sub->widget())) {
                 QStringList colunas;
@@ -195,13 +208,7 @@ TEST_F(Legendas, EveryMenuActionsWindowShowsCaptionsAndFitsTheWindow) {
             }
         }
         // Each window closes before the next opens; any question on the way is answered "Não".
-        for (QMdiSubWindow* sub : Janela().Area().subWindowList()) {
-            Responder([](QDialog& d) { d.reject(); });
-            sub->close();
-            LimparPassos();
-        }
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
+        FecharJanelas();
     }
     EXPECT_GT(abertas, 5);
     EXPECT_TRUE(problems.isEmpty()) << Texto(problems.join("\n"));
@@ -224,6 +231,10 @@ TEST_F(Legendas, RegisterPagesAndEverydayDialogsShowCaptionsAndFitTheWindow) {
              "'2024-03-10', 10, 1000)",
              "insert into PATCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, "
              "DATAINICIAL, VALORSOCIETARIO, VALORRESIDUAL, VIDAUTIL) values (1, 1, 1, 2, 1, '2024-03-10', 1000, 0, "
+             "10)",
+             // A fair value too: the revaluation asks its data only of an asset that has one.
+             "insert into PATCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, "
+             "DATAINICIAL, VALORSOCIETARIO, VALORRESIDUAL, VIDAUTIL) values (2, 1, 1, 2, 2, '2024-03-10', 1000, 0, "
              "10)",
              "insert into PATRIMONIOOBJ (CODIGOEMPRESA, CODIGOPATRIMONIOOBJ, DATALCTOPAT, QUANTIDADE, "
              "VALORPATRIMONIO, DESCRPATRIMONIO) values (1, 1, '2020-06-15', 1, 1200, 'Torno')",

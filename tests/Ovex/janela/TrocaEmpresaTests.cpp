@@ -161,12 +161,18 @@ TEST_F(TrocaEmpresa, AToolbarButtonOfAFunctionNotInstalledSaysSoInPortuguese) {
     EXPECT_EQ(Mensagens(), std::vector<std::string>{kestro::OvexSFuncaoIndisponivel});
 }
 
-TEST_F(TrocaEmpresa, ARegisterButtonOfAFunctionNotBuiltSaysSoInPortuguese) {
-    if (Ctx().Classes().Find("TOvexDPConsultaTransferenciasBem")) GTEST_SKIP() << "the consultation is built";
+// A register's button whose function this installation lacks (here the transfer, taken out of the
+// registry as an installation without it would be) says so in Portuguese instead of failing.
+TEST_F(TrocaEmpresa, ARegisterButtonOfAFunctionNotInstalledSaysSoInPortuguese) {
+    Db().ExecutarSQLDireto("insert into PATBEM (CODIGOBEM, CODIGOEMPRESA, NUMEROBEM, ADICAO, DATAAQUISICAO, "
+                           "DATAINCORPORACAO, QUANTIDADE, VALOR, DESCRISAO) values (1, 1, 15, 0, '2024-03-10', "
+                           "'2024-03-10', 1, 1000, 'Torno')");
+    Ctx().Classes().nUnRegisterClass("TOvexDPTransferirPatBem");
     Acionar("actTOvexDMPATBEM");
     JanelaRegistro& bens = RegistroAtivo();
     Responder([](QDialog& d) { d.accept(); });
-    bens.ExecutarBotao("actExibirConsultaTransferencias");
+    bens.BotaoExtra("actTransferirBem")->click();
+    EXPECT_TRUE(SemPassos());
     EXPECT_EQ(Mensagens(), std::vector<std::string>{kestro::OvexSFuncaoIndisponivel});
 }
 

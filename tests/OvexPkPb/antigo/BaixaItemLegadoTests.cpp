@@ -111,13 +111,13 @@ TEST_F(BaixaItemLegado, RefusalsWriteNothing) {
              f.Partilha("PATRIMONIOOBJLFISICO", "CODIGOLOCALFISICO", 1, 8, D(2024, 6, 1), 3, 100.0);
          },
          {{"pDataBaixa", "10/05/2024"}}, "transferência de local físico com data posterior"},
-        {"duas partilhas na última data",
+        {"distribuição do resto cancelada",
          [](BaixaItemLegado& f) {
              f.UsarCentroCustoELocal();
              f.Partilha("PATRIMONIOOBJCCUSTO", "CODIGOCENTROCUSTO", 1, 5, D(2024, 3, 16), 2, 60.0);
              f.Partilha("PATRIMONIOOBJCCUSTO", "CODIGOCENTROCUSTO", 1, 7, D(2024, 3, 16), 1, 40.0);
          },
-         {{"pBaixa", "2"}, {"pDataBaixa", "10/05/2024"}, {"pQuantidade", "1"}}, "mais de um centro de custo"},
+         {{"pBaixa", "2"}, {"pDataBaixa", "10/05/2024"}, {"pQuantidade", "1"}}, "Processo cancelado pelo usuário!"},
         {"partilha menor que a baixa",
          [](BaixaItemLegado& f) {
              f.UsarCentroCustoELocal();

@@ -3,6 +3,7 @@
 #include "OvexPkPb/bens/BemFixture.h"
 
 #include "pack/bens/CadastroBem.h"
+#include "pack/encargos/Reavaliacao.h"
 
 #include "kestro/app/Context.h"
 #include "kestro/app/PluginLoader.h"
@@ -78,7 +79,20 @@ TEST_F(CfgBem, BotaoReavaliarPedeOsDadosDaReavaliacaoDoBemDaLinha) {
     EXPECT_EQ(botao->ShortCut, "Ctrl+R");
     EXPECT_NE(form.Find("btnReavaliar"), nullptr);
 
-    // The person gives up at the dialog: nothing written.
+    // Without a fair value nothing is asked: the refusal says what to do.
+    try {
+        form.Executar("actReavaliar");
+        ADD_FAILURE() << "nada foi recusado";
+    } catch (const kestro::Exception& e) {
+        EXPECT_EQ(std::string(e.what()), pack::MsgSemConfiguracaoJusta);
+    }
+    EXPECT_TRUE(Ui.Interactions().empty());
+
+    // With one, the person gives up at the dialog: nothing written.
+    Inserir("PATCFGBEM", {{"CODIGOCFGBEM", 901}, {"CODIGOEMPRESA", 1}, {"CODIGOBEM", 101}, {"TIPODEPRECIACAO", 2},
+                          {"TIPOCONFIGURACAO", 2}, {"DATAINICIAL", kestro::Date::FromYMD(2024, 3, 10)},
+                          {"VALORSOCIETARIO", 1000.0}, {"VALORRESIDUAL", 0.0}, {"VIDAUTIL", 10}});
+    p.Refresh(0);
     const long long antes = Ler("PATCFGBEM", "count(*)", "CODIGOBEM = 101").AsInteger();
     Ui.AnswerCancel();
     form.Executar("actReavaliar");

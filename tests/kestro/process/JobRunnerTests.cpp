@@ -19,6 +19,7 @@ protected:
         npqPowerParam().AddParam({.Alias = "pCodigoEmpresa", .Caption = "Empresa", .Kind = TnParamKind::Empresa,
                                   .Required = true});
         npqPowerParam().AddParam({.Alias = "pModo", .Kind = TnParamKind::Inteiro});
+        CriarParamConfirmar();
     }
     void Executar() override {
         TnDMPowerParam::Executar();
@@ -35,6 +36,13 @@ protected:
         case 1:
             InserirEmpresa(ctx.Db(), 1);
             throw Exception("Falha no job");
+        case 4:
+            // Written before the question: the job that stops there leaves nothing behind.
+            InserirEmpresa(ctx.Db(), 1);
+            if (ctx.UI()->nMessageDlg("Excluir os lançamentos?", ui::TipoDlg::Confirmacao,
+                                      {ui::Botao::Sim, ui::Botao::Nao}, 1) == 0)
+                MsgTree(ntMsgConfirmacao, "Excluídos");
+            break;
         case 2:
             InserirEmpresa(ctx.Db(), 1);
             Abort();
@@ -69,8 +77,8 @@ protected:
 };
 
 TEST_F(JobRunnerTest, PrintsTheTreeIndentedWithTheKindsAndTheListAndTheAutomaticAnswers) {
-    EXPECT_EQ(Run("TesteJob", {{"PCODIGOEMPRESA", "9"}, {"pModo", "0"}}), 0);
-    EXPECT_EQ(Out.str(), "INFO: Deseja continuar? (resposta automática: Não)\n"
+    EXPECT_EQ(Run("TesteJob", {{"PCODIGOEMPRESA", "9"}, {"pModo", "0"}, {"pConfirmar", "Sim"}}), 0);
+    EXPECT_EQ(Out.str(), "INFO: Deseja continuar? (resposta: Sim, por pConfirmar)\n"
                          "OK: Empresa 9\n"
                          "  INFO: em modo job\n"
                          "  INFO: mês\n"
@@ -79,6 +87,22 @@ TEST_F(JobRunnerTest, PrintsTheTreeIndentedWithTheKindsAndTheListAndTheAutomatic
     EXPECT_EQ(Err.str(), "");
     EXPECT_FALSE(Ctx.GetGlobals().EhExecutorJobs()); // job mode lasts for the run only
     EXPECT_EQ(Ctx.UI(), nullptr);
+}
+
+TEST_F(JobRunnerTest, AQuestionWhoseDefaultIsNaoStopsTheJobUnlessConfirmed) {
+    EXPECT_EQ(Run("TTesteJob", {{"pCodigoEmpresa", "9"}, {"pModo", "4"}}), 1);
+    EXPECT_NE(Out.str().find("ERRO: Excluir os lançamentos?\n"), std::string::npos) << Out.str();
+    EXPECT_NE(Out.str().find("informe pConfirmar=Sim"), std::string::npos) << Out.str();
+    EXPECT_EQ(Empresas(), 0);
+    EXPECT_EQ(Run("TTesteJob", {{"pCodigoEmpresa", "9"}, {"pModo", "4"}, {"pConfirmar", "Não"}}), 1);
+    EXPECT_EQ(Empresas(), 0);
+    EXPECT_EQ(Run("TTesteJob", {{"pCodigoEmpresa", "9"}, {"pModo", "4"}, {"pConfirmar", "Sim"}}), 0) << Out.str();
+    EXPECT_EQ(Out.str(), "INFO: Excluir os lançamentos? (resposta: Sim, por pConfirmar)\nOK: Excluídos\n");
+    EXPECT_EQ(Empresas(), 1);
+    // The answer belongs to the job: it is listed with the parameters, never drawn in the window.
+    Out.str("");
+    EXPECT_EQ(ImprimirParametrosJob(Ctx, "TTesteJob", Out, Err), 0);
+    EXPECT_NE(Out.str().find("pConfirmar=VALOR\n    Confirmar: Sim ou Não; opcional"), std::string::npos) << Out.str();
 }
 
 struct CodigoCase {

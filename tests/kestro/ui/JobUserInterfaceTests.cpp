@@ -13,7 +13,7 @@ TEST(JobUserInterface, QuestionsTakeTheirDefaultAndEverythingElseIsCancelled) {
     JobUserInterface ui;
     const std::vector<Botao> simNao{Botao::Sim, Botao::Nao};
     EXPECT_EQ(ui.nMessageDlg("Períodos já contabilizados. Continuar?", TipoDlg::Confirmacao, simNao), 0);
-    EXPECT_EQ(ui.nMessageDlg("Substituir o arquivo?", TipoDlg::Aviso, simNao, 1), 1);
+    EXPECT_EQ(ui.nMessageDlg("Substituir o arquivo?", TipoDlg::Aviso, {Botao::OK, Botao::Cancelar}, 1), 1);
     ui.nShowMessage("Processo concluído");
     EXPECT_EQ(ui.InputBox("Quantidade", "Informe a quantidade", "1"), std::nullopt);
     EXPECT_EQ(ui.OpenFileDialog("Arquivo Texto(*.txt)|*.txt", "Importar movimento"), std::nullopt);
@@ -23,7 +23,7 @@ TEST(JobUserInterface, QuestionsTakeTheirDefaultAndEverythingElseIsCancelled) {
 
     EXPECT_THAT(ui.Lines(),
                 ElementsAre("Períodos já contabilizados. Continuar? (resposta automática: Sim)",
-                            "Substituir o arquivo? (resposta automática: Não)", "Processo concluído",
+                            "Substituir o arquivo? (resposta automática: Cancelar)", "Processo concluído",
                             "Quantidade: Informe a quantidade (cancelado: execução sem usuário)",
                             "Importar movimento (cancelado: execução sem usuário)",
                             "Salvar arquivo (cancelado: execução sem usuário)",
@@ -33,6 +33,24 @@ TEST(JobUserInterface, QuestionsTakeTheirDefaultAndEverythingElseIsCancelled) {
 
     ui.Clear();
     EXPECT_TRUE(ui.Lines().empty());
+}
+
+TEST(JobUserInterface, AQuestionWhoseDefaultIsNaoIsAnsweredOnlyByTheJobsConfirmation) {
+    JobUserInterface ui;
+    const std::vector<Botao> simNao{Botao::Sim, Botao::Nao};
+    try {
+        ui.nMessageDlg("Deseja excluir a apuração?", TipoDlg::Confirmacao, simNao, 1);
+        ADD_FAILURE() << "answered without the confirmation";
+    } catch (const EPerguntaSemResposta& e) {
+        EXPECT_EQ(e.Message().rfind("Deseja excluir a apuração?\n", 0), 0u) << e.Message();
+    }
+    EXPECT_TRUE(ui.Interactions().empty());
+    ui.SetConfirmar(true);
+    EXPECT_EQ(ui.nMessageDlg("Deseja excluir a apuração?", TipoDlg::Confirmacao, {Botao::Nao, Botao::Sim}, 0), 1);
+    EXPECT_THAT(ui.Lines(), ElementsAre("Deseja excluir a apuração? (resposta: Sim, por pConfirmar)"));
+    // Nothing to say "Sim" with: the question still stops the job.
+    EXPECT_THROW(ui.nMessageDlg("Fechar?", TipoDlg::Confirmacao, {Botao::Nao, Botao::Cancelar}, 0),
+                 EPerguntaSemResposta);
 }
 
 TEST(UserInterface, MalformedRequestsAreRefusedBeforeAnyoneIsAsked) {

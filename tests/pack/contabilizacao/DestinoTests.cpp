@@ -66,13 +66,14 @@ protected:
     std::string FPasta;
 };
 
-TEST_F(Destino, ArquivoDaSuiteComAspasDobradasEQuebrasDeLinhaTrocadas) {
+TEST_F(Destino, ArquivoDaSuiteComAspasComoEstaoEQuebrasDeLinhaTrocadas) {
     kestro::TnMsgTree tree;
     pack::TControleMensagem::Vinculo vinculo(pack::ControleMensagem(Ctx()), tree);
     auto destino = pack::TOvexFactoryDestinoContabilizacao::CriarDestino(Ctx(), 1);
     auto g = Grupo();
     destino->ProcessarGrupoLancamentos(g, FPasta + "/suite");
-    EXPECT_EQ(Ler(FPasta + "/suite.txt"), "3, 31032024, 3311, 0, 12.50, 10, \"Depr. \"\"A\"\"; lote|1 fim\"\r\n"
+    // The quotes inside the complement stay as typed: the suite's importer reads the field so.
+    EXPECT_EQ(Ler(FPasta + "/suite.txt"), "3, 31032024, 3311, 0, 12.50, 10, \"Depr. \"A\"; lote|1 fim\"\r\n"
                                           "XX; D, 10, 10.00\r\n"
                                           "XX; D, 20, 2.50\r\n"
                                           "3, 31032024, 0, 1239, 12.50, 10, \"Chave 2\"\r\n");
@@ -109,7 +110,21 @@ TEST_F(Destino, ArquivoDoSistemaExternoComRegistrosDeLarguraFixa) {
         "\"7 92320240300003003" "          " "000NF00000004531032024010D000000000001250" + texto2 + "\"\r\n";
     const std::string lido = Ler(FPasta + "/externo.txt");
     EXPECT_EQ(lido, esperado);
-    EXPECT_EQ(kestro::Utf8Length(lido.substr(0, lido.find("\r\n"))), 372u);
+    EXPECT_EQ(lido.find("\r\n"), 372u);
+}
+
+TEST_F(Destino, RegistroDoSistemaExternoComAcentosTem372Bytes) {
+    auto destino = pack::TOvexFactoryDestinoContabilizacao::CriarDestino(Ctx(), 2);
+    auto g = Grupo();
+    g.Lancamento(0).ComplHistCtbModelo = "Depreciação de máquinas – março €";
+    destino->ProcessarGrupoLancamentos(g, FPasta + "/acentos.txt");
+    const std::string lido = Ler(FPasta + "/acentos.txt");
+    const std::size_t fim = lido.find("\r\n");
+    ASSERT_EQ(fim, 372u);
+    // Each accented letter is one byte of the single-byte page the external system reads.
+    const std::string texto = lido.substr(71, 33);
+    EXPECT_EQ(texto, "Deprecia\xE7\xE3o de m\xE1quinas \x96 mar\xE7o \x80");
+    EXPECT_EQ(lido.substr(fim + 2).find("\r\n"), 372u);
 }
 
 TEST_F(Destino, GrupoVazioNaoGravaNadaENomeUnicoNoJob) {

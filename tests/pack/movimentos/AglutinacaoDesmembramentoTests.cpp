@@ -204,8 +204,15 @@ TEST_F(Aglutinacao, Recusas) {
     EXPECT_THROW_MSG(Aglutinar({a, a}, Info()), "Este bem já está incluído na lista!");
     EXPECT_THROW_MSG(Aglutinar({a, outraFilial}, Info()),
                      "O bem selecionado não pertence ao mesmo estabelecimeto do novo bem, favor verificar!");
-    EXPECT_THROW_MSG(Aglutinar({a, depreciavel}, Info()), "Bem selecionado não pertence a empresa!");
-    EXPECT_THROW_MSG(Aglutinar({a, baixado}, Info()), "Bem selecionado não pertence a empresa!");
+    // The refusal says why the asset is not taken, with the rule of the merge.
+    EXPECT_THROW_MSG(Aglutinar({a, depreciavel}, Info()),
+                     "O bem " + std::to_string(depreciavel) +
+                         " não pode ser aglutinado: ele deprecia (nenhuma configuração de depreciação dele tem taxa "
+                         "anual 0). " + pack::MsgRegraAglutinacao);
+    EXPECT_THROW_MSG(Aglutinar({a, baixado}, Info()),
+                     "O bem " + std::to_string(baixado) + " não pode ser aglutinado: foi baixado por perda. " +
+                         pack::MsgRegraAglutinacao);
+    EXPECT_THROW_MSG(Aglutinar({a, 999999}, Info()), "Bem informado não existe ou não pertence a empresa!");
     TAglutinacaoInfo sintetica = Info();
     sintetica.ContaContabil = 1000;
     EXPECT_THROW_MSG(Aglutinar({a, b}, sintetica),
