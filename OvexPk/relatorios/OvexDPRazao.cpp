@@ -243,6 +243,7 @@ void TOvexDPRazao::Executar() {
     }
     GerarTitulos();
     ds.First();
+    MsgTree(kestro::ntMsgInformacao, fmt::format("Linhas do razão: {}", ds.RecordCount()));
 }
 
 // --- reading the queries

@@ -354,6 +354,7 @@ void TOvexDPRelacGeralBem::Executar() {
         GerarFatia(inicio, final_);
     } while (final_ != FDataFinal);
     FDados.First();
+    MsgTree(kestro::ntMsgInformacao, fmt::format("Linhas da relação: {}", FDados.RecordCount()));
 }
 
 void TOvexDPRelacGeralBem::GerarFatia(Date inicio, Date fim) {
