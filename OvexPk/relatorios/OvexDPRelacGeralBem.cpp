@@ -158,6 +158,7 @@ void TOvexDPRelacGeralBem::CriarParametros() {
          .Multiple = true,
          .Required = GetCampoCodigoLocal() == "CODIGOLOCALFISICO"});
     def({.Alias = "pContaContabil",
+         .Caption = "Conta Contábil Relacionada",
          .Kind = TnParamKind::Inteiro,
          .Dictionary = "CONTACTB",
          .Multiple = true});
