@@ -4,7 +4,6 @@
 // links with bare prepared statements. Every run is rolled back, so the runs are alike. The size
 // comes from OVEX_BENCH_BENS like the rest of the large company.
 #include "EmpresaGrande.h"
-#include "Memoria.h"
 
 #include "pack/encargos/OvexServicos.h"
 #include "pack/contabilizacao/RepositorioContabilizacao.h"
@@ -13,6 +12,8 @@
 #include "kestro/core/Date.h"
 #include "kestro/core/Numbers.h"
 #include "kestro/db/Statement.h"
+
+#include "Medicao.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -34,6 +35,7 @@ const Date Fim = Date::FromYMD(2024, 3, 31);
 
 Value V(std::int64_t n) { return Value(static_cast<long long>(n)); }
 
+// Peak resident memory of the process, in MB.
 
 struct DadosContabilizacao {
     int Bens = 0;

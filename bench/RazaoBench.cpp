@@ -5,7 +5,7 @@
 // (default 100,000) with one allocation, a fiscal configuration, the charges accumulated before 2024
 // as one row and the twelve monthly charges of 2024; about one in a hundred was transferred to
 // another branch on 01/07/2024 and one in ninety sold on 15/09/2024.
-#include "Memoria.h"
+#include "Medicao.h"
 #include "support/DatabaseFixture.h"
 
 #include "kestro/app/Context.h"

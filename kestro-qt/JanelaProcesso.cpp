@@ -19,7 +19,9 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QDialog>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -63,6 +65,21 @@ PaginaResultado CriarPaginaResultado(TnClientDataSet& dataSet, const TnGerenteDB
 JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWidget* parent)
     : JanelaModulo(process, ui, parent), FProcesso(process), FGrid(dynamic_cast<TnDMPowerParamGrid*>(&process)) {
     ui::FormModel& form = process.CriarForm();
+    // A process left with nothing to show (a consultation a movement emptied) closes its window,
+    // once the work that said so is over.
+    form.SetOnFechar([this] {
+        QTimer::singleShot(0, this, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(window())) {
+                dialog->reject();
+                return;
+            }
+            for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+                if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+                    sub->close();
+                    return;
+                }
+        });
+    });
     setWindowTitle(ToQ(form.Caption()));
     setObjectName(ToQ(process.ClassName()));
 
@@ -242,6 +259,8 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
 
 JanelaProcesso::~JanelaProcesso() {
     if (!FEncerrado) FProcesso.SetProgressoObserver({});
+    if (!FEncerrado)
+        if (ui::FormModel* form = FProcesso.Form()) form->SetOnFechar({});
     if (!FEncerrado && FGrid) FGrid->nClientDataSet().RemoveDataLink(FLink);
 }
 
@@ -382,6 +401,7 @@ bool JanelaProcesso::PodeFechar() {
 void JanelaProcesso::Encerrar() {
     if (FEncerrado) return;
     FEncerrado = true;
+    if (ui::FormModel* form = FProcesso.Form()) form->SetOnFechar({});
     FProcesso.SetProgressoObserver({});
     if (FGrid) FGrid->nClientDataSet().RemoveDataLink(FLink);
     FProcesso.Finalizar();

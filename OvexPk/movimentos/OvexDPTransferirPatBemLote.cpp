@@ -120,6 +120,7 @@ void TOvexDPTransferirPatBemLote::ProcessarTransferencia() {
     transferencia->SetMsgTreeLista(&GetMsgTree());
     kestro::TnFraProgresso& progresso = GetProgresso();
     bool problema = false;
+    int processados = 0;
     for (curPatBem->First(); !curPatBem->Eof(); curPatBem->Next()) {
         const std::string bem = std::to_string(curPatBem->FieldByName("CODIGOBEM").AsInteger());
         progresso.SetTextoTotal("Processando - Cód. Bem: " + bem);
@@ -137,9 +138,15 @@ void TOvexDPTransferirPatBemLote::ProcessarTransferencia() {
                                            " Mensagem Original: " + e.what());
         }
         progresso.IncProgressoTotal();
+        ++processados;
         if (Cancelado()) break;
     }
-    if (!problema) MsgTree(kestro::ntMsgConfirmacao, "Processo finalizado.");
+    // A run the person stopped did not finish: the assets after the stop stay where they were.
+    if (Cancelado())
+        MsgTree(kestro::ntMsgAviso, "Processo cancelado pelo usuário: " + std::to_string(processados) + " de " +
+                                        std::to_string(curPatBem->RecordCount()) + " bens processados.");
+    else if (!problema)
+        MsgTree(kestro::ntMsgConfirmacao, "Processo finalizado.");
 }
 
 void TOvexDPTransferirPatBemLote::Executar() {

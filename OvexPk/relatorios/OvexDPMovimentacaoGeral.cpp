@@ -331,7 +331,7 @@ void TOvexDPMovimentacaoGeral::Executar() {
     const kestro::db::NamedParams periodo{{"PDATAINICIAL", FDataInicial}, {"PDATAFINAL", FDataFinal}};
     std::unique_ptr<kestro::db::SQLDataSet> movimentos, comEncargos;
     {
-        const kestro::db::TransacaoLeitura leitura(db);
+        const kestro::db::LeituraGuard leitura(db);
         movimentos = db.ExecutarSQL(GetSQLDados(), periodo);
         comEncargos = db.ExecutarSQL(GetSQLDadosEncargos(), periodo);
         LerEncargos();

@@ -235,7 +235,7 @@ void TOvexDPRazao::Executar() {
         }
     } fim{*this};
     if (TemForm()) GetProgresso().MostrarTexto("Carregando Movimento...");
-    const kestro::db::TransacaoLeitura leitura(GetContext().Db());
+    const kestro::db::LeituraGuard leitura(GetContext().Db());
     GerarSaldos();
     if (!FGerarSomenteSaldos) {
         GerarValoresNormais();

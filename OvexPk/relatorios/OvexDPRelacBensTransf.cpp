@@ -205,7 +205,7 @@ void TOvexDPRelacBensTransf::Executar() {
     FTransferencias.EmptyDataSet();
     std::unique_ptr<kestro::db::SQLDataSet> dados;
     {
-        const kestro::db::TransacaoLeitura leitura(GetContext().Db());
+        const kestro::db::LeituraGuard leitura(GetContext().Db());
         dados = GerarDados();
     }
     if (dados->IsEmpty()) return;

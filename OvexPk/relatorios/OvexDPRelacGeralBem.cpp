@@ -340,7 +340,7 @@ void TOvexDPRelacGeralBem::Executar() {
             P.FDados.EnableControls();
         }
     } fim{*this};
-    const kestro::db::TransacaoLeitura leitura(GetContext().Db());
+    const kestro::db::LeituraGuard leitura(GetContext().Db());
     Date inicio, final_;
     bool primeira = true;
     do {

@@ -15,13 +15,13 @@ TransactionGuard::~TransactionGuard() {
     }
 }
 
-TransacaoLeitura::TransacaoLeitura(Database& db, int id) : FDb(db), FId(id) { FDb.StartTransactionRO(FId); }
+LeituraGuard::LeituraGuard(Database& db, int id) : FDb(db), FId(id) { FDb.StartTransactionRO(FId); }
 
-TransacaoLeitura::~TransacaoLeitura() {
+LeituraGuard::~LeituraGuard() {
     try {
         FDb.CommitRO(FId);
     } catch (...) {
-        // Nothing was written: ending a read that failed loses nothing.
+        // Only read: nothing of the snapshot is kept either way.
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Scopes over transaction 1: a guard that rolls back unless committed, and a savepoint that
-// leaves nothing behind unless released, whatever the caller does afterwards.
+// leaves nothing behind unless released, whatever the caller does afterwards; and the read-only
+// snapshot a report reads from, closed however the report ends.
 #include <string>
 
 namespace kestro::db {
@@ -22,20 +23,6 @@ private:
     bool FDone = false;
 };
 
-// The read-only snapshot of a report (StartTransactionRO) for a scope: its queries see one
-// consistent state of the database, and it ends with the scope however the scope is left.
-class TransacaoLeitura {
-public:
-    explicit TransacaoLeitura(Database& db, int id = 1);
-    ~TransacaoLeitura();
-    TransacaoLeitura(const TransacaoLeitura&) = delete;
-    TransacaoLeitura& operator=(const TransacaoLeitura&) = delete;
-
-private:
-    Database& FDb;
-    int FId;
-};
-
 class Savepoint {
 public:
     // Inside the open transaction 1; when none is open it opens one of its own.
@@ -51,6 +38,18 @@ private:
     std::string FName;
     bool FOwnsTransaction = false;
     bool FDone = false;
+};
+
+class LeituraGuard {
+public:
+    explicit LeituraGuard(Database& db, int id = 1);
+    ~LeituraGuard();
+    LeituraGuard(const LeituraGuard&) = delete;
+    LeituraGuard& operator=(const LeituraGuard&) = delete;
+
+private:
+    Database& FDb;
+    int FId;
 };
 
 } // namespace kestro::db

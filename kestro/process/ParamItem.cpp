@@ -77,6 +77,19 @@ TnpqParamItem::TnpqParamItem(TnpqPowerParam& panel, TnParamDef def)
     }
 }
 
+std::vector<std::pair<std::string, Value>> TnpqParamItem::RestricoesLookup() const {
+    std::vector<std::pair<std::string, Value>> out;
+    for (const std::string& par : Split(FDef.LookupParams, ';')) {
+        const std::size_t igual = par.find('=');
+        if (igual == std::string::npos) continue;
+        const std::string coluna = Trim(par.substr(0, igual));
+        const TnpqParamItem* outro = FPanel.FindParam(Trim(par.substr(igual + 1)));
+        if (coluna.empty() || !outro || outro->IsEmpty()) continue;
+        out.emplace_back(coluna, outro->GetValue());
+    }
+    return out;
+}
+
 const std::string& TnpqParamItem::Titulo() const {
     if (!Trim(FDef.Caption).empty()) return FDef.Caption;
     if (!FTitulo.empty()) return FTitulo;

@@ -44,6 +44,9 @@ public:
     // Drawn as a list of choices: a combo, or an item with its dictionary's codes.
     bool EhLista() const;
     const expr::Expression& EnabledExpression() const { return FEnabledExpr; }
+    // The lookup's columns and the values of the panel's items they must equal (LookupParams),
+    // only those items that are filled.
+    std::vector<std::pair<std::string, Value>> RestricoesLookup() const;
 
     // --- value. Every change re-evaluates the panel's enabling expressions and fires OnParamChange.
     // Text as a person types it: dd/mm/yyyy, mm/yyyy, 1.234,56, Sim/Não, a combo's code or caption,

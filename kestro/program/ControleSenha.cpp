@@ -157,8 +157,11 @@ ResultadoUsuario ControleSenha::CriarOuAlterarUsuario(std::string_view nome, std
     if (codigo.IsNull()) {
         result.Codigo = FDb.PegarProximoCodigo("USUARIO", "CODIGOUSUARIO", "");
         result.Criado = true;
-        FDb.ExecutarSQLDireto("INSERT INTO USUARIO (CODIGOUSUARIO, NOMEUSUARIO) VALUES (:CODIGO, :NOME)",
-                              {{"CODIGO", result.Codigo}, {"NOME", limpo}});
+        // The first user administers the database: nobody else could grant the rights.
+        const bool primeiro = !FDb.PegarTemRegistro("USUARIO", "CODIGOUSUARIO", "ADMINISTRADOR = 1");
+        FDb.ExecutarSQLDireto("INSERT INTO USUARIO (CODIGOUSUARIO, NOMEUSUARIO, ADMINISTRADOR) VALUES (:CODIGO, "
+                              ":NOME, :ADMINISTRADOR)",
+                              {{"CODIGO", result.Codigo}, {"NOME", limpo}, {"ADMINISTRADOR", primeiro ? 1 : 0}});
     } else {
         result.Codigo = codigo.AsInteger();
     }

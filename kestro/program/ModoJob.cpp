@@ -44,7 +44,7 @@ int ModoJob(Sessao& s) {
         return NaoExecutou;
     }
     app::Globals& globals = s.Ctx.GetGlobals();
-    globals.SetUsuario(usuario->Codigo, usuario->Nome);
+    globals.SetUsuarioAutenticado(usuario->Codigo, usuario->Nome);
     if (s.Opcoes.Empresa) {
         globals.SetExternalVar("gCodigoEmpresa", std::to_string(*s.Opcoes.Empresa));
         globals.SetExternalVar("gCodigoEmpresaAtiva", std::to_string(*s.Opcoes.Empresa));
@@ -52,6 +52,8 @@ int ModoJob(Sessao& s) {
     if (s.Opcoes.Estab) globals.SetExternalVar("gCodigoEstab", std::to_string(*s.Opcoes.Estab));
 
     CarregarPlugins(s);
+    // The classes' actions say which processes are subject to the user's rights.
+    s.Ctx.GerarActions();
     return ExecutarJob(s.Ctx, s.Opcoes.Classe, s.Opcoes.Parametros, s.Out, s.Err);
 }
 

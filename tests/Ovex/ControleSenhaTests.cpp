@@ -50,6 +50,13 @@ TEST_F(ControleSenhaTest, CreatedUserLogsInByNameIgnoringCase) {
         EXPECT_EQ(user->Codigo, 8);
         EXPECT_EQ(user->Nome, "joão");
     }
+    // The first user created administers the database; the ones after are granted their rights.
+    const auto admin = [&](std::int64_t c) {
+        return Db().PegarValorCampo("USUARIO", "ADMINISTRADOR", "CODIGOUSUARIO = :C", {{"C", c}}).AsInteger();
+    };
+    EXPECT_EQ(admin(8), 1);
+    EXPECT_EQ(admin(7), 0);
+    EXPECT_EQ(admin(controle.CriarOuAlterarUsuario("maria", "senha-boa-2").Codigo), 0);
 }
 
 TEST_F(ControleSenhaTest, EveryFailedLoginIsTheSameNothing) {

@@ -197,6 +197,15 @@ TEST_F(OvexTest, CreateUserSetsANewPasswordTheJobThenNeeds) {
     Resultado criado = Ovex({"--create-user", "ana"}, {{"OVEX_PASSWORD_FILE", primeira}});
     EXPECT_EQ(criado.Codigo, 0) << criado.Err;
     EXPECT_TRUE(Has(criado.Out, "Usuário ana criado com o código 2")) << criado.Out;
+    // Not the first user: no administrator, and the test process is not granted to her yet.
+    Resultado semDireito = Job({"TTesteJobOk", "--user", "ana"}, {{"OVEX_PASSWORD_FILE", primeira}});
+    EXPECT_EQ(semDireito.Codigo, 1);
+    EXPECT_TRUE(Has(semDireito.Out, "O usuário ana não tem direito a \"Processo de teste\"")) << semDireito.Out;
+    {
+        kestro::db::Database db;
+        db.Open(FBanco);
+        db.ExecutarSQLDireto("insert into USUARIODIREITO (CODIGOUSUARIO, ACAO) values (2, 'actTTesteJobOk')");
+    }
     EXPECT_EQ(Job({"TTesteJobOk", "--user", "ana"}, {{"OVEX_PASSWORD_FILE", primeira}}).Codigo, 0);
 
     Resultado alterado = Ovex({"--create-user", "ANA"}, {{"OVEX_PASSWORD_FILE", segunda}});

@@ -42,16 +42,7 @@ void BemFixture::TearDown() {
 
 void BemFixture::Inserir(const std::string& tabela, kestro::db::NamedParams row,
                          const kestro::db::NamedParams& colunas) {
-    for (const auto& c : colunas) {
-        bool trocou = false;
-        for (auto& r : row)
-            if (r.Name == c.Name) {
-                r.Val = c.Val;
-                trocou = true;
-            }
-        if (!trocou) row.push_back(c);
-    }
-    PackFixture::Inserir(tabela, row);
+    PackFixture::Inserir(tabela, Substituir(std::move(row), colunas));
 }
 
 void BemFixture::InserirBem(std::int64_t codigo, int empresa, std::int64_t numero, int adicao,

@@ -171,7 +171,7 @@ TEST_F(Transactions, ReadOnlySnapshotSeesTheDatabaseAsItWasAtItsStart) {
 TEST_F(Transactions, TheReportsSnapshotReadsOnlyAndEndsWithItsScope) {
     Insert(1);
     {
-        const TransacaoLeitura leitura(Db());
+        const LeituraGuard leitura(Db());
         EXPECT_TRUE(Db().InTransactionRO(1));
         EXPECT_EQ(Count(), 1);
         // A read that would lock rows needs a transaction that may write: refused here.
