@@ -1,17 +1,15 @@
 #pragma once
 // The ClassInfo of a class: built from its Context& constructor and, when it has one, its static
-// GerarPrincAction(ActionList&, const ModuleSet&, Context&). An abstract class keeps its name and
-// its actions; creating it raises.
+// GerarPrincAction(ActionList&, const ModuleSet&, Context&). An abstract base is registered by
+// name too (its variants' callers find it), but creating it is an error that names it.
 #include "kestro/app/Action.h"
 #include "kestro/app/ClassInfo.h"
 #include "kestro/app/DataModule.h"
 #include "kestro/core/Exception.h"
 
-#include <fmt/format.h>
-
 #include <memory>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 
 namespace kestro::app {
 
@@ -21,10 +19,8 @@ template <class T> ClassInfo MakeClassInfo(std::string name, ClassKind kind) {
     info.Name = std::move(name);
     info.Kind = kind;
     if constexpr (std::is_abstract_v<T>)
-        // An abstract base is registered for its menu action and its name, but only its variants run.
-        info.Factory = [className = info.Name](Context&) -> std::unique_ptr<TnDataModule> {
-            throw Exception(fmt::format("A classe {} é uma base abstrata e não pode ser criada; use uma das "
-                                        "suas variantes.", className));
+        info.Factory = [nome = info.Name](Context&) -> std::unique_ptr<TnDataModule> {
+            throw Exception("A classe " + nome + " é a base de outras e não pode ser criada por si.");
         };
     else
         info.Factory = [](Context& context) -> std::unique_ptr<TnDataModule> { return std::make_unique<T>(context); };

@@ -63,7 +63,11 @@ void TnArquivoTemporario::Falha(const char* what) {
 
 void TnArquivoTemporario::EscreverLinha(std::string_view line) {
     if (FConfirmado) throw Exception(fmt::format("O arquivo {} já foi concluído", FPath));
-    FOut.write(line.data(), std::streamsize(line.size()));
+    // A stored text's control characters would end the record early or reach the other system as
+    // commands; a tab may be the layout's separator. The line may be in a single-byte code page
+    // already, whose high bytes are letters.
+    const std::string limpa = SemControles(line, false, true, false);
+    FOut.write(limpa.data(), std::streamsize(limpa.size()));
     FOut.write("\r\n", 2);
     if (!FOut) Falha("gravar");
     ++FLinhas;

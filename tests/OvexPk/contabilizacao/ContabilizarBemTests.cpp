@@ -214,6 +214,20 @@ TEST_F(Contabilizar, FalhaAoGravarASegundaFilialDeixaOBancoComoAntes) {
     EXPECT_EQ(Periodos(), 2);
 }
 
+TEST_F(Contabilizar, FalhaAoRegistrarOsMesesDesfazOsLancamentos) {
+    // Entries written, then the posted months refused: both or neither.
+    Db().ExecutarDDL("create exception EX_TESTE 'falha injetada'");
+    Db().ExecutarDDL("create trigger TR_TESTE for PATPERIODOCONTABILIZADO before insert as begin "
+                     "exception EX_TESTE; end");
+    Db().ClearStatementCache();
+    Ctx().GetGlobals().SetEhExecutorJobs(true);
+    EXPECT_FALSE(Processo("0").ExecutarPeloFramework());
+    EXPECT_THAT(Mensagens(), HasSubstr("falha injetada"));
+    EXPECT_THAT(Mensagens(), Not(HasSubstr("Contabilizado com sucesso!")));
+    EXPECT_EQ(Lancamentos(), 0);
+    EXPECT_EQ(Periodos(), 0);
+}
+
 TEST_F(Contabilizar, AuditoriaInformaSemPararNaJanelaENoJob) {
     Conta(1232, "MÓVEIS", 2, "1.2.3.02");
     const auto moveis = Bem(40, 100, 1, 1232);

@@ -192,7 +192,7 @@ TEST_F(Razao, AlocacaoAbertaComADataZeroEstaEmVigor) {
 
 TEST_F(Razao, ABaseNaoRodaPeloNome) {
     EXPECT_THAT([&] { kestro::CriarProcessoNovo(Ctx(), "TOvexDPRazao"); },
-                testing::ThrowsMessage<std::exception>(HasSubstr("TOvexDPRazao é uma base abstrata")));
+                testing::ThrowsMessage<std::exception>(HasSubstr("A classe TOvexDPRazao é a base de outras e não pode ser criada por si.")));
     // Its action exists and stays out of the menus.
     Ctx().GerarActions();
     const kestro::app::TnAction* base = Ctx().Actions().FindByName("actTOvexDPRazao");

@@ -91,7 +91,7 @@ TEST_F(Relatorios, BensTransferidosSemTransferenciasERecusas) {
               {{"pCodigoEmpresa", "1;2"}, {"pDataInicial", "01/01/2024"}, {"pDataFinal", "31/12/2024"}}));
     EXPECT_THAT(Erros(), HasSubstr("Codigo de Empresa inválido"));
     EXPECT_THAT([&] { kestro::CriarProcessoNovo(Ctx(), "TOvexDPRelacBensTransf"); },
-                testing::ThrowsMessage<std::exception>(HasSubstr("base abstrata")));
+                testing::ThrowsMessage<std::exception>(HasSubstr("é a base de outras")));
 }
 
 // --- general listing
