@@ -130,6 +130,7 @@ void TOvexDPMovimentacaoGeral::CriarParametros() {
                 .Caption = "Listar Taxa Encargo",
                 .Kind = TnParamKind::SimNao,
                 .Dictionary = "DICSIMNAO",
+                .Default = "0", // the unticked box the person sees
                 .Required = true,
                 .Hint = "Listar coluna Taxa Encargo",
                 .Order = ordem++});

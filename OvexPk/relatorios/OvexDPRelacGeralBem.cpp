@@ -202,7 +202,7 @@ void TOvexDPRelacGeralBem::CriarParametros() {
          .Caption = "Relacionar Conta Contábil",
          .Kind = TnParamKind::SimNao,
          .Dictionary = "DICSIMNAO",
-         .Default = conta ? "0" : "",
+         .Default = "0", // the unticked box the person sees
          .Required = !conta,
          .Hidden = conta});
     def({.Alias = "pListarMesAMes", .Kind = TnParamKind::SimNao, .Hidden = true});

@@ -5,6 +5,7 @@
 #include "QtTestApp.h"
 #include "support/TextoPdf.h"
 
+#include "kestro-qt/ArvoreMensagens.h"
 #include "kestro-qt/EditorParametro.h"
 #include "kestro-qt/JanelaPrincipal.h"
 #include "kestro-qt/JanelaProcesso.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTreeWidgetItemIterator>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -127,6 +129,13 @@ protected:
         return paginas;
     }
 
+    // What the run wrote in the window's tree.
+    static std::string Mensagens(kestro::qt::JanelaProcesso& j) {
+        std::string texto;
+        for (QTreeWidgetItemIterator it(&j.Arvore()); *it; ++it) texto += Texto((*it)->text(0)) + "\n";
+        return texto;
+    }
+
     kestro::qt::QtUserInterface FUi;
     std::unique_ptr<kestro::app::MenuModel> FMenu;
     std::unique_ptr<kestro::qt::JanelaPrincipal> FJanela;
@@ -200,7 +209,7 @@ TEST_F(RelatoriosJanela, CadaRelatorioDoMenuVisualizadoESalvo) {
             Digitar(j, alias, valor);
         const std::string pdf = ::testing::TempDir() + c.Foto + ".pdf";
         const int paginas = VisualizarESalvar(j, pdf, c.Foto);
-        ASSERT_GE(paginas, 1);
+        ASSERT_GE(paginas, 1) << Mensagens(j);
         const std::string texto = TextoPdf(pdf);
         for (const std::string& t : c.Textos)
             EXPECT_THAT(texto, HasSubstr(t));
