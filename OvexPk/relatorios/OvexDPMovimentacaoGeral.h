@@ -51,7 +51,7 @@ private:
     double CalculaDepreciacao(bool soma, std::int64_t bem, double base, const kestro::Date* de,
                               const kestro::Date* ate) const;
     void LerEncargos();
-    pack::TLivro Livro() const { return pack::TLivro(FFormaDeprec); }
+    pack::Livro Livro() const { return pack::LerLivro(FFormaDeprec).value_or(pack::Livro::Fiscal); }
     std::string FiltroGrupo(int tipoMov, const std::string& coluna) const;
 
     kestro::TnClientDataSet FDados{"cdsDados"};

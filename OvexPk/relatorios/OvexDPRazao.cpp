@@ -167,9 +167,9 @@ void TOvexDPRazao::DataModuleCreate() {
     FGerarSomenteSaldos = false;
 }
 
-pack::TLivro TOvexDPRazao::Livro() const {
-    if (FTipoConfiguracao == 2) return pack::TLivro::ValorJusto;
-    return FTipoDepreciacao == TTipoDepreciacao::tdFiscal ? pack::TLivro::Fiscal : pack::TLivro::Societario;
+pack::Livro TOvexDPRazao::Livro() const {
+    if (FTipoConfiguracao == 2) return pack::Livro::Justo;
+    return FTipoDepreciacao == TTipoDepreciacao::tdFiscal ? pack::Livro::Fiscal : pack::Livro::Societario;
 }
 
 void TOvexDPRazao::ValidarDado() {

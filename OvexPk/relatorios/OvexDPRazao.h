@@ -167,7 +167,7 @@ private:
     // operation and date; master rows are unique on it.
     using ChaveMestre = std::tuple<double, double, int, int, std::int32_t>;
 
-    pack::TLivro Livro() const;
+    pack::Livro Livro() const;
     kestro::db::NamedParams Parametros() const;
     void LerSaldos(const std::string& sql, int origem, int operacao);
     void LerMovimentos(const std::string& sql, int origem, int operacao);

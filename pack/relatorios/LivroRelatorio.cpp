@@ -4,26 +4,30 @@
 
 namespace pack {
 
-std::optional<TLivro> LerLivro(std::int64_t valor) {
-    if (valor < 0 || valor > 2) return std::nullopt;
-    return TLivro(valor);
+std::optional<Livro> LerLivro(std::int64_t valor) {
+    switch (valor) {
+    case 0: return Livro::Fiscal;
+    case 1: return Livro::Societario;
+    case 2: return Livro::Justo;
+    default: return std::nullopt;
+    }
 }
 
-const char* NomeLivro(TLivro livro) {
+const char* NomeLivro(Livro livro) {
     switch (livro) {
-    case TLivro::Fiscal:
+    case Livro::Fiscal:
         return "Fiscal";
-    case TLivro::Societario:
+    case Livro::Societario:
         return "Societário";
-    case TLivro::ValorJusto:
+    case Livro::Justo:
         return "Valor Justo";
     }
     return "";
 }
 
-std::string SqlCondicaoLivro(std::string_view a, TLivro livro) {
+std::string SqlCondicaoLivro(std::string_view a, Livro livro) {
     return fmt::format("{0}.TIPODEPRECIACAO {1} 1 and {0}.TIPOCONFIGURACAO = {2}", a,
-                       livro == TLivro::Fiscal ? "=" : "<>", livro == TLivro::ValorJusto ? 2 : 1);
+                       livro == Livro::Fiscal ? "=" : "<>", livro == Livro::Justo ? 2 : 1);
 }
 
 std::string SqlAlocacaoAberta(std::string_view a) {

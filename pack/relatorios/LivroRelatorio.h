@@ -3,6 +3,7 @@
 // (fiscal, corporate, fair value) and the SQL pieces that select an allocation in force and value
 // it in that book, written once so every report counts an asset the same way.
 #include "pack/Export.h"
+#include "pack/encargos/Configuracao.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,16 +12,14 @@
 
 namespace pack {
 
-// The book of a report's parameter: 0 fiscal, 1 corporate ("Societário"), 2 fair value.
-enum class TLivro { Fiscal = 0, Societario = 1, ValorJusto = 2 };
-
-// nullopt for a value that names no book.
-PACK_API std::optional<TLivro> LerLivro(std::int64_t valor);
-PACK_API const char* NomeLivro(TLivro livro);
+// The book of a report's parameter: 0 fiscal, 1 corporate ("Societário"), 2 fair value; nullopt for
+// a value that names no book.
+PACK_API std::optional<Livro> LerLivro(std::int64_t valor);
+PACK_API const char* NomeLivro(Livro livro);
 
 // The configurations and charge rows of the book, on alias `a`: fiscal "TIPODEPRECIACAO = 1 and
 // TIPOCONFIGURACAO = 1", corporate "<> 1" and 1, fair value "<> 1" and 2.
-PACK_API std::string SqlCondicaoLivro(std::string_view a, TLivro livro);
+PACK_API std::string SqlCondicaoLivro(std::string_view a, Livro livro);
 
 // An open allocation: no end, or the zero date that older rows store for none.
 PACK_API std::string SqlAlocacaoAberta(std::string_view a);
