@@ -11,6 +11,7 @@
 #include "kestro/db/Inclusao.h"
 #include "kestro/db/SqlText.h"
 #include "kestro/db/Transaction.h"
+#include "kestro/report/Relatorio.h"
 
 #include <fmt/format.h>
 
@@ -172,10 +173,7 @@ kestro::TnClientDataSet* TOvexDPGerarRazao::DataSetPorNome(std::string_view nome
 
 bool TOvexDPGerarRazao::SemResultado() { return FResultado.RecordCount() == 0; }
 
-void TOvexDPGerarRazao::ResultadoJob() {
-    ListarNoJob();
-    TnDMPowerParamConsulta::ResultadoJob();
-}
+void TOvexDPGerarRazao::ResultadoJob() { ListarNoJob(); }
 
 void TOvexDPGerarRazao::ValidarDado() {
     TnDMPowerParamConsulta::ValidarDado();
@@ -189,7 +187,8 @@ void TOvexDPGerarRazao::ValidarDado() {
     // balances that explains nothing.
     if (FDataFinal < FDataInicial)
         throw kestro::EnParam("pDataFinal", "A data inicial não pode ser maior do que a data final!");
-    FCodigoEstab = kestro::Trim(Param("pCodigoEstab"));
+    FEstabDigitado = kestro::Trim(Param("pCodigoEstab"));
+    FCodigoEstab = FEstabDigitado;
     FSelecaoCodigo = GetNomeParam().empty() ? std::string() : kestro::Trim(Param(GetNomeParam()));
     FRelacConta = Plano() && Plano()->TabelaPartilha && ParamInteiro("pRelacConta", 0) == 1;
     FMultSelecaoEstab = true;
@@ -215,6 +214,7 @@ void TOvexDPGerarRazao::LimparClients() {
         ds->EmptyDataSet();
     }
     FRegistros.clear();
+    FApelidos = {};
 }
 
 void TOvexDPGerarRazao::Executar() {
@@ -347,16 +347,6 @@ TnDadosRazao TOvexDPGerarRazao::LerDados() {
 }
 
 void TOvexDPGerarRazao::GravarRazao(const std::vector<TnBlocoRazao>& blocos) {
-    std::map<int, std::string> apelidos;
-    if (FMultSelecaoEstab && TemForm()) {
-        const auto ds = GetContext().Db().ExecutarSQL(
-            "select CODIGOESTAB, APELIDOESTAB from ESTAB where CODIGOEMPRESA = :pCodigoEmpresa",
-            {{"pCodigoEmpresa", FCodigoEmpresa}});
-        for (int r = 0; r < ds->RecordCount(); ++r) {
-            const kestro::Values& row = ds->Row(std::size_t(r));
-            apelidos[row[0].AsInt()] = row[1].IsNull() ? std::string() : kestro::Trim(row[1].AsString());
-        }
-    }
     // By classification, code and branch, so that a code's branches follow its title.
     std::vector<std::pair<TnRegistro, const TnBlocoRazao*>> ordem;
     ordem.reserve(blocos.size());
@@ -400,7 +390,8 @@ void TOvexDPGerarRazao::GravarRazao(const std::vector<TnBlocoRazao>& blocos) {
             }
             if (FMultSelecaoEstab && b.Estab != estabAnterior) {
                 linha(b, registro, 0, SubtituloRazao, Value(), std::nullopt,
-                      fmt::format("{:14}{:04d}  -  {}", "", b.Estab, apelidos[b.Estab]));
+                      fmt::format("{:14}{:04d}  -  {}", "", b.Estab,
+                                  FApelidos.Apelido(GetContext(), FCodigoEmpresa, b.Estab)));
                 estabAnterior = b.Estab;
             }
         }
@@ -498,6 +489,62 @@ void TOvexDPGerarRazao::ListarNoJob() {
         MsgTree(kestro::ntMsgInformacao, "Relação por Conta Contábil");
         listar(FRelacao, true);
     }
+}
+
+std::vector<kestro::TnRelatorioInfo> TOvexDPGerarRazao::PegarRelatorios() {
+    if (!Plano()) return {};
+    return {{Plano()->Relatorio, Plano()->Painel}};
+}
+
+std::unique_ptr<kestro::TnRelatorio> TOvexDPGerarRazao::CriarRelatorio(std::string_view nome) {
+    const TnPlanoRazao* plano = Plano();
+    if (!plano || !kestro::SameText(nome, plano->Relatorio)) return nullptr;
+    auto r = NovoRelatorioPat(*this, plano->Relatorio, plano->Painel, FDataInicial, FDataFinal, "",
+                              {{"Filiais", FEstabDigitado}, {plano->Titulo, FSelecaoCodigo}});
+    const std::string titulo = plano->Titulo;
+    const auto codigo = [this, titulo](const kestro::TnClientDataSet& ds) {
+        const TnRegistro reg = Registro(ds.FieldByName("Codigo").AsInteger());
+        std::string texto = titulo + " " + ds.FieldByName("Codigo").AsString();
+        if (!reg.Classif.empty()) texto += "  -  " + reg.Classif;
+        if (!reg.Descr.empty()) texto += "  -  " + reg.Descr;
+        return texto;
+    };
+    const auto filial = [this](const kestro::TnClientDataSet& ds) {
+        const int estab = int(ds.FieldByName("CodigoEstab").AsInteger());
+        return fmt::format("Filial {:04d}  -  {}", estab, FApelidos.Apelido(GetContext(), FCodigoEmpresa, estab));
+    };
+    const auto linhas = [](kestro::TnBandaRelatorio& b) {
+        // The grid's title rows are the band's groups here.
+        b.Filtro = [](const kestro::TnClientDataSet& ds) { return ds.FieldByName("Tipo").AsInteger() > 0; };
+        b.Colunas = {{.Campo = "Data", .Titulo = "Data", .Largura = 11, .Formato = "dd/mm/yyyy"},
+                     {.Campo = "NomeOrigem", .Titulo = "Origem", .Largura = 16},
+                     {.Campo = "NomeTipo", .Titulo = "Tipo", .Largura = 24},
+                     {.Campo = "Valor", .Titulo = "Valor", .Largura = 14, .Formato = "#,##0.00"}};
+        b.Estilo = [](const kestro::TnClientDataSet& ds) {
+            kestro::TnEstiloLinhaRelatorio e;
+            e.Negrito = ds.FieldByName("Tipo").AsInteger() == SaldoAtual;
+            return e;
+        };
+    };
+    kestro::TnBandaRelatorio& razao = r->AddBanda(FResultado);
+    linhas(razao);
+    razao.Grupos.push_back({.Campos = "Codigo", .Cabecalho = codigo});
+    if (FMultSelecaoEstab) razao.Grupos.push_back({.Campos = "Codigo;CodigoEstab", .Cabecalho = filial});
+    if (FRelacConta && FRelacao.RecordCount() > 0) {
+        kestro::TnBandaRelatorio& relacao = r->AddBanda(FRelacao);
+        linhas(relacao);
+        relacao.Titulo = "Relação por Conta Contábil";
+        relacao.Grupos.push_back({.Campos = "Codigo;CodigoEstab", .Cabecalho = [codigo, filial](const auto& ds) {
+                                      return codigo(ds) + "    " + filial(ds);
+                                  }});
+        relacao.Grupos.push_back({.Campos = "Codigo;CodigoEstab;Conta", .Cabecalho = [](const auto& ds) {
+                                      std::string texto = "Conta Contábil " + ds.FieldByName("Conta").AsString();
+                                      if (!ds.FieldByName("Descricao").AsString().empty())
+                                          texto += "  -  " + ds.FieldByName("Descricao").AsString();
+                                      return texto;
+                                  }});
+    }
+    return r;
 }
 
 KESTRO_REGISTER_CLASS(TOvexDPGerarRazao, Process)

@@ -8,6 +8,7 @@
 // It only reads, in one snapshot. This engine holds the run; each variant says which chart it
 // lists and how its codes are chosen.
 #include "OvexPk/antigo/razao/RazaoAntigo.h"
+#include "OvexPk/relatorios/RelatorioPat.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/ModuleSet.h"
@@ -35,6 +36,7 @@ struct TnPlanoRazao {
     const char* Painel;         // the panel's caption
     const char* Param;          // the alias of the panel's code selection
     const char* Dica;           // its hint
+    const char* Relatorio;      // the printed layout's name
 };
 
 class TOvexDPGerarRazao : public kestro::TnDMPowerParamConsulta {
@@ -52,6 +54,11 @@ public:
     // Both by name, also where no page shows the breakdown.
     kestro::TnClientDataSet* DataSetPorNome(std::string_view nome) override;
 
+    // The printed ledger: a title per code, a heading per branch, the closing lines in bold, and
+    // the breakdown by account as a section of its own.
+    std::vector<kestro::TnRelatorioInfo> PegarRelatorios() override;
+    std::unique_ptr<kestro::TnRelatorio> CriarRelatorio(std::string_view nome) override;
+
     int CodigoEmpresa() const { return FCodigoEmpresa; }
     kestro::Date DataInicial() const { return FDataInicial; }
     kestro::Date DataFinal() const { return FDataFinal; }
@@ -67,6 +74,8 @@ protected:
     void CriarParametros() override;
     void DataModuleCreate() override;
     bool SemResultado() override;
+    // The file of job mode is the printed ledger ("pArquivo=FILE.pdf"), not the grids as CSV.
+    void CriarParametrosVariante() override {}
     void ResultadoJob() override;
 
     // The alias of the panel's code selection ("pContaCtb", "pCentroCusto", "pLocalFisico").
@@ -103,11 +112,13 @@ private:
     TnRegistro Registro(std::int64_t codigo) const;
 
     int FCodigoEmpresa = 0;
+    std::string FEstabDigitado;
     std::string FCodigoEstab; // the branch selection as typed, then its condition over P.CODIGOESTAB
     kestro::Date FDataInicial;
     kestro::Date FDataFinal;
     bool FMultSelecaoEstab = false;
     std::vector<std::pair<std::int64_t, TnRegistro>> FRegistros; // the chart, by code
+    TApelidosEstab FApelidos;
 
     kestro::TnClientDataSet FResultado{"nClientDataSet"};
     kestro::TnGerenteDBGrid FGradeRazao{FResultado};

@@ -17,7 +17,8 @@ const TnPlanoRazao PlanoCentroCusto{
     .Titulo = "Centro de Custo",
     .Painel = "Razão por Centro de Custo",
     .Param = "pCentroCusto",
-    .Dica = "Informe os centros de custo; vazio: todos"};
+    .Dica = "Informe os centros de custo; vazio: todos",
+    .Relatorio = "OvexRRRazaoAntigoCentroCusto"};
 
 } // namespace
 

@@ -23,7 +23,8 @@ const TnPlanoRazao PlanoContas{
     .Titulo = "Conta Contábil",
     .Painel = "Razão por Conta Contábil",
     .Param = "pContaCtb",
-    .Dica = "Informe as contas contábeis; uma conta sintética lista as analíticas abaixo dela"};
+    .Dica = "Informe as contas contábeis; uma conta sintética lista as analíticas abaixo dela",
+    .Relatorio = "OvexRRRazaoAntigoContaCtb"};
 
 } // namespace
 

@@ -17,7 +17,8 @@ const TnPlanoRazao PlanoLocalFisico{
     .Titulo = "Local Físico",
     .Painel = "Razão por Local Físico",
     .Param = "pLocalFisico",
-    .Dica = "Informe os locais físicos; vazio: todos"};
+    .Dica = "Informe os locais físicos; vazio: todos",
+    .Relatorio = "OvexRRRazaoAntigoLocalFisico"};
 
 } // namespace
 

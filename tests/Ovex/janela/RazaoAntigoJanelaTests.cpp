@@ -8,6 +8,8 @@
 
 #include "kestro-qt/EditorParametro.h"
 #include "kestro-qt/JanelaProcesso.h"
+#include "kestro-qt/VisualizacaoRelatorio.h"
+#include "support/TextoPdf.h"
 #include "kestro-qt/PainelParametros.h"
 #include "kestro/app/Context.h"
 #include "kestro/core/Date.h"
@@ -18,6 +20,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QFont>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -30,11 +35,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace ovex::test {
 namespace {
 
 using kestro::Date;
 using kestro::test::Texto;
+using ovex::test::TextoPdf;
 using testing::ElementsAre;
 
 class RazaoAntigoJanela : public JanelaFixture {
@@ -170,6 +178,35 @@ TEST_F(RazaoAntigoJanela, PorContaContabilPeloMenuAteAGrade) {
     EXPECT_FALSE(m.index(2, 3).data(Qt::FontRole).value<QFont>().bold());
     EXPECT_EQ(m.index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor("#008000"));
     Foto("razao_conta_contabil");
+
+    // "Visualizar Impressão": the preview, then "Salvar PDF..." to a file, read back as text.
+    const std::string pdf = ::testing::TempDir() + "razao_antigo_janela.pdf";
+    std::filesystem::remove(pdf);
+    int paginas = 0;
+    Responder([&](QDialog& d) {
+        auto* previa = dynamic_cast<kestro::qt::VisualizacaoRelatorio*>(&d);
+        ASSERT_NE(previa, nullptr);
+        paginas = previa->Paginas();
+        previa->resize(1024, 700);
+        previa->grab().save(QString(OVEX_SCREENSHOT_DIR) + "/razao_conta_contabil_visualizacao.png");
+        previa->Botao(QStringLiteral("Salvar PDF..."))->click();
+    });
+    Responder([&](QDialog& d) {
+        auto* arquivo = dynamic_cast<QFileDialog*>(&d);
+        ASSERT_NE(arquivo, nullptr);
+        arquivo->selectFile(QString::fromStdString(pdf));
+        d.accept();
+    });
+    razao.BotaoVisualizar()->click();
+    EXPECT_TRUE(SemPassos());
+    ASSERT_EQ(paginas, 1);
+    const std::string texto = TextoPdf(pdf);
+    EXPECT_THAT(texto, testing::HasSubstr("Razão por Conta Contábil"));
+    EXPECT_THAT(texto, testing::HasSubstr("Período: 01/01/2024 a 31/03/2024"));
+    EXPECT_THAT(texto, testing::ContainsRegex("Conta Contábil 1231 +- +1.2.1 +- +MÁQUINAS E EQUIPAMENTOS"));
+    EXPECT_THAT(texto, testing::ContainsRegex("Filial 0002 +- +Filial Sul"));
+    EXPECT_THAT(texto, testing::ContainsRegex("31/03/2024 +Encargos +Saldo Atual +276,00"));
+    EXPECT_THAT(texto, testing::HasSubstr("Página 1 de 1"));
 
     // One branch only: the titles without the branch sub-titles.
     DigitarParametro(razao, "pCodigoEstab", "1");
