@@ -367,6 +367,7 @@ void TOvexDPContabilizarBem::Executar() {
         for (const TnInfoPeriodoApurado& p : FPeriodosApurados)
             controle.InserirContabilizacaoPeriodo(FCodigoEmpresa, p.CodigoEstab, p.DataInicial, p.DataFinal);
         transacao.Commit();
+        FDestinoContabilizacao->Confirmar();
     }
     if (grupo.Count() > 0) {
         MsgTree(kestro::ntMsgInformacao, fmt::format("Gerados {} lançamentos", grupo.Count()));

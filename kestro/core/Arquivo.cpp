@@ -82,16 +82,22 @@ void TnArquivoTemporario::Confirmar() {
     FConfirmado = true;
 }
 
-std::string GravarConteudoEmArquivo(const std::vector<std::string>& lines, std::string_view name,
-                                    std::string_view extension) {
+std::unique_ptr<TnArquivoTemporario> PrepararConteudoEmArquivo(const std::vector<std::string>& lines,
+                                                               std::string_view name, std::string_view extension) {
     // Without a name of its own the extension alone would become a hidden file (".txt").
     const std::string trimmed = Trim(name);
     if (trimmed.empty() || trimmed.back() == '/' || trimmed.back() == '\\')
         throw Exception(fmt::format("Nome de arquivo não informado: \"{}\"", name));
-    TnArquivoTemporario file(NomeComExtensao(name, extension));
-    for (const auto& line : lines) file.EscreverLinha(line);
-    file.Confirmar();
-    return file.Path();
+    auto file = std::make_unique<TnArquivoTemporario>(NomeComExtensao(name, extension));
+    for (const auto& line : lines) file->EscreverLinha(line);
+    return file;
+}
+
+std::string GravarConteudoEmArquivo(const std::vector<std::string>& lines, std::string_view name,
+                                    std::string_view extension) {
+    const std::unique_ptr<TnArquivoTemporario> file = PrepararConteudoEmArquivo(lines, name, extension);
+    file->Confirmar();
+    return file->Path();
 }
 
 } // namespace kestro
