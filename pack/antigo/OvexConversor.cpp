@@ -433,7 +433,7 @@ void TOvexConversor::Executar(Date inicio) {
         insHistorico.SetParam("CODIGOHISTORICOCONVERSAO", historico0 + std::int64_t(i));
         insHistorico.SetParam("CODIGOESTAB", it.Estab);
         insHistorico.SetParam("CODIGOPATRIMONIOOBJCTB", it.Codigo);
-        insHistorico.SetParam("DATA", inicio);
+        insHistorico.SetParam("DATA", conversao);
         insHistorico.SetParam("CODIGOBEM", bem);
         insHistorico.SetParam("DATAHORACONVERSAO", agora);
         insHistorico.Execute();

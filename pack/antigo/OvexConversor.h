@@ -36,7 +36,8 @@
 //   - Credits (PATCFGDACON): an item with a PIS/COFINS rule keeps it, with the item's credit
 //     dates and base (the object's when the item has none); its instalments are generated from the
 //     start month on, the earlier ones having been taken in the legacy structure.
-//   - History: one row per converted item with its branch, the asset and, in DATA, the start date.
+//   - History: one row per converted item with its branch, the asset and, in DATA, the conversion
+//     date (the last day kept in the legacy structure).
 //
 // Refusals, before anything is written: a company already converted (any history row), and
 // legacy rows dated after the conversion date (items, write-offs, shares or calculated charges),

@@ -193,10 +193,10 @@ TEST_F(ConversaoEstrutura, EmpresaConvertidaContinuaOsEncargosNaEstruturaAtual) 
     EXPECT_THAT(Consulta("select H.CODIGOPATRIMONIOOBJCTB, H.CODIGOESTAB, H.DATA, B.NUMEROBEM, B.ADICAO, B.VALOR, "
                          "B.QUANTIDADE, B.DATAAQUISICAO, B.DESCRISAO, B.NUMEROCHAPEIRA, B.SITUACAO from "
                          "PATHISTORICOCONVERSAO H join PATBEM B on B.CODIGOBEM = H.CODIGOBEM order by 1"),
-                ElementsAre("1 | 1 | 01/01/2025 | 1 | 0 | 1200.00 | 10.00 | 15/06/2023 | Torno 1 | CH-1 | 0",
-                            "4 | 2 | 01/01/2025 | 3 | 0 | 900.00 | 10.00 | 01/01/2023 | Torno 4 | CH-1 | 0",
-                            "5 | 2 | 01/01/2025 | 2 | 0 | 600.00 | 10.00 | 01/01/2023 | Torno 5 | CH-1 | 0",
-                            "6 | 1 | 01/01/2025 | 1 | 1 | 2000.00 | 8.00 | 15/06/2023 | Torno 1 | CH-1 | 0"));
+                ElementsAre("1 | 1 | 31/12/2024 | 1 | 0 | 1200.00 | 10.00 | 15/06/2023 | Torno 1 | CH-1 | 0",
+                            "4 | 2 | 31/12/2024 | 3 | 0 | 900.00 | 10.00 | 01/01/2023 | Torno 4 | CH-1 | 0",
+                            "5 | 2 | 31/12/2024 | 2 | 0 | 600.00 | 10.00 | 01/01/2023 | Torno 5 | CH-1 | 0",
+                            "6 | 1 | 31/12/2024 | 1 | 1 | 2000.00 | 8.00 | 15/06/2023 | Torno 1 | CH-1 | 0"));
     // Item 1's two centres over its one location; the others without shares.
     EXPECT_THAT(Consulta("select H.CODIGOPATRIMONIOOBJCTB, A.CODIGOESTAB, A.CONTACTB, A.CODIGOCENTROCUSTO, "
                          "A.CODIGOLOCALFISICO, A.DATAINICIAL, A.DATAFINAL, A.QUANTIDADE, A.VALOR from "
