@@ -196,7 +196,8 @@ void TOvexDPIntegracaoAnualVantrel::Executar() {
     } catch (const kestro::EAbort&) {
         throw;
     } catch (const std::exception& e) {
-        // The generator leaves no file behind: nothing truncated looks like a finished one.
+        // The unfinished file goes with its generator: nothing truncated looks like a finished one.
+        FGenerator = std::make_unique<TOvexGeneratorFileIntegracaoVantrel>(GetContext());
         MsgTree(kestro::ntMsgErro, std::string("Erro ao processar o arquivo: ") + e.what());
     }
 }
