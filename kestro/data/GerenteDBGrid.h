@@ -95,6 +95,12 @@ public:
     void OcultarColunas(std::string_view campos);
     void SetAutoSize(bool on) { FAutoSize = on; }
     bool AutoSize() const { return FAutoSize; }
+    // Where a page of grids draws it: rows sorted by a click on a title; a search line above it
+    // that keeps the rows containing the text typed.
+    void SetOrdenar(bool on) { FOrdenar = on; }
+    bool Ordenar() const { return FOrdenar; }
+    void SetBarraPesquisa(bool on) { FBarraPesquisa = on; }
+    bool BarraPesquisa() const { return FBarraPesquisa; }
 
     // --- editing
     void SetReadOnly(bool on) { FReadOnly = on; }
@@ -146,6 +152,8 @@ private:
     TnActAbrirCadastro FAbrir;
     TnOnAbrirLinha FAbrirLinha;
     bool FAutoSize = true;
+    bool FOrdenar = false;
+    bool FBarraPesquisa = false;
     bool FReadOnly = true;
     std::string FColunaEnter;
 };

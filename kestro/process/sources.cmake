@@ -6,6 +6,7 @@ kestro_add_library(kestro_process
     process/DMPowerParamInterno.cpp
     process/DMPowerParamTab.cpp
     process/FonteGrades.cpp
+    process/GerenteArvore.cpp
     process/FrmDlgScrollBox.cpp
     process/Existencia.cpp
     process/JobRunner.cpp
