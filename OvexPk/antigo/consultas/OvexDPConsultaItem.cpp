@@ -113,7 +113,7 @@ TOvexDPConsultaItem::TOvexDPConsultaItem(kestro::app::Context& context) : TnDMPo
     }
     for (TnClientDataSet* ds : {&FLista, &FBaixa, &FCCusto, &FLFisico}) ds->SetLogChanges(false);
     FLista.SetIndexFieldNames("CodigoPatrimonioObjCtb;Baixa");
-    FBaixa.SetIndexFieldNames("Baixa");
+    FBaixa.SetIndexFieldNames("CodigoPatrimonioObjCtb;Baixa");
     FCCusto.SetIndexFieldNames("CodigoCentroCusto;DataLctoPat");
     FLFisico.SetIndexFieldNames("CodigoLocalFisico;DataLctoPat");
     for (kestro::TnGerenteDBGrid* g : {&FGerente, &FGerenteGridBaixa, &FGerenteGridCCusto, &FGerenteGridLFisico}) {

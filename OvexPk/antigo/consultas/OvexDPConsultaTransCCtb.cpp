@@ -38,7 +38,8 @@ std::string TOvexDPConsultaTransCCtb::GetNomeCampoCodigo() const { return "Conta
 
 std::string TOvexDPConsultaTransCCtb::GetSqlCarregarObjeto() const {
     return std::string(SqlColunas) +
-           "where P.CODIGOEMPRESA = :pCodigoEmpresa and P.CODIGOPATRIMONIOOBJCTB = :pCodigoObjeto";
+           "where P.CODIGOEMPRESA = :pCodigoEmpresa and P.CODIGOPATRIMONIOOBJCTB = :pCodigoObjeto and P.DATALCTOPAT <= "
+           ":pDataFinal";
 }
 
 // An item made in the period from another; rows split off by a partial write-off are no transfer.
