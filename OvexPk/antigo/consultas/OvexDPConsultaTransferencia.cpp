@@ -126,7 +126,7 @@ void TOvexDPConsultaTransferencia::DataModuleCreate() {
     FGerente.SetAbrirCadastroLinha([](const kestro::TnLinhaGrade& linha) {
         const Value item = linha.Valor("CodigoItem");
         if (item.IsNull()) return kestro::TnActAbrirCadastro{};
-        return kestro::TnActAbrirCadastro{"TOvexDMPatrimonioObjCtb", "CodigoItem"};
+        return kestro::TnActAbrirCadastro{"TOvexDMPatrimonioObjCtb", "CODIGOPATRIMONIOOBJCTB=CodigoItem"};
     });
     AddAction("actAbrirCadastro", "Abrir Cadastro", "Abrir o cadastro do item da linha", "Ctrl+Enter",
               [this] { FGerente.AbrirLinhaAtual(GetContext()); });
