@@ -12,9 +12,11 @@ void Item(kestro::db::Database& db, long long item, long long objeto, const char
           long long conta, const char* data, int quantidade, double valor, const char* origem = "null",
           const char* tipoEntrada = "1", double acumulado = 0) {
     db.ExecutarSQLDireto(
-        "update or insert into PATRIMONIOOBJ (CODIGOEMPRESA, CODIGOPATRIMONIOOBJ, TIPOPATRIMONIO, DATALCTOPAT, "
-        "QUANTIDADE, VALORPATRIMONIO, DACONCREDITO, DESCRPATRIMONIO, NUMEROCHAP) values (1, :O, 1, :D, :Q, :V, 1, "
-        ":DESCR, :CHAP) matching (CODIGOEMPRESA, CODIGOPATRIMONIOOBJ)",
+        // The object keeps the date of its first item: the acquisition.
+        "insert into PATRIMONIOOBJ (CODIGOEMPRESA, CODIGOPATRIMONIOOBJ, TIPOPATRIMONIO, DATALCTOPAT, QUANTIDADE, "
+        "VALORPATRIMONIO, DACONCREDITO, DESCRPATRIMONIO, NUMEROCHAP) select 1, :O, 1, :D, :Q, :V, 1, :DESCR, :CHAP "
+        "from RDB$DATABASE where not exists (select 1 from PATRIMONIOOBJ where CODIGOEMPRESA = 1 and "
+        "CODIGOPATRIMONIOOBJ = :O)",
         {{"O", objeto}, {"D", std::string(data)}, {"Q", quantidade}, {"V", valor}, {"DESCR", std::string(descricao)},
          {"CHAP", chapa ? kestro::Value(std::string(chapa)) : kestro::Value()}});
     db.ExecutarSQLDireto(
