@@ -1,5 +1,7 @@
 #include "antigo/consultas/OvexDPConsultaAglutinado.h"
 
+#include "antigo/consultas/ParametrosConsultaAntiga.h"
+
 #include "kestro/app/Action.h"
 #include "kestro/app/Context.h"
 #include "kestro/app/ModuleSet.h"
@@ -99,16 +101,10 @@ void TOvexDPConsultaAglutinado::GerarPrincAction(kestro::app::ActionList& list, 
 void TOvexDPConsultaAglutinado::CriarParametros() {
     kestro::TnpqPowerParam& p = npqPowerParam();
     p.SetCaption("Consulta dos Itens Aglutinados");
-    p.AddParam({.Alias = "pCodigoEmpresa", .Caption = "Empresa", .Kind = TnParamKind::Empresa, .Order = 0});
-    p.AddParam({.Alias = "pDataInicial", .Caption = "Data Inicial", .Kind = TnParamKind::Data, .Dictionary = "DICDATA",
-                .Required = true, .Order = 3});
-    p.AddParam({.Alias = "pDataFinal", .Caption = "Data Final", .Kind = TnParamKind::Data, .Dictionary = "DICDATA",
-                .Required = true, .Order = 4});
-    p.AddParam({.Alias = "pCodigoEstab", .Caption = "Filial", .Kind = TnParamKind::Estab, .Multiple = true, .Order = 6});
+    AdicionarEmpresaPeriodo(p);
+    AdicionarFilialFornecedor(p);
     p.AddParam({.Alias = "pContaCtb", .Caption = "Conta Contábil", .Kind = TnParamKind::Inteiro,
                 .Dictionary = "CONTACTBIMOB", .Multiple = true, .Order = 7});
-    p.AddParam({.Alias = "pCodigoPessoa", .Caption = "Fornecedor", .Kind = TnParamKind::Inteiro,
-                .Dictionary = "CODIGOPESSOA", .Multiple = true, .Order = 8});
 }
 
 void TOvexDPConsultaAglutinado::DataModuleCreate() {
@@ -139,9 +135,11 @@ kestro::TnGerenteDBGrid* TOvexDPConsultaAglutinado::GerentePorGrade(std::string_
 
 void TOvexDPConsultaAglutinado::ValidarDado() {
     TnDMPowerParam::ValidarDado();
-    FCodigoEmpresa = int(ParamInteiro("pCodigoEmpresa"));
-    FDataInicial = ParamData("pDataInicial");
-    FDataFinal = ParamData("pDataFinal");
+    TnPeriodoConsulta periodo;
+    periodo.Ler(*this);
+    FCodigoEmpresa = periodo.Empresa;
+    FDataInicial = periodo.Inicio;
+    FDataFinal = periodo.Fim;
 }
 
 // Over the item the merge created (`N`), in both queries.

@@ -1,5 +1,7 @@
 #include "antigo/consultas/OvexDPConsultaItem.h"
 
+#include "antigo/consultas/ParametrosConsultaAntiga.h"
+
 #include "pack/config/DMControleEstab.h"
 
 #include "kestro/app/Action.h"
@@ -57,6 +59,27 @@ const char* NomeTipoBaixa(std::int64_t tipo) {
     case 4: return "Aglutinação";
     default: return "";
     }
+}
+
+// The fields both lists take from the item, its object, account and branch.
+void PreencherItem(TnClientDataSet& lista, const kestro::db::SQLDataSet& r) {
+    const auto c = [&](const char* nome) -> const Value& { return r.FieldByName(nome); };
+    lista.FieldByName("CodigoPatrimonioObjCtb").SetValue(c("CODIGOPATRIMONIOOBJCTB"));
+    lista.FieldByName("ApelidoEstab").SetValue(Texto(c("APELIDOESTAB")));
+    lista.FieldByName("ContaCtb").SetValue(Texto(c("CONTACTB")));
+    lista.FieldByName("DescrConta").SetValue(Texto(c("CONTACTB")) + "-" + Texto(c("DESCRCONTA")));
+    lista.FieldByName("ItemAdicDescr")
+        .SetValue(std::string(kestro::CortarUtf8(Texto(c("CODIGOPATRIMONIOOBJCTB")) + " / " + Texto(c("NUMEROITEM")) +
+                                                     " / " + Texto(c("NUMEROADICAO")) + " / " + Texto(c("DESCRPATRIMONIO")),
+                                                 60)));
+    lista.FieldByName("DataLctoPat").SetValue(c("DATALCTOPAT"));
+    lista.FieldByName("TaxaEncargo").SetValue(c("PERCENTENCARGO"));
+    lista.FieldByName("CodigoPatrimonioObj").SetValue(c("CODIGOPATRIMONIOOBJ"));
+    lista.FieldByName("NumeroItem").SetValue(c("NUMEROITEM"));
+    lista.FieldByName("NumeroAdicao").SetValue(c("NUMEROADICAO"));
+    lista.FieldByName("ClassifConta").SetValue(c("CLASSIFCONTA"));
+    lista.FieldByName("TipoConta").SetValue(c("TIPOCONTA"));
+    lista.FieldByName("NumeroChap").SetValue(c("NUMEROCHAP"));
 }
 
 } // namespace
@@ -144,18 +167,12 @@ void TOvexDPConsultaItem::GerarPrincAction(kestro::app::ActionList& list, const 
 void TOvexDPConsultaItem::CriarParametros() {
     kestro::TnpqPowerParam& p = npqPowerParam();
     p.SetCaption("Consulta dos Itens");
-    p.AddParam({.Alias = "pCodigoEmpresa", .Caption = "Empresa", .Kind = TnParamKind::Empresa, .Order = 0});
+    AdicionarEmpresaPeriodo(p);
     p.AddParam({.Alias = "pItem", .Caption = "Itens", .Kind = TnParamKind::Combo, .Items = "Ativos=1;Baixados=2",
                 .Default = "1", .Required = true, .Order = 2});
-    p.AddParam({.Alias = "pDataInicial", .Caption = "Data Inicial", .Kind = TnParamKind::Data, .Dictionary = "DICDATA",
-                .Required = true, .Order = 3});
-    p.AddParam({.Alias = "pDataFinal", .Caption = "Data Final", .Kind = TnParamKind::Data, .Dictionary = "DICDATA",
-                .Required = true, .Order = 4});
-    p.AddParam({.Alias = "pCodigoEstab", .Caption = "Filial", .Kind = TnParamKind::Estab, .Multiple = true, .Order = 6});
+    AdicionarFilialFornecedor(p);
     p.AddParam({.Alias = "pContaCtb", .Caption = "Conta Contábil", .Kind = TnParamKind::Inteiro,
                 .Dictionary = "CONTACTBIMOB", .Multiple = true, .Order = 7});
-    p.AddParam({.Alias = "pCodigoPessoa", .Caption = "Fornecedor", .Kind = TnParamKind::Inteiro,
-                .Dictionary = "CODIGOPESSOA", .Multiple = true, .Order = 8});
     p.AddParam({.Alias = "pNotaFiscal", .Caption = "Número NF", .Kind = TnParamKind::Texto, .Order = 9});
     p.AddParam({.Alias = "pValorPatMin", .Caption = "Valor Mínimo", .Kind = TnParamKind::Float,
                 .Hint = "Informe o valor mínimo para filtrar o movimento", .Order = 10});
@@ -222,9 +239,11 @@ std::string TOvexDPConsultaItem::MarcadorPagina(std::string_view pagina) const {
 
 void TOvexDPConsultaItem::ValidarDado() {
     TnDMPowerParam::ValidarDado();
-    FCodigoEmpresa = int(ParamInteiro("pCodigoEmpresa"));
-    FDataInicial = ParamData("pDataInicial");
-    FDataFinal = ParamData("pDataFinal");
+    TnPeriodoConsulta periodo;
+    periodo.Ler(*this);
+    FCodigoEmpresa = periodo.Empresa;
+    FDataInicial = periodo.Inicio;
+    FDataFinal = periodo.Fim;
 }
 
 std::string TOvexDPConsultaItem::GetFiltroParams(kestro::db::NamedParams& valores) {
@@ -313,28 +332,12 @@ void TOvexDPConsultaItem::CarregarAtivos() {
         const double encargos = Round2(c("VALORENCARGOTOTAL").AsFloat() + c("VALORENCARGOACUM").AsFloat());
         const std::int64_t item = c("CODIGOPATRIMONIOOBJCTB").AsInteger();
         FLista.Append();
-        FLista.FieldByName("CodigoPatrimonioObjCtb").SetValue(Value(item));
-        FLista.FieldByName("ApelidoEstab").SetValue(Texto(c("APELIDOESTAB")));
-        FLista.FieldByName("ContaCtb").SetValue(Texto(c("CONTACTB")));
-        FLista.FieldByName("DescrConta").SetValue(Texto(c("CONTACTB")) + "-" + Texto(c("DESCRCONTA")));
-        FLista.FieldByName("ItemAdicDescr")
-            .SetValue(std::string(kestro::CortarUtf8(Texto(c("CODIGOPATRIMONIOOBJCTB")) + " / " + Texto(c("NUMEROITEM")) +
-                                                         " / " + Texto(c("NUMEROADICAO")) + " / " +
-                                                         Texto(c("DESCRPATRIMONIO")),
-                                                     60)));
-        FLista.FieldByName("DataLctoPat").SetValue(c("DATALCTOPAT"));
-        FLista.FieldByName("TaxaEncargo").SetValue(c("PERCENTENCARGO"));
+        PreencherItem(FLista, *rows);
         FLista.FieldByName("ValorPatrimonio").SetValue(valor);
         FLista.FieldByName("Quantidade").SetValue(c("QUANTIDADE"));
         FLista.FieldByName("Encargos").SetValue(encargos);
         FLista.FieldByName("ValorResidual").SetValue(std::max(0.0, Round2(valor - encargos)));
-        FLista.FieldByName("CodigoPatrimonioObj").SetValue(c("CODIGOPATRIMONIOOBJ"));
-        FLista.FieldByName("NumeroItem").SetValue(c("NUMEROITEM"));
-        FLista.FieldByName("NumeroAdicao").SetValue(c("NUMEROADICAO"));
-        FLista.FieldByName("ClassifConta").SetValue(c("CLASSIFCONTA"));
-        FLista.FieldByName("TipoConta").SetValue(c("TIPOCONTA"));
         FLista.FieldByName("DescrPatrimonio").SetValue(std::string(kestro::CortarUtf8(Texto(c("DESCRPATRIMONIO")), 300)));
-        FLista.FieldByName("NumeroChap").SetValue(c("NUMEROCHAP"));
         // An item made this month from an origin written off this month charges a whole month of
         // its value at its rate, whatever its rows split it into.
         const Value& baixaOrigem = c("BAIXAORIGEM");
@@ -397,27 +400,12 @@ void TOvexDPConsultaItem::CarregarBaixados() {
         const kestro::Date data = c("DATABAIXA").AsDate();
         if (data < FDataInicial) continue;
         FLista.Append();
-        FLista.FieldByName("CodigoPatrimonioObjCtb").SetValue(Value(item));
-        FLista.FieldByName("ApelidoEstab").SetValue(Texto(c("APELIDOESTAB")));
-        FLista.FieldByName("ContaCtb").SetValue(Texto(c("CONTACTB")));
-        FLista.FieldByName("DescrConta").SetValue(Texto(c("CONTACTB")) + "-" + Texto(c("DESCRCONTA")));
-        FLista.FieldByName("ItemAdicDescr")
-            .SetValue(std::string(kestro::CortarUtf8(Texto(c("CODIGOPATRIMONIOOBJCTB")) + " / " + Texto(c("NUMEROITEM")) +
-                                                         " / " + Texto(c("NUMEROADICAO")) + " / " +
-                                                         Texto(c("DESCRPATRIMONIO")),
-                                                     60)));
-        FLista.FieldByName("DataLctoPat").SetValue(c("DATALCTOPAT"));
-        FLista.FieldByName("TaxaEncargo").SetValue(c("PERCENTENCARGO"));
+        PreencherItem(FLista, *rows);
         // The row is the written-off part: its value, quantity, charge and what was left of it.
         FLista.FieldByName("ValorPatrimonio").SetValue(valorBaixa);
         FLista.FieldByName("Quantidade").SetValue(c("QUANTIDADEBAIXA"));
         FLista.FieldByName("Encargos").SetValue(encargo);
         FLista.FieldByName("ValorResidual").SetValue(std::max(0.0, Round2(valorBaixa - encargo)));
-        FLista.FieldByName("CodigoPatrimonioObj").SetValue(c("CODIGOPATRIMONIOOBJ"));
-        FLista.FieldByName("NumeroItem").SetValue(c("NUMEROITEM"));
-        FLista.FieldByName("NumeroAdicao").SetValue(c("NUMEROADICAO"));
-        FLista.FieldByName("ClassifConta").SetValue(c("CLASSIFCONTA"));
-        FLista.FieldByName("TipoConta").SetValue(c("TIPOCONTA"));
         FLista.FieldByName("DescrPatrimonio")
             .SetValue(std::string(kestro::CortarUtf8(DescricaoComChapa(c("NUMEROCHAP"), c("DESCRPATRIMONIO")), 300)));
         FLista.FieldByName("Baixa").SetValue(c("SEQ"));
@@ -427,7 +415,6 @@ void TOvexDPConsultaItem::CarregarBaixados() {
         FLista.FieldByName("BaixaParcial").SetValue(total ? 0 : 1);
         FLista.FieldByName("ValorBaixa").SetValue(valorBaixa);
         FLista.FieldByName("QuantidadeBaixa").SetValue(c("QUANTIDADEBAIXA"));
-        FLista.FieldByName("NumeroChap").SetValue(c("NUMEROCHAP"));
         FLista.FieldByName("SumariaBaixa").SetValue(c("SUMARIABAIXA"));
         FLista.Post();
         itens.insert(item);

@@ -1,5 +1,7 @@
 #include "antigo/consultas/OvexDPConsultaTransferencia.h"
 
+#include "antigo/consultas/ParametrosConsultaAntiga.h"
+
 #include "kestro/app/Context.h"
 #include "kestro/core/Text.h"
 #include "kestro/db/Database.h"
@@ -70,17 +72,11 @@ TOvexDPConsultaTransferencia::TOvexDPConsultaTransferencia(kestro::app::Context&
 void TOvexDPConsultaTransferencia::CriarParametrosVariante(const std::string& caption, kestro::TnParamDef chave) {
     kestro::TnpqPowerParam& p = npqPowerParam();
     p.SetCaption(caption);
-    p.AddParam({.Alias = "pCodigoEmpresa", .Caption = "Empresa", .Kind = TnParamKind::Empresa, .Order = 0});
-    p.AddParam({.Alias = "pDataInicial", .Caption = "Data Inicial", .Kind = TnParamKind::Data, .Dictionary = "DICDATA",
-                .Required = true, .Order = 3});
-    p.AddParam({.Alias = "pDataFinal", .Caption = "Data Final", .Kind = TnParamKind::Data, .Dictionary = "DICDATA",
-                .Required = true, .Order = 4});
-    p.AddParam({.Alias = "pCodigoEstab", .Caption = "Filial", .Kind = TnParamKind::Estab, .Multiple = true, .Order = 6});
+    AdicionarEmpresaPeriodo(p);
+    AdicionarFilialFornecedor(p);
     chave.Multiple = true;
     chave.Order = 7;
     p.AddParam(std::move(chave));
-    p.AddParam({.Alias = "pCodigoPessoa", .Caption = "Fornecedor", .Kind = TnParamKind::Inteiro,
-                .Dictionary = "CODIGOPESSOA", .Multiple = true, .Order = 8});
 }
 
 std::string TOvexDPConsultaTransferencia::SqlPartilhas(const std::string& tabela, const std::string& coluna,
@@ -164,9 +160,11 @@ std::string TOvexDPConsultaTransferencia::Caminho(int no) const {
 
 void TOvexDPConsultaTransferencia::ValidarDado() {
     TnDMPowerParam::ValidarDado();
-    FCodigoEmpresa = int(ParamInteiro("pCodigoEmpresa"));
-    FDataInicial = ParamData("pDataInicial");
-    FDataFinal = ParamData("pDataFinal");
+    TnPeriodoConsulta periodo;
+    periodo.Ler(*this);
+    FCodigoEmpresa = periodo.Empresa;
+    FDataInicial = periodo.Inicio;
+    FDataFinal = periodo.Fim;
 }
 
 std::string TOvexDPConsultaTransferencia::GetFiltroParams() {
