@@ -13,6 +13,8 @@
 #include "kestro/core/Text.h"
 #include "kestro/process/DMPowerParamConsulta.h"
 #include "kestro/process/DMPowerParamGrid.h"
+#include "kestro/process/FonteGrades.h"
+#include "kestro/ui/FormModel.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -56,6 +58,43 @@ PaginaResultado CriarPaginaResultado(TnClientDataSet& dataSet, const TnGerenteDB
     layout->addWidget(grade);
     layout->addWidget(totais);
     return {pagina, grade, totais};
+}
+
+// The other grids of a result tab (a summary of the rows typed there) sit below its grid, at the
+// right, as wide as their columns, over the process's own lists.
+void AdicionarResumos(TnDMPowerParam& process, const ui::FormModel& form, const ui::FormControl& page, QWidget& pagina,
+                      QtUserInterface& ui) {
+    auto* layout = dynamic_cast<QVBoxLayout*>(pagina.layout());
+    auto* grid = dynamic_cast<TnDMPowerParamGrid*>(&process);
+    if (!layout || !grid) return;
+    for (const ui::FormControl* c : form.ControlsOn(page.FName)) {
+        if (c->FKind != ui::ControlKind::Grid || SameText(c->FBinding, grid->nClientDataSet().Name())) continue;
+        TnClientDataSet* lista = DataSetDoForm(process, c->FBinding);
+        if (!lista) continue;
+        auto* resumo = new GradeDados(*lista, GerenteDoForm(process, c->FName), ui, &process.GetContext(), &pagina);
+        resumo->setObjectName(ToQ(c->FName));
+        resumo->setSortingEnabled(false);
+        resumo->setSelectionBehavior(QAbstractItemView::SelectRows);
+        resumo->verticalHeader()->hide();
+        resumo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        resumo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QFont negrito = resumo->font();
+        negrito.setBold(true);
+        resumo->setFont(negrito);
+        if (!c->FCaption.empty()) resumo->setToolTip(ToQ(c->FCaption));
+        const auto ajustar = [resumo] {
+            resumo->resizeColumnsToContents();
+            resumo->setFixedSize(resumo->horizontalHeader()->length() + 2 * resumo->frameWidth() + 10,
+                                 resumo->horizontalHeader()->sizeHint().height() +
+                                     resumo->verticalHeader()->defaultSectionSize() + 2 * resumo->frameWidth() + 6);
+        };
+        ajustar();
+        QObject::connect(&resumo->Modelo(), &QAbstractItemModel::modelReset, resumo, ajustar);
+        auto* linha = new QHBoxLayout;
+        linha->addStretch();
+        linha->addWidget(resumo);
+        layout->addLayout(linha);
+    }
 }
 
 } // namespace
@@ -174,6 +213,12 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
                 QWidget* tab = r.Pagina;
                 GradeDados* grid = r.Grade;
                 grid->setSortingEnabled(FGrid->GridOpcoes().Ordenar);
+                // The row a person selects is the one the tab's actions work on ("Deletar").
+                grid->AoMudarLinha = [this](int linha) {
+                    TnClientDataSet& ds = FGrid->nClientDataSet();
+                    if (ds.Active() && ds.State() == TnDataSetState::Browse && linha >= 0 && linha < ds.RecordCount())
+                        ds.SetRecNo(linha + 1);
+                };
                 FTotaisAbas.push_back(r.Totais);
                 connect(&grid->Modelo(), &QAbstractItemModel::modelReset, this, [this] { AtualizarTotais(); });
                 // The result tab takes the place of the plain result page, which it would repeat.
@@ -187,6 +232,7 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
                 FGrade = grid;
                 FModelo = &grid->Modelo();
                 drawn = true;
+                AdicionarResumos(process, form, *page, *r.Pagina, ui);
             }
         // A consultation's page of grids over the process's own lists.
         if (!drawn)

@@ -105,6 +105,11 @@ std::int64_t TnDMPowerParam::ParamInteiro(std::string_view alias, std::int64_t p
     }
 }
 
+Value TnDMPowerParam::ParamInteiroOuNulo(std::string_view alias) {
+    if (npqPowerParam().Param(alias).IsEmpty()) return Value();
+    return Value(static_cast<long long>(ParamInteiro(alias)));
+}
+
 Date TnDMPowerParam::ParamData(std::string_view alias) { return npqPowerParam().Param(alias).AsDate(); }
 
 double TnDMPowerParam::ParamValor(std::string_view alias) { return npqPowerParam().Param(alias).AsFloat(); }

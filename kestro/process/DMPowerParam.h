@@ -63,6 +63,8 @@ public:
     // The parameter's value in its own type: `padrao`, the zero date or 0.0 when unfilled. A text
     // or combo item gives its code as a number (`padrao` when it is none), a check list its bit set.
     std::int64_t ParamInteiro(std::string_view alias, std::int64_t padrao = 0);
+    // An optional integer as it goes to a column: Null when unfilled.
+    Value ParamInteiroOuNulo(std::string_view alias);
     Date ParamData(std::string_view alias);
     double ParamValor(std::string_view alias);
     // Drops the kept values of every parameter.
@@ -74,6 +76,9 @@ public:
     // The run as the framework does it. True when the work ended without an exception; false
     // after an error (written to the tree as an error line) or a silent abort.
     bool ExecutarPeloFramework();
+    // Work a person finishes in the window (rows chosen in a grid, then "Gravar"): job mode
+    // refuses it rather than run the part before the choice and report nothing done.
+    virtual bool SoPelaJanela() const { return false; }
     // A consultation whose last run found nothing to show (it said so): whoever opened it to show
     // its result opens no window for it.
     virtual bool NadaAMostrar() { return false; }

@@ -107,6 +107,14 @@ void TnpqParamItem::VerificarFaixa(std::int64_t value) const {
                                               Titulo(), FMinimo, FMaximo));
 }
 
+Value TnpqParamItem::VerificarValor(double value) const {
+    if (std::fabs(value) > ValorMaximo)
+        throw EnParam(FDef.Alias, fmt::format("O valor {} não cabe no campo \"{}\" (aceita de {} a {})",
+                                              FormatarValorBr(value, 2), Titulo(), FormatarValorBr(-ValorMaximo, 2),
+                                              FormatarValorBr(ValorMaximo, 2)));
+    return Value(value);
+}
+
 Value TnpqParamItem::VerificarAno(Date d) const {
     // The work adds years and months to what it is given: a year past these is no period of
     // anyone's books and would only fail later, far from here.
@@ -200,7 +208,7 @@ Value TnpqParamItem::ConverterTexto(const std::string& raw) const {
     case TnParamKind::Float: {
         auto number = ParseValorBr(text);
         if (!number || !std::isfinite(*number)) Recusar(raw);
-        return Value(*number);
+        return VerificarValor(*number);
     }
     case TnParamKind::Data: {
         Date d;
@@ -298,7 +306,7 @@ Value TnpqParamItem::Converter(const Value& value) const {
     case TnParamKind::Float:
         if (value.IsNumeric()) {
             if (!std::isfinite(value.AsFloat())) Recusar(value.AsString());
-            return Value(value.AsFloat());
+            return VerificarValor(value.AsFloat());
         }
         break;
     case TnParamKind::Data:

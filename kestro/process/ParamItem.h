@@ -98,6 +98,10 @@ public:
     static constexpr int AnoMinimo = 1900;
     static constexpr int AnoMaximo = 2100;
 
+    // Number items: what a money or quantity column holds with its cents exact in a double
+    // (NUMERIC(18,2) holds more, a double's cents stop being exact past this).
+    static constexpr double ValorMaximo = 9999999999999.99;
+
     // Company, branch and integer items: the values the column behind them holds (its type);
     // anything outside is refused. A value already set is checked again (and dropped if refused).
     void SetFaixa(std::int64_t minimo, std::int64_t maximo);
@@ -111,6 +115,7 @@ private:
     std::optional<std::string> CodigoDaLista(const std::string& text) const;
     [[noreturn]] void Recusar(const std::string& text) const;
     void VerificarFaixa(std::int64_t value) const;
+    Value VerificarValor(double value) const;
     Value VerificarAno(Date d) const;
     void SetEnabledByExpr(bool enabled) { FEnabledByExpr = enabled; }
 

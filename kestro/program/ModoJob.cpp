@@ -1,4 +1,5 @@
 #include "kestro/app/Context.h"
+#include "kestro/db/Database.h"
 #include "kestro/process/JobRunner.h"
 #include "kestro/program/ControleSenha.h"
 #include "kestro/program/Modos.h"
@@ -42,6 +43,26 @@ int ModoJob(Sessao& s) {
     if (!usuario) {
         s.Err << ControleSenha::MensagemInvalido << '\n';
         return NaoExecutou;
+    }
+    // The company and branch every process starts on are ones that exist.
+    if (s.Opcoes.Empresa &&
+        !s.Db.PegarTemRegistro("EMPRESA", "1", "CODIGOEMPRESA = :E", {{"E", static_cast<long long>(*s.Opcoes.Empresa)}})) {
+        s.Err << fmt::format("A empresa {} não está cadastrada.\n", *s.Opcoes.Empresa);
+        return NaoExecutou;
+    }
+    if (s.Opcoes.Estab) {
+        db::NamedParams params{{"B", static_cast<long long>(*s.Opcoes.Estab)}};
+        std::string where = "CODIGOESTAB = :B";
+        if (s.Opcoes.Empresa) {
+            where += " and CODIGOEMPRESA = :E";
+            params.push_back({"E", static_cast<long long>(*s.Opcoes.Empresa)});
+        }
+        if (!s.Db.PegarTemRegistro("ESTAB", "1", where, params)) {
+            s.Err << (s.Opcoes.Empresa
+                          ? fmt::format("A filial {} não está cadastrada na empresa {}.\n", *s.Opcoes.Estab, *s.Opcoes.Empresa)
+                          : fmt::format("A filial {} não está cadastrada.\n", *s.Opcoes.Estab));
+            return NaoExecutou;
+        }
     }
     app::Globals& globals = s.Ctx.GetGlobals();
     globals.SetUsuarioAutenticado(usuario->Codigo, usuario->Nome);

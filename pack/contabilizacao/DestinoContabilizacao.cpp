@@ -71,11 +71,22 @@ void TOvexDestinoBancoDados::ProcessarGrupoLancamentos(TGrupoLancamento& grupo, 
     TOvexRespositorioContabilizacao::GravarGrupoLancamentos(FContext, grupo);
 }
 
+TOvexDestinoArquivo::TOvexDestinoArquivo(kestro::app::Context& context) : TOvexDestinoContabilizacao(context) {}
+
+TOvexDestinoArquivo::~TOvexDestinoArquivo() = default;
+
 void TOvexDestinoArquivo::ProcessarGrupoLancamentos(TGrupoLancamento& grupo, const std::string& destino) {
     if (grupo.Count() == 0) return;
     const std::vector<std::string> linhas = GerarLinhas(grupo);
     const std::string nome = NomeArquivo(grupo, kestro::Trim(destino));
-    FArquivo = kestro::GravarConteudoEmArquivo(linhas, nome, ".txt");
+    FPendente = kestro::PrepararConteudoEmArquivo(linhas, nome, ".txt");
+}
+
+void TOvexDestinoArquivo::Confirmar() {
+    if (!FPendente) return;
+    FPendente->Confirmar();
+    FArquivo = FPendente->Path();
+    FPendente.reset();
     ControleMensagem(FContext).AddConfirmacao("Arquivo gerado com sucesso: " + FArquivo);
 }
 

@@ -29,7 +29,7 @@ constexpr const char* MsgSemExercicio = "Empresa não possui exercício social d
 // The tables that hold rows of an item, which lose those of the written-off items; the charge
 // tables are emptied whole afterwards, and the items themselves go last.
 constexpr const char* TabelasDoItem[] = {"PATRIMONIOOBJBAIXA", "PATRIMONIOOBJCCUSTO", "PATRIMONIOOBJGRUPO",
-                                         "PATRIMONIOOBJLFISICO", "PATRIMONIOOBJPERC"};
+                                         "PATRIMONIOOBJGRUPOCRED", "PATRIMONIOOBJLFISICO", "PATRIMONIOOBJPERC"};
 
 } // namespace
 

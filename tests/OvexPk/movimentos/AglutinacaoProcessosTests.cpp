@@ -25,6 +25,7 @@ namespace ovex::test {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 class AglutinacaoProcessos : public MovimentosFixture {
 protected:
@@ -206,6 +207,40 @@ TEST_F(AglutinacaoProcessos, AlterarQuantidadeRecusaBemMovimentado) {
         EXPECT_THAT(out.str(), HasSubstr(mensagem));
     }
     EXPECT_DOUBLE_EQ(Valor("select QUANTIDADE from PATBEM where CODIGOBEM = " + std::to_string(a)).AsFloat(), 1);
+}
+
+// The merge and the split are chosen in their grids and saved with "Gravar": by --job nothing
+// would be saved, so job mode refuses them and says where they run.
+TEST_F(AglutinacaoProcessos, AglutinarEDesmembrarPorJobSaoRecusados) {
+    const auto bem = BemSemDepreciacao(100);
+    for (const char* classe : {"TOvexDPAglutinarBem", "TOvexDPDesmembrarBem"}) {
+        SCOPED_TRACE(classe);
+        std::ostringstream out, err;
+        EXPECT_EQ(kestro::ExecutarJob(Ctx(), classe, {{"pCodigoEmpresa", "1"}, {"pCodigoBem", std::to_string(bem)}},
+                                      out, err),
+                  2);
+        EXPECT_THAT(err.str(), HasSubstr("é feito na sua janela"));
+        EXPECT_THAT(err.str(), HasSubstr("Abra-o pelo menu do programa"));
+        EXPECT_EQ(out.str(), "");
+    }
+    EXPECT_EQ(Valor("select count(*) from PATBEM").AsInteger(), 1);
+}
+
+// A quantity no column keeps exact is refused as it is typed, not written as done.
+TEST_F(AglutinacaoProcessos, AlterarQuantidadeRecusaValorQueNaoCabe) {
+    const auto bem = BemFiscal(1, 10);
+    for (const char* quantidade : {"100000000000000000000", "10.000.000.000.000"}) {
+        SCOPED_TRACE(quantidade);
+        std::ostringstream out, err;
+        EXPECT_EQ(kestro::ExecutarJob(Ctx(), "TOvexDPAlterarQuantidadeBem",
+                                      {{"pCodigoEmpresa", "1"}, {"pCodigoBem", std::to_string(bem)}, {"pQuantidade", quantidade}},
+                                      out, err),
+                  1);
+        EXPECT_THAT(out.str(), HasSubstr("não cabe no campo \"Quantidade\" (aceita de -9.999.999.999.999,99 a "
+                                         "9.999.999.999.999,99)"));
+        EXPECT_THAT(out.str(), Not(HasSubstr("sucesso")));
+    }
+    EXPECT_DOUBLE_EQ(Valor("select QUANTIDADE from PATBEM").AsFloat(), 10);
 }
 
 } // namespace

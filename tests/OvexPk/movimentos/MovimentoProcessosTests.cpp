@@ -274,7 +274,7 @@ TEST_F(MovimentoProcessos, TransferenciaEmLoteComUmBemRecusado) {
     EXPECT_THAT(Arvore(),
                 ElementsAre("0 Erro ao transferir o bem " + std::to_string(recente) +
                                 ":A data da transferência não pode ser anterior à data de aquisição do bem!",
-                            "5 Processo finalizado."));
+                            "1 Processo finalizado. Bens transferidos: 5; recusados: 1."));
     for (auto bem : bons)
         EXPECT_EQ(Db().ExecutarSQL(
                           "select CODIGOESTAB from PATBEMCONTACONTABIL where CODIGOBEM = :B and DATAFINAL is "
@@ -304,7 +304,8 @@ TEST_F(MovimentoProcessos, TransferenciaEmLoteCanceladaNaoDizFinalizado) {
     });
     ASSERT_TRUE(p.ExecutarPeloFramework());
     pack::RegeneracaoBem(Ctx()).SetRegerarCreditosDacon({});
-    EXPECT_THAT(Arvore(), ElementsAre("1 Processo cancelado pelo usuário: 2 de 4 bens processados."));
+    EXPECT_THAT(Arvore(),
+                ElementsAre("1 Processo cancelado pelo usuário: 2 de 4 bens processados. Bens transferidos: 2; recusados: 0."));
     for (std::size_t i = 0; i < bens.size(); ++i)
         EXPECT_EQ(Db().ExecutarSQL("select CODIGOESTAB from PATBEMCONTACONTABIL where CODIGOBEM = :B and DATAFINAL is "
                                    "null",

@@ -84,11 +84,15 @@ void BemFixture::Contabilizar(int empresa, int estab, kestro::Date dia) {
 
 void BemFixture::InserirCfgBem(std::int64_t codigo, std::int64_t bem, int tipoDepreciacao,
                                kestro::Date inicio) {
-    Inserir("PATCFGBEM", {{"CODIGOCFGBEM", Value(static_cast<long long>(codigo))},
-                          {"CODIGOEMPRESA", 1},
-                          {"CODIGOBEM", Value(static_cast<long long>(bem))},
-                          {"TIPODEPRECIACAO", tipoDepreciacao},
-                          {"DATAINICIAL", inicio}});
+    kestro::db::NamedParams campos{{"CODIGOCFGBEM", Value(static_cast<long long>(codigo))},
+                                   {"CODIGOEMPRESA", 1},
+                                   {"CODIGOBEM", Value(static_cast<long long>(bem))},
+                                   {"TIPODEPRECIACAO", tipoDepreciacao},
+                                   {"DATAINICIAL", inicio}};
+    // What the register demands of a corporate method, so the row can be charged by.
+    if (tipoDepreciacao != 1) campos.push_back({"VALORSOCIETARIO", 1000.0});
+    if (tipoDepreciacao == 2 || tipoDepreciacao == 3 || tipoDepreciacao == 5) campos.push_back({"VIDAUTIL", 60});
+    Inserir("PATCFGBEM", campos);
 }
 
 long long BemFixture::Contar(const std::string& tabela, const std::string& where) {

@@ -376,7 +376,7 @@ TEST_F(JanelaMovimento, TransferirPelaJanelaCancelarETransferirEmLote) {
         },
         "transferir_lote.png");
     Ctx().Apresentar(*lote, true);
-    ASSERT_EQ(FLinhas, std::vector<std::string>{"Processo finalizado."});
+    ASSERT_EQ(FLinhas, std::vector<std::string>{"Processo finalizado. Bens transferidos: 2; recusados: 0."});
     for (auto b : {bem, outro})
         EXPECT_EQ(
             Db().ExecutarSQL("select CODIGOESTAB from PATBEMCONTACONTABIL where CODIGOBEM = :B and DATAFINAL "
