@@ -18,9 +18,6 @@ struct FormControl {
     std::string FPage{};    // the page it sits on; empty: the main area
     std::string FBinding{}; // Grid and Tree: the data set; Button: the action; Field/Parameter: the name
                             // bound (FName when empty)
-    // Grids of a page with the same strip sit side by side in a band below the page's other
-    // controls, each under its caption as a title.
-    std::string FFaixa{};
 };
 
 class FormModel {

@@ -70,7 +70,7 @@ void Preencher(TnClientDataSet& ds, const kestro::db::SQLDataSet& r) {
 
 } // namespace
 
-TOvexDPConsultaAglutinado::TOvexDPConsultaAglutinado(kestro::app::Context& context) : TnDMPowerParam(context) {
+TOvexDPConsultaAglutinado::TOvexDPConsultaAglutinado(kestro::app::Context& context) : TnDMPowerParamConsulta(context) {
     FMestre.CreateDataSet(Campos(false));
     FDetalhe.CreateDataSet(Campos(true));
     FMestre.SetLogChanges(false);
@@ -83,8 +83,12 @@ TOvexDPConsultaAglutinado::TOvexDPConsultaAglutinado(kestro::app::Context& conte
     }
     FGerenteMestre.SetTotais({"ValorPatrimonio"});
     FGerenteDetalhe.SetTotais({"ValorPatrimonio"});
-    // The merged items below follow the merge the person stands on.
-    FMestre.AfterScroll = [this](TnClientDataSet&) { MostrarDetalhe(); };
+    // The merges, and below them the items merged into the one the person stands on.
+    kestro::TnAbaConsulta& aba = CriarAba(PaginaAglutinacoes, "Aglutinações");
+    aba.AddGrade(GradeMestre, FMestre, FGerenteMestre);
+    aba.AddGrade(GradeDetalhe, FDetalhe, FGerenteDetalhe, kestro::TnPapelGrade::Detalhe)
+        .SetTitulo("Itens Aglutinados")
+        .SetMestre(FMestre, "CodigoPatrimonioObjCtb", "CodigoPat");
 }
 
 void TOvexDPConsultaAglutinado::GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,
@@ -113,28 +117,8 @@ void TOvexDPConsultaAglutinado::DataModuleCreate() {
               [this] { FGerenteMestre.AbrirLinhaAtual(GetContext()); });
 }
 
-void TOvexDPConsultaAglutinado::DepoisConfigurar(kestro::ui::FormModel& form) {
-    form.AddPage(PaginaAglutinacoes, "Aglutinações");
-    form.Add({.FKind = kestro::ui::ControlKind::Grid, .FName = GradeMestre, .FPage = PaginaAglutinacoes,
-              .FBinding = FMestre.Name()});
-    form.Add({.FKind = kestro::ui::ControlKind::Grid, .FName = GradeDetalhe, .FCaption = "Itens Aglutinados",
-              .FPage = PaginaAglutinacoes, .FBinding = FDetalhe.Name(), .FFaixa = "pnlDetalhe"});
-}
-
-TnClientDataSet* TOvexDPConsultaAglutinado::DataSetPorNome(std::string_view nome) {
-    if (kestro::SameText(nome, FMestre.Name())) return &FMestre;
-    if (kestro::SameText(nome, FDetalhe.Name())) return &FDetalhe;
-    return nullptr;
-}
-
-kestro::TnGerenteDBGrid* TOvexDPConsultaAglutinado::GerentePorGrade(std::string_view grade) {
-    if (kestro::SameText(grade, GradeMestre)) return &FGerenteMestre;
-    if (kestro::SameText(grade, GradeDetalhe)) return &FGerenteDetalhe;
-    return nullptr;
-}
-
 void TOvexDPConsultaAglutinado::ValidarDado() {
-    TnDMPowerParam::ValidarDado();
+    TnDMPowerParamConsulta::ValidarDado();
     TnPeriodoConsulta periodo;
     periodo.Ler(*this);
     FCodigoEmpresa = periodo.Empresa;
@@ -161,15 +145,8 @@ void TOvexDPConsultaAglutinado::LimparDados() {
     }
 }
 
-void TOvexDPConsultaAglutinado::MostrarDetalhe() {
-    if (!FDetalhe.Active()) return;
-    const Value item = FMestre.Active() && !FMestre.IsEmpty() ? FMestre.FieldByName("CodigoPatrimonioObjCtb").Value()
-                                                              : Value(std::int64_t(-1));
-    FDetalhe.SetRange({item}, {item});
-}
-
 void TOvexDPConsultaAglutinado::Executar() {
-    TnDMPowerParam::Executar();
+    TnDMPowerParamConsulta::Executar();
     LimparDados();
     const std::string filtro = GetFiltroParams();
     {
@@ -186,7 +163,7 @@ void TOvexDPConsultaAglutinado::Executar() {
         CarregarAglutinados(filtro);
     }
     FMestre.First();
-    MostrarDetalhe();
+    if (kestro::TnGradeConsulta* detalhe = Grade(GradeDetalhe)) detalhe->AtualizarMestre();
 }
 
 void TOvexDPConsultaAglutinado::CarregarAglutinacao(const std::string& filtro) {

@@ -4,15 +4,14 @@
 // double click (or "Abrir Cadastro") opens the item register on the row's item. It only reads.
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/data/GerenteDBGrid.h"
-#include "kestro/process/DMPowerParam.h"
-#include "kestro/process/FonteGrades.h"
+#include "kestro/process/DMPowerParamConsulta.h"
 
 #include <string>
 #include <string_view>
 
 namespace ovex {
 
-class TOvexDPConsultaAglutinado : public kestro::TnDMPowerParam, public kestro::TnFonteGrades {
+class TOvexDPConsultaAglutinado : public kestro::TnDMPowerParamConsulta {
 public:
     explicit TOvexDPConsultaAglutinado(kestro::app::Context& context);
 
@@ -26,20 +25,16 @@ public:
     kestro::TnClientDataSet& nClientDataSet() { return FMestre; }
     // The merged items of the current master row only.
     kestro::TnClientDataSet& cdsDetalhe() { return FDetalhe; }
-    kestro::TnClientDataSet* DataSetPorNome(std::string_view nome) override;
-    kestro::TnGerenteDBGrid* GerentePorGrade(std::string_view grade) override;
 
 protected:
     void CriarParametros() override;
     void DataModuleCreate() override;
-    void DepoisConfigurar(kestro::ui::FormModel& form) override;
 
 private:
     std::string GetFiltroParams();
     void CarregarAglutinacao(const std::string& filtro);
     void CarregarAglutinados(const std::string& filtro);
     void LimparDados();
-    void MostrarDetalhe();
 
     int FCodigoEmpresa = 0;
     kestro::Date FDataInicial, FDataFinal;

@@ -51,16 +51,6 @@ std::string DescricaoComChapa(const Value& chapa, const Value& descricao) {
     return "Chap.:" + Texto(chapa) + " - Desc.:" + Texto(descricao);
 }
 
-const char* NomeTipoBaixa(std::int64_t tipo) {
-    switch (tipo) {
-    case 1: return "Venda";
-    case 2: return "Perda";
-    case 3: return "Transferência";
-    case 4: return "Aglutinação";
-    default: return "";
-    }
-}
-
 // The fields both lists take from the item, its object, account and branch.
 void PreencherItem(TnClientDataSet& lista, const kestro::db::SQLDataSet& r) {
     const auto c = [&](const char* nome) -> const Value& { return r.FieldByName(nome); };
@@ -84,7 +74,7 @@ void PreencherItem(TnClientDataSet& lista, const kestro::db::SQLDataSet& r) {
 
 } // namespace
 
-TOvexDPConsultaItem::TOvexDPConsultaItem(kestro::app::Context& context) : TnDMPowerParam(context) {
+TOvexDPConsultaItem::TOvexDPConsultaItem(kestro::app::Context& context) : TnDMPowerParamConsulta(context) {
     FLista.CreateDataSet({
         {.Name = "CodigoPatrimonioObjCtb", .Type = TnFieldType::Integer, .Visible = false},
         {.Name = "ApelidoEstab", .Type = TnFieldType::Text, .Size = 10, .DisplayLabel = "Filial"},
@@ -116,8 +106,7 @@ TOvexDPConsultaItem::TOvexDPConsultaItem(kestro::app::Context& context) : TnDMPo
     FBaixa.CreateDataSet({
         {.Name = "CodigoPatrimonioObjCtb", .Type = TnFieldType::Integer, .DisplayLabel = "Nro Lcto"},
         {.Name = "Baixa", .Type = TnFieldType::Integer, .DisplayLabel = "Baixa"},
-        {.Name = "TipoBaixa", .Type = TnFieldType::Integer, .Visible = false},
-        {.Name = "DescrTipoBaixa", .Type = TnFieldType::Text, .Size = 15, .DisplayLabel = "Tipo Baixa"},
+        {.Name = "TipoBaixa", .Type = TnFieldType::Integer, .DisplayLabel = "Tipo Baixa"},
         {.Name = "DataBaixa", .Type = TnFieldType::Date, .DisplayLabel = "Data Baixa"},
         {.Name = "ValorBaixa", .Type = TnFieldType::Float, .DisplayLabel = "Valor Baixa"},
         {.Name = "QuantidadeBaixa", .Type = TnFieldType::Integer, .DisplayLabel = "Quantidade"},
@@ -143,14 +132,25 @@ TOvexDPConsultaItem::TOvexDPConsultaItem(kestro::app::Context& context) : TnDMPo
         kestro::ConfigurarGridFields(*g);
         g->SetAbrirCadastro({"TOvexDMPatrimonioObjCtb", "CodigoPatrimonioObjCtb"});
     }
-    FGerente.SetOrdenar(true);
-    FGerente.SetBarraPesquisa(true);
+    FGerenteGridBaixa.SetLegendas("TipoBaixa", "Venda=1;Perda=2;Transferência=3;Aglutinação=4");
     FGerente.SetTotais({"ValorPatrimonio", "Encargos", "ValorResidual"});
     // Partial write-offs in red.
     FGerente.SetOnDrawDataCell(
         [](const kestro::TnLinhaGrade& linha, const kestro::TnColunaGrid&, kestro::TnEstiloCelula& estilo) {
             if (linha.Valor("BaixaParcial").AsInteger() == 1) estilo.CorFonte = "#ff0000";
         });
+    // The list, and below it the panels of its write-offs and shares; the marker at the top right.
+    kestro::TnAbaConsulta& aba = CriarAba(PaginaItens, "Itens");
+    aba.SetSempreVisivel();
+    aba.AddGrade(GradeItens, FLista, FGerente).SetPesquisa(true);
+    aba.AddGrade(GradeBaixas, FBaixa, FGerenteGridBaixa, kestro::TnPapelGrade::Painel).SetTitulo("Baixas");
+    aba.AddGrade(GradeCCusto, FCCusto, FGerenteGridCCusto, kestro::TnPapelGrade::Painel)
+        .SetTitulo("Centros de Custo")
+        .SetVisivel([this] { return UsaCentroCusto(); });
+    aba.AddGrade(GradeLFisico, FLFisico, FGerenteGridLFisico, kestro::TnPapelGrade::Painel)
+        .SetTitulo("Locais Físicos")
+        .SetVisivel([this] { return UsaLocalFisico(); });
+    aba.SetCabecalho({.DataSet = &FLista, .Linhas = {}, .Destaque = [this] { return Marcador(); }});
 }
 
 void TOvexDPConsultaItem::GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,
@@ -189,56 +189,25 @@ void TOvexDPConsultaItem::DataModuleCreate() {
               [this] { FGerente.AbrirLinhaAtual(GetContext()); });
 }
 
-void TOvexDPConsultaItem::DepoisConfigurar(kestro::ui::FormModel& form) {
+void TOvexDPConsultaItem::DepoisConfigurar(kestro::ui::FormModel&) {
     FCodigoEmpresa = int(kestro::StrToIntDef(GetContext().GetGlobals().ExternalVar("gCodigoEmpresa"), 0));
-    form.AddPage(PaginaItens, "Itens");
-    form.Add({.FKind = kestro::ui::ControlKind::Grid, .FName = GradeItens, .FPage = PaginaItens,
-              .FBinding = FLista.Name()});
-    form.Add({.FKind = kestro::ui::ControlKind::Grid, .FName = GradeBaixas, .FCaption = "Baixas", .FPage = PaginaItens,
-              .FBinding = FBaixa.Name(), .FFaixa = "pnlInferior"});
-    form.Add({.FKind = kestro::ui::ControlKind::Grid, .FName = GradeCCusto, .FCaption = "Centros de Custo",
-              .FPage = PaginaItens, .FBinding = FCCusto.Name(), .FFaixa = "pnlInferior"});
-    form.Add({.FKind = kestro::ui::ControlKind::Grid, .FName = GradeLFisico, .FCaption = "Locais Físicos",
-              .FPage = PaginaItens, .FBinding = FLFisico.Name(), .FFaixa = "pnlInferior"});
 }
 
-TnClientDataSet* TOvexDPConsultaItem::DataSetPorNome(std::string_view nome) {
-    for (TnClientDataSet* ds : {&FLista, &FBaixa, &FCCusto, &FLFisico})
-        if (kestro::SameText(nome, ds->Name())) return ds;
-    return nullptr;
-}
-
-kestro::TnGerenteDBGrid* TOvexDPConsultaItem::GerentePorGrade(std::string_view grade) {
-    if (kestro::SameText(grade, GradeItens)) return &FGerente;
-    if (kestro::SameText(grade, GradeBaixas)) return &FGerenteGridBaixa;
-    if (kestro::SameText(grade, GradeCCusto)) return &FGerenteGridCCusto;
-    if (kestro::SameText(grade, GradeLFisico)) return &FGerenteGridLFisico;
-    return nullptr;
-}
-
-bool TOvexDPConsultaItem::UsaCentroCusto() const {
+bool TOvexDPConsultaItem::UsaCentroCusto() {
     return FCodigoEmpresa > 0 && pack::ControleEstab(GetContext()).AsBoolean(FCodigoEmpresa, 1, "UtilCentroCusto");
 }
 
-bool TOvexDPConsultaItem::UsaLocalFisico() const {
+bool TOvexDPConsultaItem::UsaLocalFisico() {
     return FCodigoEmpresa > 0 && pack::ControleEstab(GetContext()).AsBoolean(FCodigoEmpresa, 1, "UtilLocalFisico");
 }
 
-bool TOvexDPConsultaItem::GradeVisivel(std::string_view grade) const {
-    if (kestro::SameText(grade, GradeCCusto)) return UsaCentroCusto();
-    if (kestro::SameText(grade, GradeLFisico)) return UsaLocalFisico();
-    return true;
-}
-
-std::string TOvexDPConsultaItem::MarcadorPagina(std::string_view pagina) const {
-    if (FEmExecucao || !kestro::SameText(pagina, PaginaItens)) return {};
-    auto& lista = const_cast<TnClientDataSet&>(FLista);
-    if (!lista.Active() || lista.IsEmpty()) return {};
-    return lista.FieldByName("BaixaParcial").AsInteger() == 1 ? "Baixa Parcial" : "";
+std::string TOvexDPConsultaItem::Marcador() {
+    if (!TemForm() || FEmExecucao || !FLista.Active() || FLista.IsEmpty() || FLista.Eof()) return {};
+    return FLista.FieldByName("BaixaParcial").AsInteger() == 1 ? "Baixa Parcial" : "";
 }
 
 void TOvexDPConsultaItem::ValidarDado() {
-    TnDMPowerParam::ValidarDado();
+    TnDMPowerParamConsulta::ValidarDado();
     TnPeriodoConsulta periodo;
     periodo.Ler(*this);
     FCodigoEmpresa = periodo.Empresa;
@@ -283,7 +252,7 @@ void TOvexDPConsultaItem::LimparDados() {
 }
 
 void TOvexDPConsultaItem::Executar() {
-    TnDMPowerParam::Executar();
+    TnDMPowerParamConsulta::Executar();
     const std::int64_t tipo = ParamInteiro("pItem", 1);
     FEmExecucao = true;
     struct Religar {
@@ -437,7 +406,6 @@ void TOvexDPConsultaItem::CarregarPaineis(const std::set<std::int64_t>& itens) {
         FBaixa.FieldByName("CodigoPatrimonioObjCtb").SetValue(baixas->Field(0));
         FBaixa.FieldByName("Baixa").SetValue(baixas->Field(1));
         FBaixa.FieldByName("TipoBaixa").SetValue(baixas->Field(2));
-        FBaixa.FieldByName("DescrTipoBaixa").SetValue(std::string(NomeTipoBaixa(baixas->Field(2).AsInteger())));
         FBaixa.FieldByName("DataBaixa").SetValue(baixas->Field(3));
         FBaixa.FieldByName("ValorBaixa").SetValue(baixas->Field(4));
         FBaixa.FieldByName("QuantidadeBaixa").SetValue(baixas->Field(5));

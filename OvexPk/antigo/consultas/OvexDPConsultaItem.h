@@ -8,8 +8,7 @@
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/db/Params.h"
 #include "kestro/data/GerenteDBGrid.h"
-#include "kestro/process/DMPowerParam.h"
-#include "kestro/process/FonteGrades.h"
+#include "kestro/process/DMPowerParamConsulta.h"
 
 #include <cstdint>
 #include <set>
@@ -18,7 +17,7 @@
 
 namespace ovex {
 
-class TOvexDPConsultaItem : public kestro::TnDMPowerParam, public kestro::TnFonteGrades {
+class TOvexDPConsultaItem : public kestro::TnDMPowerParamConsulta {
 public:
     explicit TOvexDPConsultaItem(kestro::app::Context& context);
 
@@ -36,10 +35,9 @@ public:
     kestro::TnClientDataSet& cdsLFisico() { return FLFisico; }
     kestro::TnGerenteDBGrid& Gerente() { return FGerente; }
 
-    kestro::TnClientDataSet* DataSetPorNome(std::string_view nome) override;
-    kestro::TnGerenteDBGrid* GerentePorGrade(std::string_view grade) override;
-    bool GradeVisivel(std::string_view grade) const override;
-    std::string MarcadorPagina(std::string_view pagina) const override;
+    // On its form, "Baixa Parcial" while the current row is a partial write-off (and no run is
+    // filling the list).
+    std::string Marcador();
 
     static constexpr const char* PaginaItens = "tabItens";
 
@@ -55,8 +53,8 @@ private:
     // The write-offs and latest shares of the listed items, for the panels below the list.
     void CarregarPaineis(const std::set<std::int64_t>& itens);
     void LimparDados();
-    bool UsaCentroCusto() const;
-    bool UsaLocalFisico() const;
+    bool UsaCentroCusto();
+    bool UsaLocalFisico();
 
     int FCodigoEmpresa = 0;
     kestro::Date FDataInicial, FDataFinal;

@@ -46,7 +46,7 @@ std::int64_t TnListaClientDataSet::GetOrdemIndexByIndex(int i) {
     return FLista.FieldByName("CodigoObjeto").AsInteger();
 }
 
-TOvexDPConsultaTransferencia::TOvexDPConsultaTransferencia(kestro::app::Context& context) : TnDMPowerParam(context) {
+TOvexDPConsultaTransferencia::TOvexDPConsultaTransferencia(kestro::app::Context& context) : TnDMPowerParamConsulta(context) {
     FObjeto.CreateDataSet({{.Name = "CodigoObjeto", .Type = TnFieldType::Integer},
                            {.Name = "Descricao", .Type = TnFieldType::Text, .Size = 30},
                            {.Name = "Category", .Type = TnFieldType::Text, .Size = 200}});
@@ -126,29 +126,10 @@ void TOvexDPConsultaTransferencia::DataModuleCreate() {
     });
     AddAction("actAbrirCadastro", "Abrir Cadastro", "Abrir o cadastro do item da linha", "Ctrl+Enter",
               [this] { FGerente.AbrirLinhaAtual(GetContext()); });
-}
-
-void TOvexDPConsultaTransferencia::DepoisConfigurar(kestro::ui::FormModel& form) {
-    form.AddPage(PaginaTransferencia, "Transferência");
-    FPodeChange = false;
-    form.Add({.FKind = kestro::ui::ControlKind::Tree, .FName = NomeArvore, .FPage = PaginaTransferencia,
-              .FBinding = NomeArvore});
-    form.Add({.FKind = kestro::ui::ControlKind::Grid, .FName = GradeTransferencia, .FPage = PaginaTransferencia,
-              .FBinding = FLista.Name()});
-}
-
-TnClientDataSet* TOvexDPConsultaTransferencia::DataSetPorNome(std::string_view nome) {
-    if (kestro::SameText(nome, FLista.Name())) return &FLista;
-    if (kestro::SameText(nome, FObjeto.Name())) return &FObjeto;
-    return nullptr;
-}
-
-kestro::TnGerenteDBGrid* TOvexDPConsultaTransferencia::GerentePorGrade(std::string_view grade) {
-    return kestro::SameText(grade, GradeTransferencia) ? &FGerente : nullptr;
-}
-
-kestro::TnTreeView* TOvexDPConsultaTransferencia::ArvorePorNome(std::string_view nome) {
-    return kestro::SameText(nome, NomeArvore) ? &FArvore : nullptr;
+    // The tree, and below it the row of the node selected.
+    kestro::TnAbaConsulta& aba = CriarAba(PaginaTransferencia, "Transferência");
+    aba.SetArvore(NomeArvore, FArvore);
+    aba.AddGrade(GradeTransferencia, FLista, FGerente).SetOrdenar(false);
 }
 
 std::string TOvexDPConsultaTransferencia::Caminho(int no) const {
@@ -159,7 +140,7 @@ std::string TOvexDPConsultaTransferencia::Caminho(int no) const {
 }
 
 void TOvexDPConsultaTransferencia::ValidarDado() {
-    TnDMPowerParam::ValidarDado();
+    TnDMPowerParamConsulta::ValidarDado();
     TnPeriodoConsulta periodo;
     periodo.Ler(*this);
     FCodigoEmpresa = periodo.Empresa;
@@ -198,7 +179,7 @@ void TOvexDPConsultaTransferencia::LimparDados() {
 }
 
 void TOvexDPConsultaTransferencia::Executar() {
-    TnDMPowerParam::Executar();
+    TnDMPowerParamConsulta::Executar();
     FPodeChange = false;
     kestro::TnControlesDesligados desligados(FLista);
     LimparDados();

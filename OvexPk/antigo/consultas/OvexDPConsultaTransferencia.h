@@ -6,8 +6,7 @@
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/data/GerenteDBGrid.h"
 #include "kestro/db/Params.h"
-#include "kestro/process/DMPowerParam.h"
-#include "kestro/process/FonteGrades.h"
+#include "kestro/process/DMPowerParamConsulta.h"
 #include "kestro/process/GerenteArvore.h"
 
 #include <cstdint>
@@ -35,7 +34,7 @@ private:
     kestro::TnClientDataSet& FLista;
 };
 
-class TOvexDPConsultaTransferencia : public kestro::TnDMPowerParam, public kestro::TnFonteGrades {
+class TOvexDPConsultaTransferencia : public kestro::TnDMPowerParamConsulta {
 public:
     explicit TOvexDPConsultaTransferencia(kestro::app::Context& context);
 
@@ -49,9 +48,6 @@ public:
     // The node's path from the root, its texts joined by " > ".
     std::string Caminho(int no) const;
 
-    kestro::TnClientDataSet* DataSetPorNome(std::string_view nome) override;
-    kestro::TnGerenteDBGrid* GerentePorGrade(std::string_view grade) override;
-    kestro::TnTreeView* ArvorePorNome(std::string_view nome) override;
 
 protected:
     // The key field ("ContaCtb", "CODIGOCENTROCUSTO"), whose parameter is "p" + it.
@@ -73,7 +69,6 @@ protected:
                                     const std::string& descricao, bool objeto);
 
     void DataModuleCreate() override;
-    void DepoisConfigurar(kestro::ui::FormModel& form) override;
 
 private:
     std::string GetFiltroParams();

@@ -132,7 +132,7 @@ TEST_F(ConsultasAntigasJanela, ItensBaixadosEmVermelhoComPaineisEAberturaDoCadas
     EXPECT_EQ(grade.model()->index(0, 1).data(Qt::ForegroundRole).value<QBrush>().color(), QColor("#ff0000"));
     EXPECT_NE(grade.model()->index(1, 1).data(Qt::ForegroundRole).value<QBrush>().color(), QColor("#ff0000"));
     Clicar(grade, 0);
-    auto& marcador = Achar<QLabel>(*j.findChild<QTabWidget*>(), "MarcadortabItens");
+    auto& marcador = Achar<QLabel>(Achar<QWidget>(j, "tabItens"), "Destaque");
     EXPECT_TRUE(marcador.isVisible());
     EXPECT_EQ(Texto(marcador.text()), "Baixa Parcial");
     auto& baixas = Achar<QTableView>(j, "dbgBaixas");
@@ -142,7 +142,7 @@ TEST_F(ConsultasAntigasJanela, ItensBaixadosEmVermelhoComPaineisEAberturaDoCadas
     EXPECT_TRUE(Achar<QGroupBox>(j, "grpdbgCCusto").isVisible());
     Foto(j, "consulta_itens_baixados");
     Clicar(grade, 1);
-    EXPECT_FALSE(marcador.isVisible());
+    EXPECT_EQ(Texto(marcador.text()), "");
 
     // The register opens on the row's item.
     Clicar(grade, 2);

@@ -11,7 +11,7 @@
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/db/Database.h"
 #include "kestro/process/DMPowerParam.h"
-#include "kestro/process/FonteGrades.h"
+#include "kestro/process/DMPowerParamConsulta.h"
 #include "kestro/process/GerenteArvore.h"
 
 #include <gmock/gmock.h>
@@ -44,7 +44,7 @@ public:
         p->Executar();
         return p;
     }
-    // The rows of a list, each as "field=value" pairs of the fields named.
+    // The rows of a list, each as its fields' values joined by " | ".
     static std::vector<std::string> Linhas(kestro::TnClientDataSet& ds, const std::vector<std::string>& campos) {
         std::vector<std::string> linhas;
         for (ds.First(); !ds.Eof(); ds.Next()) {
@@ -57,16 +57,27 @@ public:
             }
             linhas.push_back(kestro::Join(celulas, " | "));
         }
+        ds.First(); // a master read through stands on its first row again, as after a run
         return linhas;
     }
+    static kestro::TnDMPowerParamConsulta& Consulta(kestro::TnDMPowerParam& p) {
+        return dynamic_cast<kestro::TnDMPowerParamConsulta&>(p);
+    }
     static kestro::TnClientDataSet& Lista(kestro::TnDMPowerParam& p, const char* nome = "nClientDataSet") {
-        kestro::TnClientDataSet* ds = kestro::DataSetDoForm(p, nome);
+        kestro::TnClientDataSet* ds = Consulta(p).DataSetPorNome(nome);
         if (!ds) throw std::logic_error(nome);
         return *ds;
     }
+    static kestro::TnTreeView& Arvore(kestro::TnDMPowerParam& p) {
+        kestro::TnTreeView* arvore = Consulta(p).ArvorePorNome("tvTransferencia");
+        if (!arvore) throw std::logic_error("tvTransferencia");
+        return *arvore;
+    }
+    static std::string Marcador(kestro::TnDMPowerParam& p) { return Consulta(p).Aba("tabItens")->Cabecalho().Destaque(); }
+    static bool Visivel(kestro::TnDMPowerParam& p, const char* grade) { return Consulta(p).Grade(grade)->Visivel(); }
     // Each node of the tree as its path from the root.
     static std::vector<std::string> Caminhos(kestro::TnDMPowerParam& p) {
-        kestro::TnTreeView& arvore = *kestro::ArvoreDoForm(p, "tvTransferencia");
+        kestro::TnTreeView& arvore = Arvore(p);
         std::vector<std::string> caminhos;
         for (int no : arvore.EmOrdem()) {
             std::string c;
@@ -121,7 +132,7 @@ TEST_F(ConsultasLegado, WrittenOffItemsGiveOneRowPerWriteOffWithItsShareOfTheCha
                 ElementsAre("1 | 1 | 2 | 15/02/2024 | 250,00 | 2 | 55,00 | 195,00 | 1 | Perda parcial",
                             "1 | 2 | 1 | 20/04/2024 | 750,00 | 8 | 180,00 | 570,00 | 0 | Venda do restante",
                             "10 | 1 | 3 | 10/03/2024 | 500,00 | 5 | 0,00 | 500,00 | 0 | Transferência"));
-    EXPECT_EQ(kestro::MarcadorDoForm(*p, "tabItens"), "");
+    EXPECT_EQ(Marcador(*p), "");
 
     // The earlier write-off outside the period still took its share before the sale.
     auto q = Rodar("TOvexDPConsultaItem", {{"pItem", "2"}, {"pDataInicial", "01/04/2024"}, {"pDataFinal", "30/04/2024"},
@@ -168,24 +179,24 @@ TEST_F(ConsultasLegado, PanelsBelowTheListAndTheMarker) {
     auto p = Rodar("TOvexDPConsultaItem",
                    {{"pItem", "2"}, {"pDataInicial", "01/01/2024"}, {"pDataFinal", "30/04/2024"}, {"pContaCtb", "1231"}},
                    true);
-    EXPECT_THAT(Linhas(Lista(*p, "cdsBaixa"), {"CodigoPatrimonioObjCtb", "Baixa", "DescrTipoBaixa", "ValorBaixa"}),
-                ElementsAre("1 | 1 | Perda | 250,00", "1 | 2 | Venda | 750,00", "10 | 1 | Transferência | 500,00"));
+    EXPECT_THAT(Linhas(Lista(*p, "cdsBaixa"), {"CodigoPatrimonioObjCtb", "Baixa", "TipoBaixa", "ValorBaixa"}),
+                ElementsAre("1 | 1 | 2 | 250,00", "1 | 2 | 1 | 750,00", "10 | 1 | 3 | 500,00"));
     EXPECT_THAT(Linhas(Lista(*p, "cdsCCusto"), {"CodigoPatrimonioObjCtb", "CentroCusto", "DataLctoPat", "Quantidade"}),
                 ElementsAre("1 | 5-Usinagem | 10/01/2024 | 5", "1 | 7-Montagem | 10/01/2024 | 5"));
     EXPECT_THAT(Linhas(Lista(*p, "cdsLFisico"), {"CodigoPatrimonioObjCtb", "LocalFisico"}),
                 ElementsAre("1 | 8-Galpão"));
-    EXPECT_TRUE(kestro::GradeVisivelDoForm(*p, "dbgCCusto"));
+    EXPECT_TRUE(Visivel(*p, "dbgCCusto"));
     // The marker shows while the current row is a partial write-off.
     kestro::TnClientDataSet& lista = Lista(*p);
     lista.First();
-    EXPECT_EQ(kestro::MarcadorDoForm(*p, "tabItens"), "Baixa Parcial");
+    EXPECT_EQ(Marcador(*p), "Baixa Parcial");
     lista.Next();
-    EXPECT_EQ(kestro::MarcadorDoForm(*p, "tabItens"), "");
+    EXPECT_EQ(Marcador(*p), "");
 
     Db().ExecutarSQLDireto("update CFGEMPRESAPAT set UTILCENTROCUSTO = '0' where CODIGOEMPRESA = 1");
     p->Executar();
-    EXPECT_FALSE(kestro::GradeVisivelDoForm(*p, "dbgCCusto"));
-    EXPECT_TRUE(kestro::GradeVisivelDoForm(*p, "dbgLFisico"));
+    EXPECT_FALSE(Visivel(*p, "dbgCCusto"));
+    EXPECT_TRUE(Visivel(*p, "dbgLFisico"));
     EXPECT_EQ(Lista(*p, "cdsCCusto").RecordCount(), 0);
     EXPECT_EQ(Lista(*p, "cdsLFisico").RecordCount(), 1);
 }
@@ -194,7 +205,7 @@ TEST_F(ConsultasLegado, TransferTreeByAccount) {
     // A > B and A > D made on 10/03, B > C on 20/04; the row split off by a partial write-off is no transfer.
     auto p = Rodar("TOvexDPConsultaTransCCtb", {{"pDataInicial", "01/01/2024"}, {"pDataFinal", "30/04/2024"}});
     EXPECT_THAT(Caminhos(*p), ElementsAre("10", "10>11", "10>11>12", "10>14"));
-    kestro::TnTreeView& arvore = *kestro::ArvoreDoForm(*p, "tvTransferencia");
+    kestro::TnTreeView& arvore = Arvore(*p);
     EXPECT_EQ(arvore.No(arvore.Primeiro()).Texto, "10 - 10 - 0 - Furadeira de bancada");
     // The grid shows the selected node's row only; the origin loaded by the chain has its row too.
     kestro::TnClientDataSet& grade = Lista(*p);
@@ -223,7 +234,7 @@ TEST_F(ConsultasLegado, TransferTreeByAccount) {
 TEST_F(ConsultasLegado, TransferTreesByCostCentreAndLocation) {
     auto p = Rodar("TOvexDPConsultaTransCCusto", {{"pDataInicial", "01/01/2024"}, {"pDataFinal", "30/04/2024"}});
     EXPECT_THAT(Caminhos(*p), ElementsAre("5", "5>7", "5>7>9"));
-    kestro::TnTreeView& arvore = *kestro::ArvoreDoForm(*p, "tvTransferencia");
+    kestro::TnTreeView& arvore = Arvore(*p);
     // A root centre is shown by its latest share.
     EXPECT_EQ(arvore.No(arvore.Primeiro()).Texto, "5 - 1 - 0 - TORNO MECÂNICO");
     EXPECT_THAT(Linhas(Lista(*p), {"CodigoPatrimonioObjCtb", "ContaCtb", "CodigoItem"}),
@@ -251,7 +262,7 @@ TEST_F(ConsultasLegado, TransferTreesByCostCentreAndLocation) {
 
 TEST_F(ConsultasLegado, TreePopupOpensAndClosesWithoutMovingTheGrid) {
     auto p = Rodar("TOvexDPConsultaTransCCtb", {{"pDataInicial", "01/01/2024"}, {"pDataFinal", "30/04/2024"}});
-    kestro::TnTreeView& arvore = *kestro::ArvoreDoForm(*p, "tvTransferencia");
+    kestro::TnTreeView& arvore = Arvore(*p);
     ASSERT_TRUE(arvore.ClicarMenu("miEncolherTodos"));
     for (const kestro::TnNoTree& n : arvore.Nos()) EXPECT_FALSE(n.Expandido);
     EXPECT_THAT(Linhas(Lista(*p), {"CodigoPatrimonioObjCtb"}), ElementsAre("10"));
