@@ -132,13 +132,6 @@ void TOvexDPConsultaTransferencia::DataModuleCreate() {
     aba.AddGrade(GradeTransferencia, FLista, FGerente).SetOrdenar(false);
 }
 
-std::string TOvexDPConsultaTransferencia::Caminho(int no) const {
-    std::string caminho;
-    for (int n = no; n >= 0; n = FArvore.No(n).Pai)
-        caminho = FArvore.No(n).Texto + (caminho.empty() ? "" : " > " + caminho);
-    return caminho;
-}
-
 void TOvexDPConsultaTransferencia::ValidarDado() {
     TnDMPowerParamConsulta::ValidarDado();
     TnPeriodoConsulta periodo;

@@ -45,8 +45,6 @@ public:
     kestro::TnTreeView& Arvore() { return FArvore; }
     kestro::TnClientDataSet& cdsObjeto() { return FObjeto; }
     kestro::TnClientDataSet& nClientDataSet() { return FLista; }
-    // The node's path from the root, its texts joined by " > ".
-    std::string Caminho(int no) const;
 
 
 protected:
