@@ -1,5 +1,6 @@
 set(KESTRO_QT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Apresentador.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ArvoreDados.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ArvoreMensagens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BarraProgresso.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Digitacao.cpp

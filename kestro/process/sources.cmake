@@ -5,6 +5,7 @@ kestro_add_library(kestro_process
     process/DMPowerParamGrid.cpp
     process/DMPowerParamInterno.cpp
     process/DMPowerParamTab.cpp
+    process/GerenteArvore.cpp
     process/FrmDlgScrollBox.cpp
     process/Existencia.cpp
     process/JobRunner.cpp
