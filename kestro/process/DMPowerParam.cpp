@@ -274,6 +274,7 @@ void TnDMPowerParam::SetarIconErro(TnMsgNode* node) { GetMsgTree().SetarIconErro
 bool TnDMPowerParam::TemErro() { return GetMsgTree().TemErro() || FMsgLista.TemErro(); }
 
 TnFraProgresso& TnDMPowerParam::GetProgresso() {
+    if (FProgressoExterno) return *FProgressoExterno;
     if (!FProgresso) {
         FProgresso = std::make_unique<TnFraProgresso>();
         FProgresso->SetOnCancelar([this] { FCancelar = true; });
@@ -283,7 +284,7 @@ TnFraProgresso& TnDMPowerParam::GetProgresso() {
 }
 
 void TnDMPowerParam::ProgressoDestruir() {
-    if (!FProgresso) return;
+    if (FProgressoExterno || !FProgresso) return;
     FProgresso->Ocultar(); // the observer hides the frame before the model goes
     FProgresso.reset();
 }

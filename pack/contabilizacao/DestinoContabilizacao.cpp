@@ -9,6 +9,7 @@
 #include "kestro/core/Numbers.h"
 #include "kestro/core/Text.h"
 #include "kestro/db/Database.h"
+#include "kestro/db/DatabaseError.h"
 #include "kestro/process/MsgTree.h"
 #include "kestro/process/ParamPanel.h"
 #include "kestro/ui/FormModel.h"
@@ -17,7 +18,9 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
+#include <unistd.h>
 
 namespace pack {
 
@@ -89,6 +92,7 @@ std::vector<std::string> TOvexDestinoArquivoDravik::GerarLinhas(TGrupoLancamento
                                      l->DataLcto.Month(), l->DataLcto.Year(), Inteiro(l->ContaCtbDebito),
                                      Inteiro(l->ContaCtbCredito), Decimal(l->Valor, '.'), Inteiro(l->CodigoHistCtb),
                                      compl_));
+        if (IncluirOrigem) linhas.back() += ", \"" + Limpo(l->ChaveOrigem, "\"", ' ') + "\"";
         for (const TLancamentoGerencialBase& g : l->Gerenciais)
             linhas.push_back(fmt::format("XX; {}, {}, {}", g.Natureza == 1 ? "D" : g.Natureza == -1 ? "C" : "",
                                          Inteiro(g.CodigoCentroCusto), Decimal(g.Valor, '.')));
@@ -218,6 +222,34 @@ std::vector<std::string> TOvexDestinoArquivoMoltra::GerarLinhas(TGrupoLancamento
         }
     }
     return linhas;
+}
+
+void ValidarArquivoContabilizacao(const std::string& alias, const std::string& texto) {
+    namespace fs = std::filesystem;
+    const std::string nome = kestro::Trim(texto);
+    if (nome.empty()) throw kestro::EnParam(alias, "Informe o nome do arquivo onde será gerado os lançamentos.");
+    fs::path pasta = fs::path(nome).parent_path();
+    if (pasta.empty()) pasta = ".";
+    std::error_code erro;
+    if (!fs::is_directory(pasta, erro))
+        throw kestro::EnParam(alias, "A pasta do arquivo não existe: " + pasta.string() + ".");
+    if (::access(pasta.c_str(), W_OK) != 0)
+        throw kestro::EnParam(alias, "Sem permissão para gravar na pasta do arquivo: " + pasta.string() + ".");
+    if (fs::is_directory(fs::path(nome), erro))
+        throw kestro::EnParam(alias, "Informe o nome do arquivo, não uma pasta: " + nome + ".");
+}
+
+void TravarFilialContabilizacao(kestro::app::Context& context, int empresa, int estab) {
+    try {
+        context.Db().ExecutarSQL("select CODIGOESTAB from ESTAB where CODIGOEMPRESA = :E and CODIGOESTAB = :B "
+                                 "with lock",
+                                 {{"E", empresa}, {"B", estab}});
+    } catch (const kestro::db::EDatabaseError& e) {
+        if (e.ErroBanco() != kestro::db::TipoErroBanco::Bloqueio) throw;
+        throw kestro::Exception(fmt::format(
+            "A filial {} está sendo contabilizada em outra estação de trabalho. Aguarde o término e execute novamente.",
+            estab));
+    }
 }
 
 std::unique_ptr<TOvexDestinoContabilizacao> TOvexFactoryDestinoContabilizacao::CriarDestino(kestro::app::Context& context,
