@@ -86,9 +86,10 @@ bool ExistemLancamentosPat(kestro::db::Database& db, int empresa, int estab, kes
                            std::string_view escolha) {
     std::string letras = Validas(escolha);
     if (letras.find('V') != std::string::npos || letras.find('P') != std::string::npos) letras += 'B';
-    return db.PegarTemRegistro("LCTOCTB L", "L.CODIGOEMPRESA",
-                               std::string(kDaFilial) + " and " + Alguma("L", letras) + kDaEstruturaAntiga,
-                               {{"E", empresa}, {"B", estab}, {"I", inicio}, {"F", fim}});
+    return !db.ExecutarSQL(std::string("select first 1 L.CHAVELCTOCTB from LCTOCTB L where ") + kDaFilial + " and " +
+                               Alguma("L", letras) + kDaEstruturaAntiga,
+                           {{"E", empresa}, {"B", estab}, {"I", inicio}, {"F", fim}})
+                ->IsEmpty();
 }
 
 } // namespace pack

@@ -298,12 +298,14 @@ void TOvexDPContabiliza::GerarLctoBaixaEncargo(TnRecLctoCtb& rec) {
 const TOvexDPContabiliza::DadosItem& TOvexDPContabiliza::Item() {
     auto [it, novo] = FItens.try_emplace({FCodigoEmpresa, std::int64_t(FCodigoObjeto)});
     if (novo && FCodigoObjeto > 0) {
-        const kestro::Values v = GetContext().Db().PegarValoresCampo(
-            "PATRIMONIOOBJCTB P join PATRIMONIOOBJ O on O.CODIGOEMPRESA = P.CODIGOEMPRESA and O.CODIGOPATRIMONIOOBJ = "
-            "P.CODIGOPATRIMONIOOBJ",
-            "P.NUMEROITEM, P.NUMEROADICAO, O.DESCRPATRIMONIO",
+        auto ds = GetContext().Db().ExecutarSQL(
+            "select P.NUMEROITEM, P.NUMEROADICAO, O.DESCRPATRIMONIO from PATRIMONIOOBJCTB P join PATRIMONIOOBJ O on "
+            "O.CODIGOEMPRESA = P.CODIGOEMPRESA and O.CODIGOPATRIMONIOOBJ = P.CODIGOPATRIMONIOOBJ where "
             "P.CODIGOEMPRESA = :E and P.CODIGOPATRIMONIOOBJCTB = :I",
             {{"E", FCodigoEmpresa}, {"I", std::int64_t(FCodigoObjeto)}});
+        if (ds->IsEmpty()) return it->second;
+        ds->First();
+        const kestro::Values v{ds->Field(0), ds->Field(1), ds->Field(2)};
         it->second = {v[0].IsNull() ? 0 : v[0].AsInteger(), v[1].IsNull() ? 0 : int(v[1].AsInteger()),
                       v[2].IsNull() ? "" : v[2].AsString()};
     }
