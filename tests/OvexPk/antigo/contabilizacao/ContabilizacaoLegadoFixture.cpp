@@ -1,6 +1,7 @@
 #include "OvexPk/antigo/contabilizacao/ContabilizacaoLegadoFixture.h"
 
 #include "kestro/app/Context.h"
+#include "kestro/app/PluginLoader.h"
 #include "kestro/core/Exception.h"
 #include "kestro/db/Database.h"
 #include "kestro/process/MsgTree.h"
@@ -14,6 +15,8 @@ using kestro::Value;
 
 void ContabilizacaoLegadoFixture::SetUp() {
     LegadoFixture::SetUp();
+    // The suite's chart, histories and branches, with their lookups and the checks of their codes.
+    ASSERT_TRUE(Ctx().Plugins().CarregarArquivo(OVEX_SUITE_PLUGIN)) << testing::PrintToString(Ctx().Plugins().Falhas());
     UsarCentroCustoELocal();
     struct Conta {
         long long codigo;
