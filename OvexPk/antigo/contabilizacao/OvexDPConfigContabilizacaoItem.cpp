@@ -192,7 +192,9 @@ void TOvexDPConfigContabilizacaoItem::CarregarDados() {
             ultimo = estab;
             ds.Append();
             ds.FieldByName("CodigoEstab").SetValue(Value(estab));
-            ds.FieldByName("DescrEstab").SetValue(fmt::format("       {} - {}", estab, texto(rows->Field(1))));
+            const std::string apelido = kestro::Trim(texto(rows->Field(1)));
+            ds.FieldByName("DescrEstab")
+                .SetValue(apelido.empty() ? fmt::format("       {}", estab) : fmt::format("       {} - {}", estab, apelido));
             ds.FieldByName("Alterado").SetValue(0);
             ds.Post();
         }

@@ -181,8 +181,8 @@ protected:
 TEST_F(ConfigItens, UmItemMudadoEGravadoSoEle) {
     Db().ExecutarSQLDireto("update PATRIMONIOOBJCTB set CODIGOESTAB = 2 where CODIGOPATRIMONIOOBJCTB = 4");
     kestro::TnDMPowerParamTab& p = Abrir();
-    EXPECT_THAT(Grade(p), testing::ElementsAre("       1 - ", "1 - Objeto 1 = 0", "2 - Objeto 2 = 0", "3 - Objeto 3 = 0",
-                                               "5 - Reavaliação do torno = 0", "       2 - ", "4 - Objeto 4 = 0"));
+    EXPECT_THAT(Grade(p), testing::ElementsAre("       1", "1 - Objeto 1 = 0", "2 - Objeto 2 = 0", "3 - Objeto 3 = 0",
+                                               "5 - Reavaliação do torno = 0", "       2", "4 - Objeto 4 = 0"));
     Ir(p, 2);
     kestro::TnClientDataSet& ds = p.nClientDataSet();
     ds.Edit();
@@ -205,7 +205,7 @@ TEST_F(ConfigItens, UmItemMudadoEGravadoSoEle) {
 
 TEST_F(ConfigItens, ConfigurarTodosEFiltros) {
     kestro::TnDMPowerParamTab& p = Abrir({{"pCodigoEmpresa", "1"}, {"pContaCtb", "1233"}});
-    EXPECT_THAT(Grade(p), testing::ElementsAre("       1 - ", "2 - Objeto 2 = 0", "4 - Objeto 4 = 0"));
+    EXPECT_THAT(Grade(p), testing::ElementsAre("       1", "2 - Objeto 2 = 0", "4 - Objeto 4 = 0"));
     // A cancelled dialog changes nothing; an account marks every listed item.
     Ui.AnswerCancel();
     p.ExecutarAction("actConfigAll");
@@ -214,13 +214,13 @@ TEST_F(ConfigItens, ConfigurarTodosEFiltros) {
         dynamic_cast<kestro::TnFrmDlgScrollBox&>(f).GetParams().Param("pContaCtb").SetAsInteger(3312);
     });
     p.ExecutarAction("actConfigAll");
-    EXPECT_THAT(Grade(p), testing::ElementsAre("       1 - ", "2 - Objeto 2 = 3312", "4 - Objeto 4 = 3312"));
+    EXPECT_THAT(Grade(p), testing::ElementsAre("       1", "2 - Objeto 2 = 3312", "4 - Objeto 4 = 3312"));
     // The save fails on an item gone meanwhile: nothing written, what was typed stays.
     Db().ExecutarSQLDireto("update PLANOESPEC set TIPOCONTA = 1 where CONTACTB = 3312");
     Ui.AnswerButton(kestro::ui::Botao::Sim);
     EXPECT_FALSE(p.Gravar());
     EXPECT_EQ(Contar("PATRIMONIOOBJCTB", "CONTACTBENCARGO is not null"), 0);
-    EXPECT_THAT(Grade(p), testing::ElementsAre("       1 - ", "2 - Objeto 2 = 3312", "4 - Objeto 4 = 3312"));
+    EXPECT_THAT(Grade(p), testing::ElementsAre("       1", "2 - Objeto 2 = 3312", "4 - Objeto 4 = 3312"));
     EXPECT_TRUE(p.TemAlteracao());
     Db().ExecutarSQLDireto("update PLANOESPEC set TIPOCONTA = 2 where CONTACTB = 3312");
     Ui.AnswerButton(kestro::ui::Botao::Sim);
