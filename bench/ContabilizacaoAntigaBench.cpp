@@ -16,6 +16,8 @@
 #include "kestro/process/DMPowerParam.h"
 #include "kestro/process/MsgTree.h"
 
+#include "bench/Memoria.h"
+
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -33,6 +35,7 @@ namespace {
 
 using kestro::Date;
 using kestro::Value;
+using ovex::bench::PicoMemoriaMB;
 
 int Itens() {
     if (const char* n = std::getenv("OVEX_BENCH_ITENS"))
@@ -40,13 +43,6 @@ int Itens() {
     return 100000;
 }
 
-double PicoMemoriaMB() {
-    std::ifstream in("/proc/self/status");
-    std::string linha;
-    while (std::getline(in, linha))
-        if (linha.rfind("VmHWM:", 0) == 0) return std::stod(linha.substr(6)) / 1024.0;
-    return 0;
-}
 
 Value V(std::int64_t n) { return Value(static_cast<long long>(n)); }
 

@@ -13,6 +13,8 @@
 #include "kestro/core/Numbers.h"
 #include "kestro/db/Statement.h"
 
+#include "bench/Memoria.h"
+
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -33,14 +35,6 @@ const Date Fim = Date::FromYMD(2024, 3, 31);
 
 Value V(std::int64_t n) { return Value(static_cast<long long>(n)); }
 
-// Peak resident memory of the process, in MB.
-double PicoMemoriaMB() {
-    std::ifstream in("/proc/self/status");
-    std::string linha;
-    while (std::getline(in, linha))
-        if (linha.rfind("VmHWM:", 0) == 0) return std::stod(linha.substr(6)) / 1024.0;
-    return 0;
-}
 
 struct DadosContabilizacao {
     int Bens = 0;

@@ -9,16 +9,20 @@
 
 namespace pack {
 
-std::string TLancamentoBase::ComplHistCtb() const {
-    std::string texto = ComplHistCtbModelo;
-    const std::string chave = fmt::format("{:.0f}", ChaveLcto);
-    // The token compares without regard to case, like the others.
-    for (;;) {
+std::string SubstituirToken(std::string texto, std::string_view token, const std::string& valor) {
+    for (std::size_t inicio = 0;;) {
         const std::string maiusc = kestro::UpperCase(texto);
-        const std::size_t pos = maiusc.find("[CHAVELANCAMENTO]");
-        if (pos == std::string::npos) break;
-        texto.replace(pos, 17, chave);
+        const std::size_t pos = maiusc.find(token, inicio);
+        if (pos == std::string::npos) return texto;
+        texto.replace(pos, token.size(), valor);
+        inicio = pos + valor.size();
     }
+}
+
+std::string TLancamentoBase::ComplHistCtb() const {
+    // The token compares without regard to case, like the others.
+    const std::string texto =
+        SubstituirToken(ComplHistCtbModelo, "[CHAVELANCAMENTO]", fmt::format("{:.0f}", ChaveLcto));
     return std::string(kestro::CortarUtf8(texto, 300));
 }
 

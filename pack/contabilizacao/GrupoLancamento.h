@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -115,6 +116,9 @@ private:
     std::map<std::pair<int, int>, int> FLotes;
     int FUltimaTransacao = 0;
 };
+
+// Every occurrence of the complement's token ("[COMPET]"), compared without regard to case, by `valor`.
+PACK_API std::string SubstituirToken(std::string texto, std::string_view token, const std::string& valor);
 
 // Debits and credits of these entries differ by at least a cent (the group's own test on a part of it).
 PACK_API bool PossuiDiferenca(const std::vector<const TLancamentoBase*>& lancamentos);

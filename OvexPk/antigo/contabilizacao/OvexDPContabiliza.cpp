@@ -26,16 +26,6 @@ using pack::TnRecLctoGer;
 
 namespace {
 
-std::string Substituir(std::string texto, std::string_view token, const std::string& valor) {
-    for (std::size_t inicio = 0;;) {
-        const std::string maiusc = kestro::UpperCase(texto);
-        const std::size_t pos = maiusc.find(token, inicio);
-        if (pos == std::string::npos) return texto;
-        texto.replace(pos, token.size(), valor);
-        inicio = pos + valor.size();
-    }
-}
-
 bool Tem(const std::string& texto, std::string_view token) {
     return kestro::UpperCase(texto).find(token) != std::string::npos;
 }
@@ -333,14 +323,14 @@ std::string TOvexDPContabiliza::SumariaBaixa() {
 void TOvexDPContabiliza::AtualizarComplHist(TnRecLctoCtb& rec) {
     std::string& t = rec.ComplHist;
     if (t.find('[') == std::string::npos) return;
-    t = Substituir(t, "[DATA]", FDataLctoPat.FormatBr());
-    t = Substituir(t, "[COMPET]", FDataLctoPat.FormatMesAno());
-    if (Tem(t, "[DESCRBEM]")) t = Substituir(t, "[DESCRBEM]", Item().Descricao);
-    if (Tem(t, "[DESCRCONTACTB]")) t = Substituir(t, "[DESCRCONTACTB]", DescrConta(std::int64_t(FContaCtb)));
+    t = pack::SubstituirToken(t, "[DATA]", FDataLctoPat.FormatBr());
+    t = pack::SubstituirToken(t, "[COMPET]", FDataLctoPat.FormatMesAno());
+    if (Tem(t, "[DESCRBEM]")) t = pack::SubstituirToken(t, "[DESCRBEM]", Item().Descricao);
+    if (Tem(t, "[DESCRCONTACTB]")) t = pack::SubstituirToken(t, "[DESCRCONTACTB]", DescrConta(std::int64_t(FContaCtb)));
     // The editor offers these too: a token picked there never reaches the accounting as written.
-    if (Tem(t, "[NUMEROBEM]")) t = Substituir(t, "[NUMEROBEM]", FCodigoObjeto > 0 ? std::to_string(Item().Numero) : "");
-    if (Tem(t, "[ADICAOBEM]")) t = Substituir(t, "[ADICAOBEM]", FCodigoObjeto > 0 ? std::to_string(Item().Adicao) : "");
-    if (Tem(t, "[DESCRSUMARIA]")) t = Substituir(t, "[DESCRSUMARIA]", SumariaBaixa());
+    if (Tem(t, "[NUMEROBEM]")) t = pack::SubstituirToken(t, "[NUMEROBEM]", FCodigoObjeto > 0 ? std::to_string(Item().Numero) : "");
+    if (Tem(t, "[ADICAOBEM]")) t = pack::SubstituirToken(t, "[ADICAOBEM]", FCodigoObjeto > 0 ? std::to_string(Item().Adicao) : "");
+    if (Tem(t, "[DESCRSUMARIA]")) t = pack::SubstituirToken(t, "[DESCRSUMARIA]", SumariaBaixa());
 }
 
 void TOvexDPContabiliza::GerarLctoGer(const TnRecLctoCtb& rec) {

@@ -107,20 +107,13 @@ void TOvexDPLimparContabilizacao::Executar() {
     kestro::db::Database& db = ctx.Db();
     try {
         kestro::db::TransactionGuard transacao(db);
-        const pack::TnDMControleEstab& controleEstab = pack::ControleEstab(ctx);
         for (empEstab->First(); !empEstab->Eof(); empEstab->Next()) {
             const int estab = int(empEstab->FieldByName("Codigoestab").AsInteger());
             MsgTree(kestro::ntMsgInformacao, kestro::CriarTextoItemEstab(*empEstab, true));
             progresso.IncProgressoTotal();
-            if (!controleEstab.AsBoolean(FCodigoEmpresa, estab, "UsaContabilidade")) {
-                MsgTree(kestro::ntMsgErro,
-                        "O módulo da contabilidade não está disponível ou esta filial não utiliza Contabilização.");
-                continue;
-            }
-            const std::string limite = pack::ControleUsuario(ctx).VerificarLimiteUsuarioCtb(
-                FCodigoEmpresa, estab, FCompetInicial, FCompetFinal, false);
-            if (!limite.empty()) {
-                MsgTree(kestro::ntMsgErro, limite.substr(0, limite.size() - 1) + " no módulo da Contabilidade.");
+            if (const std::string motivo = pack::MotivoFilialNaoLimpa(ctx, FCodigoEmpresa, estab, FCompetInicial, FCompetFinal);
+                !motivo.empty()) {
+                MsgTree(kestro::ntMsgErro, motivo);
                 continue;
             }
             const long long excluidos =
