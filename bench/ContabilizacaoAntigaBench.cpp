@@ -16,7 +16,7 @@
 #include "kestro/process/DMPowerParam.h"
 #include "kestro/process/MsgTree.h"
 
-#include "bench/Memoria.h"
+#include "bench/Medicao.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>

@@ -13,7 +13,7 @@
 #include "kestro/core/Numbers.h"
 #include "kestro/db/Statement.h"
 
-#include "bench/Memoria.h"
+#include "Medicao.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -35,6 +35,7 @@ const Date Fim = Date::FromYMD(2024, 3, 31);
 
 Value V(std::int64_t n) { return Value(static_cast<long long>(n)); }
 
+// Peak resident memory of the process, in MB.
 
 struct DadosContabilizacao {
     int Bens = 0;

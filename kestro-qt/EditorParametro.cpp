@@ -78,6 +78,9 @@ EditorParametro::EditorParametro(TnpqParamItem& item, QtUserInterface& ui, QWidg
         else static_cast<QHBoxLayout*>(QWidget::layout())->addStretch();
     }
     if (!item.Def().Hint.empty()) FControle->setToolTip(ToQ(item.Def().Hint));
+    // A new control holds nothing typed: an unticked box is its empty state, not the person's "Não",
+    // so the item's value (a default "Sim") shows.
+    FMostrado = TextoAtual();
     Mostrar();
 }
 
@@ -124,7 +127,8 @@ void EditorParametro::AdicionarLookup(std::function<void(const std::string&)> pu
                                             .Filtro = FiltroLookupParametro(*context, FItem),
                                             .Varios = FItem.Def().Multiple,
                                             .Coluna = coluna,
-                                            .Empresa = EmpresaLookupParametro(*context, FItem)});
+                                            .Empresa = EmpresaLookupParametro(*context, FItem),
+                                            .Igual = FItem.RestricoesLookup()});
             if (!picked) return; // cancelled: the item stays as it was
             put(FItem.Def().Multiple ? TextoIntervalo(*picked) : picked->front().AsString());
             Terminou();
@@ -159,7 +163,8 @@ void EditorParametro::MostrarDescricao() {
                               {.Classe = FLookupClasse,
                                .Filtro = FiltroLookupParametro(*context, FItem),
                                .Coluna = FLookupColuna,
-                               .Empresa = EmpresaLookupParametro(*context, FItem)},
+                               .Empresa = EmpresaLookupParametro(*context, FItem),
+                               .Igual = FItem.RestricoesLookup()},
                               Value(codigo));
     FDescricao->setText(ToQ(descricao));
     FDescricao->setToolTip(ToQ(descricao));

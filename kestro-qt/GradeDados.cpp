@@ -165,6 +165,20 @@ void GradeDados::Abrir() {
     AbrirCadastro();
 }
 
+bool GradeDados::event(QEvent* event) {
+    // Ctrl+Enter in a grid that opens its rows' register opens this grid's row, before a shortcut
+    // of the window (a consultation's "Abrir Cadastro" of its first grid) takes it.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & Qt::ControlModifier) && (AoAbrir || (FGerente && FGerente->TemAbrirCadastro()))) {
+            event->accept();
+            return true;
+        }
+    }
+    return QTableView::event(event);
+}
+
 void GradeDados::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && (event->modifiers() & Qt::ControlModifier)) {

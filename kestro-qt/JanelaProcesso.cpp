@@ -13,11 +13,15 @@
 #include "kestro/core/Text.h"
 #include "kestro/process/DMPowerParamConsulta.h"
 #include "kestro/process/DMPowerParamGrid.h"
+#include "kestro/process/FonteGrades.h"
+#include "kestro/ui/FormModel.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QDialog>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -56,11 +60,63 @@ PaginaResultado CriarPaginaResultado(TnClientDataSet& dataSet, const TnGerenteDB
     return {pagina, grade, totais};
 }
 
+// The other grids of a result tab (a summary of the rows typed there) sit below its grid, at the
+// right, as wide as their columns, over the process's own lists.
+void AdicionarResumos(TnDMPowerParam& process, const ui::FormModel& form, const ui::FormControl& page, QWidget& pagina,
+                      QtUserInterface& ui) {
+    auto* layout = dynamic_cast<QVBoxLayout*>(pagina.layout());
+    auto* grid = dynamic_cast<TnDMPowerParamGrid*>(&process);
+    if (!layout || !grid) return;
+    for (const ui::FormControl* c : form.ControlsOn(page.FName)) {
+        if (c->FKind != ui::ControlKind::Grid || SameText(c->FBinding, grid->nClientDataSet().Name())) continue;
+        TnClientDataSet* lista = DataSetDoForm(process, c->FBinding);
+        if (!lista) continue;
+        auto* resumo = new GradeDados(*lista, GerenteDoForm(process, c->FName), ui, &process.GetContext(), &pagina);
+        resumo->setObjectName(ToQ(c->FName));
+        resumo->setSortingEnabled(false);
+        resumo->setSelectionBehavior(QAbstractItemView::SelectRows);
+        resumo->verticalHeader()->hide();
+        resumo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        resumo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QFont negrito = resumo->font();
+        negrito.setBold(true);
+        resumo->setFont(negrito);
+        if (!c->FCaption.empty()) resumo->setToolTip(ToQ(c->FCaption));
+        const auto ajustar = [resumo] {
+            resumo->resizeColumnsToContents();
+            resumo->setFixedSize(resumo->horizontalHeader()->length() + 2 * resumo->frameWidth() + 10,
+                                 resumo->horizontalHeader()->sizeHint().height() +
+                                     resumo->verticalHeader()->defaultSectionSize() + 2 * resumo->frameWidth() + 6);
+        };
+        ajustar();
+        QObject::connect(&resumo->Modelo(), &QAbstractItemModel::modelReset, resumo, ajustar);
+        auto* linha = new QHBoxLayout;
+        linha->addStretch();
+        linha->addWidget(resumo);
+        layout->addLayout(linha);
+    }
+}
+
 } // namespace
 
 JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWidget* parent)
     : JanelaModulo(process, ui, parent), FProcesso(process), FGrid(dynamic_cast<TnDMPowerParamGrid*>(&process)) {
     ui::FormModel& form = process.CriarForm();
+    // A process left with nothing to show (a consultation a movement emptied) closes its window,
+    // once the work that said so is over.
+    form.SetOnFechar([this] {
+        QTimer::singleShot(0, this, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(window())) {
+                dialog->reject();
+                return;
+            }
+            for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+                if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+                    sub->close();
+                    return;
+                }
+        });
+    });
     setWindowTitle(ToQ(form.Caption()));
     setObjectName(ToQ(process.ClassName()));
 
@@ -157,6 +213,12 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
                 QWidget* tab = r.Pagina;
                 GradeDados* grid = r.Grade;
                 grid->setSortingEnabled(FGrid->GridOpcoes().Ordenar);
+                // The row a person selects is the one the tab's actions work on ("Deletar").
+                grid->AoMudarLinha = [this](int linha) {
+                    TnClientDataSet& ds = FGrid->nClientDataSet();
+                    if (ds.Active() && ds.State() == TnDataSetState::Browse && linha >= 0 && linha < ds.RecordCount())
+                        ds.SetRecNo(linha + 1);
+                };
                 FTotaisAbas.push_back(r.Totais);
                 connect(&grid->Modelo(), &QAbstractItemModel::modelReset, this, [this] { AtualizarTotais(); });
                 // The result tab takes the place of the plain result page, which it would repeat.
@@ -170,6 +232,7 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
                 FGrade = grid;
                 FModelo = &grid->Modelo();
                 drawn = true;
+                AdicionarResumos(process, form, *page, *r.Pagina, ui);
             }
         // A consultation's page of grids over the process's own lists.
         if (!drawn)
@@ -216,6 +279,8 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
 
 JanelaProcesso::~JanelaProcesso() {
     if (!FEncerrado) FProcesso.SetProgressoObserver({});
+    if (!FEncerrado)
+        if (ui::FormModel* form = FProcesso.Form()) form->SetOnFechar({});
     if (!FEncerrado && FGrid) FGrid->nClientDataSet().RemoveDataLink(FLink);
 }
 
@@ -318,6 +383,7 @@ bool JanelaProcesso::PodeFechar() {
 void JanelaProcesso::Encerrar() {
     if (FEncerrado) return;
     FEncerrado = true;
+    if (ui::FormModel* form = FProcesso.Form()) form->SetOnFechar({});
     FProcesso.SetProgressoObserver({});
     if (FGrid) FGrid->nClientDataSet().RemoveDataLink(FLink);
     FProcesso.Finalizar();

@@ -1,7 +1,7 @@
 #pragma once
 // The window of a process: its parameter panel, the buttons of its form's actions (run first),
 // the progress with its cancel button, the message tree and, for the grid variants, the result
-// grid with sorting and totals; a consultation (TnDMPowerParamConsulta) has a tab per result grid,
+// grid with sorting and totals (on a tab process's tab, with the tab's summary grids below it); a consultation (TnDMPowerParamConsulta) has a tab per result grid,
 // each with its totals, the tabs without rows hidden after a run. While the work runs the window
 // stays responsive through the progress observer, refuses to close and refuses a second run.
 #include "kestro-qt/JanelaModulo.h"

@@ -140,6 +140,11 @@ QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
         }
         return {};
     }
+    // A yes/no column the person may change is a box to tick.
+    if (Marcavel(index.column())) {
+        if (role == Qt::CheckStateRole) return !value.IsNull() && value.AsBoolean() ? Qt::Checked : Qt::Unchecked;
+        if (role == Qt::DisplayRole || role == Qt::EditRole) return {};
+    }
     if (role == Qt::DisplayRole) {
         const std::string text = TextoValor(value);
         if (const Legendas* captions = FLegendaColuna.at(std::size_t(index.column())))
@@ -173,31 +178,44 @@ QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
 
 Qt::ItemFlags ModeloDataSet::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && TituloLinha(index.row()).empty() && Marcavel(index.column()))
+        return f | Qt::ItemIsUserCheckable;
     if (index.isValid() && FGerente && TituloLinha(index.row()).empty() &&
         FGerente->PodeEditar(FCampos.at(std::size_t(index.column()))))
         f |= Qt::ItemIsEditable;
     return f;
 }
 
+bool ModeloDataSet::Marcavel(int column) const {
+    if (!FGerente || !FGerente->PodeEditar(FCampos.at(std::size_t(column)))) return false;
+    const TnField* field = FDataSet.FindField(FCampos.at(std::size_t(column)));
+    return field && field->DataType() == TnFieldType::Boolean;
+}
+
 bool ModeloDataSet::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (index.isValid() && role == Qt::CheckStateRole && Marcavel(index.column()))
+        return Gravar(index, [&](const TnField&) { return Value(value.toInt() == Qt::Checked); });
     if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
     const std::string text = FromQ(value.toString().trimmed());
     if (text == TextoValor(Valor(index.row(), index.column()))) return false;
+    return Gravar(index, [&](const TnField& field) {
+        if (text.empty()) return Value();
+        // Numbers are typed as the grid shows them: 1.234,56.
+        if (field.DataType() == TnFieldType::Float || field.DataType() == TnFieldType::Integer) {
+            const std::optional<double> x = ParseValorBr(text);
+            if (!x) throw Exception("\"" + text + "\" não é um número válido");
+            return field.DataType() == TnFieldType::Integer ? Value(static_cast<long long>(*x)) : Value(*x);
+        }
+        return Value(text);
+    });
+}
+
+bool ModeloDataSet::Gravar(const QModelIndex& index, const std::function<Value(const TnField&)>& valor) {
     TnField& field = FDataSet.FieldByName(FCampos.at(std::size_t(index.column())));
     try {
         if (FDataSet.RecNo() != index.row() + 1) FDataSet.SetRecNo(index.row() + 1);
         FDataSet.Edit();
-        Value typed;
-        if (!text.empty()) {
-            // Numbers are typed as the grid shows them: 1.234,56.
-            if (field.DataType() == TnFieldType::Float || field.DataType() == TnFieldType::Integer) {
-                const std::optional<double> x = ParseValorBr(text);
-                if (!x) throw Exception("\"" + text + "\" não é um número válido");
-                typed = field.DataType() == TnFieldType::Integer ? Value(static_cast<long long>(*x)) : Value(*x);
-            } else
-                typed = Value(text);
-        }
-        field.SetValue(typed);
+        field.SetValue(valor(field));
         FDataSet.Post();
     } catch (const kestro::Exception& e) {
         if (FDataSet.State() != TnDataSetState::Browse) FDataSet.Cancel();

@@ -16,6 +16,7 @@
 
 namespace kestro {
 class TnClientDataSet;
+class TnField;
 } // namespace kestro
 
 namespace kestro::qt {
@@ -56,6 +57,10 @@ public:
     bool LinhaContem(int row, const QString& text) const;
 
 private:
+    // A boolean field the manager lets the person change: drawn and changed as a tick box.
+    bool Marcavel(int column) const;
+    // The cell's row edited with the value and posted; a refusal goes to AoRecusar.
+    bool Gravar(const QModelIndex& index, const std::function<Value(const TnField&)>& valor);
     const TnGerenteDBGrid* FGerente = nullptr;
     TnClientDataSet& FDataSet;
     int FLink = 0;

@@ -81,6 +81,14 @@ QWidget* CriarPaginaGrades(TnDataModule& dm, const ui::FormModel& form, const ui
                          });
         grade->resizeColumnsToContents(); // again, now that the strip has no titles to fit
     }
+    // A window opened after the run (the lists already filled) shows its tabs as the run left them.
+    if (widget) {
+        QPointer<QWidget> alvo(widget);
+        QPointer<QTabWidget> tabs(&abas);
+        QTimer::singleShot(0, widget, [&dm, pagina, alvo, tabs] {
+            if (alvo && tabs) AtualizarAba(dm, pagina, *tabs, *alvo);
+        });
+    }
     return widget;
 }
 

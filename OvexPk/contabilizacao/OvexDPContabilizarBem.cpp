@@ -77,7 +77,7 @@ void TOvexDPContabilizarBem::CriarParametros() {
 
 void TOvexDPContabilizarBem::DataModuleCreate() {
     SetMsgTreeExibir(true);
-    // The run keeps its own transaction: the posted periods are recorded after it commits.
+    // The run keeps its own transaction: entries, their links and the posted months in one.
     SetNaoCriarTrans(true);
     FOldEmpresa = 0;
     AddAction("nActAbrirAuditoria", "Auditoria dos Dados", [this] { AbrirAuditoria(); });
@@ -247,7 +247,13 @@ bool TOvexDPContabilizarBem::ValidarDados(int estab) {
 }
 
 void TOvexDPContabilizarBem::TravarFilial(int estab) {
-    pack::TravarFilialContabilizacao(GetContext(), FCodigoEmpresa, estab);
+    // Held until the run's transaction ends: a second workstation posting the same branch, or
+    // rewriting its charges, waits or is told, and never works under this run.
+    pack::ControleContabilizacaoPat(GetContext())
+        .TravarFilial(FCodigoEmpresa, estab,
+                      fmt::format("A filial {} está sendo contabilizada em outra estação de trabalho. Aguarde o "
+                                  "término e execute novamente.",
+                                  estab));
 }
 
 void TOvexDPContabilizarBem::ProcessarPeriodos(pack::TGrupoLancamento& grupo, int estab,
@@ -340,19 +346,22 @@ void TOvexDPContabilizarBem::Executar() {
                                                          grupo.Count()));
             return; // the guard rolls back the clearing
         }
-        if (grupo.Count() > 0) {
+        if (grupo.Count() > 0)
             FDestinoContabilizacao->ProcessarGrupoLancamentos(grupo, kestro::Trim(Param("pArquivo")));
-            transacao.Commit();
-            MsgTree(kestro::ntMsgInformacao, fmt::format("Gerados {} lançamentos", grupo.Count()));
-            MsgTree(kestro::ntMsgConfirmacao, "Contabilizado com sucesso!");
-        } else {
-            transacao.Commit();
-            MsgTree(kestro::ntMsgAviso, "Nenhum lançamento Gerado");
-        }
+        // The posted months go with their entries: a run stopped between the two would leave
+        // entries of months the recalculation may still rewrite.
+        pack::TnControleContabilizacaoPat& controle = pack::ControleContabilizacaoPat(ctx);
+        for (const TnInfoPeriodoApurado& p : FPeriodosApurados)
+            controle.InserirContabilizacaoPeriodo(FCodigoEmpresa, p.CodigoEstab, p.DataInicial, p.DataFinal);
+        transacao.Commit();
+        FDestinoContabilizacao->Confirmar();
     }
-    pack::TnControleContabilizacaoPat& controle = pack::ControleContabilizacaoPat(ctx);
-    for (const TnInfoPeriodoApurado& p : FPeriodosApurados)
-        controle.InserirContabilizacaoPeriodo(FCodigoEmpresa, p.CodigoEstab, p.DataInicial, p.DataFinal);
+    if (grupo.Count() > 0) {
+        MsgTree(kestro::ntMsgInformacao, fmt::format("Gerados {} lançamentos", grupo.Count()));
+        MsgTree(kestro::ntMsgConfirmacao, "Contabilizado com sucesso!");
+    } else {
+        MsgTree(kestro::ntMsgAviso, "Nenhum lançamento Gerado");
+    }
 }
 
 KESTRO_REGISTER_CLASS(TOvexDPContabilizarBem, Process)

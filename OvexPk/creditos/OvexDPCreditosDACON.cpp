@@ -195,14 +195,6 @@ void TOvexDPRegerarCreditosDACON::DataModuleCreate() {
     SetNaoCriarTrans(true); // every asset of the run in one write of its own
 }
 
-void TOvexDPRegerarCreditosDACON::DepoisConfigurar(kestro::ui::FormModel& form) {
-    TnDMPowerParam::DepoisConfigurar(form);
-    // The right is declared, but no screen grants or withholds it yet: the person is told so.
-    MsgTree(kestro::ntMsgInformacao,
-            "O Recálculo Créditos está sob os direitos de usuário, que serão concedidos pela tela de direitos de "
-            "usuário; enquanto ela não estiver disponível, todo usuário pode executá-lo.");
-}
-
 void TOvexDPRegerarCreditosDACON::ValidarDado() {
     TnDMPowerParam::ValidarDado();
     FPeriodo = ParamData("pPeriodo");

@@ -38,7 +38,6 @@ public:
 protected:
     void CriarParametros() override;
     void DataModuleCreate() override;
-    void DepoisConfigurar(kestro::ui::FormModel& form) override;
 
 private:
     int FCodigoEmpresa = 0;

@@ -1,24 +1,48 @@
 #pragma once
 // "Consulta de Bens Aglutinados": the assets a merge created whose acquisition falls in the period,
-// each followed by the assets merged into it; a double click (or "Abrir Bem") opens the asset
-// register on the row's asset. Reads only.
-#include "kestro/process/DMPowerParamTab.h"
+// in the upper grid, and below it the assets merged into the current one; a double click (or
+// "Abrir Cadastro") opens the asset register on the row's asset. Reads only.
+#include "kestro/data/ClientDataSet.h"
+#include "kestro/data/GerenteDBGrid.h"
+#include "kestro/process/DMPowerParam.h"
+#include "kestro/process/FonteGrades.h"
+
+#include <cstdint>
+#include <string_view>
 
 namespace ovex {
 
-class TOvexDPConsultaAglutinacao : public kestro::TnDMPowerParamTab {
+class TOvexDPConsultaAglutinacao : public kestro::TnDMPowerParam, public kestro::TnFonteGrades {
 public:
     explicit TOvexDPConsultaAglutinacao(kestro::app::Context& context);
 
     static void GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,
                                  kestro::app::Context& context);
+    std::string PegarVerificaSelecao() const { return "CodigoEmpresa"; }
 
     void Executar() override;
+    // An open window reads the merges again when an asset's movements change (a merge cancelled).
+    void Refresh(std::int64_t) override { ExecutarNovamente(); }
+
+    kestro::TnClientDataSet& BensAglutinados() { return cdsBemAglutinado; }
+    // The items of the current merged asset only.
+    kestro::TnClientDataSet& ItensBemAglutinado() { return cdsItensBemAglutinado; }
+    kestro::TnClientDataSet* DataSetPorNome(std::string_view nome) override;
+    kestro::TnGerenteDBGrid* GerentePorGrade(std::string_view grade) override;
 
 protected:
     void CriarParametros() override;
     void DataModuleCreate() override;
     void DepoisConfigurar(kestro::ui::FormModel& form) override;
+
+private:
+    void ValidarData();
+    void MostrarItens();
+
+    kestro::TnClientDataSet cdsBemAglutinado{"cdsBemAglutinado"};
+    kestro::TnClientDataSet cdsItensBemAglutinado{"cdsItensBemAglutinado"};
+    kestro::TnGerenteDBGrid GerenteBemAglutinado{cdsBemAglutinado};
+    kestro::TnGerenteDBGrid GerenteItensBemAglutinado{cdsItensBemAglutinado};
 };
 
 } // namespace ovex

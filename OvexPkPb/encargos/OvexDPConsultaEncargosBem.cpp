@@ -411,8 +411,7 @@ void TOvexDPConsultaEncargosBem::Executar() {
     GerarTotais();
     OcultarTabsVazias();
     OcultarCampos();
-    if (cdsContaContabil.IsEmpty() && cdsContaContabilSocietario.IsEmpty() &&
-        cdsContaContabilValorJusto.IsEmpty()) {
+    if (NadaAMostrar() && !ExecutandoNovamente()) {
         if (kestro::ui::UserInterface* ui = GetContext().UI())
             ui->nShowMessage("O bem não possui encargos");
         else

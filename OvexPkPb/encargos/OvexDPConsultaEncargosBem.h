@@ -23,6 +23,11 @@ public:
                                  kestro::app::Context& context);
     std::string GetFormClass() const override { return "TOvexFMConsultaEncargosBem"; }
     void Executar() override;
+    bool NadaAMostrar() override {
+        return cdsContaContabil.IsEmpty() && cdsContaContabilSocietario.IsEmpty() && cdsContaContabilValorJusto.IsEmpty();
+    }
+    // An open window reads the asset's charges again when its movements change.
+    void Refresh(std::int64_t) override { ExecutarNovamente(); }
 
     // The lists the form's grids show, by the grid's data set name ("cdsContaContabil").
     kestro::TnClientDataSet* DataSetPorNome(std::string_view nome) override;

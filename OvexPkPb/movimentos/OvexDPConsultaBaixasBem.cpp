@@ -124,7 +124,7 @@ void TOvexDPConsultaBaixasBem::Executar() {
         cdsBaixasContaContabil.Cancel();
         throw;
     }
-    if (cdsBaixasContaContabil.IsEmpty()) {
+    if (cdsBaixasContaContabil.IsEmpty() && !ExecutandoNovamente()) {
         if (kestro::ui::UserInterface* ui = GetContext().UI())
             ui->nShowMessage("O bem não possui baixas");
         else

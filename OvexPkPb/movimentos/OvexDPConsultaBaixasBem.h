@@ -18,6 +18,8 @@ public:
                                  kestro::app::Context& context);
     std::string GetFormClass() const override { return "TOvexFMConsultaBaixasBem"; }
     void Executar() override;
+    // An open window reads the asset's write-offs again when its movements change.
+    void Refresh(std::int64_t) override { ExecutarNovamente(); }
 
     // "pCodigoBem" trimmed, as a number; 0 when empty or not a number.
     double GetCodigoBem();

@@ -21,6 +21,7 @@ TOvexDPConsultaTransferenciasBem::TOvexDPConsultaTransferenciasBem(kestro::app::
     : TnDMPowerParam(context) {
     cdsContaContabil.CreateDataSet({
         {.Name = "DataTransf", .Type = TnFieldType::Date, .DisplayLabel = "Data da Transferência"},
+        {.Name = "CodigoEstab", .Type = TnFieldType::Integer, .DisplayLabel = "Filial Destino"},
         {.Name = "ContaCtb", .Type = TnFieldType::Integer, .DisplayLabel = "Conta Contábil"},
         {.Name = "CodigoCentroCusto", .Type = TnFieldType::Integer, .DisplayLabel = "Centro de Custo"},
         {.Name = "CodigoLocalFisico", .Type = TnFieldType::Integer, .DisplayLabel = "Local Físico"},
@@ -70,7 +71,7 @@ void TOvexDPConsultaTransferenciasBem::CarregarTransferenciaBemContaContabil() {
     const std::string texto = kestro::Trim(Param("pCodigoBem"));
     const double bem = texto.empty() ? 0 : Value(texto).AsFloat(0);
     auto rows = GetContext().Db().ExecutarSQL(
-        "select T.CONTACTB, T.CODIGOCENTROCUSTO, T.CODIGOLOCALFISICO, T.DATATRANSF, T.QUANTIDADE, T.VALOR, "
+        "select T.CODIGOESTAB, T.CONTACTB, T.CODIGOCENTROCUSTO, T.CODIGOLOCALFISICO, T.DATATRANSF, T.QUANTIDADE, T.VALOR, "
         "P.CODIGOEMPRESA from PATTRANSFBEMCONTACONTABIL T join PATBEMCONTACONTABIL P on "
         "P.CODIGOBEMCONTACONTABIL = T.CODIGOBEMCONTACONTABIL where P.CODIGOBEM = :pCodigoBem "
         "order by T.DATATRANSF, T.CODIGOTRANSFBEMCONTACONTABIL",
@@ -82,6 +83,7 @@ void TOvexDPConsultaTransferenciasBem::CarregarTransferenciaBemContaContabil() {
     kestro::MapearFields(*origem, *FTransferencia);
     for (origem->First(); !origem->Eof(); origem->Next()) {
         cdsContaContabil.Append();
+        cdsContaContabil.FieldByName("CodigoEstab").SetValue(FTransferencia->CODIGOESTAB->Value());
         cdsContaContabil.FieldByName("ContaCtb").SetValue(FTransferencia->CONTACTB->Value());
         cdsContaContabil.FieldByName("CodigoCentroCusto")
             .SetValue(FTransferencia->CODIGOCENTROCUSTO->Value());
@@ -104,7 +106,7 @@ void TOvexDPConsultaTransferenciasBem::Executar() {
     } liberar{FTransferencia};
     CarregarTransferenciaBemContaContabil();
     FAbaVisivel = !cdsContaContabil.IsEmpty();
-    if (!FAbaVisivel) {
+    if (!FAbaVisivel && !ExecutandoNovamente()) {
         if (kestro::ui::UserInterface* ui = GetContext().UI())
             ui->nShowMessage("O bem não possui transferências");
         else

@@ -125,6 +125,24 @@ std::string_view CortarUtf8(std::string_view s, std::size_t n) {
     return s.substr(0, i);
 }
 
+std::string SemControles(std::string_view s, bool quebras, bool tabulacoes, bool c1) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c == 0x7F) {
+            out += (quebras && c == '\n') || (tabulacoes && c == '\t') ? char(c) : ' ';
+        } else if (c1 && c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(s[i + 1]) <= 0x9F) {
+            out += ' '; // U+0080..U+009F, the C1 controls
+            ++i;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
 namespace {
 
 // The code points of 0x80..0x9F in Windows-1252; 0 where the page has none.

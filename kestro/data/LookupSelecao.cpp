@@ -46,6 +46,7 @@ std::optional<std::vector<Value>> SelecionarLookup(app::Context& context, const 
     if (!lookup) throw Exception(fmt::format("\"{}\" não é uma consulta de registros.", pedido.Classe));
     SelecionarEmpresa(*lookup, pedido);
     lookup->SetFiltroAdicional(pedido.Filtro);
+    lookup->SetFiltroValores(pedido.Igual);
     lookup->SetModoSelecao(true, pedido.Varios);
     lookup->CriarForm();
     TnClientDataSet& ds = lookup->nClientDataSet();
@@ -93,6 +94,7 @@ std::string DescricaoLookup(app::Context& context, const TnPedidoLookup& pedido,
         if (!Trim(pedido.Filtro).empty()) filtro = "(" + pedido.Filtro + ") and " + filtro;
         SelecionarEmpresa(*lookup, pedido);
         lookup->SetFiltroAdicional(filtro);
+        lookup->SetFiltroValores(pedido.Igual);
         lookup->Open();
         TnClientDataSet& ds = lookup->nClientDataSet();
         return ds.IsEmpty() ? std::string() : Trim(ds.FieldByName(descricao).AsString());

@@ -2,6 +2,7 @@
 
 #include "kestro/core/Exception.h"
 #include "kestro/core/Interrupcao.h"
+#include "kestro/core/RegistroTecnico.h"
 #include "kestro/core/Text.h"
 #include "kestro/db/BindSlot.h"
 #include "kestro/db/DatabaseError.h"
@@ -102,6 +103,28 @@ std::string EngineText(std::string text) {
     return text;
 }
 
+static std::string TextoExcecaoUsuario(const std::vector<ISC_STATUS>& status) {
+    // A rule of the database raising its own exception: its text was written for a person. The
+    // engine gives the exception's name, then its message, each after isc_random.
+    bool excecao = false;
+    std::string texto;
+    for (std::size_t i = 0; i + 1 < status.size() && status[i] != isc_arg_end;) {
+        const ISC_STATUS kind = status[i];
+        if (kind == isc_arg_gds && status[i + 1] == isc_except) excecao = true;
+        else if (excecao && kind == isc_arg_gds && status[i + 1] != isc_random) break;
+        if (excecao && kind == isc_arg_gds && status[i + 1] == isc_random && i + 3 < status.size() &&
+            status[i + 2] == isc_arg_string && status[i + 3] != 0)
+            texto = reinterpret_cast<const char*>(status[i + 3]);
+        i += kind == isc_arg_cstring ? 3 : 2;
+    }
+    return texto;
+}
+
+[[noreturn]] static void LancarRegistrado(TipoErroBanco kind, std::string mensagem, std::string engine, const std::string& sql) {
+    RegistrarDetalhe(fmt::format("{} {}{}", mensagem, engine, sql.empty() ? std::string() : " [" + sql + "]"));
+    throw EDatabaseError(kind, mensagem, std::move(engine), sql);
+}
+
 void RethrowAsDatabaseError(const std::string& sql) {
     try {
         throw;
@@ -114,20 +137,37 @@ void RethrowAsDatabaseError(const std::string& sql) {
         // The engine says "validation error" both for a null and for a domain check.
         if (kind == TipoErroBanco::CampoObrigatorio && std::string_view(e.what()).find("*** null ***") == std::string::npos)
             kind = TipoErroBanco::Validacao;
-        throw EDatabaseError(kind, EngineText(e.what()), sql);
+        std::string mensagem = DescreverErroBanco(kind);
+        if (const std::string regra = TextoExcecaoUsuario(e.status_); !regra.empty()) mensagem += "\n" + regra;
+        LancarRegistrado(kind, std::move(mensagem), EngineText(e.what()), sql);
     } catch (const kestro::Exception&) {
         throw;
     } catch (const std::exception& e) {
         if (Interrompido()) throw EInterrompido();
-        throw EDatabaseError(TipoErroBanco::Outro, EngineText(e.what()), sql);
+        LancarRegistrado(TipoErroBanco::Outro, DescreverErroBanco(TipoErroBanco::Outro), EngineText(e.what()), sql);
     }
 }
 
 class PreparedStatement {
 public:
     PreparedStatement(soci::session& session, const ParsedSql& sql) : FStatement(session), FSql(sql) {
+        try {
+            Preparar();
+        } catch (...) {
+            // The member's own destructor would free the handle again and throw while this unwinds.
+            Liberar();
+            throw;
+        }
+    }
+
+    ~PreparedStatement() { Liberar(); }
+    PreparedStatement(const PreparedStatement&) = delete;
+    PreparedStatement& operator=(const PreparedStatement&) = delete;
+
+private:
+    void Preparar() {
         FStatement.alloc();
-        FStatement.prepare(sql.Text);
+        FStatement.prepare(FSql.Text);
         auto* backend = static_cast<soci::firebird_statement_backend*>(FStatement.get_backend());
         XSQLDA* in = backend->sqlda2p_;
         // Never resized again: SOCI keeps the addresses.
@@ -163,8 +203,8 @@ public:
     }
 
     // Freeing a statement of a connection the engine already shut (an interruption, a lost server)
-    // fails; a destructor must never throw, so the handle is dropped with the connection.
-    ~PreparedStatement() {
+    // fails; nothing here may throw, so the handle is dropped with the connection.
+    void Liberar() noexcept {
         try {
             FStatement.clean_up();
         } catch (...) {
@@ -176,8 +216,10 @@ public:
             }
         }
     }
-    PreparedStatement(const PreparedStatement&) = delete;
-    PreparedStatement& operator=(const PreparedStatement&) = delete;
+
+public:
+    // A statement without parameters nor rows (DDL, savepoints): no count of rows to ask for.
+    void Executar() { FStatement.execute(true); }
 
     long long Run(const Values& values, SQLDataSet* out) {
         if (values.size() != FSlots.size())
@@ -263,7 +305,9 @@ struct Connection::Impl {
                                   tpb.data())) {
             tr = 0;
             std::vector<ISC_STATUS> copy(status, status + ISC_STATUS_LENGTH);
-            throw EDatabaseError(Classify(copy), TextoStatus(status), "START TRANSACTION");
+            const TipoErroBanco kind = Classify(copy);
+            RegistrarDetalhe(fmt::format("{} {} [START TRANSACTION]", DescreverErroBanco(kind), TextoStatus(status)));
+            throw EDatabaseError(kind, TextoStatus(status), "START TRANSACTION");
         }
     }
 };
@@ -365,7 +409,11 @@ void Connection::ExecuteRaw(const std::string& sql) {
     try {
         VerificarInterrupcao();
         FImpl->GarantirTransacao();
-        *FImpl->Session << sql;
+        // Not SOCI's one-shot form: it runs the statement from a destructor, which then throws
+        // ("connection shutdown") while an interruption unwinds the stack.
+        ParsedSql parsed{sql, sql, {}, {}};
+        PreparedStatement statement(*FImpl->Session, parsed);
+        statement.Executar();
     } catch (...) {
         RethrowAsDatabaseError(sql);
     }
@@ -412,7 +460,9 @@ void CreateDatabaseFile(const std::string& path, const std::optional<Credentials
     if (falhou) {
         std::vector<ISC_STATUS> copy(status, status + ISC_STATUS_LENGTH);
         const std::string text = TextoStatus(status);
-        throw EDatabaseError(Classify(copy), fmt::format("Não foi possível criar o banco de dados {}.", path), text, "");
+        const std::string mensagem = fmt::format("Não foi possível criar o banco de dados {}.", path);
+        RegistrarDetalhe(mensagem + " " + text);
+        throw EDatabaseError(Classify(copy), mensagem, text, "");
     }
     isc_detach_database(status, &db);
 }
@@ -446,6 +496,7 @@ void BackupServidor(const std::string& service, const Credentials& credentials, 
             ISC_STATUS_ARRAY ignored{};
             isc_service_detach(ignored, &svc);
         }
+        RegistrarDetalhe(what + " " + text);
         throw EDatabaseError(Classify(copy), what, text, "");
     };
     const bool attached = isc_service_attach(status, 0, manager.c_str(), &svc, static_cast<unsigned short>(spb.size()),

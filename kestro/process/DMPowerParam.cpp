@@ -1,6 +1,7 @@
 #include "kestro/process/DMPowerParam.h"
 
 #include "kestro/app/Context.h"
+#include "kestro/app/DireitosUsuario.h"
 #include "kestro/app/Textos.h"
 #include "kestro/core/Exception.h"
 #include "kestro/core/Text.h"
@@ -104,6 +105,11 @@ std::int64_t TnDMPowerParam::ParamInteiro(std::string_view alias, std::int64_t p
     }
 }
 
+Value TnDMPowerParam::ParamInteiroOuNulo(std::string_view alias) {
+    if (npqPowerParam().Param(alias).IsEmpty()) return Value();
+    return Value(static_cast<long long>(ParamInteiro(alias)));
+}
+
 Date TnDMPowerParam::ParamData(std::string_view alias) { return npqPowerParam().Param(alias).AsDate(); }
 
 double TnDMPowerParam::ParamValor(std::string_view alias) { return npqPowerParam().Param(alias).AsFloat(); }
@@ -180,9 +186,32 @@ bool TnDMPowerParam::ExecutarPeloFramework() {
     FCancelar = false;
     FMsgTree.Clear(); // a caller's tree keeps its lines: the caller owns them
     FMsgLista.Clear();
+    // Whoever opened it (the menu, a register's button, the job mode), the run is the user's right.
+    // Opened by name, any of its class's actions the user may run lets it run.
+    std::vector<app::TnAction*> acoes;
+    if (GetAction()) acoes.push_back(GetAction());
+    else if (!ClassName().empty()) acoes = GetContext().Actions().AllByClass(ClassName());
+    if (!acoes.empty()) {
+        app::TnDireitosUsuario& direitos = app::DireitosUsuario(GetContext());
+        bool pode = false;
+        for (const app::TnAction* a : acoes) pode = pode || direitos.PodeExecutar(*a);
+        if (!pode) {
+            GetMsgTree().Add(ntMsgErro, direitos.MensagemSemDireito(acoes.front()->Caption));
+            return false;
+        }
+    }
+    FExecutado = true;
     if (!ExecutarProtegido([this] { Executar(); })) return false;
     if (SemResultado()) GetMsgTree().Add(ntMsgInformacao, OvexSNenhumRegistro);
     return true;
+}
+
+void TnDMPowerParam::ExecutarNovamente() {
+    if (!FExecutado || !FForm || FExecutandoNovamente) return;
+    FExecutandoNovamente = true;
+    const bool ok = ExecutarPeloFramework();
+    FExecutandoNovamente = false;
+    if (ok && NadaAMostrar()) FForm->Fechar();
 }
 
 

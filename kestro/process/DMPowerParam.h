@@ -63,6 +63,8 @@ public:
     // The parameter's value in its own type: `padrao`, the zero date or 0.0 when unfilled. A text
     // or combo item gives its code as a number (`padrao` when it is none), a check list its bit set.
     std::int64_t ParamInteiro(std::string_view alias, std::int64_t padrao = 0);
+    // An optional integer as it goes to a column: Null when unfilled.
+    Value ParamInteiroOuNulo(std::string_view alias);
     Date ParamData(std::string_view alias);
     double ParamValor(std::string_view alias);
     // Drops the kept values of every parameter.
@@ -74,6 +76,18 @@ public:
     // The run as the framework does it. True when the work ended without an exception; false
     // after an error (written to the tree as an error line) or a silent abort.
     bool ExecutarPeloFramework();
+    // Work a person finishes in the window (rows chosen in a grid, then "Gravar"): job mode
+    // refuses it rather than run the part before the choice and report nothing done.
+    virtual bool SoPelaJanela() const { return false; }
+    // A consultation whose last run found nothing to show (it said so): whoever opened it to show
+    // its result opens no window for it.
+    virtual bool NadaAMostrar() { return false; }
+    // A process already run and shown runs again with what its panel holds (what it shows changed
+    // underneath: a movement of the asset it shows), telling nothing the person did not ask; its
+    // window closes when nothing is left to show. Nothing for one never run or not shown.
+    void ExecutarNovamente();
+    // Inside ExecutarNovamente: a run the person did not ask for.
+    bool ExecutandoNovamente() const { return FExecutandoNovamente; }
     // The parameter of the last run's EnParam (the panel puts the focus there); "" when none.
     const std::string& ParamErro() const { return FParamErro; }
     bool NaoCriarTrans() const { return FNaoCriarTrans; }
@@ -194,6 +208,8 @@ private:
     std::optional<std::int64_t> FInicioMs;
     bool FInicializado = false;
     bool FFinalizado = false;
+    bool FExecutado = false;
+    bool FExecutandoNovamente = false;
 };
 
 // A new process of the class, owned by the caller; a class that is no process is an error.

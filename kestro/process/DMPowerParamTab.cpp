@@ -41,7 +41,10 @@ bool TnDMPowerParamTab::Cancelar() {
     return true;
 }
 
-void TnDMPowerParamTab::SetActionGravar(bool enabled) { FindAction("actGravar")->Enabled = enabled; }
+void TnDMPowerParamTab::SetActionGravar(bool enabled) {
+    FGravaPelaJanela = FGravaPelaJanela || enabled;
+    FindAction("actGravar")->Enabled = enabled;
+}
 void TnDMPowerParamTab::SetActionCancelar(bool enabled) { FindAction("actCancelar")->Enabled = enabled; }
 bool TnDMPowerParamTab::ActionGravar() { return FindAction("actGravar")->Enabled; }
 bool TnDMPowerParamTab::ActionCancelar() { return FindAction("actCancelar")->Enabled; }

@@ -29,6 +29,8 @@ public:
     // The framework's "Cancelar": actCancelarExecute; on success the pending changes are gone.
     bool Cancelar();
 
+    // A process that declares its "Gravar" saves what a person chose in the window.
+    bool SoPelaJanela() const override { return FGravaPelaJanela; }
     void SetActionGravar(bool enabled);
     void SetActionCancelar(bool enabled);
     bool ActionGravar();
@@ -47,6 +49,7 @@ private:
 
     std::deque<TnTab> FTabs;
     bool FTemAlteracao = false;
+    bool FGravaPelaJanela = false;
 };
 
 } // namespace kestro

@@ -17,7 +17,9 @@ namespace kestro {
 namespace {
 
 void Linha(std::ostream& out, int depth, TnTipoMensagem kind, const std::string& text) {
-    out << std::string(std::size_t(depth) * 2, ' ') << NomeTipoMensagem(kind) << ": " << text << '\n';
+    // Stored texts reach the lines: nothing in them may act on the terminal.
+    out << std::string(std::size_t(depth) * 2, ' ') << NomeTipoMensagem(kind) << ": " << SemControles(text, true)
+        << '\n';
 }
 
 // Job mode and the stand-in interface last for the run only; the context is the caller's.
@@ -124,6 +126,7 @@ void ImprimirMsgLista(const TnMsgLista& lista, std::ostream& out) {
 int ExecutarJob(app::Context& ctx, const std::string& className,
                 const std::vector<std::pair<std::string, std::string>>& params, std::ostream& out, std::ostream& err) {
     JobScope scope(ctx);
+    AnotarGravado(""); // what an earlier run kept is not this one's
     TnPtr<TnDMPowerParam> process;
     bool ok = false;
     try {
@@ -134,6 +137,12 @@ int ExecutarJob(app::Context& ctx, const std::string& className,
         }
         process = CriarProcessoNovo(ctx, className);
         TnpqPowerParam& panel = process->npqPowerParam();
+        if (process->SoPelaJanela()) {
+            err << fmt::format("O processo {}{} é feito na sua janela: as linhas são escolhidas na grade e gravadas "
+                               "com \"Gravar\". Abra-o pelo menu do programa; por --job nada seria gravado.\n",
+                               className, panel.Caption().empty() ? std::string() : " (" + panel.Caption() + ")");
+            return 2;
+        }
         for (const auto& [alias, value] : params) {
             TnpqParamItem* found = panel.FindParam(alias);
             if (!found) {
@@ -161,15 +170,15 @@ int ExecutarJob(app::Context& ctx, const std::string& className,
         ok = process->ExecutarPeloFramework();
         if (jobUI) jobUI->SetConfirmar(false);
     } catch (const EInterrompido&) {
-        err << MensagemInterrompida << '\n';
+        err << MensagemInterrupcao() << '\n';
         return CodigoInterrupcao();
     } catch (const std::exception& e) {
-        err << e.what() << '\n';
+        err << SemControles(e.what(), true) << '\n';
         return 2;
     }
     if (Interrompido()) {
         // Rolled back by the framework's run; what the tree says of the rows is no longer true.
-        err << MensagemInterrompida << '\n';
+        err << MensagemInterrupcao() << '\n';
         return CodigoInterrupcao();
     }
     // The questions answered for the person come first: they were asked before the results.

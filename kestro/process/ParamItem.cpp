@@ -77,6 +77,19 @@ TnpqParamItem::TnpqParamItem(TnpqPowerParam& panel, TnParamDef def)
     }
 }
 
+std::vector<std::pair<std::string, Value>> TnpqParamItem::RestricoesLookup() const {
+    std::vector<std::pair<std::string, Value>> out;
+    for (const std::string& par : Split(FDef.LookupParams, ';')) {
+        const std::size_t igual = par.find('=');
+        if (igual == std::string::npos) continue;
+        const std::string coluna = Trim(par.substr(0, igual));
+        const TnpqParamItem* outro = FPanel.FindParam(Trim(par.substr(igual + 1)));
+        if (coluna.empty() || !outro || outro->IsEmpty()) continue;
+        out.emplace_back(coluna, outro->GetValue());
+    }
+    return out;
+}
+
 const std::string& TnpqParamItem::Titulo() const {
     if (!Trim(FDef.Caption).empty()) return FDef.Caption;
     if (!FTitulo.empty()) return FTitulo;
@@ -92,6 +105,14 @@ void TnpqParamItem::VerificarFaixa(std::int64_t value) const {
     if (value < FMinimo || value > FMaximo)
         throw EnParam(FDef.Alias, fmt::format("O valor {} não cabe no campo \"{}\" (aceita de {} a {})", value,
                                               Titulo(), FMinimo, FMaximo));
+}
+
+Value TnpqParamItem::VerificarValor(double value) const {
+    if (std::fabs(value) > ValorMaximo)
+        throw EnParam(FDef.Alias, fmt::format("O valor {} não cabe no campo \"{}\" (aceita de {} a {})",
+                                              FormatarValorBr(value, 2), Titulo(), FormatarValorBr(-ValorMaximo, 2),
+                                              FormatarValorBr(ValorMaximo, 2)));
+    return Value(value);
 }
 
 Value TnpqParamItem::VerificarAno(Date d) const {
@@ -187,7 +208,7 @@ Value TnpqParamItem::ConverterTexto(const std::string& raw) const {
     case TnParamKind::Float: {
         auto number = ParseValorBr(text);
         if (!number || !std::isfinite(*number)) Recusar(raw);
-        return Value(*number);
+        return VerificarValor(*number);
     }
     case TnParamKind::Data: {
         Date d;
@@ -285,7 +306,7 @@ Value TnpqParamItem::Converter(const Value& value) const {
     case TnParamKind::Float:
         if (value.IsNumeric()) {
             if (!std::isfinite(value.AsFloat())) Recusar(value.AsString());
-            return Value(value.AsFloat());
+            return VerificarValor(value.AsFloat());
         }
         break;
     case TnParamKind::Data:

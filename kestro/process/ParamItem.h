@@ -44,6 +44,9 @@ public:
     // Drawn as a list of choices: a combo, or an item with its dictionary's codes.
     bool EhLista() const;
     const expr::Expression& EnabledExpression() const { return FEnabledExpr; }
+    // The lookup's columns and the values of the panel's items they must equal (LookupParams),
+    // only those items that are filled.
+    std::vector<std::pair<std::string, Value>> RestricoesLookup() const;
 
     // --- value. Every change re-evaluates the panel's enabling expressions and fires OnParamChange.
     // Text as a person types it: dd/mm/yyyy, mm/yyyy, 1.234,56, Sim/Não, a combo's code or caption,
@@ -95,6 +98,10 @@ public:
     static constexpr int AnoMinimo = 1900;
     static constexpr int AnoMaximo = 2100;
 
+    // Number items: what a money or quantity column holds with its cents exact in a double
+    // (NUMERIC(18,2) holds more, a double's cents stop being exact past this).
+    static constexpr double ValorMaximo = 9999999999999.99;
+
     // Company, branch and integer items: the values the column behind them holds (its type);
     // anything outside is refused. A value already set is checked again (and dropped if refused).
     void SetFaixa(std::int64_t minimo, std::int64_t maximo);
@@ -108,6 +115,7 @@ private:
     std::optional<std::string> CodigoDaLista(const std::string& text) const;
     [[noreturn]] void Recusar(const std::string& text) const;
     void VerificarFaixa(std::int64_t value) const;
+    Value VerificarValor(double value) const;
     Value VerificarAno(Date d) const;
     void SetEnabledByExpr(bool enabled) { FEnabledByExpr = enabled; }
 

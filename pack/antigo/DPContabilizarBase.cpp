@@ -6,6 +6,7 @@
 #include "pack/config/DMControleEstab.h"
 #include "pack/contabilizacao/ControleUsuario.h"
 #include "pack/contabilizacao/DestinoContabilizacao.h"
+#include "pack/periodos/ControleContabilizacaoPat.h"
 
 #include "kestro/app/Context.h"
 #include "kestro/core/Exception.h"
@@ -101,7 +102,12 @@ void TnDPContabilizarBase::GerarArquivo(TGrupoLancamento& grupo) {
 
 void TnDPContabilizarBase::ContabilizarEstab(TnDMLctoCtb& registro, TnDMListaErro& erros, TGrupoLancamento& grupo) {
     kestro::app::Context& ctx = GetContext();
-    TravarFilialContabilizacao(ctx, FCodigoEmpresa, FCodigoEstab);
+    // Held until the run's transaction ends: a second workstation never posts the branch at once.
+    ControleContabilizacaoPat(ctx).TravarFilial(
+        FCodigoEmpresa, FCodigoEstab,
+        fmt::format("A filial {} está sendo contabilizada em outra estação de trabalho. Aguarde o término e execute "
+                    "novamente.",
+                    FCodigoEstab));
     if (!ValidarPeriodoContabilizado()) {
         MsgTree(kestro::ntMsgErro, "Filial não contabilizada: cancelado pelo usuário.");
         return;
@@ -191,6 +197,8 @@ void TnDPContabilizarBase::Executar() {
         GerarArquivo(grupo);
         transacao.Commit();
     }
+    // The file appears only now that the clearing it goes with stands.
+    FDestino->Confirmar();
     DepoisContabilizar();
     MsgTree(kestro::ntMsgInformacao, fmt::format("Gerados {} lançamentos.", grupo.Count()));
     MsgTree(kestro::ntMsgConfirmacao, "Contabilização com sucesso.");

@@ -9,7 +9,6 @@
 #include "kestro/core/Numbers.h"
 #include "kestro/core/Text.h"
 #include "kestro/db/Database.h"
-#include "kestro/db/DatabaseError.h"
 #include "kestro/process/MsgTree.h"
 #include "kestro/process/ParamPanel.h"
 #include "kestro/ui/FormModel.h"
@@ -74,11 +73,22 @@ void TOvexDestinoBancoDados::ProcessarGrupoLancamentos(TGrupoLancamento& grupo, 
     TOvexRespositorioContabilizacao::GravarGrupoLancamentos(FContext, grupo);
 }
 
+TOvexDestinoArquivo::TOvexDestinoArquivo(kestro::app::Context& context) : TOvexDestinoContabilizacao(context) {}
+
+TOvexDestinoArquivo::~TOvexDestinoArquivo() = default;
+
 void TOvexDestinoArquivo::ProcessarGrupoLancamentos(TGrupoLancamento& grupo, const std::string& destino) {
     if (grupo.Count() == 0) return;
     const std::vector<std::string> linhas = GerarLinhas(grupo);
     const std::string nome = NomeArquivo(grupo, kestro::Trim(destino));
-    FArquivo = kestro::GravarConteudoEmArquivo(linhas, nome, ".txt");
+    FPendente = kestro::PrepararConteudoEmArquivo(linhas, nome, ".txt");
+}
+
+void TOvexDestinoArquivo::Confirmar() {
+    if (!FPendente) return;
+    FPendente->Confirmar();
+    FArquivo = FPendente->Path();
+    FPendente.reset();
     ControleMensagem(FContext).AddConfirmacao("Arquivo gerado com sucesso: " + FArquivo);
 }
 
@@ -237,19 +247,6 @@ void ValidarArquivoContabilizacao(const std::string& alias, const std::string& t
         throw kestro::EnParam(alias, "Sem permissão para gravar na pasta do arquivo: " + pasta.string() + ".");
     if (fs::is_directory(fs::path(nome), erro))
         throw kestro::EnParam(alias, "Informe o nome do arquivo, não uma pasta: " + nome + ".");
-}
-
-void TravarFilialContabilizacao(kestro::app::Context& context, int empresa, int estab) {
-    try {
-        context.Db().ExecutarSQL("select CODIGOESTAB from ESTAB where CODIGOEMPRESA = :E and CODIGOESTAB = :B "
-                                 "with lock",
-                                 {{"E", empresa}, {"B", estab}});
-    } catch (const kestro::db::EDatabaseError& e) {
-        if (e.ErroBanco() != kestro::db::TipoErroBanco::Bloqueio) throw;
-        throw kestro::Exception(fmt::format(
-            "A filial {} está sendo contabilizada em outra estação de trabalho. Aguarde o término e execute novamente.",
-            estab));
-    }
 }
 
 std::unique_ptr<TOvexDestinoContabilizacao> TOvexFactoryDestinoContabilizacao::CriarDestino(kestro::app::Context& context,

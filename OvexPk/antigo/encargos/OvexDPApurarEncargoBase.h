@@ -61,6 +61,10 @@ protected:
     // start are read once, and an item without any needs no delete.
     virtual std::string TabelaEncargo() const { return ""; }
     int ControleEncargo();
+    // The item's account's charge limit (percent of the value), from the run's read when in one.
+    kestro::Fixo4 LimiteConta();
+    // The branch the item is on (null when it has none).
+    kestro::Value EstabItem();
 
     bool FGravarEncargo = false;
     bool FIndividual = false;
@@ -82,8 +86,17 @@ protected:
     std::unique_ptr<kestro::db::Statement> sdtEncInsert;
     std::unique_ptr<kestro::db::Statement> sdtEncDel;
 
+    // In a run: every item of the company with its branch, every account with its charge limit.
+    std::map<std::int64_t, int> FEstabLote;
+    std::map<std::int64_t, kestro::Fixo4> FLimitesLote;
+
 private:
     void PrepararLote();
+    // The company, the item of the company and its account exist.
+    void VerificarCadastros();
+    kestro::Fixo4 ValorNaoNegativo(const char* alias);
+    std::int64_t InteiroNaoNegativo(const char* alias);
+    bool FEmpresaLoteVerificada = false;
     kestro::TnClientDataSet FCdsEncargo{"cdsEncargo"};
     std::vector<TnPercentualItemAntigo> FPercentuais;
     bool FCdsDesatualizado = false;
@@ -94,13 +107,9 @@ private:
     std::set<std::int64_t> FItensComEncargoLote;
 };
 
-// Parameter texts as the calculators read them: numbers in the user's form (0 when not a number),
-// dates (day zero when empty or not a date), flags (true when the text is the integer 1, or not an
-// integer at all).
-kestro::Fixo4 LerFixoParam(const std::string& texto);
-kestro::Date LerDataParam(const std::string& texto);
+// The flags "pIndividual" and "pGravarEncargo" as the calculators read them: true when the text is
+// the integer 1, or not an integer at all.
 bool LerFlagCalculo(const std::string& texto);
-std::int64_t LerCodigoParam(const std::string& texto);
 std::string TextoFixo(kestro::Fixo4 valor);
 // A date or month parameter of a panel; day zero when it is empty or not a date.
 kestro::Date DataDoParam(kestro::TnDMPowerParam& processo, const char* alias);

@@ -214,6 +214,39 @@ TEST_F(Contabilizar, FalhaAoGravarASegundaFilialDeixaOBancoComoAntes) {
     EXPECT_EQ(Periodos(), 2);
 }
 
+TEST_F(Contabilizar, FalhaAoRegistrarOsMesesDesfazOsLancamentos) {
+    // Entries written, then the posted months refused: both or neither.
+    Db().ExecutarDDL("create exception EX_TESTE 'falha injetada'");
+    Db().ExecutarDDL("create trigger TR_TESTE for PATPERIODOCONTABILIZADO before insert as begin "
+                     "exception EX_TESTE; end");
+    Db().ClearStatementCache();
+    Ctx().GetGlobals().SetEhExecutorJobs(true);
+    EXPECT_FALSE(Processo("0").ExecutarPeloFramework());
+    EXPECT_THAT(Mensagens(), HasSubstr("falha injetada"));
+    EXPECT_THAT(Mensagens(), Not(HasSubstr("Contabilizado com sucesso!")));
+    EXPECT_EQ(Lancamentos(), 0);
+    EXPECT_EQ(Periodos(), 0);
+}
+
+TEST_F(Contabilizar, UmArquivoSoApareceQuandoOsMesesFicamContabilizados) {
+    // The file is the run's result: a run whose posted months cannot be recorded leaves none.
+    const std::string pasta = std::filesystem::temp_directory_path() / ("ovex_ctbf_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(pasta);
+    Db().ExecutarDDL("create exception EX_TESTE 'falha injetada'");
+    Db().ExecutarDDL("create trigger TR_TESTE for PATPERIODOCONTABILIZADO before insert as begin "
+                     "exception EX_TESTE; end");
+    Db().ClearStatementCache();
+    auto& p = Processo("1");
+    p.SetParam("pArquivo", pasta + "/lctos.txt");
+    p.SetParam("pOrigem", "Não");
+    EXPECT_FALSE(p.ExecutarPeloFramework());
+    EXPECT_THAT(Mensagens(), HasSubstr("falha injetada"));
+    EXPECT_THAT(Mensagens(), Not(HasSubstr("Arquivo gerado com sucesso")));
+    EXPECT_FALSE(std::filesystem::exists(pasta + "/lctos.txt"));
+    EXPECT_TRUE(std::filesystem::is_empty(pasta));
+    std::filesystem::remove_all(pasta);
+}
+
 TEST_F(Contabilizar, AuditoriaInformaSemPararNaJanelaENoJob) {
     Conta(1232, "MÓVEIS", 2, "1.2.3.02");
     const auto moveis = Bem(40, 100, 1, 1232);

@@ -66,12 +66,29 @@ protected:
     std::string FPasta;
 };
 
+// The file appears only when the run that prepared it confirms it (after its commit); a run that
+// fails leaves no file and keeps the one of an earlier run.
+TEST_F(Destino, OArquivoSoApareceQuandoAExecucaoConfirma) {
+    kestro::TnMsgTree tree;
+    pack::TControleMensagem::Vinculo vinculo(pack::ControleMensagem(Ctx()), tree);
+    auto g = Grupo();
+    {
+        auto destino = pack::TOvexFactoryDestinoContabilizacao::CriarDestino(Ctx(), 1);
+        destino->ProcessarGrupoLancamentos(g, FPasta + "/falhou");
+        EXPECT_FALSE(std::filesystem::exists(FPasta + "/falhou.txt"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(FPasta + "/falhou.txt"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FPasta), std::filesystem::directory_iterator()), 0);
+    EXPECT_EQ(tree.RootCount(), 0u);
+}
+
 TEST_F(Destino, ArquivoDaSuiteComAspasComoEstaoEQuebrasDeLinhaTrocadas) {
     kestro::TnMsgTree tree;
     pack::TControleMensagem::Vinculo vinculo(pack::ControleMensagem(Ctx()), tree);
     auto destino = pack::TOvexFactoryDestinoContabilizacao::CriarDestino(Ctx(), 1);
     auto g = Grupo();
     destino->ProcessarGrupoLancamentos(g, FPasta + "/suite");
+    destino->Confirmar();
     // The quotes inside the complement stay as typed: the suite's importer reads the field so.
     EXPECT_EQ(Ler(FPasta + "/suite.txt"), "3, 31032024, 3311, 0, 12.50, 10, \"Depr. \"A\"; lote|1 fim\"\r\n"
                                           "XX; D, 10, 10.00\r\n"
@@ -87,6 +104,7 @@ TEST_F(Destino, ArquivoDoClienteComOsDoisLadosEVirgulaDecimal) {
     auto g = Grupo();
     g.Lancamento(1).ContaCtbDebito = 3312; // an entry with both sides keeps both
     destino->ProcessarGrupoLancamentos(g, FPasta + "/cliente.txt");
+    destino->Confirmar();
     EXPECT_EQ(Ler(FPasta + "/cliente.txt"),
               "20240331;000000000001;3311;D;12,50;;10;3;10;;;;;;;;;;;Depr. \"A\", lote1 fim;\r\n"
               "20240331;000000000002;3312;D;12,50;;10;3;;;;;;;;;;;;Chave 2;\r\n"
@@ -102,6 +120,7 @@ TEST_F(Destino, ArquivoDoSistemaExternoComRegistrosDeLarguraFixa) {
     auto g = Grupo();
     g.Lancamento(1).ContaCtbDebito = 9999; // not in the chart: blank classification
     destino->ProcessarGrupoLancamentos(g, FPasta + "/externo.txt");
+    destino->Confirmar();
     const std::string texto1 = kestro::PreencherDireita("Depr. 'A'; lote1 fim", 300, ' ');
     const std::string texto2 = kestro::PreencherDireita("Chave 2", 300, ' ');
     const std::string esperado =
@@ -118,6 +137,7 @@ TEST_F(Destino, RegistroDoSistemaExternoComAcentosTem372Bytes) {
     auto g = Grupo();
     g.Lancamento(0).ComplHistCtbModelo = "Depreciação de máquinas – março €";
     destino->ProcessarGrupoLancamentos(g, FPasta + "/acentos.txt");
+    destino->Confirmar();
     const std::string lido = Ler(FPasta + "/acentos.txt");
     const std::size_t fim = lido.find("\r\n");
     ASSERT_EQ(fim, 372u);
@@ -131,6 +151,7 @@ TEST_F(Destino, GrupoVazioNaoGravaNadaENomeUnicoNoJob) {
     auto destino = pack::TOvexFactoryDestinoContabilizacao::CriarDestino(Ctx(), 1);
     auto vazio = pack::TGrupoLancamento::ParaOvexLancamento();
     destino->ProcessarGrupoLancamentos(vazio, FPasta + "/vazio.txt");
+    destino->Confirmar();
     EXPECT_FALSE(std::filesystem::exists(FPasta + "/vazio.txt"));
 
     kestro::FixedClock relogio(kestro::DateTime::Parse("05/04/2024 13:07:09"));
@@ -138,6 +159,7 @@ TEST_F(Destino, GrupoVazioNaoGravaNadaENomeUnicoNoJob) {
     Ctx().GetGlobals().SetEhExecutorJobs(true);
     auto g = Grupo();
     destino->ProcessarGrupoLancamentos(g, FPasta + "/lctos.TXT");
+    destino->Confirmar();
     EXPECT_EQ(destino->ArquivoGerado(), FPasta + "/lctos_1_3_05042024130709.txt");
     EXPECT_TRUE(std::filesystem::exists(destino->ArquivoGerado()));
     Ctx().ResetClock();

@@ -1,10 +1,11 @@
 #pragma once
-// Peak resident memory of the process, in MB, for the benchmarks' counters.
+// What the benchmarks report besides time.
 #include <fstream>
 #include <string>
 
 namespace ovex::bench {
 
+// The process's peak resident memory so far, in MB.
 inline double PicoMemoriaMB() {
     std::ifstream in("/proc/self/status");
     std::string linha;
