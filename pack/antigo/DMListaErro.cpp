@@ -28,8 +28,10 @@ TnDMListaErro::TnDMListaErro(kestro::app::Context& context)
                              {.Name = "Message", .Type = TnDataType::Text, .Size = 500, .Caption = "Mensagem"},
                              {.Name = "ChaveOrigem", .Type = TnDataType::Text, .Size = 30, .Caption = "Chave de Origem"},
                          }}) {
+    // The rows live only here: nothing to type, and nothing to read again.
     HabilitaDesabilitaActions({kestro::TnAcaoCadastro::Inserir, kestro::TnAcaoCadastro::Editar,
-                               kestro::TnAcaoCadastro::Excluir, kestro::TnAcaoCadastro::Gravar},
+                               kestro::TnAcaoCadastro::Excluir, kestro::TnAcaoCadastro::Gravar,
+                               kestro::TnAcaoCadastro::Atualizar},
                               false);
     SetPodeRefresh(false);
 }

@@ -163,6 +163,7 @@ void TnDPContabilizarBase::Executar() {
     TempoInicio();
     TGrupoLancamento grupo([] { return std::make_unique<TLancamentoPat>(); });
     AntesContabilizar();
+    bool falhou = false;
     {
         // Every branch's clearing and its new entries in one transaction: a run that stops, or an
         // origin that fails, leaves the accounting as it was.
@@ -178,24 +179,29 @@ void TnDPContabilizarBase::Executar() {
                 throw kestro::EAbort();
             }
         }
-        if (erros.Count() > 0) {
-            MsgTree(kestro::ntMsgErro, "Contabilização cancelada. Foram cancelados todos os lançamentos contábeis.");
-            MostrarErrosContabilizacao(*this, erros);
-            throw kestro::EAbort(); // the guard rolls every branch back
-        }
-        if (npqPowerParam().Param("pConferencia").AsBoolean()) {
-            // Checking the posting table: what it gives is shown, and nothing changes.
-            MsgTree(kestro::ntMsgInformacao,
-                    fmt::format("Conferência: {} lançamentos gerados, nada foi gravado.", grupo.Count()));
-            return;
-        }
-        if (grupo.Count() == 0) {
+        falhou = erros.Count() > 0;
+        if (!falhou) {
+            if (npqPowerParam().Param("pConferencia").AsBoolean()) {
+                // Checking the posting table: what it gives is shown, and nothing changes.
+                MsgTree(kestro::ntMsgInformacao,
+                        fmt::format("Conferência: {} lançamentos gerados, nada foi gravado.", grupo.Count()));
+                return;
+            }
+            if (grupo.Count() == 0) {
+                transacao.Commit();
+                MsgTree(kestro::ntMsgAviso, "Nenhum lançamento gerado.");
+                return;
+            }
+            GerarArquivo(grupo);
             transacao.Commit();
-            MsgTree(kestro::ntMsgAviso, "Nenhum lançamento gerado.");
-            return;
         }
-        GerarArquivo(grupo);
-        transacao.Commit();
+    }
+    // A failed run is rolled back here, before the list is offered: no branch stays locked while
+    // the person reads it.
+    if (falhou) {
+        MsgTree(kestro::ntMsgErro, "Contabilização cancelada. Foram cancelados todos os lançamentos contábeis.");
+        MostrarErrosContabilizacao(*this, erros);
+        throw kestro::EAbort();
     }
     // The file appears only now that the clearing it goes with stands.
     FDestino->Confirmar();

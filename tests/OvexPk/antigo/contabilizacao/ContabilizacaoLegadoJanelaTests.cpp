@@ -99,6 +99,12 @@ void Campo(qt::JanelaRegistro& j, const char* campo, const QString& texto) {
     emit edit->editingFinished();
 }
 
+template <class T> T* Dentro(QDialog& d) {
+    for (QWidget* w : d.findChildren<QWidget*>())
+        if (auto* t = dynamic_cast<T*>(w)) return t;
+    return nullptr;
+}
+
 std::vector<std::string> LinhasDe(qt::JanelaProcesso& p) {
     std::vector<std::string> linhas;
     for (QTreeWidget* arvore : p.findChildren<QTreeWidget*>())
@@ -231,6 +237,44 @@ TEST_F(ContabilizacaoLegadoJanela, MesContabilizadoELimpoPeloMenu) {
     EXPECT_THAT(LinhasDe(l), testing::Contains("Excluídos 2 lançamentos contábeis."));
     EXPECT_EQ(Contar("LCTOCTB"), 7);
     Fotografar(*Janela, "limpar_contabilizacao_antiga");
+}
+
+TEST_F(ContabilizacaoLegadoJanela, OrigensQueFalhamNaListaDeErros) {
+    Db().ExecutarSQLDireto("delete from TABELACTBPAT where CONTACTB = 1233");
+    std::vector<std::string> origens;
+    Qui.SetResponder([&](QDialog& d) {
+        if (auto* box = dynamic_cast<QMessageBox*>(&d)) {
+            Perguntas.push_back(Texto(box->text()));
+            kestro::test::Clicar(d, "Sim");
+            return;
+        }
+        auto* lista = Dentro<qt::JanelaRegistro>(d);
+        ASSERT_NE(lista, nullptr);
+        EXPECT_EQ(Texto(d.windowTitle()), "Lista de Erros");
+        QAbstractItemModel* m = lista->Grade()->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->headerData(c, Qt::Horizontal).toString() == "Origem")
+                    origens.push_back(Texto(m->data(m->index(r, c)).toString()));
+        d.resize(1024, 700);
+        Fotografar(d, "lista_erros_contabilizacao_antiga");
+        d.reject();
+    });
+    auto& p = Abrir<qt::JanelaProcesso>({"Movimentos", QString::fromUtf8("Contabilização"),
+                                         QString::fromUtf8("Contabilização dos Movimentos")});
+    Preencher(p, "pCodigoEmpresa", "1");
+    Preencher(p, "pDataInicial", "01/01/2024");
+    Preencher(p, "pDataFinal", "31/01/2024");
+    Marcar(p, "pContabilizar", {"Encargos", "Perdas"});
+    Escolher(p, "pTipoContabilizar", QString::fromUtf8("Integração Contábil"));
+    Preencher(p, "pCodigoEstab", "1");
+    p.Botao("actExecutar")->click();
+    QApplication::processEvents();
+    EXPECT_THAT(Perguntas, testing::Contains(HasSubstr("Deseja ver a lista de erros?")));
+    EXPECT_THAT(origens, testing::ElementsAre("Encargo", "Perda", "Baixa Encargo"));
+    EXPECT_THAT(LinhasDe(p), testing::Contains(
+                                 "Contabilização cancelada. Foram cancelados todos os lançamentos contábeis."));
+    EXPECT_EQ(Contar("LCTOCTB"), 0);
 }
 
 TEST_F(ContabilizacaoLegadoJanela, ContasDeEncargoDosItensNaGrade) {
