@@ -10,7 +10,7 @@
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/db/Database.h"
 #include "kestro/process/DMPowerParam.h"
-#include "kestro/process/FonteGrades.h"
+#include "kestro/process/DMPowerParam.h"
 #include "kestro/ui/ScriptedUserInterface.h"
 
 #include "Medicao.h"
@@ -146,7 +146,7 @@ int SaldoPorConta(TEmpresaSaldos& e) {
              {"pRelacionarEstab", "2"}})
         p->SetParam(a, v);
     if (!p->ExecutarPeloFramework()) std::abort();
-    const int linhas = kestro::DataSetDoForm(*p, "nClientDataSet")->RecordCount();
+    const int linhas = p->DataSetPorNome("nClientDataSet")->RecordCount();
     p->Finalizar();
     return linhas;
 }

@@ -87,7 +87,8 @@ GradeDados::GradeDados(TnClientDataSet& dataSet, const TnGerenteDBGrid* gerente,
             if (FModelo->columnCount() < 2) return;
             for (int r = 0; r < FProxy->rowCount(); ++r) {
                 const int source = LinhaDados(r);
-                if (source >= 0 && !FModelo->TituloLinha(source).empty()) setSpan(r, 0, 1, FModelo->columnCount());
+                if (source >= 0 && !FModelo->TituloLinha(source).empty() && FModelo->ColunasTextoTitulo() > 1)
+                    setSpan(r, 0, 1, FModelo->ColunasTextoTitulo());
             }
         };
         connect(FProxy, &QAbstractItemModel::modelReset, this, titulos);
@@ -154,7 +155,8 @@ bool GradeDados::AbrirCadastro() {
 
 void GradeDados::Abrir() {
     const int row = LinhaDadosAtual();
-    if (row < 0) return;
+    // A title or total row is no row of anything: nothing opens from it.
+    if (row < 0 || !FModelo->TituloLinha(row).empty()) return;
     if (AoAbrir) {
         AoAbrir(row);
         return;

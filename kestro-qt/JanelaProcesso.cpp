@@ -2,7 +2,7 @@
 
 #include "kestro-qt/ArvoreMensagens.h"
 #include "kestro-qt/BarraProgresso.h"
-#include "kestro-qt/PaginaGrades.h"
+#include "kestro-qt/PaginaConsulta.h"
 #include "kestro-qt/GradeDados.h"
 #include "kestro-qt/ModeloDataSet.h"
 #include "kestro-qt/PainelParametros.h"
@@ -13,7 +13,7 @@
 #include "kestro/core/Text.h"
 #include "kestro/process/DMPowerParamConsulta.h"
 #include "kestro/process/DMPowerParamGrid.h"
-#include "kestro/process/FonteGrades.h"
+#include "kestro/process/DMPowerParamTab.h"
 #include "kestro/ui/FormModel.h"
 
 #include <QApplication>
@@ -60,19 +60,16 @@ PaginaResultado CriarPaginaResultado(TnClientDataSet& dataSet, const TnGerenteDB
     return {pagina, grade, totais};
 }
 
-// The other grids of a result tab (a summary of the rows typed there) sit below its grid, at the
-// right, as wide as their columns, over the process's own lists.
-void AdicionarResumos(TnDMPowerParam& process, const ui::FormModel& form, const ui::FormControl& page, QWidget& pagina,
-                      QtUserInterface& ui) {
+// The summary grids of a result tab (of the rows typed there) sit below its grid, at the right, as
+// wide as their columns.
+void AdicionarResumos(TnDMPowerParam& process, const ui::FormControl& page, QWidget& pagina, QtUserInterface& ui) {
     auto* layout = dynamic_cast<QVBoxLayout*>(pagina.layout());
-    auto* grid = dynamic_cast<TnDMPowerParamGrid*>(&process);
-    if (!layout || !grid) return;
-    for (const ui::FormControl* c : form.ControlsOn(page.FName)) {
-        if (c->FKind != ui::ControlKind::Grid || SameText(c->FBinding, grid->nClientDataSet().Name())) continue;
-        TnClientDataSet* lista = DataSetDoForm(process, c->FBinding);
-        if (!lista) continue;
-        auto* resumo = new GradeDados(*lista, GerenteDoForm(process, c->FName), ui, &process.GetContext(), &pagina);
-        resumo->setObjectName(ToQ(c->FName));
+    auto* tabs = dynamic_cast<TnDMPowerParamTab*>(&process);
+    const TnTab* tab = tabs ? tabs->Tab(page.FName) : nullptr;
+    if (!layout || !tab) return;
+    for (const TnResumoTab& c : tab->Resumos) {
+        auto* resumo = new GradeDados(*c.DataSet, c.Gerente, ui, &process.GetContext(), &pagina);
+        resumo->setObjectName(ToQ(c.Nome));
         resumo->setSortingEnabled(false);
         resumo->setSelectionBehavior(QAbstractItemView::SelectRows);
         resumo->verticalHeader()->hide();
@@ -81,7 +78,7 @@ void AdicionarResumos(TnDMPowerParam& process, const ui::FormModel& form, const 
         QFont negrito = resumo->font();
         negrito.setBold(true);
         resumo->setFont(negrito);
-        if (!c->FCaption.empty()) resumo->setToolTip(ToQ(c->FCaption));
+        if (!c.Caption.empty()) resumo->setToolTip(ToQ(c.Caption));
         const auto ajustar = [resumo] {
             resumo->resizeColumnsToContents();
             resumo->setFixedSize(resumo->horizontalHeader()->length() + 2 * resumo->frameWidth() + 10,
@@ -191,18 +188,19 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
         FAbas->addTab(page, ToQ("Resultado"));
         AtualizarTotais();
     }
-    // Tabs of the tab variant: a grid where the page's grid is bound to the result data set.
-    auto* consulta = dynamic_cast<TnDMPowerParamConsulta*>(&process);
-    for (const ui::FormControl* page : form.Pages()) {
-        bool drawn = false;
-        if (TnAbaConsulta* aba = consulta ? consulta->Aba(page->FName) : nullptr) {
-            // A consultation's tab: its grid as its manager says, its totals below it.
-            const PaginaResultado r = CriarPaginaResultado(aba->DataSet(), &aba->Gerente(), ui, process.GetContext(),
-                                                           FAbas, "dbg" + aba->Nome(), "Totais" + aba->Nome());
-            FAbas->addTab(r.Pagina, ToQ(aba->Caption()));
-            FAbasConsulta.push_back({aba, r.Pagina, r.Totais, r.Grade});
-            continue;
+    // A consultation's pages, each drawn with its grids and sub-pages.
+    FConsulta = dynamic_cast<TnDMPowerParamConsulta*>(&process);
+    if (FConsulta)
+        for (TnAbaConsulta* aba : FConsulta->SubAbas("")) {
+            auto* pagina = new PaginaConsulta(*FConsulta, *aba, ui, [this](const std::string& acao) { ExecutarAcao(acao); },
+                                              FAbas);
+            FAbas->addTab(pagina, ToQ(aba->Caption()));
+            FPaginas.push_back(pagina);
         }
+    // Tabs of the tab variant: a grid where the page's grid is bound to the result data set.
+    for (const ui::FormControl* page : form.Pages()) {
+        if (FConsulta && FConsulta->Aba(page->FName)) continue;
+        bool drawn = false;
         for (const ui::FormControl* c : form.ControlsOn(page->FName))
             if (!drawn && FGrid && c->FKind == ui::ControlKind::Grid &&
                 SameText(c->FBinding, FGrid->nClientDataSet().Name())) {
@@ -232,13 +230,7 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
                 FGrade = grid;
                 FModelo = &grid->Modelo();
                 drawn = true;
-                AdicionarResumos(process, form, *page, *r.Pagina, ui);
-            }
-        // A consultation's page of grids over the process's own lists.
-        if (!drawn)
-            if (QWidget* grades = CriarPaginaGrades(process, form, *page, *FAbas, ui)) {
-                FAbas->addTab(grades, ToQ(page->FCaption));
-                drawn = true;
+                AdicionarResumos(process, *page, *r.Pagina, ui);
             }
         if (!drawn) {
             auto* label = new QLabel(ToQ(page->FCaption), FAbas);
@@ -246,6 +238,23 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
             FAbas->addTab(label, ToQ(page->FCaption));
         }
     }
+    if (FConsulta)
+        // Whatever changes a grid's rows or its current row (a run, even one started elsewhere, a move
+        // on a master) is shown once the change is over: totals, cells and the pages that show.
+        for (TnGradeConsulta* g : FConsulta->Grades()) {
+            TnClientDataSet* ds = &g->DataSet();
+            bool ja = false;
+            for (const auto& [x, id] : FLinksConsulta) ja = ja || x == ds;
+            if (ja) continue;
+            FLinksConsulta.emplace_back(ds, ds->AddDataLink([this](TnDataEvent) {
+                if (FAtualizacaoAgendada || FEncerrado) return;
+                FAtualizacaoAgendada = true;
+                QTimer::singleShot(0, this, [this] {
+                    FAtualizacaoAgendada = false;
+                    if (!FExecutando && !FEncerrado) AtualizarAbasConsulta(false);
+                });
+            }));
+        }
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     auto* top = new QWidget(splitter);
@@ -259,7 +268,7 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter);
-    AtualizarAbasConsulta();
+    AtualizarAbasConsulta(false);
     if (auto* grade = dynamic_cast<GradeDados*>(FGrade); grade && FGrid) {
         // The result's record follows the row the person is on, so the form's actions ("Abrir")
         // act on it.
@@ -282,6 +291,12 @@ JanelaProcesso::~JanelaProcesso() {
     if (!FEncerrado)
         if (ui::FormModel* form = FProcesso.Form()) form->SetOnFechar({});
     if (!FEncerrado && FGrid) FGrid->nClientDataSet().RemoveDataLink(FLink);
+    if (!FEncerrado) RemoverLinksConsulta();
+}
+
+void JanelaProcesso::RemoverLinksConsulta() {
+    for (const auto& [ds, id] : FLinksConsulta) ds->RemoveDataLink(id);
+    FLinksConsulta.clear();
 }
 
 QPushButton* JanelaProcesso::Botao(const std::string& action) const {
@@ -297,21 +312,30 @@ void JanelaProcesso::AtualizarBotoes() {
     }
 }
 
-void JanelaProcesso::AtualizarAbasConsulta() {
-    auto* consulta = dynamic_cast<TnDMPowerParamConsulta*>(&FProcesso);
-    if (!consulta) return;
-    QWidget* primeira = nullptr;
-    for (const AbaConsulta& a : FAbasConsulta) {
-        if (!FExecutando) a.Grade->Modelo().Recarregar();
-        const bool visivel = consulta->AbaVisivel(*a.Aba);
-        FAbas->setTabVisible(FAbas->indexOf(a.Pagina), visivel);
-        const std::string totais = a.Aba->TextoTotais();
-        a.Totais->setText(ToQ(totais));
-        a.Totais->setVisible(!totais.empty());
-        if (visivel && !primeira && a.Aba->Linhas() > 0) primeira = a.Pagina;
+void JanelaProcesso::AtualizarAbasConsulta(bool depoisExecutar) {
+    if (!FConsulta) return;
+    PaginaConsulta* primeira = nullptr;
+    for (PaginaConsulta* pagina : FPaginas) {
+        pagina->Atualizar(depoisExecutar);
+        const bool visivel = FConsulta->AbaVisivel(pagina->Aba());
+        FAbas->setTabVisible(FAbas->indexOf(pagina), visivel);
+        // A page shown for its sub-pages has rows on them.
+        const bool temLinhas = pagina->Aba().Linhas() > 0 || !FConsulta->SubAbas(pagina->Aba().Nome()).empty();
+        if (visivel && !primeira && temLinhas) primeira = pagina;
     }
-    // After a run the first tab with rows comes forward.
-    if (primeira) FAbas->setCurrentWidget(primeira);
+    for (PaginaConsulta* pagina : FPaginas)
+        if (!primeira && FAbas->isTabVisible(FAbas->indexOf(pagina))) primeira = pagina;
+    // After a run that went well the first page with rows comes forward, with the focus on its grid;
+    // otherwise a page comes forward only where the person sees nothing of the result (the messages,
+    // or a page now hidden).
+    const int atual = FAbas->currentIndex();
+    const bool vazio = atual <= 0 || !FAbas->isTabVisible(atual);
+    if (primeira && ((depoisExecutar && !FProcesso.TemErro()) || (!depoisExecutar && vazio))) {
+        FAbas->setCurrentWidget(primeira);
+        if (depoisExecutar) primeira->Focar();
+    } else if (depoisExecutar && FProcesso.TemErro()) {
+        FAbas->setCurrentWidget(FArvore);
+    }
 }
 
 void JanelaProcesso::AtualizarTotais() {
@@ -365,7 +389,7 @@ bool JanelaProcesso::ExecutarAcao(const std::string& action) {
     // A run that gave rows shows them, as a consultation brings its first tab with rows forward.
     if (run && ran && FGrade && FModelo && FModelo->rowCount() > 0)
         if (QWidget* pagina = FGrade->parentWidget(); pagina && FAbas->indexOf(pagina) >= 0) FAbas->setCurrentWidget(pagina);
-    AtualizarAbasConsulta();
+    if (run) AtualizarAbasConsulta(true);
     if (run && FUltimoOk && FProcesso.FecharDepoisExecutar())
         QTimer::singleShot(0, this, [this] {
             if (QWidget* holder = parentWidget()) holder->close();
@@ -386,6 +410,7 @@ void JanelaProcesso::Encerrar() {
     if (ui::FormModel* form = FProcesso.Form()) form->SetOnFechar({});
     FProcesso.SetProgressoObserver({});
     if (FGrid) FGrid->nClientDataSet().RemoveDataLink(FLink);
+    RemoverLinksConsulta();
     FProcesso.Finalizar();
 }
 

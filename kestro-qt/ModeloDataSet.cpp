@@ -66,6 +66,7 @@ void ModeloDataSet::Recarregar() {
                     if (const TnField* f = FDataSet.FindField(c.Campo)) {
                         add(*f);
                         if (!c.Titulo.empty()) FTitulos.back() = c.Titulo;
+                        if (!FLegendaColuna.back() && !c.Legendas.empty()) FLegendaColuna.back() = &c.Legendas;
                         porGerente = true;
                     }
         if (porGerente) {
@@ -91,6 +92,12 @@ void ModeloDataSet::Recarregar() {
         }
     }
     endResetModel();
+}
+
+int ModeloDataSet::ColunasTextoTitulo() const {
+    int n = 0;
+    while (n < columnCount() && !(FGerente && FGerente->MostraValorNaLinhaTitulo(FCampos.at(std::size_t(n))))) ++n;
+    return n;
 }
 
 TnLinhaGrade ModeloDataSet::Linha(int row) const {
@@ -120,7 +127,11 @@ QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
     if (const std::string& titulo = TituloLinha(index.row()); !titulo.empty()) {
         // A title row: its text across the row (the grid spans it), bold on light green unless
         // the colour hook says otherwise.
-        if (role == Qt::DisplayRole) return index.column() == 0 ? ToQ(titulo) : QString();
+        // A value column keeps its figure (a grand total); the others give way to the title.
+        const bool valor = FGerente->MostraValorNaLinhaTitulo(FCampos.at(std::size_t(index.column())));
+        if (role == Qt::DisplayRole && !valor) return index.column() == 0 ? ToQ(titulo) : QString();
+        if (role == Qt::DisplayRole) return ToQ(TextoValor(value));
+        if (role == Qt::TextAlignmentRole && valor) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         if (role == Qt::EditRole || role == Qt::TextAlignmentRole) return {};
         if (role == Qt::BackgroundRole || role == Qt::ForegroundRole || role == Qt::FontRole) {
             TnEstiloCelula estilo{.CorFundo = "#e2efda", .Negrito = true};

@@ -43,6 +43,9 @@ public:
     TnLinhaGrade Linha(int row) const;
     // The title the manager's title hook gives the row; "" for a row that is no title.
     const std::string& TituloLinha(int row) const;
+    // The columns a title runs across: those before the first that keeps its figure (all of them
+    // when none does).
+    int ColunasTextoTitulo() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

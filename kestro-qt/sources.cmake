@@ -15,7 +15,7 @@ set(KESTRO_QT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/JanelaRegistro.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LayoutFluxo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModeloDataSet.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PaginaGrades.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PaginaConsulta.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PainelParametros.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QtTexto.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QtUserInterface.cpp

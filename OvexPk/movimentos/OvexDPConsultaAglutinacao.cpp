@@ -99,7 +99,7 @@ void Copiar(kestro::db::SQLDataSet& r, TnClientDataSet& ds) {
 
 } // namespace
 
-TOvexDPConsultaAglutinacao::TOvexDPConsultaAglutinacao(kestro::app::Context& context) : TnDMPowerParam(context) {
+TOvexDPConsultaAglutinacao::TOvexDPConsultaAglutinacao(kestro::app::Context& context) : TnDMPowerParamConsulta(context) {
     cdsBemAglutinado.CreateDataSet(Colunas(false));
     cdsItensBemAglutinado.CreateDataSet(Colunas(true));
     cdsBemAglutinado.SetLogChanges(false);
@@ -117,8 +117,14 @@ TOvexDPConsultaAglutinacao::TOvexDPConsultaAglutinacao(kestro::app::Context& con
         [](const kestro::TnLinhaGrade&, const kestro::TnColunaGrid&, kestro::TnEstiloCelula& estilo) {
             estilo.CorFonte = "#0000FF";
         });
-    // The items below follow the merged asset the person stands on.
-    cdsBemAglutinado.AfterScroll = [this](TnClientDataSet&) { MostrarItens(); };
+    // The merged assets above, and below them the items of the one the person stands on.
+    kestro::TnAbaConsulta& aba = CriarAba("TabSheetBemAglutinado", "Bens Aglutinados");
+    aba.SetSempreVisivel();
+    aba.AddGrade("nDBGridBemAglutinado", cdsBemAglutinado, GerenteBemAglutinado).SetOrdenar(false);
+    aba.AddGrade("nDBGridItensBemAglutinado", cdsItensBemAglutinado, GerenteItensBemAglutinado,
+                 kestro::TnPapelGrade::Detalhe)
+        .SetOrdenar(false)
+        .SetMestre(cdsBemAglutinado, "CODIGOBEM", "CODIGOBEMAGLUTINADO");
 }
 
 void TOvexDPConsultaAglutinacao::GerarPrincAction(kestro::app::ActionList& list,
@@ -152,38 +158,13 @@ void TOvexDPConsultaAglutinacao::DataModuleCreate() {
               [this] { GerenteBemAglutinado.AbrirLinhaAtual(GetContext()); });
 }
 
-void TOvexDPConsultaAglutinacao::DepoisConfigurar(kestro::ui::FormModel& form) {
-    form.AddPage("TabSheetBemAglutinado", "Bens Aglutinados");
-    form.Add({.FKind = kestro::ui::ControlKind::Grid, .FName = "nDBGridBemAglutinado",
-              .FPage = "TabSheetBemAglutinado", .FBinding = cdsBemAglutinado.Name()});
-    form.Add({.FKind = kestro::ui::ControlKind::Grid, .FName = "nDBGridItensBemAglutinado",
-              .FPage = "TabSheetBemAglutinado", .FBinding = cdsItensBemAglutinado.Name()});
-}
-
-kestro::TnClientDataSet* TOvexDPConsultaAglutinacao::DataSetPorNome(std::string_view nome) {
-    if (kestro::SameText(nome, cdsBemAglutinado.Name())) return &cdsBemAglutinado;
-    if (kestro::SameText(nome, cdsItensBemAglutinado.Name())) return &cdsItensBemAglutinado;
-    return nullptr;
-}
-
-kestro::TnGerenteDBGrid* TOvexDPConsultaAglutinacao::GerentePorGrade(std::string_view grade) {
-    if (kestro::SameText(grade, "nDBGridBemAglutinado")) return &GerenteBemAglutinado;
-    if (kestro::SameText(grade, "nDBGridItensBemAglutinado")) return &GerenteItensBemAglutinado;
-    return nullptr;
-}
-
 void TOvexDPConsultaAglutinacao::ValidarData() {
     if (ParamData("pDataFinal") < ParamData("pDataInicial"))
         throw kestro::EnParam("pDataInicial", "A data inicial deve ser menor que a final.");
 }
 
-void TOvexDPConsultaAglutinacao::MostrarItens() {
-    const Value bem = cdsBemAglutinado.IsEmpty() ? Value(-1LL) : cdsBemAglutinado.FieldByName("CODIGOBEM").Value();
-    cdsItensBemAglutinado.SetRange({bem}, {bem});
-}
-
 void TOvexDPConsultaAglutinacao::Executar() {
-    TnDMPowerParam::Executar();
+    TnDMPowerParamConsulta::Executar();
     ValidarData();
     kestro::db::Database& db = GetContext().Db();
     std::string filtro;
@@ -223,7 +204,7 @@ void TOvexDPConsultaAglutinacao::Executar() {
     for (bens->First(); !bens->Eof(); bens->Next()) Copiar(*bens, cdsBemAglutinado);
     for (itens->First(); !itens->Eof(); itens->Next()) Copiar(*itens, cdsItensBemAglutinado);
     cdsBemAglutinado.First();
-    MostrarItens();
+    Grade("nDBGridItensBemAglutinado")->AtualizarMestre();
     if (cdsBemAglutinado.IsEmpty() && !ExecutandoNovamente()) {
         if (kestro::ui::UserInterface* ui = GetContext().UI())
             ui->nShowMessage(MsgNenhum);

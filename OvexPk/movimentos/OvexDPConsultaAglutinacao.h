@@ -4,15 +4,14 @@
 // "Abrir Cadastro") opens the asset register on the row's asset. Reads only.
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/data/GerenteDBGrid.h"
-#include "kestro/process/DMPowerParam.h"
-#include "kestro/process/FonteGrades.h"
+#include "kestro/process/DMPowerParamConsulta.h"
 
 #include <cstdint>
 #include <string_view>
 
 namespace ovex {
 
-class TOvexDPConsultaAglutinacao : public kestro::TnDMPowerParam, public kestro::TnFonteGrades {
+class TOvexDPConsultaAglutinacao : public kestro::TnDMPowerParamConsulta {
 public:
     explicit TOvexDPConsultaAglutinacao(kestro::app::Context& context);
 
@@ -27,17 +26,13 @@ public:
     kestro::TnClientDataSet& BensAglutinados() { return cdsBemAglutinado; }
     // The items of the current merged asset only.
     kestro::TnClientDataSet& ItensBemAglutinado() { return cdsItensBemAglutinado; }
-    kestro::TnClientDataSet* DataSetPorNome(std::string_view nome) override;
-    kestro::TnGerenteDBGrid* GerentePorGrade(std::string_view grade) override;
 
 protected:
     void CriarParametros() override;
     void DataModuleCreate() override;
-    void DepoisConfigurar(kestro::ui::FormModel& form) override;
 
 private:
     void ValidarData();
-    void MostrarItens();
 
     kestro::TnClientDataSet cdsBemAglutinado{"cdsBemAglutinado"};
     kestro::TnClientDataSet cdsItensBemAglutinado{"cdsItensBemAglutinado"};

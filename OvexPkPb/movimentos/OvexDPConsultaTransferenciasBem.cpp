@@ -18,7 +18,7 @@ using kestro::TnFieldType;
 using kestro::Value;
 
 TOvexDPConsultaTransferenciasBem::TOvexDPConsultaTransferenciasBem(kestro::app::Context& context)
-    : TnDMPowerParam(context) {
+    : TnDMPowerParamConsulta(context) {
     cdsContaContabil.CreateDataSet({
         {.Name = "DataTransf", .Type = TnFieldType::Date, .DisplayLabel = "Data da Transferência"},
         {.Name = "CodigoEstab", .Type = TnFieldType::Integer, .DisplayLabel = "Filial Destino"},
@@ -30,6 +30,9 @@ TOvexDPConsultaTransferenciasBem::TOvexDPConsultaTransferenciasBem(kestro::app::
     });
     kestro::ConfigurarGridFields(FGerenteContaContabil);
     FGerenteContaContabil.SetAutoSize(true);
+    kestro::TnAbaConsulta& aba = CriarAba("TabSheetContaContabil", "Transferências");
+    aba.AddGrade("nDBGridContaContabil", cdsContaContabil, FGerenteContaContabil).SetOrdenar(false);
+    aba.SetVisivel([this] { return FAbaVisivel; });
 }
 
 void TOvexDPConsultaTransferenciasBem::GerarPrincAction(kestro::app::ActionList& list,
@@ -57,14 +60,6 @@ void TOvexDPConsultaTransferenciasBem::CriarParametros() {
 
 void TOvexDPConsultaTransferenciasBem::DataModuleCreate() {
     SetNaoCriarTrans(true);
-}
-
-void TOvexDPConsultaTransferenciasBem::DepoisConfigurar(kestro::ui::FormModel& form) {
-    form.AddPage("TabSheetContaContabil", "Transferências");
-    form.Add({.FKind = kestro::ui::ControlKind::Grid,
-              .FName = "nDBGridContaContabil",
-              .FPage = "TabSheetContaContabil",
-              .FBinding = cdsContaContabil.Name()});
 }
 
 void TOvexDPConsultaTransferenciasBem::CarregarTransferenciaBemContaContabil() {
@@ -99,7 +94,7 @@ void TOvexDPConsultaTransferenciasBem::CarregarTransferenciaBemContaContabil() {
 }
 
 void TOvexDPConsultaTransferenciasBem::Executar() {
-    TnDMPowerParam::Executar();
+    TnDMPowerParamConsulta::Executar();
     struct Liberar {
         std::unique_ptr<TMapTransf>& P;
         ~Liberar() { P.reset(); }
@@ -112,14 +107,6 @@ void TOvexDPConsultaTransferenciasBem::Executar() {
         else
             MsgTree(kestro::ntMsgInformacao, "O bem não possui transferências");
     }
-}
-
-kestro::TnClientDataSet* TOvexDPConsultaTransferenciasBem::DataSetPorNome(std::string_view nome) {
-    return kestro::SameText(nome, cdsContaContabil.Name()) ? &cdsContaContabil : nullptr;
-}
-
-kestro::TnGerenteDBGrid* TOvexDPConsultaTransferenciasBem::GerentePorGrade(std::string_view grade) {
-    return kestro::SameText(grade, "nDBGridContaContabil") ? &FGerenteContaContabil : nullptr;
 }
 
 KESTRO_REGISTER_CLASS(TOvexDPConsultaTransferenciasBem, Process)

@@ -3,8 +3,7 @@
 // with the destination of each (branch, account, cost centre, location).
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/data/GerenteDBGrid.h"
-#include "kestro/process/DMPowerParam.h"
-#include "kestro/process/FonteGrades.h"
+#include "kestro/process/DMPowerParamConsulta.h"
 
 #include <memory>
 #include <string>
@@ -28,7 +27,7 @@ struct TMapTransf {
     }
 };
 
-class TOvexDPConsultaTransferenciasBem : public kestro::TnDMPowerParam, public kestro::TnFonteGrades {
+class TOvexDPConsultaTransferenciasBem : public kestro::TnDMPowerParamConsulta {
 public:
     explicit TOvexDPConsultaTransferenciasBem(kestro::app::Context& context);
 
@@ -42,14 +41,10 @@ public:
 
     kestro::TnClientDataSet& Lista() { return cdsContaContabil; }
     kestro::TnGerenteDBGrid& GerenteContaContabil() { return FGerenteContaContabil; }
-    kestro::TnClientDataSet* DataSetPorNome(std::string_view nome) override;
-    kestro::TnGerenteDBGrid* GerentePorGrade(std::string_view grade) override;
-    bool PaginaVisivel(std::string_view) const override { return FAbaVisivel; }
 
 protected:
     void CriarParametros() override;
     void DataModuleCreate() override;
-    void DepoisConfigurar(kestro::ui::FormModel& form) override;
 
 private:
     void CarregarTransferenciaBemContaContabil();

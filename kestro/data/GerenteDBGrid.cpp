@@ -35,6 +35,23 @@ void TnGerenteDBGrid::OcultarColunas(std::string_view campos) {
         if (TnColunaGrid* c = Coluna(Trim(f))) c->Visivel = false;
 }
 
+void TnGerenteDBGrid::SetLegendas(std::string_view campo, std::string_view itens) {
+    TnColunaGrid* c = Coluna(campo);
+    if (!c) throw Exception(fmt::format("A coluna \"{}\" não está na grade", campo));
+    c->Legendas.clear();
+    for (const std::string& item : Split(itens, ';')) {
+        const std::size_t igual = item.rfind('=');
+        if (Trim(item).empty() || igual == std::string::npos) continue;
+        c->Legendas[Trim(item.substr(igual + 1))] = Trim(item.substr(0, igual));
+    }
+}
+
+std::string TnGerenteDBGrid::TextoLegenda(std::string_view campo, const std::string& texto) const {
+    if (const TnColunaGrid* c = Coluna(campo))
+        if (auto it = c->Legendas.find(texto); it != c->Legendas.end()) return it->second;
+    return texto;
+}
+
 void TnGerenteDBGrid::SetColunasEditaveis(std::string_view campos) {
     const std::vector<std::string> names = Split(campos, ';');
     for (TnColunaGrid& c : FColunas) {
@@ -60,6 +77,12 @@ TnEstiloCelula TnGerenteDBGrid::Estilo(const TnLinhaGrade& linha, const TnColuna
     TnEstiloCelula estilo;
     if (FOnDrawDataCell) FOnDrawDataCell(linha, coluna, estilo);
     return estilo;
+}
+
+bool TnGerenteDBGrid::MostraValorNaLinhaTitulo(std::string_view campo) const {
+    for (const std::string& c : FValorTitulo)
+        if (SameText(c, campo)) return true;
+    return false;
 }
 
 double TnGerenteDBGrid::Total(std::string_view campo) const {

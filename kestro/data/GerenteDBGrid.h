@@ -10,8 +10,11 @@
 // - Colouring: SetOnDrawDataCell gets every cell before it is drawn, with its row's values (every
 //   field of the row, hidden ones included), and may set its colours and font (a written-off asset
 //   in grey, a negative balance in red).
-// - Title rows: SetOnLinhaTitulo names the rows that head a group (a hidden flag field) and gives
-//   their text, drawn across the row, bold on light green unless the colouring says otherwise.
+// - Title rows: SetOnLinhaTitulo names the rows that head a group or close it with a total (a
+//   hidden flag field) and gives their text, drawn bold on light green unless the colouring says
+//   otherwise, across the row or, with SetColunasValorTitulo, across the columns before the first
+//   value column, whose figures show beside it (a grand total under its column).
+// - Captions: SetLegendas shows a column's stored codes by their captions.
 // - Totals: the columns summed in the footer.
 // - Opening: with SetAbrirCadastro, a double click or Ctrl+Enter on a row opens that register
 //   positioned on the row (TnActAbrirCadastro, key values read from the row); with
@@ -28,6 +31,7 @@
 #include "kestro/data/Export.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +50,8 @@ struct TnColunaGrid {
     int Largura = 0;       // in characters; 0: sized to the contents
     bool Visivel = true;
     bool Editavel = false; // typed into when the grid is not read-only
+    // Stored codes shown by their captions (a kind's "1" as "Encargo do Mês"); empty: as stored.
+    std::map<std::string, std::string> Legendas{};
 };
 
 // How one cell is drawn; empty colours keep the grid's own. Colours as "#rrggbb".
@@ -93,6 +99,10 @@ public:
     TnColunaGrid& AddColuna(TnColunaGrid coluna);
     // Hides the columns named ("CODIGOEMPRESA;CODIGOBEM").
     void OcultarColunas(std::string_view campos);
+    // The column shows its codes by caption, given as a combo's items: "Perda=2;Venda=3".
+    void SetLegendas(std::string_view campo, std::string_view itens);
+    // The text a cell shows for a value: its caption where the column has one for it.
+    std::string TextoLegenda(std::string_view campo, const std::string& texto) const;
     void SetAutoSize(bool on) { FAutoSize = on; }
     bool AutoSize() const { return FAutoSize; }
 
@@ -118,6 +128,9 @@ public:
     void SetOnLinhaTitulo(TnOnLinhaTitulo hook) { FOnLinhaTitulo = std::move(hook); }
     bool TemOnLinhaTitulo() const { return static_cast<bool>(FOnLinhaTitulo); }
     std::string TituloLinha(const TnLinhaGrade& linha) const { return FOnLinhaTitulo ? FOnLinhaTitulo(linha) : ""; }
+    // On title rows these columns keep their figures; the title runs across the columns before them.
+    void SetColunasValorTitulo(std::vector<std::string> campos) { FValorTitulo = std::move(campos); }
+    bool MostraValorNaLinhaTitulo(std::string_view campo) const;
 
     // --- totals
     void SetTotais(std::vector<std::string> campos) { FTotais = std::move(campos); }
@@ -143,6 +156,7 @@ private:
     std::vector<std::string> FTotais;
     TnOnDrawDataCell FOnDrawDataCell;
     TnOnLinhaTitulo FOnLinhaTitulo;
+    std::vector<std::string> FValorTitulo;
     TnActAbrirCadastro FAbrir;
     TnOnAbrirLinha FAbrirLinha;
     bool FAutoSize = true;

@@ -66,6 +66,7 @@ void TnDMPowerParam::Inicializar() {
     try {
         FPanel.SetFunctions(GetContext().Expressoes());
         CriarParametros();
+        CriarParametrosVariante();
         AplicarFaixasDicionario(GetContext(), FPanel);
         AplicarListasDicionario(GetContext(), FPanel);
         NomearParametros();
@@ -203,6 +204,14 @@ bool TnDMPowerParam::ExecutarPeloFramework() {
     FExecutado = true;
     if (!ExecutarProtegido([this] { Executar(); })) return false;
     if (SemResultado()) GetMsgTree().Add(ntMsgInformacao, OvexSNenhumRegistro);
+    if (GetContext().GetGlobals().EhExecutorJobs()) {
+        try {
+            ResultadoJob();
+        } catch (const Exception& e) {
+            GetMsgTree().Add(ntMsgErro, e.Message());
+            return false;
+        }
+    }
     return true;
 }
 
@@ -301,6 +310,26 @@ TnMsgNode* TnDMPowerParam::MsgTree(TnTipoMensagem kind, std::string text, TnMsgN
 void TnDMPowerParam::SetarIconErro(TnMsgNode* node) { GetMsgTree().SetarIconErro(node); }
 
 bool TnDMPowerParam::TemErro() { return GetMsgTree().TemErro() || FMsgLista.TemErro(); }
+
+namespace {
+
+bool ProblemaNo(const TnMsgNode& node) {
+    if (node.Tipo() == ntMsgErro || node.Tipo() == ntMsgAviso) return true;
+    for (std::size_t i = 0; i < node.ChildCount(); ++i)
+        if (ProblemaNo(node.Child(i))) return true;
+    return false;
+}
+
+} // namespace
+
+bool TnDMPowerParam::TemProblema() {
+    const TnMsgTree& tree = GetMsgTree();
+    for (std::size_t i = 0; i < tree.RootCount(); ++i)
+        if (ProblemaNo(tree.Root(i))) return true;
+    for (const TnMsgLinha& linha : FMsgLista.Linhas())
+        if (linha.Tipo == ntMsgErro || linha.Tipo == ntMsgAviso) return true;
+    return false;
+}
 
 TnFraProgresso& TnDMPowerParam::GetProgresso() {
     if (FProgressoExterno) return *FProgressoExterno;

@@ -29,6 +29,8 @@
 
 namespace kestro {
 
+class TnClientDataSet;
+
 // An action of the process's form, run by name (the run button is "actExecutar").
 struct TnProcessAction {
     std::string Name{};
@@ -140,6 +142,13 @@ public:
     bool MsgExibir() const { return FMsgExibir; }
     // An error line in the tree in use or in the plain list.
     bool TemErro();
+    // An error or warning line, at any depth of the tree or in the plain list.
+    bool TemProblema();
+
+    // --- results reached by name
+    // The process's data set of that name, for callers that reach the process only by its class
+    // name (another plug-in); nullptr when it has none of that name.
+    virtual TnClientDataSet* DataSetPorNome(std::string_view) { return nullptr; }
 
     // --- progress and time
     // Made on first use; the observer set with SetProgressoObserver is attached to it.
@@ -164,6 +173,8 @@ protected:
     // Declares pConfirmar, for a process that asks such questions (from its CriarParametros).
     void CriarParamConfirmar();
     virtual void CriarParametros() {}
+    // The parameters a variant of the base adds to every class of it, after the class's own.
+    virtual void CriarParametrosVariante() {}
     virtual void DataModuleCreate() {}
     virtual void DataModuleDestroy() {}
     virtual void AntesConfigurar(ui::FormModel&) {}
@@ -174,6 +185,9 @@ protected:
     // ("Nenhum registro encontrado") instead of an empty window. A plain process's work is its
     // result, whatever it wrote: never here.
     virtual bool SemResultado() { return false; }
+    // After a run that ended well in job mode (no window to show the result): what the process
+    // leaves for the person, such as its grids written to a file. An exception is the run's error.
+    virtual void ResultadoJob() {}
     // The panel's events.
     virtual void npqPowerParamParamChange(TnpqParamItem&) {}
     virtual void npqPowerParamParamExit(TnpqParamItem&) {}

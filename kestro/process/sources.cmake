@@ -5,7 +5,6 @@ kestro_add_library(kestro_process
     process/DMPowerParamGrid.cpp
     process/DMPowerParamInterno.cpp
     process/DMPowerParamTab.cpp
-    process/FonteGrades.cpp
     process/FrmDlgScrollBox.cpp
     process/Existencia.cpp
     process/JobRunner.cpp

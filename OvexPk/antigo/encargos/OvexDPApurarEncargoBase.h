@@ -9,7 +9,6 @@
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/db/Statement.h"
 #include "kestro/process/DMPowerParam.h"
-#include "kestro/process/FonteGrades.h"
 
 #include <map>
 #include <memory>
@@ -19,7 +18,7 @@
 
 namespace ovex {
 
-class TOvexDPApurarEncargoBase : public kestro::TnDMPowerParam, public kestro::TnFonteGrades {
+class TOvexDPApurarEncargoBase : public kestro::TnDMPowerParam {
 public:
     explicit TOvexDPApurarEncargoBase(kestro::app::Context& context);
 
@@ -30,9 +29,8 @@ public:
     // ContaCtb, DataInicial, DataFinal, ValorPatrimonio, Quantidade, TaxaMensal, Percentual, Encargo.
     // Filled from the rows when first read after a run, so a run that nobody reads pays nothing for it.
     kestro::TnClientDataSet& cdsEncargo();
-    // The work table by name ("cdsEncargo"), for callers in other plug-ins (DataSetDoForm).
+    // The work table by name ("cdsEncargo"), for callers in other plug-ins.
     kestro::TnClientDataSet* DataSetPorNome(std::string_view nome) override;
-    kestro::TnGerenteDBGrid* GerentePorGrade(std::string_view) override { return nullptr; }
     // The same rows as plain values (what the formula works on).
     const std::vector<TnLinhaEncargoAntigo>& Linhas() const { return FLinhas; }
 

@@ -159,17 +159,13 @@ void TOvexDPAglutinarPatObjCtb::DataModuleCreate() {
 
 void TOvexDPAglutinarPatObjCtb::DepoisConfigurar(kestro::ui::FormModel& form) {
     TnDMPowerParamTab::DepoisConfigurar(form);
-    const kestro::TnTab& aba = CriarTab(Aba, "nClientDataSet");
-    form.Add({.FKind = kestro::ui::ControlKind::Grid, .FName = "dbgResumo",
-              .FCaption = "Resumo das quantidades e valores", .FPage = aba.Name, .FBinding = FResumo.Name()});
+    AddResumo(CriarTab(Aba, "nClientDataSet"),
+              {.Nome = "dbgResumo", .Caption = "Resumo das quantidades e valores", .DataSet = &FResumo,
+               .Gerente = &FGerenteResumo});
 }
 
 kestro::TnClientDataSet* TOvexDPAglutinarPatObjCtb::DataSetPorNome(std::string_view nome) {
     return kestro::SameText(nome, FResumo.Name()) ? &FResumo : nullptr;
-}
-
-kestro::TnGerenteDBGrid* TOvexDPAglutinarPatObjCtb::GerentePorGrade(std::string_view grade) {
-    return kestro::SameText(grade, "dbgResumo") ? &FGerenteResumo : nullptr;
 }
 
 bool TOvexDPAglutinarPatObjCtb::UsaCentroCusto() {

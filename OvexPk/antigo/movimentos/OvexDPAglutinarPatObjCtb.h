@@ -10,7 +10,6 @@
 #include "kestro/core/Date.h"
 #include "kestro/data/GerenteDBGrid.h"
 #include "kestro/process/DMPowerParamTab.h"
-#include "kestro/process/FonteGrades.h"
 
 #include <cstdint>
 #include <string>
@@ -18,7 +17,7 @@
 
 namespace ovex {
 
-class TOvexDPAglutinarPatObjCtb : public kestro::TnDMPowerParamTab, public kestro::TnFonteGrades {
+class TOvexDPAglutinarPatObjCtb : public kestro::TnDMPowerParamTab {
 public:
     explicit TOvexDPAglutinarPatObjCtb(kestro::app::Context& context);
 
@@ -41,7 +40,6 @@ public:
     kestro::TnClientDataSet& cdsResumo() { return FResumo; }
 
     kestro::TnClientDataSet* DataSetPorNome(std::string_view nome) override;
-    kestro::TnGerenteDBGrid* GerentePorGrade(std::string_view grade) override;
 
 protected:
     void CriarParametros() override;

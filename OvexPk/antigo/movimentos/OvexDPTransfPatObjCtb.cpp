@@ -19,7 +19,6 @@
 #include "kestro/db/Database.h"
 #include "kestro/db/SQLDataSet.h"
 #include "kestro/db/Statement.h"
-#include "kestro/process/FonteGrades.h"
 #include "kestro/process/Periodos.h"
 
 #include <fmt/format.h>
@@ -490,7 +489,7 @@ double TOvexDPTransfPatObjCtb::CalcularEncargoApuracao(double valor, int quantid
         calc->SetParam("pQuantidadeBaixas", "0");
         calc->SetParam("pLimiteEncargo", numero(fonte->FieldByName("LIMITEENCARGO").AsFloat()));
         calc->Executar();
-        kestro::TnClientDataSet* linhas = kestro::DataSetDoForm(*calc, "cdsEncargo");
+        kestro::TnClientDataSet* linhas = calc->DataSetPorNome("cdsEncargo");
         if (!linhas) throw kestro::Exception("Cálculo de encargos do patrimônio antigo indisponível.");
         for (linhas->First(); !linhas->Eof(); linhas->Next()) {
             const double e = linhas->FieldByName("Encargo").AsFloat();

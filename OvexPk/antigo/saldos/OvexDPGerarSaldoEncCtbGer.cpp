@@ -59,7 +59,7 @@ std::int64_t Centavos(const Value& v) { return v.IsNull() ? 0 : pack::Centavos(v
 } // namespace
 
 TOvexDPGerarSaldoEncCtbGer::TOvexDPGerarSaldoEncCtbGer(kestro::app::Context& context)
-    : TnDMPowerParamInterno(context) {
+    : TnDMPowerParamConsulta(context) {
     FResultado.CreateDataSet({
         {.Name = "CONTAPLANO", .Type = TnFieldType::Integer, .DisplayLabel = "Código"},
         {.Name = "TIPOCONTA", .Type = TnFieldType::Integer, .DisplayLabel = "Tipo", .Visible = false},
@@ -132,26 +132,17 @@ void TOvexDPGerarSaldoEncCtbGer::CriarParametros() {
                 .Default = "1", .Hint = "Informe o tipo de agrupamento dos planos", .Order = 17});
 }
 
-void TOvexDPGerarSaldoEncCtbGer::DataModuleCreate() { SetNaoCriarTrans(true); }
-
-void TOvexDPGerarSaldoEncCtbGer::DepoisConfigurar(kestro::ui::FormModel& form) {
-    form.AddPage(Pagina, "Saldos");
-    form.Add({.FKind = kestro::ui::ControlKind::Grid, .FName = "dbgSaldo", .FPage = Pagina,
-              .FBinding = FResultado.Name()});
-}
-
-kestro::TnClientDataSet* TOvexDPGerarSaldoEncCtbGer::DataSetPorNome(std::string_view nome) {
-    return kestro::SameText(nome, FResultado.Name()) ? &FResultado : nullptr;
-}
-
-kestro::TnGerenteDBGrid* TOvexDPGerarSaldoEncCtbGer::GerentePorGrade(std::string_view grade) {
-    return kestro::SameText(grade, "dbgSaldo") ? &FGrade : nullptr;
+void TOvexDPGerarSaldoEncCtbGer::DataModuleCreate() {
+    SetNaoCriarTrans(true);
+    kestro::TnAbaConsulta& saldos = CriarAba(Pagina, "Saldos");
+    saldos.SetSempreVisivel();
+    saldos.AddGrade("dbgSaldo", FResultado, FGrade).SetOrdenar(false);
 }
 
 bool TOvexDPGerarSaldoEncCtbGer::SemResultado() { return FResultado.RecordCount() == 0; }
 
 void TOvexDPGerarSaldoEncCtbGer::ValidarDado() {
-    TnDMPowerParamInterno::ValidarDado();
+    TnDMPowerParamConsulta::ValidarDado();
     FCodigoEmpresa = int(ParamInteiro("pCodigoEmpresa"));
     FCodigoPatrimonio = kestro::Trim(Param("pCodigoPatrimonio"));
     FCodigoEstab = kestro::Trim(Param("pCodigoEstab"));
@@ -218,7 +209,7 @@ TnMascarasCtbGer TOvexDPGerarSaldoEncCtbGer::CriarMascaras(const char* tabela) {
 void TOvexDPGerarSaldoEncCtbGer::Executar() {
     FResultado.SetIndexFieldNames("");
     FResultado.EmptyDataSet();
-    TnDMPowerParamInterno::Executar();
+    TnDMPowerParamConsulta::Executar();
     kestro::db::Database& db = GetContext().Db();
     kestro::db::LeituraGuard leitura(db);
     const TnCruzamento& c = Cruzamento(FTipoPlano);

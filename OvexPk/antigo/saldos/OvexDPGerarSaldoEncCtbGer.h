@@ -9,15 +9,14 @@
 #include "kestro/core/Date.h"
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/data/GerenteDBGrid.h"
-#include "kestro/process/DMPowerParamInterno.h"
-#include "kestro/process/FonteGrades.h"
+#include "kestro/process/DMPowerParamConsulta.h"
 
 #include <string>
 #include <vector>
 
 namespace ovex {
 
-class TOvexDPGerarSaldoEncCtbGer : public kestro::TnDMPowerParamInterno, public kestro::TnFonteGrades {
+class TOvexDPGerarSaldoEncCtbGer : public kestro::TnDMPowerParamConsulta {
 public:
     explicit TOvexDPGerarSaldoEncCtbGer(kestro::app::Context& context);
 
@@ -29,13 +28,10 @@ public:
     void Executar() override;
 
     kestro::TnClientDataSet& nClientDataSet() { return FResultado; }
-    kestro::TnClientDataSet* DataSetPorNome(std::string_view nome) override;
-    kestro::TnGerenteDBGrid* GerentePorGrade(std::string_view grade) override;
 
 protected:
     void CriarParametros() override;
     void DataModuleCreate() override;
-    void DepoisConfigurar(kestro::ui::FormModel& form) override;
     bool SemResultado() override;
 
 private:

@@ -50,7 +50,7 @@ void ValidarSelecao(const std::string& alias, const std::string& texto, FilterKi
 
 } // namespace
 
-TOvexDPGerarSaldoEncargo::TOvexDPGerarSaldoEncargo(kestro::app::Context& context) : TnDMPowerParamInterno(context) {
+TOvexDPGerarSaldoEncargo::TOvexDPGerarSaldoEncargo(kestro::app::Context& context) : TnDMPowerParamConsulta(context) {
     FResultado.CreateDataSet({
         {.Name = "Codigo", .Type = TnFieldType::Integer, .DisplayLabel = "Código"},
         {.Name = "Tipo", .Type = TnFieldType::Integer, .DisplayLabel = "Tipo"},
@@ -146,41 +146,20 @@ void TOvexDPGerarSaldoEncargo::DataModuleCreate() {
              {"ValorAquisicao", ""}})
         FGradeSaldo.AddColuna({.Campo = campo, .Titulo = titulo});
     if (kestro::TnColunaGrid* c = FGradeDetalhe.Coluna("Codigo")) c->Titulo = codigo;
-}
-
-void TOvexDPGerarSaldoEncargo::DepoisConfigurar(kestro::ui::FormModel& form) {
-    form.AddPage(PaginaSaldo, "Saldos");
-    form.Add({.FKind = kestro::ui::ControlKind::Grid, .FName = "dbgSaldo", .FPage = PaginaSaldo,
-              .FBinding = FResultado.Name()});
-    if (OfereceDetalhe()) {
-        form.AddPage(PaginaDetalhe, "Detalhamento por Conta Contábil");
-        form.Add({.FKind = kestro::ui::ControlKind::Grid, .FName = "dbgDetalhamento", .FPage = PaginaDetalhe,
-                  .FBinding = FDetalhamento.Name()});
-    }
-}
-
-kestro::TnClientDataSet* TOvexDPGerarSaldoEncargo::DataSetPorNome(std::string_view nome) {
-    if (kestro::SameText(nome, FResultado.Name())) return &FResultado;
-    if (kestro::SameText(nome, FDetalhamento.Name())) return &FDetalhamento;
-    return nullptr;
-}
-
-kestro::TnGerenteDBGrid* TOvexDPGerarSaldoEncargo::GerentePorGrade(std::string_view grade) {
-    if (kestro::SameText(grade, "dbgSaldo")) return &FGradeSaldo;
-    if (kestro::SameText(grade, "dbgDetalhamento")) return &FGradeDetalhe;
-    return nullptr;
-}
-
-bool TOvexDPGerarSaldoEncargo::PaginaVisivel(std::string_view pagina) const {
-    if (kestro::SameText(pagina, PaginaDetalhe))
-        return const_cast<kestro::TnClientDataSet&>(FDetalhamento).RecordCount() > 0;
-    return true;
+    // The balances in the chart's order; the detail by ledger account only where there is one.
+    kestro::TnAbaConsulta& saldos = CriarAba(PaginaSaldo, "Saldos");
+    saldos.SetSempreVisivel();
+    saldos.AddGrade("dbgSaldo", FResultado, FGradeSaldo).SetOrdenar(false);
+    if (OfereceDetalhe())
+        CriarAba(PaginaDetalhe, "Detalhamento por Conta Contábil")
+            .AddGrade("dbgDetalhamento", FDetalhamento, FGradeDetalhe)
+            .SetOrdenar(false);
 }
 
 bool TOvexDPGerarSaldoEncargo::SemResultado() { return FResultado.RecordCount() == 0; }
 
 void TOvexDPGerarSaldoEncargo::ValidarDado() {
-    TnDMPowerParamInterno::ValidarDado();
+    TnDMPowerParamConsulta::ValidarDado();
     SetCodigoEmpresa(int(ParamInteiro("pCodigoEmpresa")));
     SetCodigoPatrimonio(kestro::Trim(Param("pCodigoPatrimonio")));
     SetCodigoEstab(kestro::Trim(Param("pCodigoEstab")));
@@ -210,7 +189,7 @@ void TOvexDPGerarSaldoEncargo::LimparCDS() {
 
 void TOvexDPGerarSaldoEncargo::Executar() {
     LimparCDS();
-    TnDMPowerParamInterno::Executar();
+    TnDMPowerParamConsulta::Executar();
     kestro::db::Database& db = GetContext().Db();
     TnFimProgresso fim{*this};
     kestro::TnFraProgresso& progresso = GetProgresso();

@@ -12,8 +12,7 @@
 #include "kestro/core/Date.h"
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/data/GerenteDBGrid.h"
-#include "kestro/process/DMPowerParamInterno.h"
-#include "kestro/process/FonteGrades.h"
+#include "kestro/process/DMPowerParamConsulta.h"
 
 #include <cstdint>
 #include <string>
@@ -34,7 +33,7 @@ struct TnPlanoSaldoEncargo {
     const char* MsgEstrutura; // when the chart cannot be read
 };
 
-class TOvexDPGerarSaldoEncargo : public kestro::TnDMPowerParamInterno, public kestro::TnFonteGrades {
+class TOvexDPGerarSaldoEncargo : public kestro::TnDMPowerParamConsulta {
 public:
     explicit TOvexDPGerarSaldoEncargo(kestro::app::Context& context);
 
@@ -43,9 +42,6 @@ public:
 
     kestro::TnClientDataSet& nClientDataSet() { return FResultado; }
     kestro::TnClientDataSet& cdsDetalhamento() { return FDetalhamento; }
-    kestro::TnClientDataSet* DataSetPorNome(std::string_view nome) override;
-    kestro::TnGerenteDBGrid* GerentePorGrade(std::string_view grade) override;
-    bool PaginaVisivel(std::string_view pagina) const override;
 
     int CodigoEmpresa() const { return FCodigoEmpresa; }
     const std::string& CodigoPatrimonio() const { return FCodigoPatrimonio; }
@@ -72,7 +68,6 @@ public:
 protected:
     void CriarParametros() override;
     void DataModuleCreate() override;
-    void DepoisConfigurar(kestro::ui::FormModel& form) override;
     bool SemResultado() override;
 
     // The alias of the panel's chart-code filter ("pContaCtb", "pCCusto", "pLFisico").

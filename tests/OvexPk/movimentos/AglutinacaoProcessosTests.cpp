@@ -12,7 +12,7 @@
 #include "kestro/data/DMClientDataSet.h"
 #include "kestro/db/Database.h"
 #include "kestro/process/DMPowerParamTab.h"
-#include "kestro/process/FonteGrades.h"
+#include "kestro/process/DMPowerParam.h"
 #include "kestro/process/JobRunner.h"
 
 #include <gmock/gmock.h>
@@ -331,8 +331,8 @@ TEST_F(AglutinacaoProcessos, ConsultaListaOsBensAglutinadosEOsItensDoAtual) {
                                 std::pair{"pDataFinal", "15/03/2024"}})
         consulta.SetParam(alias, valor);
     ASSERT_TRUE(consulta.ExecutarPeloFramework()) << Erros();
-    kestro::TnClientDataSet& bens = *kestro::DataSetDoForm(consulta, "cdsBemAglutinado");
-    kestro::TnClientDataSet& itens = *kestro::DataSetDoForm(consulta, "cdsItensBemAglutinado");
+    kestro::TnClientDataSet& bens = *consulta.DataSetPorNome("cdsBemAglutinado");
+    kestro::TnClientDataSet& itens = *consulta.DataSetPorNome("cdsItensBemAglutinado");
     ASSERT_EQ(bens.RecordCount(), 2);
     double total = 0;
     for (bens.First(); !bens.Eof(); bens.Next()) total += bens.FieldByName("VALOR").AsFloat();

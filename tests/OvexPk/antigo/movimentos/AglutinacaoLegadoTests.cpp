@@ -11,7 +11,7 @@
 #include "kestro/db/Database.h"
 #include "kestro/db/SQLDataSet.h"
 #include "kestro/process/DMPowerParamTab.h"
-#include "kestro/process/FonteGrades.h"
+#include "kestro/process/DMPowerParam.h"
 #include "kestro/process/JobRunner.h"
 
 #include <gmock/gmock.h>
@@ -87,7 +87,7 @@ public:
         p.ExecutarAction("actIncluirItem");
     }
     static std::string Resumo(kestro::TnDMPowerParam& p) {
-        kestro::TnClientDataSet* r = kestro::DataSetDoForm(p, "cdsResumo");
+        kestro::TnClientDataSet* r = p.DataSetPorNome("cdsResumo");
         if (!r) return "(sem resumo)";
         r->First();
         return r->FieldByName("Quantidade").AsString() + " " + kestro::FormatarValorBr(r->FieldByName("Somatorio").AsFloat());

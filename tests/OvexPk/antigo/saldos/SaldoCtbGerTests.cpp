@@ -5,7 +5,7 @@
 
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/db/Database.h"
-#include "kestro/process/FonteGrades.h"
+#include "kestro/process/DMPowerParam.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ protected:
         Params params{{"pCodigoEmpresa", "1"}, {"pDataInicial", "01/07/2024"}, {"pDataFinal", "31/12/2024"}};
         for (auto& e : extra) params.push_back(std::move(e));
         EXPECT_TRUE(Rodar(p, params)) << testing::PrintToString(Mensagens(p));
-        return Linhas(*kestro::DataSetDoForm(p, "nClientDataSet"),
+        return Linhas(*p.DataSetPorNome("nClientDataSet"),
                       {"ID", "CLASSIFICACAO", "CONTAPLANO", "TIPOCONTA", "CodigoAlocacao", "CodigoEstab",
                        "SaldoAnterior", "Movimento", "SaldoAtual"});
     }

@@ -4,7 +4,7 @@
 #include "OvexPk/antigo/saldos/SaldosFixture.h"
 
 #include "kestro/data/ClientDataSet.h"
-#include "kestro/process/FonteGrades.h"
+#include "kestro/process/DMPowerParam.h"
 #include "kestro/process/JobRunner.h"
 
 #include <gmock/gmock.h>
@@ -34,8 +34,8 @@ protected:
         Params params{{"pCodigoEmpresa", "1"}, {"pDataInicial", "01/07/2024"}, {"pDataFinal", "31/12/2024"}};
         for (auto& e : extra) params.push_back(std::move(e));
         EXPECT_TRUE(Rodar(p, params)) << testing::PrintToString(Mensagens(p));
-        kestro::TnClientDataSet* resultado = kestro::DataSetDoForm(p, "nClientDataSet");
-        if (ds) *ds = kestro::DataSetDoForm(p, "cdsDetalhamento");
+        kestro::TnClientDataSet* resultado = p.DataSetPorNome("nClientDataSet");
+        if (ds) *ds = p.DataSetPorNome("cdsDetalhamento");
         return Linhas(*resultado, campos);
     }
 };
@@ -182,13 +182,13 @@ TEST_F(SaldoEncargo, EntradaInvalidaDizOQueEstaErradoENadaMostra) {
         auto& p = Processo("TOvexDPGerarSaldoEncargoCtb");
         EXPECT_FALSE(Rodar(p, c.params));
         EXPECT_THAT(testing::PrintToString(Mensagens(p)), HasSubstr(c.mensagem));
-        EXPECT_EQ(kestro::DataSetDoForm(p, "nClientDataSet")->RecordCount(), 0);
+        EXPECT_EQ(p.DataSetPorNome("nClientDataSet")->RecordCount(), 0);
     }
     // A classification is a text: it is looked for as typed, and matches nothing.
     auto& p = Processo("TOvexDPGerarSaldoEncargoCtb");
     EXPECT_TRUE(Rodar(p, {{"pCodigoEmpresa", "1"}, {"pDataInicial", "01/07/2024"}, {"pDataFinal", "31/12/2024"},
                           {"pClassif", "1.2'; delete from PATRIMONIOOBJCTB"}}));
-    EXPECT_EQ(kestro::DataSetDoForm(p, "nClientDataSet")->RecordCount(), 0);
+    EXPECT_EQ(p.DataSetPorNome("nClientDataSet")->RecordCount(), 0);
     EXPECT_EQ(Db().PegarValorCampo("PATRIMONIOOBJCTB", "count(*)", "CODIGOEMPRESA = 1").AsInteger(), 8);
 }
 
@@ -198,11 +198,11 @@ TEST_F(SaldoEncargo, SegundaExecucaoETemplate) {
     ASSERT_TRUE(Rodar(p, {{"pCodigoEmpresa", "1"}, {"pDataInicial", "01/07/2024"}, {"pDataFinal", "31/12/2024"},
                           {"pRelacConta", "1"}}));
     ASSERT_TRUE(Rodar(p, {{"pCodigoEmpresa", "1"}, {"pDataInicial", "01/01/2023"}, {"pDataFinal", "31/12/2023"}}));
-    EXPECT_THAT(Linhas(*kestro::DataSetDoForm(p, "nClientDataSet"), CamposSaldo),
+    EXPECT_THAT(Linhas(*p.DataSetPorNome("nClientDataSet"), CamposSaldo),
                 ElementsAre("1 | 6 | 0 | 1 | 140.00 | 0.00 | 140.00 | 3500.00",
                             "1.1 | 5 | 0 | 2 | 100.00 | 0.00 | 100.00 | 2200.00",
                             "1.2 | 7 | 0 | 2 | 40.00 | 0.00 | 40.00 | 1300.00"));
-    EXPECT_EQ(kestro::DataSetDoForm(p, "cdsDetalhamento")->RecordCount(), 0);
+    EXPECT_EQ(p.DataSetPorNome("cdsDetalhamento")->RecordCount(), 0);
 
     auto& t = Processo("TOvexDPGerarSaldoEncargo");
     EXPECT_FALSE(Rodar(t, {{"pCodigoEmpresa", "1"}, {"pDataInicial", "01/07/2024"}, {"pDataFinal", "31/12/2024"}}));
