@@ -175,8 +175,9 @@ void Contabilizar(TEmpresaAntiga& e) {
     }
 }
 
-// The floor: the month's charges and cost-centre charges read, then `entradas` entries and
-// `linhas` cost-centre lines inserted, every column filled.
+// The floor: the reads the month needs (its charges, its cost-centre charges as they are split,
+// its sales with the charge each took), the branch's earlier entries deleted, then `entradas`
+// entries and `linhas` cost-centre lines inserted, every column filled.
 void Piso(kestro::db::Database& db, bool porItem, long long entradas, long long linhas) {
     auto encargos = db.ExecutarSQL(
         porItem ? "select P.CODIGOPATRIMONIOOBJCTB, P.CONTACTB, sum(E.VALORENCARGO) from PATRIMONIOENCCTB E join "
@@ -187,9 +188,27 @@ void Piso(kestro::db::Database& db, bool porItem, long long entradas, long long 
                   "P.CODIGOEMPRESA = E.CODIGOEMPRESA and P.CODIGOPATRIMONIOOBJCTB = E.CODIGOPATRIMONIOOBJCTB where "
                   "E.CODIGOEMPRESA = 1 and E.DATAINICIAL between :I and :F and P.CODIGOESTAB = 1 group by P.CONTACTB",
         {{"I", Inicio}, {"F", Fim}});
-    auto centros = db.ExecutarSQL("select CODIGOPATRIMONIOOBJCTB, CODIGOCENTROCUSTO, VALORENCARGO from "
-                                  "PATRIMONIOENCCCUSTO where CODIGOEMPRESA = 1 and DATAINICIAL between :I and :F",
-                                  {{"I", Inicio}, {"F", Fim}});
+    auto centros = db.ExecutarSQL(
+        porItem ? "select CODIGOPATRIMONIOOBJCTB, CODIGOCENTROCUSTO, VALORENCARGO from PATRIMONIOENCCCUSTO where "
+                  "CODIGOEMPRESA = 1 and DATAINICIAL between :I and :F"
+                : "select P.CODIGOESTAB, C.CONTACTB, C.CODIGOCENTROCUSTO, sum(C.VALORENCARGO) from PATRIMONIOENCCCUSTO C "
+                  "join PATRIMONIOOBJCTB P on P.CODIGOEMPRESA = C.CODIGOEMPRESA and P.CODIGOPATRIMONIOOBJCTB = "
+                  "C.CODIGOPATRIMONIOOBJCTB where C.CODIGOEMPRESA = 1 and C.DATAINICIAL between :I and :F and "
+                  "C.CONTACTB = P.CONTACTB group by P.CODIGOESTAB, C.CONTACTB, C.CODIGOCENTROCUSTO",
+        {{"I", Inicio}, {"F", Fim}});
+    // The sales of the month with the charge each took, and the branch's earlier entries cleared.
+    auto vendas = db.ExecutarSQL(
+        "select BA.CODIGOPATRIMONIOOBJCTB, BA.VALORBAIXA, P.VALORENCARGOACUM, (select sum(E.VALORENCARGO) from "
+        "PATRIMONIOENCCTB E where E.CODIGOEMPRESA = BA.CODIGOEMPRESA and E.CODIGOPATRIMONIOOBJCTB = "
+        "BA.CODIGOPATRIMONIOOBJCTB and E.DATAINICIAL <= BA.DATABAIXA) from PATRIMONIOOBJBAIXA BA join "
+        "PATRIMONIOOBJCTB P on P.CODIGOEMPRESA = BA.CODIGOEMPRESA and P.CODIGOPATRIMONIOOBJCTB = "
+        "BA.CODIGOPATRIMONIOOBJCTB where BA.CODIGOEMPRESA = 1 and BA.DATABAIXA between :I and :F",
+        {{"I", Inicio}, {"F", Fim}});
+    db.ExecutarSQLDireto("delete from LCTOCTB where CODIGOEMPRESA = 1 and CODIGOESTAB = 1 and DATALCTOCTB between :I "
+                         "and :F and (CHAVEORIGEM like 'PAT________E%' or CHAVEORIGEM like 'PAT________V%' or "
+                         "CHAVEORIGEM like 'PAT________B%')",
+                         {{"I", Inicio}, {"F", Fim}});
+    benchmark::DoNotOptimize(vendas->RecordCount());
     benchmark::DoNotOptimize(encargos->RecordCount() + centros->RecordCount());
     kestro::db::Statement lcto(db, "insert into LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
                                    "TIPOLANCAMENTO, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, VALORLCTOCTB, "
@@ -249,6 +268,6 @@ void BM_ContabilizacaoAntigaPorItem(benchmark::State& state) { Medir(state, true
 
 } // namespace
 
-BENCHMARK(BM_ContabilizacaoAntigaPorConta)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ContabilizacaoAntigaPorConta)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ContabilizacaoAntigaPorItem)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK_MAIN();

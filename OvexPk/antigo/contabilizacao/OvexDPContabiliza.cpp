@@ -67,6 +67,9 @@ void TOvexDPContabiliza::CriarParametros() {
 
 void TOvexDPContabiliza::Refresh(std::int64_t) {
     FGerencial.clear();
+    FPartilhas.clear();
+    FBaixas.clear();
+    FEmpresasBaixas.clear();
     FContasEncargo.clear();
     FRateios.clear();
     FDescrContas.clear();
@@ -313,11 +316,8 @@ std::string TOvexDPContabiliza::DescrConta(std::int64_t conta) {
 }
 
 std::string TOvexDPContabiliza::SumariaBaixa() {
-    if (FCodigoObjeto <= 0) return "";
-    const kestro::Value v = GetContext().Db().PegarValorCampo(
-        "PATRIMONIOOBJBAIXA", "max(SUMARIABAIXA)", "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I and DATABAIXA = :D",
-        {{"E", FCodigoEmpresa}, {"I", std::int64_t(FCodigoObjeto)}, {"D", FDataLctoPat}});
-    return v.IsNull() ? "" : v.AsString();
+    const BaixaDatada* b = FCodigoObjeto > 0 ? BaixaDoDia() : nullptr;
+    return b ? b->Sumaria : "";
 }
 
 void TOvexDPContabiliza::AtualizarComplHist(TnRecLctoCtb& rec) {
@@ -408,20 +408,70 @@ void TOvexDPContabiliza::GerarLctoGerEncargo(int natureza, TnRecLctoGer& rec) {
 }
 
 TOvexDPContabiliza::Rateio TOvexDPContabiliza::Partilha(Date data, bool anterior, bool somenteReavaliacao) {
-    std::string sql = "select C.CODIGOCENTROCUSTO, C.VALORPATRIMONIO from PATRIMONIOOBJCCUSTO C";
-    if (somenteReavaliacao)
-        sql += " join PATRIMONIOOBJCTB P on P.CODIGOEMPRESA = C.CODIGOEMPRESA and P.CODIGOPATRIMONIOOBJCTB = "
-               "C.CODIGOPATRIMONIOOBJCTB join PATRIMONIOOBJ O on O.CODIGOEMPRESA = P.CODIGOEMPRESA and "
-               "O.CODIGOPATRIMONIOOBJ = P.CODIGOPATRIMONIOOBJ and O.TIPOPATRIMONIO = 2";
-    sql += " where C.CODIGOEMPRESA = :E and C.CODIGOPATRIMONIOOBJCTB = :I and C.DATALCTOPAT = ";
-    sql += anterior ? "(select max(X.DATALCTOPAT) from PATRIMONIOOBJCCUSTO X where X.CODIGOEMPRESA = :E and "
-                      "X.CODIGOPATRIMONIOOBJCTB = :I and X.DATALCTOPAT < :D)"
-                    : ":D";
-    sql += " order by C.DATAHORAUSUARIO, C.CODIGOCENTROCUSTO";
-    auto ds = GetContext().Db().ExecutarSQL(sql, {{"E", FCodigoEmpresa}, {"I", std::int64_t(FCodigoObjeto)}, {"D", data}});
+    if (somenteReavaliacao) {
+        // A revaluation's item is posted once: its shares are read for it alone.
+        auto ds = GetContext().Db().ExecutarSQL(
+            "select C.CODIGOCENTROCUSTO, C.VALORPATRIMONIO from PATRIMONIOOBJCCUSTO C join PATRIMONIOOBJCTB P on "
+            "P.CODIGOEMPRESA = C.CODIGOEMPRESA and P.CODIGOPATRIMONIOOBJCTB = C.CODIGOPATRIMONIOOBJCTB join "
+            "PATRIMONIOOBJ O on O.CODIGOEMPRESA = P.CODIGOEMPRESA and O.CODIGOPATRIMONIOOBJ = P.CODIGOPATRIMONIOOBJ "
+            "and O.TIPOPATRIMONIO = 2 where C.CODIGOEMPRESA = :E and C.CODIGOPATRIMONIOOBJCTB = :I and "
+            "C.DATALCTOPAT = :D order by C.DATAHORAUSUARIO, C.CODIGOCENTROCUSTO",
+            {{"E", FCodigoEmpresa}, {"I", std::int64_t(FCodigoObjeto)}, {"D", data}});
+        Rateio partes;
+        for (ds->First(); !ds->Eof(); ds->Next()) partes.emplace_back(ds->Field(0).AsInteger(), ds->Field(1).AsFloat());
+        return partes;
+    }
+    CarregarBaixas();
+    static const std::vector<ParteDatada> nenhuma;
+    auto it = FPartilhas.find({FCodigoEmpresa, std::int64_t(FCodigoObjeto)});
+    const std::vector<ParteDatada>& linhas = it == FPartilhas.end() ? nenhuma : it->second;
+    Date dia = data;
+    if (anterior) {
+        bool achou = false;
+        for (const ParteDatada& p : linhas)
+            if (p.Data < data) {
+                dia = p.Data;
+                achou = true;
+            }
+        if (!achou) return {};
+    }
     Rateio partes;
-    for (ds->First(); !ds->Eof(); ds->Next()) partes.emplace_back(ds->Field(0).AsInteger(), ds->Field(1).AsFloat());
+    for (const ParteDatada& p : linhas)
+        if (p.Data == dia) partes.emplace_back(p.Centro, p.Valor);
     return partes;
+}
+
+void TOvexDPContabiliza::CarregarBaixas() {
+    if (!FEmpresasBaixas.insert(FCodigoEmpresa).second) return;
+    // The company's write-offs and the shares of the items written off, each read at once: the
+    // sales and losses of a month, and their written-off charges, find theirs here.
+    kestro::db::Database& db = GetContext().Db();
+    auto baixas = db.ExecutarSQL("select CODIGOPATRIMONIOOBJCTB, DATABAIXA, VALORPATRIMONIO, SUMARIABAIXA from "
+                                 "PATRIMONIOOBJBAIXA where CODIGOEMPRESA = :E order by CODIGOPATRIMONIOOBJCTB, SEQ",
+                                 {{"E", FCodigoEmpresa}});
+    for (baixas->First(); !baixas->Eof(); baixas->Next())
+        FBaixas[{FCodigoEmpresa, baixas->Field(0).AsInteger()}].push_back(
+            {baixas->Field(1).AsDate(), baixas->Field(2).AsFloat(),
+             baixas->Field(3).IsNull() ? "" : baixas->Field(3).AsString()});
+    auto partes = db.ExecutarSQL(
+        "select C.CODIGOPATRIMONIOOBJCTB, C.DATALCTOPAT, C.CODIGOCENTROCUSTO, C.VALORPATRIMONIO from "
+        "PATRIMONIOOBJCCUSTO C where C.CODIGOEMPRESA = :E and exists (select 1 from PATRIMONIOOBJBAIXA B where "
+        "B.CODIGOEMPRESA = C.CODIGOEMPRESA and B.CODIGOPATRIMONIOOBJCTB = C.CODIGOPATRIMONIOOBJCTB) order by "
+        "C.CODIGOPATRIMONIOOBJCTB, C.DATALCTOPAT, C.DATAHORAUSUARIO, C.CODIGOCENTROCUSTO",
+        {{"E", FCodigoEmpresa}});
+    for (partes->First(); !partes->Eof(); partes->Next())
+        FPartilhas[{FCodigoEmpresa, partes->Field(0).AsInteger()}].push_back(
+            {partes->Field(1).AsDate(), partes->Field(2).AsInteger(), partes->Field(3).AsFloat()});
+}
+
+const TOvexDPContabiliza::BaixaDatada* TOvexDPContabiliza::BaixaDoDia() {
+    CarregarBaixas();
+    auto it = FBaixas.find({FCodigoEmpresa, std::int64_t(FCodigoObjeto)});
+    if (it == FBaixas.end()) return nullptr;
+    const BaixaDatada* achada = nullptr;
+    for (const BaixaDatada& b : it->second)
+        if (b.Data == FDataLctoPat && (!achada || achada->ValorPatrimonio < b.ValorPatrimonio)) achada = &b;
+    return achada;
 }
 
 void TOvexDPContabiliza::Ratear(TnRecLctoGer& rec, const Rateio& partes, double divisor) {
@@ -483,12 +533,9 @@ void TOvexDPContabiliza::GerarLctoGerVenda(TnRecLctoGer& rec) {
 void TOvexDPContabiliza::GerarLctoGerBaixaEncargo(TnRecLctoGer& rec) {
     const Rateio partes = Partilha(FDataLctoPat, true, false);
     if (partes.empty()) return;
-    const kestro::Value valor = GetContext().Db().PegarValorCampo(
-        "PATRIMONIOOBJBAIXA", "max(VALORPATRIMONIO)",
-        "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I and DATABAIXA = :D",
-        {{"E", FCodigoEmpresa}, {"I", std::int64_t(FCodigoObjeto)}, {"D", FDataLctoPat}});
+    const BaixaDatada* baixa = BaixaDoDia();
     rec.NaturLctoCtb = 1;
-    Ratear(rec, partes, valor.IsNull() ? 0 : valor.AsFloat());
+    Ratear(rec, partes, baixa ? baixa->ValorPatrimonio : 0);
 }
 
 KESTRO_REGISTER_CLASS(TOvexDPContabiliza, Process)

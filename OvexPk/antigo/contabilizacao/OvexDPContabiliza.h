@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -109,6 +110,22 @@ private:
     std::map<std::tuple<int, int, int, int>, std::map<std::int64_t, Rateio>> FRateios;
     std::map<std::pair<int, std::int64_t>, std::string> FDescrContas;
     std::map<std::pair<int, std::int64_t>, DadosItem> FItens;
+    struct ParteDatada {
+        kestro::Date Data;
+        std::int64_t Centro = 0;
+        double Valor = 0;
+    };
+    std::map<std::pair<int, std::int64_t>, std::vector<ParteDatada>> FPartilhas;
+    struct BaixaDatada {
+        kestro::Date Data;
+        double ValorPatrimonio = 0;
+        std::string Sumaria;
+    };
+    std::map<std::pair<int, std::int64_t>, std::vector<BaixaDatada>> FBaixas;
+    std::set<int> FEmpresasBaixas;
+    void CarregarBaixas();
+    // The item's write-off dated on the posting date (the greatest when several); nullptr when none.
+    const BaixaDatada* BaixaDoDia();
 };
 
 } // namespace ovex
