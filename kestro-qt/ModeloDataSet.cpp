@@ -157,6 +157,8 @@ QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
         if (role == Qt::DisplayRole || role == Qt::EditRole) return {};
     }
     if (role == Qt::DisplayRole) {
+        if (FGerente && FGerente->TemOnDrawDataCell())
+            if (const std::optional<std::string> t = Estilo(index).Texto) return ToQ(*t);
         const std::string text = TextoValor(value);
         if (const Legendas* captions = FLegendaColuna.at(std::size_t(index.column())))
             if (auto it = captions->find(text); it != captions->end()) return ToQ(it->second);
@@ -164,6 +166,11 @@ QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::EditRole) return ToQ(TextoValor(value));
     if (role == Qt::TextAlignmentRole) {
+        if (FGerente && FGerente->TemOnDrawDataCell()) {
+            const TnEstiloCelula::Alinhar a = Estilo(index).Alinhamento;
+            if (a == TnEstiloCelula::Alinhar::Esquerda) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+            if (a == TnEstiloCelula::Alinhar::Direita) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        }
         // A code shown by its caption reads as text.
         const bool legenda = FLegendaColuna.at(std::size_t(index.column())) != nullptr;
         return QVariant::fromValue(value.IsNumeric() && !legenda ? Qt::AlignRight | Qt::AlignVCenter
@@ -171,10 +178,7 @@ QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
     }
     if (FGerente && FGerente->TemOnDrawDataCell() &&
         (role == Qt::BackgroundRole || role == Qt::ForegroundRole || role == Qt::FontRole)) {
-        const TnLinhaGrade linha = Linha(index.row());
-        const TnColunaGrid* coluna = FGerente->Coluna(FCampos.at(std::size_t(index.column())));
-        const TnColunaGrid semColuna{.Campo = FCampos.at(std::size_t(index.column()))};
-        const TnEstiloCelula estilo = FGerente->Estilo(linha, coluna ? *coluna : semColuna);
+        const TnEstiloCelula estilo = Estilo(index);
         if (role == Qt::BackgroundRole && !estilo.CorFundo.empty()) return QColor(ToQ(estilo.CorFundo));
         if (role == Qt::ForegroundRole && !estilo.CorFonte.empty()) return QColor(ToQ(estilo.CorFonte));
         if (role == Qt::FontRole && (estilo.Negrito || estilo.Italico)) {
@@ -185,6 +189,12 @@ QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
         }
     }
     return {};
+}
+
+TnEstiloCelula ModeloDataSet::Estilo(const QModelIndex& index) const {
+    const TnColunaGrid* coluna = FGerente->Coluna(FCampos.at(std::size_t(index.column())));
+    const TnColunaGrid semColuna{.Campo = FCampos.at(std::size_t(index.column()))};
+    return FGerente->Estilo(Linha(index.row()), coluna ? *coluna : semColuna);
 }
 
 Qt::ItemFlags ModeloDataSet::flags(const QModelIndex& index) const {

@@ -17,6 +17,7 @@
 #include "kestro/process/MsgTree.h"
 #include "kestro/process/ParamPanel.h"
 #include "kestro/process/Progresso.h"
+#include "kestro/report/Relatorio.h"
 #include "kestro/ui/FormModel.h"
 
 #include <cstdint>
@@ -120,6 +121,18 @@ public:
     TnProcessAction* FindAction(std::string_view name);
     // False when the action is disabled (nothing runs); an unknown name is an error.
     bool ExecutarAction(std::string_view name);
+
+    // --- printed reports (PegarRelatorios)
+    // The layouts the process offers, the first one the default; none for most processes.
+    virtual std::vector<TnRelatorioInfo> PegarRelatorios() { return {}; }
+    // The layout of that name (case ignored) over the last run's result data sets, which it
+    // reads and must not outlive; nullptr for a name the process does not offer.
+    virtual std::unique_ptr<TnRelatorio> CriarRelatorio(std::string_view nome);
+    // The layout offered under that name or caption (case ignored); "" when none.
+    std::string NomeRelatorio(std::string_view nomeOuCaption);
+    // A report with the page's common parts: the company of "pCodigoEmpresa" (when the process has
+    // a single one), the user and the emission time from the framework's clock.
+    std::unique_ptr<TnRelatorio> NovoRelatorio(std::string nome, std::string titulo);
 
     // --- messages
     TnMsgNode* MsgTree(TnTipoMensagem kind, std::string text, TnMsgNode* parent = nullptr);

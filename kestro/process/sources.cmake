@@ -9,10 +9,11 @@ kestro_add_library(kestro_process
     process/Existencia.cpp
     process/JobRunner.cpp
     process/ListaEmpresaEstab.cpp
+    process/RelatorioJob.cpp
     process/ListaEstabAtiva.cpp
     process/MsgTree.cpp
     process/ParamItem.cpp
     process/ParamPanel.cpp
     process/Periodos.cpp
     process/Progresso.cpp
-  DEPS kestro_data kestro_dataset kestro_app kestro_db kestro_expr kestro_ui)
+  DEPS kestro_data kestro_dataset kestro_report kestro_app kestro_db kestro_expr kestro_ui)
