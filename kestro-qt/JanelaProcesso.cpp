@@ -5,6 +5,7 @@
 #include "kestro-qt/PaginaConsulta.h"
 #include "kestro-qt/GradeDados.h"
 #include "kestro-qt/ModeloDataSet.h"
+#include "kestro-qt/VisualizacaoRelatorio.h"
 #include "kestro-qt/PainelParametros.h"
 #include "kestro-qt/QtTexto.h"
 #include "kestro-qt/QtUserInterface.h"
@@ -17,6 +18,7 @@
 #include "kestro/ui/FormModel.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QDialog>
@@ -159,6 +161,30 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
         buttons->addWidget(button);
         FBotoes[action] = button;
         if (SameText(action, "actExecutar")) button->setDefault(true);
+    }
+
+    // A process that prints offers its preview beside the run button.
+    if (const std::vector<TnRelatorioInfo> relatorios = process.PegarRelatorios(); !relatorios.empty()) {
+        if (relatorios.size() > 1) {
+            FRelatorios = new QComboBox(this);
+            FRelatorios->setObjectName(QStringLiteral("cbRelatorio"));
+            for (const TnRelatorioInfo& r : relatorios) FRelatorios->addItem(ToQ(r.Caption), ToQ(r.Nome));
+            // Opened from a report's own menu entry: that layout comes chosen.
+            if (const app::TnAction* acao = process.GetAction())
+                for (int i = 0; i < FRelatorios->count(); ++i)
+                    if (SameText(acao->Name, "act" + FromQ(FRelatorios->itemData(i).toString())))
+                        FRelatorios->setCurrentIndex(i);
+            buttons->addWidget(FRelatorios);
+        }
+        FVisualizar = new QPushButton(QStringLiteral("Visualizar Impressão"), this);
+        FVisualizar->setObjectName(QStringLiteral("btnVisualizarRelatorio"));
+        FVisualizar->setToolTip(QStringLiteral("Executa com os parâmetros informados e mostra o relatório, que pode "
+                                               "ser impresso ou salvo em PDF (Ctrl+P)"));
+        auto* atalho = new QShortcut(QKeySequence::Print, this);
+        atalho->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(atalho, &QShortcut::activated, this, [this] { VisualizarRelatorio(); });
+        connect(FVisualizar, &QPushButton::clicked, this, [this] { VisualizarRelatorio(); });
+        buttons->addWidget(FVisualizar);
     }
 
     FProgresso = new BarraProgresso(this);
@@ -357,6 +383,35 @@ void JanelaProcesso::AtualizarBotoes() {
         const TnProcessAction* action = FProcesso.FindAction(name);
         button->setEnabled(!FExecutando && action && action->Enabled);
     }
+    if (FVisualizar) FVisualizar->setEnabled(!FExecutando);
+}
+
+std::vector<std::pair<std::string, std::string>> JanelaProcesso::ValoresPainel() const {
+    std::vector<std::pair<std::string, std::string>> valores;
+    for (const TnpqParamItem* item : FProcesso.npqPowerParam().Items()) valores.emplace_back(item->Alias(), item->AsString());
+    return valores;
+}
+
+bool JanelaProcesso::VisualizarRelatorio(const std::string& nome) {
+    if (!FVisualizar || FExecutando) return false;
+    std::string escolhido = nome.empty() ? std::string() : FProcesso.NomeRelatorio(nome);
+    if (escolhido.empty() && FRelatorios) escolhido = FromQ(FRelatorios->currentData().toString());
+    if (escolhido.empty()) escolhido = FProcesso.PegarRelatorios().front().Nome;
+    if (!FPainel->ConfirmarTodos()) return false;
+    // What is printed is what the panel asks for: the work runs again when the panel changed.
+    if (!FUltimoOk || ValoresPainel() != FValoresExecutados) {
+        if (!ExecutarAcao("actExecutar") || !FUltimoOk) return false;
+    }
+    std::unique_ptr<TnRelatorio> relatorio;
+    try {
+        relatorio = FProcesso.CriarRelatorio(escolhido);
+        if (!relatorio) return false;
+        qt::VisualizarRelatorio(std::move(relatorio), FUI, this);
+    } catch (const std::exception& e) {
+        FUI.nMessageDlg(e.what(), ui::TipoDlg::Erro, {ui::Botao::OK});
+        return false;
+    }
+    return true;
 }
 
 void JanelaProcesso::AtualizarAbasConsulta(bool depoisExecutar) {
@@ -429,6 +484,7 @@ bool JanelaProcesso::ExecutarAcao(const std::string& action) {
     if (FProcesso.TemProgresso()) FProgresso->Mostrar(FProcesso.GetProgresso());
     if (run) {
         FUltimoOk = ran && !FProcesso.TemErro();
+        FValoresExecutados = FUltimoOk ? ValoresPainel() : decltype(FValoresExecutados){};
         if (!FProcesso.ParamErro().empty()) {
             std::string message;
             FProcesso.GetMsgTree().Walk([&](const TnMsgNode& node, int) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -50,6 +51,11 @@ public:
 
     // What the buttons do: the editors' texts go to the items first; false when nothing ran.
     bool ExecutarAcao(const std::string& action);
+    // A process that prints: its report in the preview, run first unless its last run had the
+    // panel's values; false when nothing was shown. The layout chosen in the combo (or by name).
+    bool VisualizarRelatorio(const std::string& nome = {});
+    QPushButton* BotaoVisualizar() const { return FVisualizar; }
+    QComboBox* Relatorios() const { return FRelatorios; }
     bool Executando() const { return FExecutando; }
 
     bool PodeFechar() override;
@@ -83,6 +89,10 @@ private:
     QLabel* FTotais = nullptr;
     std::vector<QLabel*> FTotaisAbas; // below the grids of the tab variant's tabs
     std::map<std::string, QPushButton*> FBotoes;
+    QPushButton* FVisualizar = nullptr;
+    QComboBox* FRelatorios = nullptr;
+    std::vector<std::pair<std::string, std::string>> FValoresExecutados; // the panel at the last good run
+    std::vector<std::pair<std::string, std::string>> ValoresPainel() const;
     int FLink = 0;
     bool FExecutando = false;
     bool FUltimoOk = false;

@@ -272,9 +272,18 @@ QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
         if (role == Qt::CheckStateRole) return !value.IsNull() && value.AsBoolean() ? Qt::Checked : Qt::Unchecked;
         if (role == Qt::DisplayRole || role == Qt::EditRole) return {};
     }
-    if (role == Qt::DisplayRole) return TextoCelula(dados, index.column());
+    if (role == Qt::DisplayRole) {
+        if (FGerente && FGerente->TemOnDrawDataCell())
+            if (const std::optional<std::string> t = Estilo(index).Texto) return ToQ(*t);
+        return TextoCelula(dados, index.column());
+    }
     if (role == Qt::EditRole) return ToQ(TextoValor(value));
     if (role == Qt::TextAlignmentRole) {
+        if (FGerente && FGerente->TemOnDrawDataCell()) {
+            const TnEstiloCelula::Alinhar a = Estilo(index).Alinhamento;
+            if (a == TnEstiloCelula::Alinhar::Esquerda) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+            if (a == TnEstiloCelula::Alinhar::Direita) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        }
         // A code shown by its caption reads as text.
         const bool legenda = FLegendaColuna.at(std::size_t(index.column())) != nullptr;
         return QVariant::fromValue(value.IsNumeric() && !legenda ? Qt::AlignRight | Qt::AlignVCenter
@@ -282,10 +291,7 @@ QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
     }
     if (FGerente && FGerente->TemOnDrawDataCell() &&
         (role == Qt::BackgroundRole || role == Qt::ForegroundRole || role == Qt::FontRole)) {
-        const TnLinhaGrade linha = Linha(dados);
-        const TnColunaGrid* coluna = FGerente->Coluna(FCampos.at(std::size_t(index.column())));
-        const TnColunaGrid semColuna{.Campo = FCampos.at(std::size_t(index.column()))};
-        const TnEstiloCelula estilo = FGerente->Estilo(linha, coluna ? *coluna : semColuna);
+        const TnEstiloCelula estilo = Estilo(index);
         if (role == Qt::BackgroundRole && !estilo.CorFundo.empty()) return QColor(ToQ(estilo.CorFundo));
         if (role == Qt::ForegroundRole && !estilo.CorFonte.empty()) return QColor(ToQ(estilo.CorFonte));
         if (role == Qt::FontRole && (estilo.Negrito || estilo.Italico)) {
@@ -303,6 +309,12 @@ std::vector<QString> ModeloDataSet::LegendasColuna(int column) const {
     if (column < 0 || std::size_t(column) >= FLegendaColuna.size() || !FLegendaColuna[std::size_t(column)]) return out;
     for (const auto& [codigo, caption] : *FLegendaColuna[std::size_t(column)]) out.push_back(ToQ(caption));
     return out;
+}
+
+TnEstiloCelula ModeloDataSet::Estilo(const QModelIndex& index) const {
+    const TnColunaGrid* coluna = FGerente->Coluna(FCampos.at(std::size_t(index.column())));
+    const TnColunaGrid semColuna{.Campo = FCampos.at(std::size_t(index.column()))};
+    return FGerente->Estilo(Linha(LinhaDataSet(index.row())), coluna ? *coluna : semColuna);
 }
 
 Qt::ItemFlags ModeloDataSet::flags(const QModelIndex& index) const {

@@ -88,6 +88,8 @@ public:
     bool LinhaContem(int row, const QString& text) const;
 
 private:
+    // How the manager's hook draws the cell.
+    TnEstiloCelula Estilo(const QModelIndex& index) const;
     // A boolean field the manager lets the person change: drawn and changed as a tick box.
     bool Marcavel(int column) const;
     // The cell's row edited with the value and posted; a refusal goes to AoRecusar.

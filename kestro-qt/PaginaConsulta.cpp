@@ -1,5 +1,6 @@
 #include "kestro-qt/PaginaConsulta.h"
 
+#include "kestro-qt/ArvoreDados.h"
 #include "kestro-qt/GradeDados.h"
 #include "kestro-qt/ModeloDataSet.h"
 #include "kestro-qt/QtTexto.h"
@@ -8,9 +9,11 @@
 #include "kestro/core/Exception.h"
 #include "kestro/core/Text.h"
 #include "kestro/process/DMPowerParamConsulta.h"
+#include "kestro/process/GerenteArvore.h"
 
 #include <QAction>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -67,12 +70,13 @@ PaginaConsulta::PaginaConsulta(TnDMPowerParamConsulta& consulta, TnAbaConsulta& 
     }
 
     TnGradeConsulta* lateral = nullptr;
-    std::vector<TnGradeConsulta*> principais, detalhes, faixas;
+    std::vector<TnGradeConsulta*> principais, detalhes, faixas, paineis;
     for (TnGradeConsulta& g : aba.Grades()) switch (g.Papel()) {
         case TnPapelGrade::Lateral: lateral = lateral ? lateral : &g; break;
         case TnPapelGrade::Principal: principais.push_back(&g); break;
         case TnPapelGrade::Detalhe: detalhes.push_back(&g); break;
         case TnPapelGrade::Faixa: faixas.push_back(&g); break;
+        case TnPapelGrade::Painel: paineis.push_back(&g); break;
         }
 
     QWidget* corpo = new QWidget(this);
@@ -83,7 +87,31 @@ PaginaConsulta::PaginaConsulta(TnDMPowerParamConsulta& consulta, TnAbaConsulta& 
     QWidget* alto = vertical ? new QWidget(vertical) : corpo;
     auto* altoLayout = vertical ? new QVBoxLayout(alto) : corpoLayout;
     if (vertical) altoLayout->setContentsMargins(0, 0, 0, 0);
-    for (TnGradeConsulta* g : principais) altoLayout->addWidget(CriarGrade(*g, alto), 1);
+    if (TnTreeView* arvore = aba.Arvore()) {
+        // The tree over the grid of its node.
+        auto* tree = new ArvoreDados(*arvore, alto);
+        tree->setObjectName(ToQ(aba.NomeArvore()));
+        altoLayout->addWidget(tree, 3);
+    }
+    // Over a band of panels the list keeps two thirds of the height.
+    for (TnGradeConsulta* g : principais) altoLayout->addWidget(CriarGrade(*g, alto), paineis.empty() ? 1 : 2);
+    if (!paineis.empty()) {
+        // The panels side by side in a band under the principal grids, each under its caption.
+        auto* banda = new QWidget(alto);
+        banda->setObjectName(ToQ("Paineis" + aba.Nome()));
+        auto* bandaLayout = new QHBoxLayout(banda);
+        bandaLayout->setContentsMargins(0, 0, 0, 0);
+        for (TnGradeConsulta* g : paineis) {
+            auto* caixa = new QGroupBox(ToQ(g->Titulo()), banda);
+            caixa->setObjectName(ToQ("grp" + g->Nome()));
+            auto* caixaLayout = new QVBoxLayout(caixa);
+            caixaLayout->setContentsMargins(2, 2, 2, 2);
+            caixaLayout->addWidget(CriarGrade(*g, caixa), 1);
+            bandaLayout->addWidget(caixa, 1);
+            FPaineis.push_back({g, caixa});
+        }
+        altoLayout->addWidget(banda, 1);
+    }
     const std::vector<TnAbaConsulta*> subAbas = consulta.SubAbas(aba.Nome());
     if (!subAbas.empty()) {
         FSubAbas = new QTabWidget(alto);
@@ -171,6 +199,20 @@ QWidget* PaginaConsulta::CriarGrade(TnGradeConsulta& g, QWidget* parent) {
     layout->setSpacing(2);
     auto* grade = new GradeDados(g.DataSet(), &g.Gerente(), FUI, &FConsulta.GetContext(), bloco);
     grade->setObjectName(ToQ(g.Nome()));
+    if (g.Pesquisa()) {
+        // The search line above the grid: the rows containing the text typed.
+        auto* linha = new QHBoxLayout;
+        auto* rotulo = new QLabel(ToQ("Pesquisar:"), bloco);
+        auto* pesquisa = new QLineEdit(bloco);
+        pesquisa->setObjectName(ToQ("edtPesquisa" + g.Nome()));
+        pesquisa->setPlaceholderText(ToQ("parte de qualquer coluna"));
+        pesquisa->setClearButtonEnabled(true);
+        rotulo->setBuddy(pesquisa);
+        linha->addWidget(rotulo);
+        linha->addWidget(pesquisa, 1);
+        layout->addLayout(linha);
+        connect(pesquisa, &QLineEdit::textChanged, grade, [grade](const QString& texto) { grade->SetPesquisa(texto); });
+    }
     grade->setSortingEnabled(g.Ordenar());
     grade->verticalHeader()->hide(); // row numbers say nothing here; the width goes to the columns
     TnClientDataSet& ds = g.DataSet();
@@ -224,6 +266,7 @@ void PaginaConsulta::Atualizar(bool recarregar) {
     if (recarregar)
         for (auto& [g, grade] : FGrades) grade->Modelo().Recarregar();
     for (const auto& [g, bloco] : FDetalhesOcultaveis) bloco->setVisible(g->Linhas() > 0);
+    for (const auto& [g, caixa] : FPaineis) caixa->setVisible(g->Visivel());
     for (const Totais& t : FTotais) {
         const std::string texto = t.Grade->TextoTotais();
         t.Rotulo->setText(ToQ(texto));

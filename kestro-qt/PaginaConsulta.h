@@ -1,7 +1,8 @@
 #pragma once
 // A page of a consultation (TnAbaConsulta) drawn with Qt, with its sub-pages as tabs inside it:
 // the header's read-only fields above; a lateral grid at the left, in a splitter; the principal
-// grids with their totals below each; the sub-pages; a detail grid behind a splitter under its
+// grids with their totals below each, a tree above them where the page has one, its panels side by
+// side in a band under them; the sub-pages; a detail grid behind a splitter under its
 // caption; strips of totals without titles; the total cells. Grids move their data set's current
 // row with the person, so masters pick their details and actions act on the row chosen.
 #include <QWidget>
@@ -62,6 +63,7 @@ private:
     std::vector<std::pair<TnGradeConsulta*, GradeDados*>> FGrades;
     std::vector<std::pair<TnGradeConsulta*, QWidget*>> FDetalhesOcultaveis;
     std::vector<Totais> FTotais;
+    std::vector<std::pair<TnGradeConsulta*, QWidget*>> FPaineis;
     std::vector<Celula> FCelulas;
     std::vector<CampoCabecalho> FCabecalho;
     QLabel* FDestaque = nullptr;

@@ -1,5 +1,6 @@
 set(KESTRO_QT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Apresentador.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ArvoreDados.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ArvoreMensagens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BarraProgresso.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CabecalhoBandas.cpp
@@ -18,6 +19,9 @@ set(KESTRO_QT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ModeloDataSet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PaginaConsulta.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PainelParametros.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PintorRelatorio.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QtTexto.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QtUserInterface.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SaidaRelatorioQt.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VisualizacaoRelatorio.cpp
 )

@@ -275,12 +275,7 @@ void TOvexDPAtualizarCIAP::ValidarDado() {
     if (!GetContext().Db().PegarTemRegistro("PATHISTORICOCONVERSAO", "CODIGOHISTORICOCONVERSAO",
                                             "CODIGOEMPRESA = :CODIGOEMPRESA",
                                             {{"CODIGOEMPRESA", Inteiro(Param("pCodigoEmpresa"))}}))
-        throw kestro::Exception(
-            // Until the structure conversion is installed no company can have been converted.
-            GetContext().Classes().IsRegistered("TOvexDPConverterEstrutura")
-                ? "A empresa selecionada não foi convertida!"
-                : "A empresa selecionada não foi convertida! A Conversão de Estrutura, que prepara a empresa para "
-                  "esta atualização, ainda não está disponível.");
+        throw kestro::Exception("A empresa selecionada não foi convertida!");
 }
 
 void TOvexDPAtualizarCIAP::Executar() {

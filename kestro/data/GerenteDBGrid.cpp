@@ -118,7 +118,13 @@ bool TnGerenteDBGrid::AbrirLinhaAtual(app::Context& context) const {
     const TnActAbrirCadastro abrir = AbrirCadastroAtual();
     if (abrir.Vazio()) return false;
     app::NameValueList key;
-    for (const std::string& f : abrir.Campos()) key.emplace_back(f, FDataSet->FieldByName(f).Value());
+    for (const std::string& f : abrir.Campos()) {
+        // "CODIGOPATRIMONIOOBJCTB=CodigoItem": the register's field, from the grid's field of another name.
+        const std::size_t igual = f.find('=');
+        const std::string campo = igual == std::string::npos ? f : Trim(f.substr(0, igual));
+        const std::string origem = igual == std::string::npos ? f : Trim(f.substr(igual + 1));
+        key.emplace_back(campo, FDataSet->FieldByName(origem).Value());
+    }
     return abrir.Abrir(context, key);
 }
 

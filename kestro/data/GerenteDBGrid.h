@@ -39,6 +39,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,10 @@ struct TnEstiloCelula {
     std::string CorFonte{};
     bool Negrito = false;
     bool Italico = false;
+    // Drawn in place of the cell's value (a code's caption, a detail row's own text); nullopt: the value.
+    std::optional<std::string> Texto{};
+    enum class Alinhar { Padrao, Esquerda, Direita };
+    Alinhar Alinhamento = Alinhar::Padrao;
 };
 
 // The row a cell belongs to, as the grid shows it.

@@ -282,6 +282,7 @@ struct Connection::Impl {
     std::list<std::pair<std::string, std::shared_ptr<PreparedStatement>>> Lru;
     std::unordered_map<std::string, decltype(Lru)::iterator> Index;
     int LockTimeout = 0;
+    bool SomenteLeitura = false;
     int Cancelamento = 0;
 
     explicit Impl(const std::string& connect) : Session(std::make_unique<soci::session>("firebird", connect)) {}
@@ -291,7 +292,8 @@ struct Connection::Impl {
     void GarantirTransacao() {
         isc_tr_handle& tr = TransacaoDe(*Session);
         if (tr != 0) return;
-        std::vector<char> tpb{isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency};
+        std::vector<char> tpb{isc_tpb_version3, SomenteLeitura ? char(isc_tpb_read) : char(isc_tpb_write),
+                              isc_tpb_concurrency};
         if (LockTimeout > 0) {
             const ISC_LONG seconds = LockTimeout;
             tpb.insert(tpb.end(), {isc_tpb_wait, isc_tpb_lock_timeout, 4, char(seconds & 0xff),
@@ -351,6 +353,8 @@ Connection::~Connection() {
 }
 
 void Connection::Begin() { FImpl->GarantirTransacao(); }
+
+void Connection::SetSomenteLeitura(bool on) { FImpl->SomenteLeitura = on; }
 
 void Connection::Commit() {
     try {

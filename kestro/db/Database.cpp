@@ -173,7 +173,10 @@ bool Database::InTransaction(int) const { return FDepth > 0; }
 void Database::StartTransactionRO(int) {
     if (FSnapshotDepth == 0) {
         Main();
-        if (!FSnapshot) FSnapshot = std::make_unique<detail::Connection>(FConnect, FLockTimeout);
+        if (!FSnapshot) {
+            FSnapshot = std::make_unique<detail::Connection>(FConnect, FLockTimeout);
+            FSnapshot->SetSomenteLeitura(true); // a report's snapshot never writes
+        }
         FSnapshot->Rollback();
         FSnapshot->Begin();
     }

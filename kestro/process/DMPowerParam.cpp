@@ -4,6 +4,7 @@
 #include "kestro/app/DireitosUsuario.h"
 #include "kestro/app/Textos.h"
 #include "kestro/core/Exception.h"
+#include "kestro/core/Numbers.h"
 #include "kestro/core/Text.h"
 #include "kestro/data/DataDictionary.h"
 #include "kestro/db/Database.h"
@@ -332,6 +333,7 @@ bool TnDMPowerParam::TemProblema() {
 }
 
 TnFraProgresso& TnDMPowerParam::GetProgresso() {
+    if (FProgressoExterno) return *FProgressoExterno;
     if (!FProgresso) {
         FProgresso = std::make_unique<TnFraProgresso>();
         FProgresso->SetOnCancelar([this] { FCancelar = true; });
@@ -341,7 +343,7 @@ TnFraProgresso& TnDMPowerParam::GetProgresso() {
 }
 
 void TnDMPowerParam::ProgressoDestruir() {
-    if (!FProgresso) return;
+    if (FProgressoExterno || !FProgresso) return;
     FProgresso->Ocultar(); // the observer hides the frame before the model goes
     FProgresso.reset();
 }
@@ -366,6 +368,36 @@ TnPtr<TnDMPowerParam> CriarProcessoNovo(app::Context& context, std::string_view 
     if (!process) throw Exception(fmt::format("A classe {} não é um processo", className));
     dm.release();
     return TnPtr<TnDMPowerParam>(process);
+}
+
+} // namespace kestro
+
+namespace kestro {
+
+std::unique_ptr<TnRelatorio> TnDMPowerParam::CriarRelatorio(std::string_view) { return nullptr; }
+
+std::string TnDMPowerParam::NomeRelatorio(std::string_view nomeOuCaption) {
+    for (const TnRelatorioInfo& r : PegarRelatorios())
+        if (SameText(r.Nome, nomeOuCaption) || SameText(r.Caption, nomeOuCaption)) return r.Nome;
+    return {};
+}
+
+std::unique_ptr<TnRelatorio> TnDMPowerParam::NovoRelatorio(std::string nome, std::string titulo) {
+    auto r = std::make_unique<TnRelatorio>(std::move(nome), std::move(titulo));
+    app::Context& ctx = GetContext();
+    r->Emissao = ctx.GetClock().Now();
+    r->Usuario = ctx.GetGlobals().NomeUsuario();
+    if (TnpqParamItem* empresa = npqPowerParam().FindParam("pCodigoEmpresa")) {
+        const std::string texto = Trim(empresa->AsString());
+        const bool umaSo = !texto.empty() && texto.find_first_not_of("0123456789") == std::string::npos;
+        const std::optional<std::int64_t> codigo = umaSo ? ParseInteiroBr(texto) : std::nullopt;
+        if (codigo && ctx.Database()) {
+            const Value nome = ctx.Db().PegarValorCampo("EMPRESA", "NOMEEMPRESA", "CODIGOEMPRESA = :E",
+                                                        {{"E", static_cast<long long>(*codigo)}});
+            r->Empresa = texto + (nome.IsNull() ? std::string() : " - " + nome.AsString());
+        }
+    }
+    return r;
 }
 
 } // namespace kestro

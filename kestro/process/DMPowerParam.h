@@ -17,6 +17,7 @@
 #include "kestro/process/MsgTree.h"
 #include "kestro/process/ParamPanel.h"
 #include "kestro/process/Progresso.h"
+#include "kestro/report/Relatorio.h"
 #include "kestro/ui/FormModel.h"
 
 #include <cstdint>
@@ -121,6 +122,18 @@ public:
     // False when the action is disabled (nothing runs); an unknown name is an error.
     bool ExecutarAction(std::string_view name);
 
+    // --- printed reports (PegarRelatorios)
+    // The layouts the process offers, the first one the default; none for most processes.
+    virtual std::vector<TnRelatorioInfo> PegarRelatorios() { return {}; }
+    // The layout of that name (case ignored) over the last run's result data sets, which it
+    // reads and must not outlive; nullptr for a name the process does not offer.
+    virtual std::unique_ptr<TnRelatorio> CriarRelatorio(std::string_view nome);
+    // The layout offered under that name or caption (case ignored); "" when none.
+    std::string NomeRelatorio(std::string_view nomeOuCaption);
+    // A report with the page's common parts: the company of "pCodigoEmpresa" (when the process has
+    // a single one), the user and the emission time from the framework's clock.
+    std::unique_ptr<TnRelatorio> NovoRelatorio(std::string nome, std::string titulo);
+
     // --- messages
     TnMsgNode* MsgTree(TnTipoMensagem kind, std::string text, TnMsgNode* parent = nullptr);
     TnMsgNode* MsgTree(int kind, std::string text, TnMsgNode* parent = nullptr) {
@@ -153,7 +166,11 @@ public:
     // --- progress and time
     // Made on first use; the observer set with SetProgressoObserver is attached to it.
     TnFraProgresso& GetProgresso();
-    bool TemProgresso() const { return FProgresso != nullptr; }
+    bool TemProgresso() const { return FProgressoExterno || FProgresso != nullptr; }
+    // The caller's progress (nullptr: back to this process's own): the process runs as one step
+    // of the caller's work, whose window shows the bar and takes the cancel. Not owned; ProgressoDestruir
+    // leaves it alone.
+    void SetProgressoExterno(TnFraProgresso* progresso) { FProgressoExterno = progresso; }
     void ProgressoDestruir();
     void SetProgressoObserver(TnFraProgresso::Observer observer);
     // Stopwatch on the framework's clock: TempoFinal gives the time since TempoInicio as "00:00:05".
@@ -210,6 +227,7 @@ private:
     bool FMsgTreeExibir = false;
     bool FMsgExibir = false;
     std::unique_ptr<TnFraProgresso> FProgresso;
+    TnFraProgresso* FProgressoExterno = nullptr;
     TnFraProgresso::Observer FProgressoObserver;
     std::unique_ptr<ui::FormModel> FForm;
     std::deque<TnProcessAction> FActions;

@@ -7,6 +7,7 @@
 #include "kestro/core/Text.h"
 #include "kestro/process/ExportacaoGrade.h"
 #include "kestro/process/FrmPowerParamCxGrid.h"
+#include "kestro/process/GerenteArvore.h"
 
 #include <fmt/format.h>
 
@@ -182,10 +183,16 @@ TnClientDataSet* TnDMPowerParamConsulta::DataSetPorNome(std::string_view nome) {
     return nullptr;
 }
 
+TnTreeView* TnDMPowerParamConsulta::ArvorePorNome(std::string_view nome) {
+    for (TnAbaConsulta& aba : FAbas)
+        if (aba.Arvore() && SameText(aba.NomeArvore(), nome)) return aba.Arvore();
+    return nullptr;
+}
+
 bool TnDMPowerParamConsulta::AbaVisivel(const TnAbaConsulta& aba) {
     if (!FOcultarVazias) return true;
     if (aba.TemRegra()) return aba.Regra();
-    if (aba.Linhas() > 0) return true;
+    if (aba.Linhas() > 0 || (aba.Arvore() && aba.Arvore()->Count() > 0)) return true;
     const std::vector<TnAbaConsulta*> filhas = SubAbas(aba.Nome());
     for (const TnAbaConsulta* filha : filhas)
         if (AbaVisivel(*filha)) return true;
@@ -213,6 +220,9 @@ const TnAbaConsulta& TnDMPowerParamConsulta::Raiz(const TnAbaConsulta& aba) cons
 void TnDMPowerParamConsulta::AddAbaToForm(ui::FormModel& form, const TnAbaConsulta& aba) {
     // The form knows its own pages; the grids of sub-pages sit on the page they belong to.
     if (aba.Pai().empty()) form.AddPage(aba.Nome(), aba.Caption());
+    if (aba.Arvore())
+        form.Add({.FKind = ui::ControlKind::Tree, .FName = aba.NomeArvore(), .FPage = Raiz(aba).Nome(),
+                  .FBinding = aba.NomeArvore()});
     for (const TnGradeConsulta& g : aba.Grades())
         form.Add({.FKind = ui::ControlKind::Grid, .FName = g.Nome(), .FPage = Raiz(aba).Nome(),
                   .FBinding = g.DataSet().Name()});

@@ -13,10 +13,17 @@
 //              current entry the sub-pages detail)
 //   Detalhe    below the principal grids behind a splitter, under its caption (a document's values)
 //   Faixa      a strip of a few rows without titles under the others (a totals grid)
+//   Painel     side by side with the page's other panels in a band under the principal grids, each
+//              under its caption (the write-offs and shares of the items listed above)
+// SetVisivel gives a grid a rule for being shown at all (a panel the company does not use);
+// SetPesquisa puts a search line above it that keeps the rows containing the text typed.
 // SetMestre ties a grid's data set to another data set's current row by key fields: the detail
 // then holds only that row's lines (a range over its index), as the person moves on the master.
 // SetAoAbrir is what a double click (or Enter with Ctrl) on a row does; the data set stands on
 // that row when it runs. AddMenu puts process actions in the grid's pop-up menu.
+//
+// Trees. SetArvore puts a tree (TnTreeView) above the page's grids: a chain of objects, the grid
+// below showing the node selected.
 //
 // Pages. A page shows while it has something to show: a principal or lateral grid with rows, or
 // a sub-page that shows. SetVisivel gives a page its own rule (SetSempreVisivel: always);
@@ -64,7 +71,9 @@
 
 namespace kestro {
 
-enum class TnPapelGrade { Principal, Lateral, Detalhe, Faixa };
+class TnTreeView;
+
+enum class TnPapelGrade { Principal, Lateral, Detalhe, Faixa, Painel };
 
 // An entry of a grid's pop-up menu: a process action by name.
 struct TnMenuGrade {
@@ -99,6 +108,16 @@ public:
         return *this;
     }
     bool Ordenar() const { return FOrdenar; }
+    TnGradeConsulta& SetVisivel(std::function<bool()> regra) {
+        FVisivel = std::move(regra);
+        return *this;
+    }
+    bool Visivel() const { return !FVisivel || FVisivel(); }
+    TnGradeConsulta& SetPesquisa(bool on) {
+        FPesquisa = on;
+        return *this;
+    }
+    bool Pesquisa() const { return FPesquisa; }
     // Rows a strip shows (Faixa); 0: as many as it has.
     TnGradeConsulta& SetAlturaLinhas(int linhas) {
         FAlturaLinhas = linhas;
@@ -142,6 +161,8 @@ private:
     TnPapelGrade FPapel;
     std::string FTitulo;
     bool FOrdenar = true;
+    bool FPesquisa = false;
+    std::function<bool()> FVisivel;
     int FAlturaLinhas = 3;
     std::function<void()> FAoAbrir;
     std::vector<TnMenuGrade> FMenu;
@@ -201,6 +222,14 @@ public:
     // The first grid's footer text.
     std::string TextoTotais() const;
 
+    // --- a tree above the grids, named as its control on the form
+    void SetArvore(std::string nome, TnTreeView& arvore) {
+        FNomeArvore = std::move(nome);
+        FArvore = &arvore;
+    }
+    TnTreeView* Arvore() const { return FArvore; }
+    const std::string& NomeArvore() const { return FNomeArvore; }
+
     // --- visibility
     void SetVisivel(std::function<bool()> regra) { FRegra = std::move(regra); }
     void SetSempreVisivel() {
@@ -221,6 +250,8 @@ private:
     std::string FCaption;
     std::string FPai;
     std::deque<TnGradeConsulta> FGrades;
+    TnTreeView* FArvore = nullptr;
+    std::string FNomeArvore;
     std::function<bool()> FRegra;
     TnCabecalhoConsulta FCabecalho;
     std::deque<TnCelulaConsulta> FCelulas;
@@ -248,6 +279,8 @@ public:
     TnGradeConsulta* Grade(std::string_view nome);
     // The data set of a grid or of a page's header by its name ("cdsContaContabil").
     TnClientDataSet* DataSetPorNome(std::string_view nome) override;
+    // A page's tree by its control's name; nullptr when none.
+    TnTreeView* ArvorePorNome(std::string_view nome);
 
     void SetOcultarAbasVazias(bool on) { FOcultarVazias = on; }
     bool OcultarAbasVazias() const { return FOcultarVazias; }

@@ -6,6 +6,7 @@
 #include "kestro/core/Interrupcao.h"
 #include "kestro/process/DMPowerParam.h"
 #include "kestro/process/Existencia.h"
+#include "kestro/process/RelatorioJob.h"
 #include "kestro/ui/JobUserInterface.h"
 
 #include <fmt/format.h>
@@ -105,6 +106,18 @@ int ImprimirParametrosJob(app::Context& ctx, const std::string& className, std::
                                item->IsEmpty() ? std::string() : "; padrão: " + item->AsString());
             if (!Trim(item->Def().Hint).empty()) out << "    " << Trim(item->Def().Hint) << '\n';
         }
+        const std::vector<TnRelatorioInfo> relatorios = process->PegarRelatorios();
+        if (!relatorios.empty() && !panel.FindParam(ParamArquivoRelatorio)) {
+            ++visiveis;
+            out << fmt::format("  {}=ARQUIVO.pdf\n    Relatório gravado em PDF depois da execução; opcional\n",
+                               ParamArquivoRelatorio);
+            if (relatorios.size() > 1 && !panel.FindParam(ParamNomeRelatorio)) {
+                std::vector<std::string> nomes;
+                for (const TnRelatorioInfo& r : relatorios) nomes.push_back(r.Nome + " (" + r.Caption + ")");
+                out << fmt::format("  {}=NOME\n    Relatório a gravar: {}; padrão: {}\n", ParamNomeRelatorio,
+                                   Join(nomes, ", "), relatorios.front().Nome);
+            }
+        }
         if (visiveis == 0) out << "  (nenhum)\n";
         process->Finalizar();
     } catch (const std::exception& e) {
@@ -129,6 +142,7 @@ int ExecutarJob(app::Context& ctx, const std::string& className,
     AnotarGravado(""); // what an earlier run kept is not this one's
     TnPtr<TnDMPowerParam> process;
     bool ok = false;
+    std::string arquivoRelatorio, nomeRelatorio;
     try {
         if (!ctx.Classes().IsRegistered(className)) {
             err << fmt::format("Não existe o processo {}. As classes registradas são listadas por --list.\n",
@@ -145,6 +159,11 @@ int ExecutarJob(app::Context& ctx, const std::string& className,
         }
         for (const auto& [alias, value] : params) {
             TnpqParamItem* found = panel.FindParam(alias);
+            // A process that prints takes the file and the layout of its report by these names.
+            if (!found && EhParametroRelatorio(alias) && !process->PegarRelatorios().empty()) {
+                (SameText(alias, ParamArquivoRelatorio) ? arquivoRelatorio : nomeRelatorio) = value;
+                continue;
+            }
             if (!found) {
                 // A misspelt name: the person is shown where the right ones are listed.
                 err << fmt::format("O processo {} não tem o parâmetro {}. Os parâmetros são listados por "
@@ -169,6 +188,9 @@ int ExecutarJob(app::Context& ctx, const std::string& className,
         }
         ok = process->ExecutarPeloFramework();
         if (jobUI) jobUI->SetConfirmar(false);
+        // The report is written only from a run that went well: never half a result.
+        if (ok && !process->TemErro() && !Trim(arquivoRelatorio).empty())
+            GravarRelatorioJob(ctx, *process, nomeRelatorio, Trim(arquivoRelatorio));
     } catch (const EInterrompido&) {
         err << MensagemInterrupcao() << '\n';
         return CodigoInterrupcao();

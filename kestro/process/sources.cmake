@@ -6,6 +6,7 @@ kestro_add_library(kestro_process
     process/DMPowerParamInterno.cpp
     process/DMPowerParamTab.cpp
     process/ExportacaoGrade.cpp
+    process/GerenteArvore.cpp
     process/FrmDlgScrollBox.cpp
     process/FrmPowerParamCxGrid.cpp
     process/DMPowerParamcxGrid.cpp
@@ -15,13 +16,14 @@ kestro_add_library(kestro_process
     process/Existencia.cpp
     process/JobRunner.cpp
     process/ListaEmpresaEstab.cpp
+    process/RelatorioJob.cpp
     process/ListaEstabAtiva.cpp
     process/MsgTree.cpp
     process/ParamItem.cpp
     process/ParamPanel.cpp
     process/Periodos.cpp
     process/Progresso.cpp
-  DEPS kestro_data kestro_dataset kestro_app kestro_db kestro_expr kestro_ui)
+  DEPS kestro_data kestro_dataset kestro_report kestro_app kestro_db kestro_expr kestro_ui)
 # What a grid shows is written to XLSX through Debian's libxlsxwriter; only the framework links it.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)

@@ -12,6 +12,7 @@
 #include "kestro/program/Modos.h"
 #include "kestro/program/ProgramUnit.h"
 #include "kestro/program/Sinais.h"
+#include "kestro/report/SaidaRelatorio.h"
 #include "kestro/ui/JobUserInterface.h"
 
 #include <fmt/format.h>
@@ -53,11 +54,13 @@ int Executar(const Projeto& projeto, const OpcoesPrograma& opcoes, std::ostream&
     // unload hooks can still reach it.
     db::Database db;
     expr::FunctionRegistry funcoes;
+    const std::unique_ptr<TnSaidaRelatorio> saida = projeto.SaidaRelatorio ? projeto.SaidaRelatorio() : nullptr;
     // Nobody answers questions on the command line; the Qt front end brings its own.
     ui::JobUserInterface ui;
     app::Context ctx;
     ctx.SetDatabase(&db);
     ctx.SetExpressoes(&funcoes);
+    ctx.SetSaidaRelatorio(saida.get());
     ctx.SetUI(&ui);
     ctx.GetGlobals().SetEhExecutorJobs(opcoes.Modo == ModoPrograma::Job);
     Sessao s{projeto, opcoes, ctx, db, out, err};
@@ -124,9 +127,12 @@ int ExecutarProjeto(const Projeto& projeto, const std::vector<std::string>& args
 }
 
 int ExecutarProjeto(const std::string& titulo, FabricaSplash splash, FabricaMenu menu, void** mainForm,
-                    std::nullptr_t, int argc, char** argv, IniciarJanela janela, MostrarErroInicio mostrarErro) {
+                    std::nullptr_t, int argc, char** argv, IniciarJanela janela, MostrarErroInicio mostrarErro,
+                    FabricaSaidaRelatorio saidaRelatorio) {
     InstalarSinais(); // before the engine or the front end starts a thread
-    Projeto projeto{titulo, std::move(splash), std::move(menu), std::move(janela), mainForm, std::move(mostrarErro)};
+    Projeto projeto{titulo,   std::move(splash),      std::move(menu),
+                    std::move(janela), mainForm,      std::move(mostrarErro),
+                    std::move(saidaRelatorio)};
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     const int code = ExecutarProjeto(projeto, args, std::cout, std::cerr);

@@ -3,6 +3,7 @@
 #include "RunProgram.h"
 #include "kestro/db/Database.h"
 #include "support/DatabaseFixture.h"
+#include "support/TextoPdf.h"
 
 #include <gtest/gtest.h>
 
@@ -497,3 +498,46 @@ TEST_F(OvexTest, TheMessageLineCarriesNoEngineText) {
 }
 
 } // namespace
+
+#ifdef OVEX_COM_JANELA
+// The asset ledger run by a job with the program's own plug-ins and no screen at all: the report
+// it prints goes to the PDF its "pArquivo" names, and the tree says so.
+TEST_F(OvexTest, JobGravaORelatorioEmPdfSemTela) {
+    {
+        kestro::db::Database db;
+        db.Open(FBanco);
+        db.ExecutarSQLDireto("insert into EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) values (1, 'Kalvara Indústria')");
+        db.ExecutarSQLDireto("insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, APELIDOESTAB) values (1, 1, 'Matriz')");
+        db.ExecutarSQLDireto("insert into PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA) "
+                             "values (1, 1010, '1.2.3.01', 'Máquinas', 2)");
+        db.ExecutarSQLDireto("insert into PATBEM (CODIGOBEM, CODIGOEMPRESA, NUMEROBEM, ADICAO, DATAAQUISICAO, "
+                             "DATAINCORPORACAO, QUANTIDADE, VALOR, DESCRISAO) values (1, 1, 1, 0, '2024-01-05', "
+                             "'2024-01-05', 1, 1200, 'Torno')");
+        db.ExecutarSQLDireto("insert into PATBEMCONTACONTABIL (CODIGOBEMCONTACONTABIL, CODIGOEMPRESA, CODIGOBEM, "
+                             "CODIGOESTAB, CONTACTB, DATAINICIAL, QUANTIDADE, VALOR) values (1, 1, 1, 1, 1010, "
+                             "'2024-01-05', 1, 1200)");
+        db.ExecutarSQLDireto("insert into PATCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, "
+                             "DATAINICIAL, PERCENTUALENCARGO) values (1, 1, 1, 1, '2024-01-05', 10)");
+    }
+    const std::string pdf = (FPasta / "razao.pdf").string();
+    Resultado r = Job({"TOvexDPRazaoContaCtb", "pCodigoEmpresa=1", "pDataInicial=01/01/2024", "pDataFinal=31/12/2024",
+                       "pArquivo=" + pdf, "--user", "maria"},
+                      {{"OVEX_PLUGIN_DIR", OVEX_PLUGINS_PROGRAMA}, {"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""},
+                       {"WAYLAND_DISPLAY", ""}});
+    ASSERT_EQ(r.Codigo, 0) << r.Out << r.Err;
+    EXPECT_TRUE(Has(r.Out, "Relatório \"Razão por Conta Contábil\" gravado em " + pdf + " (1 página).")) << r.Out;
+    const std::string texto = ovex::test::TextoPdf(pdf);
+    EXPECT_TRUE(Has(texto, "Razão por Conta Contábil")) << texto;
+    EXPECT_TRUE(Has(texto, "Saldo Atual")) << texto;
+    EXPECT_TRUE(Has(texto, "1.200,00")) << texto;
+    EXPECT_TRUE(Has(texto, "Página 1 de 1")) << texto;
+    // Its parameters say where the file goes; a layout the process has not is refused.
+    Resultado ajuda = Ovex({"--job", "TOvexDPRazaoContaCtb", "--help"}, {{"OVEX_PLUGIN_DIR", OVEX_PLUGINS_PROGRAMA}});
+    EXPECT_TRUE(Has(ajuda.Out, "pArquivo=ARQUIVO.pdf")) << ajuda.Out;
+    Resultado outro = Job({"TOvexDPRazaoContaCtb", "pCodigoEmpresa=1", "pDataInicial=01/01/2024",
+                           "pDataFinal=31/12/2024", "pArquivo=" + pdf, "pRelatorio=Outro", "--user", "maria"},
+                          {{"OVEX_PLUGIN_DIR", OVEX_PLUGINS_PROGRAMA}});
+    EXPECT_EQ(outro.Codigo, 1);
+    EXPECT_TRUE(Has(outro.Out, "O processo não oferece o relatório Outro. Relatórios: OvexRRRazaoContaCtb.")) << outro.Out;
+}
+#endif

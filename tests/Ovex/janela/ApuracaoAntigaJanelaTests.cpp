@@ -50,17 +50,6 @@ protected:
         g.SetExternalVar("gCodigoEmpresaAtiva", "1");
     }
 
-    kestro::qt::JanelaProcesso& Processo() {
-        auto* janela = dynamic_cast<kestro::qt::JanelaProcesso*>(Janela().Area().activeSubWindow()->widget());
-        EXPECT_NE(janela, nullptr);
-        return *janela;
-    }
-    static void Digitar(kestro::qt::JanelaProcesso& janela, const char* alias, const QString& text) {
-        auto* edit = qobject_cast<QLineEdit*>(janela.Painel().Editor(alias)->Controle());
-        ASSERT_NE(edit, nullptr) << alias;
-        edit->setText(text);
-        emit edit->editingFinished();
-    }
     void Sim() {
         Responder([](QDialog& d) {
             for (QPushButton* b : d.findChildren<QPushButton*>())
@@ -75,10 +64,10 @@ protected:
 TEST_F(ApuracaoAntigaJanela, MesesApuradosPeloMenuEDepoisLimpos) {
     AbrirJanelaPrincipal();
     Acionar("actTOvexDPApurarEncargos");
-    kestro::qt::JanelaProcesso& apurar = Processo();
-    Digitar(apurar, "pCompetInicial", "01/2024");
-    Digitar(apurar, "pCompetFinal", "02/2024");
-    Digitar(apurar, "pCodigoEmpresa", "1");
+    kestro::qt::JanelaProcesso& apurar = ProcessoAtivo();
+    DigitarParametro(apurar, "pCompetInicial", "01/2024");
+    DigitarParametro(apurar, "pCompetFinal", "02/2024");
+    DigitarParametro(apurar, "pCodigoEmpresa", "1");
     Sim();
     ASSERT_TRUE(apurar.ExecutarAcao("actExecutar"));
     EXPECT_TRUE(SemPassos());
@@ -86,10 +75,10 @@ TEST_F(ApuracaoAntigaJanela, MesesApuradosPeloMenuEDepoisLimpos) {
     EXPECT_DOUBLE_EQ(Db().PegarValorCampo("PATRIMONIOENCCTB", "sum(VALORENCARGO)", "CODIGOEMPRESA = 1").AsFloat(), 24.0);
 
     Acionar("actTOvexDPLimparApuracaoEncargos");
-    kestro::qt::JanelaProcesso& limpar = Processo();
-    Digitar(limpar, "pCompetInicial", "02/2024");
-    Digitar(limpar, "pCompetFinal", "02/2024");
-    Digitar(limpar, "pCodigoEmpresa", "1");
+    kestro::qt::JanelaProcesso& limpar = ProcessoAtivo();
+    DigitarParametro(limpar, "pCompetInicial", "02/2024");
+    DigitarParametro(limpar, "pCompetFinal", "02/2024");
+    DigitarParametro(limpar, "pCodigoEmpresa", "1");
     Sim();
     ASSERT_TRUE(limpar.ExecutarAcao("actExecutar"));
     EXPECT_EQ(Meses(), 1);
@@ -123,10 +112,10 @@ TEST_F(ApuracaoAntigaJanela, TheRunCountsTheItemsChargedAndNamesTheAccountsItSki
     InserirCfgEmpresaPat(2);
     AbrirJanelaPrincipal();
     Acionar("actTOvexDPApurarEncargos");
-    kestro::qt::JanelaProcesso& apurar = Processo();
-    Digitar(apurar, "pCompetInicial", "01/2024");
-    Digitar(apurar, "pCompetFinal", "01/2024");
-    Digitar(apurar, "pCodigoEmpresa", "1;2");
+    kestro::qt::JanelaProcesso& apurar = ProcessoAtivo();
+    DigitarParametro(apurar, "pCompetInicial", "01/2024");
+    DigitarParametro(apurar, "pCompetFinal", "01/2024");
+    DigitarParametro(apurar, "pCodigoEmpresa", "1;2");
     Sim();
     ASSERT_TRUE(apurar.ExecutarAcao("actExecutar"));
     std::vector<std::string> linhas;
@@ -167,10 +156,10 @@ TEST_F(ApuracaoAntigaJanela, AnItemThatWouldGetANegativeChargeIsLeftOutWithTheRe
     AbrirJanelaPrincipal();
     Janela().resize(1024, 700);
     Acionar("actTOvexDPApurarEncargos");
-    kestro::qt::JanelaProcesso& apurar = Processo();
-    Digitar(apurar, "pCompetInicial", "01/2024");
-    Digitar(apurar, "pCompetFinal", "01/2024");
-    Digitar(apurar, "pCodigoEmpresa", "1");
+    kestro::qt::JanelaProcesso& apurar = ProcessoAtivo();
+    DigitarParametro(apurar, "pCompetInicial", "01/2024");
+    DigitarParametro(apurar, "pCompetFinal", "01/2024");
+    DigitarParametro(apurar, "pCodigoEmpresa", "1");
     Sim();
     ASSERT_TRUE(apurar.ExecutarAcao("actExecutar"));
     std::vector<std::string> linhas;

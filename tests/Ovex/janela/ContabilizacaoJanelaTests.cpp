@@ -115,20 +115,10 @@ protected:
                                         {"TIPOCONFIGURACAO", 1}});
     }
 
-    kestro::qt::JanelaProcesso& Processo() {
-        auto* janela = dynamic_cast<kestro::qt::JanelaProcesso*>(Janela().Area().activeSubWindow()->widget());
-        if (!janela) throw std::runtime_error("nenhum processo aberto");
-        return *janela;
-    }
     template <class W> static W& Controle(kestro::qt::JanelaProcesso& janela, const char* alias) {
         kestro::qt::EditorParametro* editor = janela.Painel().Editor(alias);
         if (!editor) throw std::logic_error(alias);
         return dynamic_cast<W&>(*editor->Controle());
-    }
-    static void DigitarParametro(kestro::qt::JanelaProcesso& janela, const char* alias, const QString& texto) {
-        auto& edit = Controle<QLineEdit>(janela, alias);
-        edit.setText(texto);
-        emit edit.editingFinished();
     }
     static void EscolherParametro(kestro::qt::JanelaProcesso& janela, const char* alias, const QString& caption) {
         auto& combo = Controle<QComboBox>(janela, alias);
@@ -254,7 +244,7 @@ TEST_F(ContabilizacaoJanela, HistoricoTabelaELinhasEscolhidosNosEditoresEContabi
 
     // The month posted from the menu, into the suite's entry tables.
     Acionar("actTOvexDPContabilizarBem");
-    kestro::qt::JanelaProcesso& run = Processo();
+    kestro::qt::JanelaProcesso& run = ProcessoAtivo();
     auto& empresa = Controle<QSpinBox>(run, "pCodigoEmpresa");
     empresa.setValue(1);
     emit empresa.editingFinished();
@@ -307,7 +297,7 @@ TEST_F(ContabilizacaoJanela, AchadosDaAuditoriaAbremOBemComCtrlEnterEATabelaComD
     Bem(40, 1232);
     Inserir("PATTABELACTB", {{"CODIGOEMPRESA", 1}, {"CONTACTB", 1232}, {"DESCRISAO", "Móveis"}});
     Acionar("actTOvexDPAuditoriaPatrimonial");
-    kestro::qt::JanelaProcesso& auditoria = Processo();
+    kestro::qt::JanelaProcesso& auditoria = ProcessoAtivo();
     auto& empresa = Controle<QSpinBox>(auditoria, "pCodigoEmpresa");
     empresa.setValue(1);
     emit empresa.editingFinished();
@@ -438,7 +428,7 @@ TEST_F(ContabilizacaoJanela, CstPisCofinsEscolhidoNaListaDaJanela) {
                                     {"CDSITUATRIBUTPIS", 50},
                                     {"CDSITUATRIBUTCOFINS", 50}});
     Acionar("actTOvexDPAlterarCstPisCofins");
-    kestro::qt::JanelaProcesso& cst = Processo();
+    kestro::qt::JanelaProcesso& cst = ProcessoAtivo();
     DigitarParametro(cst, "pPeriodoInicial", "02/2024");
     DigitarParametro(cst, "pPeriodoFinal", "03/2024");
     EscolherParametro(cst, "pAlterar", "CST Cofins");

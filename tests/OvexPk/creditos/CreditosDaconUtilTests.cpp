@@ -199,9 +199,7 @@ TEST_F(UtilCreditos, CiapRecusaEmpresaNaoConvertidaEApontaParaOsBens) {
     Inserir("LCTOBEM", {{"CODIGOEMPRESA", 1}, {"CHAVELCTOBEM", 1}, {"CODIGOPATRIMONIOOBJCTB", 501}});
     Inserir("LCTOBEM", {{"CODIGOEMPRESA", 1}, {"CHAVELCTOBEM", 2}, {"CODIGOPATRIMONIOOBJCTB", 502}});
     EXPECT_EQ(Job("TOvexDPAtualizarCIAP", {{"pCodigoEmpresa", "1"}}), 1);
-    // Until the structure conversion is installed the person is told why no company can pass.
-    EXPECT_THAT(Saida(), HasSubstr("A empresa selecionada não foi convertida! A Conversão de Estrutura, que prepara "
-                                   "a empresa para esta atualização, ainda não está disponível."));
+    EXPECT_THAT(Saida(), HasSubstr("A empresa selecionada não foi convertida!"));
 
     Inserir("PATHISTORICOCONVERSAO", {{"CODIGOHISTORICOCONVERSAO", 1},
                                       {"CODIGOEMPRESA", 1},

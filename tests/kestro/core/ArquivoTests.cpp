@@ -109,9 +109,9 @@ TEST(TnRegistroArquivo, FieldsLaidOutByTheirDescription) {
     TnRegistroArquivo f;
     f.AddCampo({.Nome = "Nome", .Tamanho = 6});
     f.AddCampo({.Nome = "Codigo", .Tipo = TnTipoCampoArquivo::Texto, .Tamanho = 4, .Preenchimento = '0',
-                .Alinhamento = TnAlinhamento::Direita});
+                .Alinhamento = TnAlinhamentoCampo::Direita});
     f.AddCampo({.Nome = "Qtd", .Tipo = TnTipoCampoArquivo::Numerico, .Tamanho = 6, .Decimais = 3,
-                .Alinhamento = TnAlinhamento::Esquerda, .SeparadorDecimal = '.'});
+                .Alinhamento = TnAlinhamentoCampo::Esquerda, .SeparadorDecimal = '.'});
     f.AddCampo({.Nome = "Dia", .Tipo = TnTipoCampoArquivo::Data, .FormatoData = "DD/MM/YY"});
     f.SetValue("Nome", "Conceição Silva");
     f.SetValue("Codigo", "7");

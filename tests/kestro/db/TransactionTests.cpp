@@ -171,6 +171,18 @@ TEST_F(Transactions, ReadOnlySnapshotSeesTheDatabaseAsItWasAtItsStart) {
     EXPECT_EQ(Count(), 3);
 }
 
+TEST_F(Transactions, TheReportsSnapshotReadsOnlyAndEndsWithItsScope) {
+    Insert(1);
+    {
+        const LeituraGuard leitura(Db());
+        EXPECT_TRUE(Db().InTransactionRO(1));
+        EXPECT_EQ(Count(), 1);
+        // A read that would lock rows needs a transaction that may write: refused here.
+        EXPECT_THROW(Db().ExecutarSQL("select CODIGO from ITEM with lock"), Exception);
+    }
+    EXPECT_FALSE(Db().InTransactionRO(1));
+}
+
 } // namespace
 } // namespace kestro::db::testing
 

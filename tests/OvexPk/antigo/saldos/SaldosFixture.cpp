@@ -24,7 +24,7 @@ Value I(std::int64_t v) { return Value(static_cast<long long>(v)); }
 
 } // namespace
 
-void SaldosFixture::SetUp() {
+void SaldosFixture::PrepararEmpresas() {
     PackFixture::SetUp();
     ASSERT_TRUE(Ctx().Plugins().CarregarArquivo(OVEX_PK_PLUGIN)) << testing::PrintToString(Ctx().Plugins().Falhas());
     Ctx().GetGlobals().SetUsuario(3, "maria");
@@ -32,6 +32,11 @@ void SaldosFixture::SetUp() {
     Inserir("ESTAB", {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 1}, {"APELIDOESTAB", "Matriz"}});
     Inserir("ESTAB", {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 2}, {"APELIDOESTAB", "Filial"}});
     Inserir("ESTAB", {{"CODIGOEMPRESA", 2}, {"CODIGOESTAB", 1}, {"APELIDOESTAB", "Única"}});
+}
+
+void SaldosFixture::SetUp() {
+    PrepararEmpresas();
+    if (HasFatalFailure()) return;
     struct Conta {
         std::int64_t codigo;
         int tipo, imob;

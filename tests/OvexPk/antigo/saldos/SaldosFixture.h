@@ -34,6 +34,9 @@ class SaldosFixture : public PackFixture {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The database, the plug-in, the user, companies 1 and 2 and their branches (1 "Matriz" and
+    // 2 "Filial" of company 1, 1 "Única" of company 2): what every fixture over these items starts from.
+    void PrepararEmpresas();
 
     void Item(int empresa, std::int64_t item, std::int64_t objeto, std::int64_t conta, int estab, kestro::Date data,
               double valor, double acumulado, const kestro::db::NamedParams& colunas = {});
