@@ -80,16 +80,16 @@ void TnDPConfiguradorConsultaPersonalizada::CriarParametros() {
 void TnDPConfiguradorConsultaPersonalizada::DataModuleCreate() {
     using T = TnFieldType;
     SetOcultarAbasVazias(false);
-    FTabelas.CreateDataSet({{.Name = "Grupo", .Type = T::Text, .Size = 50, .ReadOnly = true, .DisplayLabel = "Grupo"},
-                            {.Name = "Classe", .Type = T::Text, .Size = 100, .ReadOnly = true, .Visible = false},
-                            {.Name = "Cadastro", .Type = T::Text, .Size = 100, .ReadOnly = true, .DisplayLabel = "Cadastro"},
+    FTabelas.CreateDataSet({{.Name = "Grupo", .Type = T::Text, .Size = 50, .DisplayLabel = "Grupo"},
+                            {.Name = "Classe", .Type = T::Text, .Size = 100, .Visible = false},
+                            {.Name = "Cadastro", .Type = T::Text, .Size = 100, .DisplayLabel = "Cadastro"},
                             {.Name = "Usar", .Type = T::Boolean, .DisplayLabel = "Usar"},
-                            {.Name = "Ordem", .Type = T::Integer, .ReadOnly = true, .DisplayLabel = "Ordem"}});
+                            {.Name = "Ordem", .Type = T::Integer, .DisplayLabel = "Ordem"}});
     FTabelas.SetLogChanges(false);
-    FCampos.CreateDataSet({{.Name = "Classe", .Type = T::Text, .Size = 100, .ReadOnly = true, .Visible = false},
-                           {.Name = "Cadastro", .Type = T::Text, .Size = 100, .ReadOnly = true, .DisplayLabel = "Cadastro"},
-                           {.Name = "Campo", .Type = T::Text, .Size = 100, .ReadOnly = true, .Visible = false},
-                           {.Name = "Descricao", .Type = T::Text, .Size = 100, .ReadOnly = true, .DisplayLabel = "Campo"},
+    FCampos.CreateDataSet({{.Name = "Classe", .Type = T::Text, .Size = 100, .Visible = false},
+                           {.Name = "Cadastro", .Type = T::Text, .Size = 100, .DisplayLabel = "Cadastro"},
+                           {.Name = "Campo", .Type = T::Text, .Size = 100, .Visible = false},
+                           {.Name = "Descricao", .Type = T::Text, .Size = 100, .DisplayLabel = "Campo"},
                            {.Name = "Mostrar", .Type = T::Boolean, .DisplayLabel = "Mostrar"},
                            {.Name = "Titulo", .Type = T::Text, .Size = 100, .DisplayLabel = "Título"},
                            {.Name = "Ordenar", .Type = T::Boolean, .DisplayLabel = "Ordenar"},

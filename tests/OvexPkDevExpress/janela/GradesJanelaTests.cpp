@@ -1,0 +1,265 @@
+// The grid consultations and the entry relation editor from the main menu, as a person uses them:
+// the panel typed, the run button, the rows read on screen, a cell typed and saved. Pictures of
+// each window go to the build folder.
+#include "janela/JanelaFixture.h"
+
+#include "QtTestApp.h"
+
+#include "kestro-qt/EditorParametro.h"
+#include "kestro-qt/GradeDados.h"
+#include "kestro-qt/JanelaProcesso.h"
+#include "kestro-qt/PainelParametros.h"
+#include "kestro/app/Context.h"
+#include "kestro/core/Date.h"
+#include "kestro/data/DMClientDataSet.h"
+#include "kestro/db/Database.h"
+#include "pack/bens/RegeneracaoBem.h"
+#include "pack/encargos/OvexServicos.h"
+#include "pack/movimentos/ServicosTransferencia.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace ovex::test {
+namespace {
+
+using kestro::Date;
+using kestro::test::Texto;
+
+class GradesJanela : public JanelaFixture {
+protected:
+    void SetUp() override {
+        JanelaFixture::SetUp();
+        Inserir("EMPRESA", {{"CODIGOEMPRESA", 1}, {"NOMEEMPRESA", "Kalvara Indústria"}});
+        for (int estab : {1, 2})
+            Inserir("ESTAB", {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", estab}, {"APELIDOESTAB", estab == 1 ? "MATRIZ" : "FILIAL"}});
+        Inserir("PLANOESPEC", {{"CODIGOEMPRESA", 1}, {"CONTACTB", 1010}, {"CLASSIFCONTA", "1.2.01"},
+                               {"DESCRCONTA", "Máquinas"}, {"TIPOCONTA", 2}, {"CONTAIMOB", 1}});
+        Inserir("PLANOESPEC", {{"CODIGOEMPRESA", 1}, {"CONTACTB", 3312}, {"CLASSIFCONTA", "3.3.12"},
+                               {"DESCRCONTA", "Outras despesas"}, {"TIPOCONTA", 2}});
+        InserirCfgEmpresaPat(1);
+        kestro::app::Globals& g = Ctx().GetGlobals();
+        g.SetUsuario(1, "ana");
+        g.SetExternalVar("gCodigoEmpresa", "1");
+        g.SetExternalVar("gCodigoEmpresaAtiva", "1");
+        g.SetExternalVar("gCodigoEstab", "1");
+        // 1,200.00 at 10 % a year fiscal and 2,400.00 over 60 months corporate, from January.
+        FTorno = Bem(1, "Torno CNC");
+        Inserir("PATCFGBEM", {{"CODIGOCFGBEM", Db().PegarProximaSequence("GEN_CODIGOCFGBEM")}, {"CODIGOEMPRESA", 1},
+                              {"CODIGOBEM", FTorno}, {"TIPODEPRECIACAO", 2}, {"TIPOCONFIGURACAO", 1},
+                              {"DATAINICIAL", Dia()}, {"VALORSOCIETARIO", 2400}, {"VIDAUTIL", 60}});
+        pack::TOvexServicos::RegerarEncargos(Ctx(), FTorno, {});
+        // A 12-month credit on its whole value.
+        Inserir("PATCFGDACON", {{"CODIGOBEM", FTorno}, {"TIPODACONCREDITO", 2}, {"DATAINICIAL", Dia()},
+                                {"DATAFINAL", Date::FromYMD(2024, 12, 31)}, {"BASECALCULO", 1200},
+                                {"CDSITUATRIBUTPIS", 50}, {"CDSITUATRIBUTCOFINS", 50}});
+        pack::RegeneracaoBem(Ctx()).RegerarCreditosDaconBem(FTorno, {});
+        // Another machine moved to branch 2 on 15/03.
+        FPrensa = Bem(2, "Prensa");
+        pack::TOvexServicosTransferencia(Ctx()).EFetuarTranferencia(FPrensa, {Date::FromYMD(2024, 3, 15), 2});
+    }
+    static Date Dia() { return Date::FromYMD(2024, 1, 5); }
+    std::int64_t Bem(int numero, const char* descricao) {
+        const std::int64_t bem = Db().PegarProximaSequence("GEN_CODIGOBEM");
+        Inserir("PATBEM", {{"CODIGOBEM", bem}, {"CODIGOEMPRESA", 1}, {"NUMEROBEM", numero}, {"ADICAO", 0},
+                           {"DATAAQUISICAO", Dia()}, {"DATAINCORPORACAO", Dia()}, {"QUANTIDADE", 1}, {"VALOR", 1200},
+                           {"DESCRISAO", descricao}});
+        Inserir("PATBEMCONTACONTABIL", {{"CODIGOBEMCONTACONTABIL", Db().PegarProximaSequence("GEN_CODIGOBEMCONTACONTABIL")},
+                                        {"CODIGOEMPRESA", 1}, {"CODIGOBEM", bem}, {"CODIGOESTAB", 1},
+                                        {"CONTACTB", 1010}, {"DATAINICIAL", Dia()}, {"QUANTIDADE", 1}, {"VALOR", 1200}});
+        Inserir("PATCFGBEM", {{"CODIGOCFGBEM", Db().PegarProximaSequence("GEN_CODIGOCFGBEM")}, {"CODIGOEMPRESA", 1},
+                              {"CODIGOBEM", bem}, {"TIPODEPRECIACAO", 1}, {"TIPOCONFIGURACAO", 1},
+                              {"DATAINICIAL", Dia()}, {"PERCENTUALENCARGO", 10}});
+        pack::TOvexServicos::RegerarEncargos(Ctx(), bem, {});
+        return bem;
+    }
+    kestro::qt::JanelaProcesso& Processo() {
+        auto* janela = dynamic_cast<kestro::qt::JanelaProcesso*>(Janela().Area().activeSubWindow()->widget());
+        if (!janela) throw std::runtime_error("nenhuma consulta na frente");
+        return *janela;
+    }
+    static void Digitar(kestro::qt::JanelaProcesso& janela, const char* alias, const QString& text) {
+        QWidget* controle = janela.Painel().Editor(alias)->Controle();
+        if (auto* combo = qobject_cast<QComboBox*>(controle)) {
+            const int i = combo->findText(text);
+            ASSERT_GE(i, 0) << alias;
+            combo->setCurrentIndex(i);
+            emit combo->activated(i);
+            return;
+        }
+        if (auto* spin = qobject_cast<QSpinBox*>(controle)) {
+            spin->setValue(text.toInt());
+            emit spin->editingFinished();
+            return;
+        }
+        auto* edit = qobject_cast<QLineEdit*>(controle);
+        ASSERT_NE(edit, nullptr) << alias;
+        edit->setText(text);
+        emit edit->editingFinished();
+    }
+    static void Executar(kestro::qt::JanelaProcesso& janela) {
+        janela.Botao("actExecutar")->click();
+        QApplication::processEvents();
+    }
+    static kestro::qt::GradeDados& Grade(QWidget& janela, const char* nome = "cxGrid") {
+        auto* g = dynamic_cast<kestro::qt::GradeDados*>(janela.findChild<QWidget*>(nome));
+        if (!g) throw std::runtime_error(std::string("sem a grade ") + nome);
+        return *g;
+    }
+    static int ColunaDe(kestro::qt::GradeDados& g, const char* titulo, int desde = 0) {
+        for (int c = desde; c < g.model()->columnCount(); ++c)
+            if (!g.isColumnHidden(c) && g.model()->headerData(c, Qt::Horizontal).toString() == QString::fromUtf8(titulo))
+                return c;
+        return -1;
+    }
+    // The row shown whose cell under `titulo` reads `texto`, -1 when none.
+    static int LinhaCom(kestro::qt::GradeDados& g, const char* titulo, const QString& texto) {
+        const int c = ColunaDe(g, titulo);
+        for (int r = 0; c >= 0 && r < g.model()->rowCount(); ++r)
+            if (g.model()->data(g.model()->index(r, c)).toString() == texto) return r;
+        return -1;
+    }
+    static std::string Celula(kestro::qt::GradeDados& g, int linha, const char* titulo, int desde = 0) {
+        const int c = ColunaDe(g, titulo, desde);
+        if (c < 0) {
+            ADD_FAILURE() << "sem a coluna " << titulo;
+            return {};
+        }
+        return Texto(g.model()->data(g.model()->index(linha, c)).toString());
+    }
+    void Foto(const char* nome) {
+        QDir().mkpath(OVEX_SCREENSHOT_DIR);
+        Janela().Area().activeSubWindow()->showMaximized();
+        QApplication::processEvents();
+        EXPECT_TRUE(Janela().grab().save(QString(OVEX_SCREENSHOT_DIR) + "/" + nome + ".png"));
+    }
+    std::int64_t FTorno = 0, FPrensa = 0;
+};
+
+// The three books side by side, January to March, under their bands; a display form of one pair
+// shows only those books and their difference.
+TEST_F(GradesJanela, ComparativoDepreciacoesPeloMenu) {
+    AbrirJanelaPrincipal();
+    Acionar("actTOvexDPComparativoDepreciacoes");
+    kestro::qt::JanelaProcesso& janela = Processo();
+    EXPECT_EQ(Texto(janela.windowTitle()), "Comparativo Depreciações");
+    Digitar(janela, "pPeriodoInicial", "01/2024");
+    Digitar(janela, "pPeriodoFinal", "03/2024");
+    Executar(janela);
+    kestro::qt::GradeDados& grade = Grade(janela, "cxGridPrincipal");
+    const int torno = LinhaCom(grade, "Descrição", "Torno CNC");
+    ASSERT_GE(torno, 0);
+    const int fiscal = ColunaDe(grade, "Valor");
+    EXPECT_EQ(Celula(grade, torno, "Valor"), "1.200,00");
+    EXPECT_EQ(Celula(grade, torno, "Depreciação"), "30,00");
+    EXPECT_EQ(Celula(grade, torno, "Residual"), "1.170,00");
+    EXPECT_EQ(Celula(grade, torno, "Valor", fiscal + 1), "2.400,00");
+    EXPECT_EQ(Celula(grade, torno, "Residual", fiscal + 3), "2.280,00");
+    EXPECT_EQ(Celula(grade, torno, "Diferença Residual"), "-1.110,00");
+    EXPECT_GE(LinhaCom(grade, "Descrição", "Prensa"), 0);
+    Foto("comparativo_depreciacoes");
+
+    Digitar(janela, "pFormaDepreciacao", "Comparativo Fiscal/Societário");
+    Executar(janela);
+    kestro::qt::GradeDados& par = Grade(janela, "cxGridPrincipal");
+    int visiveis = 0;
+    for (int c = 0; c < par.model()->columnCount(); ++c) visiveis += par.isColumnHidden(c) ? 0 : 1;
+    EXPECT_EQ(visiveis, 16);
+    EXPECT_TRUE(SemPassos());
+}
+
+// Active assets at the end of March in the fiscal book, charges of March over the chart, March's
+// credits by rule, and the transfers of March with the place left and the place reached.
+TEST_F(GradesJanela, ConsultasDeGradePeloMenu) {
+    AbrirJanelaPrincipal();
+    Acionar("actTOvexDPConsultaBensAtivos");
+    kestro::qt::JanelaProcesso& ativos = Processo();
+    Digitar(ativos, "pPeriodo", "03/2024");
+    Executar(ativos);
+    kestro::qt::GradeDados& bens = Grade(ativos);
+    ASSERT_EQ(bens.model()->rowCount(), 2);
+    const int torno = LinhaCom(bens, "Descrição", "Torno CNC");
+    ASSERT_GE(torno, 0);
+    EXPECT_EQ(Celula(bens, torno, "Encargos Mês"), "10,00");
+    EXPECT_EQ(Celula(bens, torno, "Total Encargos"), "30,00");
+    EXPECT_EQ(Celula(bens, torno, "Residual"), "1.170,00");
+    EXPECT_EQ(Celula(bens, torno, "Situação"), "Normal");
+    Foto("consulta_bens_ativos");
+
+    Acionar("actTOvexDPConsultaEncargos");
+    kestro::qt::JanelaProcesso& encargos = Processo();
+    Digitar(encargos, "pPeriodo", "03/2024");
+    Executar(encargos);
+    kestro::qt::GradeDados& plano = Grade(encargos);
+    ASSERT_GT(plano.model()->rowCount(), 0);
+    const int maquinas = LinhaCom(plano, "Conta", "1010");
+    Foto("consulta_encargos");
+
+    Acionar("actTOvexDPConsultaCreditosDACON");
+    kestro::qt::JanelaProcesso& creditos = Processo();
+    Digitar(creditos, "pPeriodo", "03/2024");
+    Executar(creditos);
+    kestro::qt::GradeDados& regras = Grade(creditos);
+    ASSERT_EQ(regras.model()->rowCount(), 1);
+    EXPECT_EQ(Celula(regras, 0, "Descrição"), "Regra 1/12 Avos");
+    EXPECT_EQ(Celula(regras, 0, "Quota Mensal"), "100,00");
+    Foto("consulta_creditos");
+
+    Acionar("actTOvexDPConsultaTransferenciasPeriodo");
+    kestro::qt::JanelaProcesso& transf = Processo();
+    Digitar(transf, "pDataInicial", "01/03/2024");
+    Digitar(transf, "pDataFinal", "31/03/2024");
+    Executar(transf);
+    kestro::qt::GradeDados& lista = Grade(transf);
+    ASSERT_EQ(lista.model()->rowCount(), 1);
+    EXPECT_EQ(Celula(lista, 0, "Descrição"), "Prensa");
+    Foto("consulta_transferencias");
+    (void)maquinas;
+    EXPECT_TRUE(SemPassos());
+}
+
+// Corporate entries of March tied to an asset typed in the grid; "Gravar" writes the tie.
+TEST_F(GradesJanela, RelacionamentoBemLancamentoGrava) {
+    for (int chave : {501, 502})
+        Inserir("LCTOCTB", {{"CODIGOEMPRESA", 1}, {"CHAVELCTOCTB", chave}, {"CODIGOESTAB", 1},
+                            {"DATALCTOCTB", Date::FromYMD(2024, 3, 10)}, {"TIPOLANCAMENTO", "LS"},
+                            {"CONTACTBDEB", 1010}, {"CONTACTBCRED", 3312}, {"VALORLCTOCTB", 100.0 + chave},
+                            {"TRANSCTB", chave}});
+    AbrirJanelaPrincipal();
+    Acionar("actTOvexDPRELACBEMLCTOCTB");
+    kestro::qt::JanelaProcesso& janela = Processo();
+    Digitar(janela, "pDataInicial", "01/03/2024");
+    Digitar(janela, "pDataFinal", "31/03/2024");
+    Executar(janela);
+    kestro::qt::GradeDados& grade = Grade(janela);
+    ASSERT_EQ(grade.model()->rowCount(), 2);
+    const int bem = ColunaDe(grade, "Bem");
+    ASSERT_GE(bem, 0);
+    ASSERT_TRUE(grade.model()->flags(grade.model()->index(0, bem)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(grade.model()->flags(grade.model()->index(0, ColunaDe(grade, "Valor"))) & Qt::ItemIsEditable);
+    ASSERT_TRUE(grade.model()->setData(grade.model()->index(0, bem), QString::number(FTorno), Qt::EditRole));
+    QApplication::processEvents();
+    Foto("relacionamento_bem_lancamento");
+    janela.Botao("actGravar")->click();
+    QApplication::processEvents();
+    auto rs = Db().ExecutarSQL("select CHAVELCTOCTB, CODIGOBEM from PATRELACBEMLCTOCTB");
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->Field(0).AsInteger(), 501);
+    EXPECT_EQ(rs->Field(1).AsInteger(), FTorno);
+    EXPECT_TRUE(SemPassos());
+}
+
+} // namespace
+} // namespace ovex::test
