@@ -256,6 +256,8 @@ QWidget* PaginaConsulta::CriarGrade(TnGradeConsulta& g, QWidget* parent) {
         auto* totais = new QLabel(bloco);
         totais->setObjectName(ToQ(NomeTotais(g.Nome())));
         totais->setAlignment(Qt::AlignRight);
+        // Many totals wrap under the grid rather than widen the window past the screen.
+        totais->setWordWrap(true);
         layout->addWidget(totais);
         FTotais.push_back({&g, totais});
     }

@@ -83,6 +83,8 @@ std::string TnGradeConsulta::TextoTotais() const {
         const TnField* f = FDataSet->Active() ? FDataSet->FindField(campo) : nullptr;
         if (!f) continue;
         const TnColunaGrid* c = FGerente->Coluna(campo);
+        // A column the grid does not show (another book's) has no total on screen either.
+        if (c ? !c->Visivel : !f->Visible()) continue;
         const std::string titulo = c && !c->Titulo.empty() ? c->Titulo : f->DisplayLabel();
         parts.push_back(titulo + ": " + FormatarValorBr(FGerente->Total(campo), 2));
     }
