@@ -145,6 +145,8 @@ TEST_F(ContabilizarJanela, UmMesPelaJanelaEDeNovoComAPerguntaRespondida) {
 TEST_F(ContabilizarJanela, AuditoriaMostraOsAchadosNaGradeENaArvore) {
     Conta(1232, "MÓVEIS", 2, "1.2.3.02");
     Bem(40, 100, 1, 1232);
+    // The audit's findings are drawn by the grid plug-in's form, one tab per audit.
+    ASSERT_TRUE(Ctx().Plugins().CarregarArquivo(OVEX_DEVEXPRESS_PLUGIN));
     FProcesso = kestro::CriarProcessoNovo(Ctx(), "TOvexDPAuditoriaPatrimonial");
     FJanela = std::make_unique<kestro::qt::JanelaProcesso>(*FProcesso, FUi);
     FJanela->resize(1024, 700);
@@ -156,8 +158,9 @@ TEST_F(ContabilizarJanela, AuditoriaMostraOsAchadosNaGradeENaArvore) {
     for (int i = 0; i < lista.count(); ++i) lista.item(i)->setCheckState(Qt::Checked);
     FJanela->Botao("actExecutar")->click();
     EXPECT_THAT(Arvore(), testing::HasSubstr("Contas Contábeis dos Lançamentos: Contas contábeis dos lançamentos"));
-    ASSERT_NE(FJanela->Grade(), nullptr);
-    const auto* modelo = FJanela->Grade()->model();
+    auto* grade = FJanela->findChild<kestro::qt::GradeDados*>("cxGridContasContabeisdosLancamentos");
+    ASSERT_NE(grade, nullptr);
+    const auto* modelo = grade->model();
     ASSERT_EQ(modelo->rowCount(), 2);
     EXPECT_EQ(Texto(modelo->index(1, 1).data().toString()),
               "Conta 1232 (1.2.3.02 - MÓVEIS) sem tabela contábil patrimonial.");
