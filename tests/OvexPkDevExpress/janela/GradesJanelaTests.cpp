@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QMenu>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -31,6 +33,10 @@
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 
 namespace ovex::test {
 namespace {
@@ -177,6 +183,34 @@ TEST_F(GradesJanela, ComparativoDepreciacoesPeloMenu) {
     int visiveis = 0;
     for (int c = 0; c < par.model()->columnCount(); ++c) visiveis += par.isColumnHidden(c) ? 0 : 1;
     EXPECT_EQ(visiveis, 16);
+
+    // What the grid shows, exported from its header's menu: bands, titles and rows as on screen.
+    const std::string arquivo = (QDir::tempPath() + "/comparativo_janela.csv").toStdString();
+    Responder([&](QDialog& d) {
+        auto* dialogo = dynamic_cast<QFileDialog*>(&d);
+        ASSERT_NE(dialogo, nullptr);
+        dialogo->selectFile(QString::fromStdString(arquivo));
+        d.accept();
+    });
+    Responder([](QDialog& d) { d.accept(); });
+    auto* menu = par.findChild<QMenu*>("MenuTitulos");
+    ASSERT_NE(menu, nullptr);
+    QAction* exportar = menu->findChild<QAction*>("actExportar");
+    ASSERT_NE(exportar, nullptr);
+    exportar->trigger();
+    EXPECT_EQ(Mensagens().back(), "2 linha(s) gravada(s) em " + arquivo + ".");
+    std::ifstream in(arquivo, std::ios::binary);
+    std::stringstream texto;
+    texto << in.rdbuf();
+    EXPECT_EQ(texto.str(),
+              ";;;;;;;;;Fiscal;;;Societária;;;Fiscal/Societário\r\n"
+              "Estabelecimento;Chave Lançamento;Descrição;Número Bem;Adição;Data Aquisição;Período Inicial;Período Final;"
+              "Conta Contábil;Valor;Depreciação;Residual;Valor;Depreciação;Residual;Diferença Residual\r\n"
+              "1;" + std::to_string(FTorno) + ";Torno CNC;1;0;05/01/2024;01/01/2024;01/03/2024;1010;1200,00;30,00;1170,00;"
+              "2400,00;120,00;2280,00;-1110,00\r\n"
+              "2;" + std::to_string(FPrensa) + ";Prensa;2;0;05/01/2024;01/01/2024;01/03/2024;1010;1200,00;30,00;1170,00;"
+              "0,00;0,00;0,00;1170,00\r\n");
+    std::remove(arquivo.c_str());
     EXPECT_TRUE(SemPassos());
 }
 
