@@ -238,7 +238,11 @@ TEST_F(GradesJanela, ConsultasDeGradePeloMenu) {
     Executar(encargos);
     kestro::qt::GradeDados& plano = Grade(encargos);
     ASSERT_GT(plano.model()->rowCount(), 0);
-    const int maquinas = LinhaCom(plano, "Conta", "1010");
+    // March's fiscal charge of the two machines on their account.
+    const int maquinas = LinhaCom(plano, "Código Alocação", "1010");
+    ASSERT_GE(maquinas, 0);
+    EXPECT_EQ(Celula(plano, maquinas, "Descrição Alocação"), "Máquinas");
+    EXPECT_EQ(Celula(plano, maquinas, "Valor"), "20,00");
     Foto("consulta_encargos");
 
     Acionar("actTOvexDPConsultaCreditosDACON");
@@ -259,8 +263,8 @@ TEST_F(GradesJanela, ConsultasDeGradePeloMenu) {
     kestro::qt::GradeDados& lista = Grade(transf);
     ASSERT_EQ(lista.model()->rowCount(), 1);
     EXPECT_EQ(Celula(lista, 0, "Descrição"), "Prensa");
+    EXPECT_EQ(Celula(lista, 0, "Data Transferência"), "15/03/2024");
     Foto("consulta_transferencias");
-    (void)maquinas;
     EXPECT_TRUE(SemPassos());
 }
 
@@ -292,6 +296,54 @@ TEST_F(GradesJanela, RelacionamentoBemLancamentoGrava) {
     ASSERT_FALSE(rs->Eof());
     EXPECT_EQ(rs->Field(0).AsInteger(), 501);
     EXPECT_EQ(rs->Field(1).AsInteger(), FTorno);
+    EXPECT_TRUE(SemPassos());
+}
+
+// A consultation of one's own: the asset register chosen in the designer, two of its fields shown,
+// one filtered; saved under its title it is a new menu entry, which runs it.
+TEST_F(GradesJanela, ConsultaPersonalizadaMontadaGravadaERodadaPeloMenu) {
+    AbrirJanelaPrincipal();
+    Acionar("actTOvexDPConfiguradorConsultaPersonalizada");
+    kestro::qt::JanelaProcesso& gerador = Processo();
+    EXPECT_EQ(Texto(gerador.windowTitle()), "Gerador de Consultas");
+    kestro::qt::GradeDados& cadastros = Grade(gerador, "dbgTabelas");
+    const int bens = LinhaCom(cadastros, "Cadastro", "Cadastro Bem");
+    ASSERT_GE(bens, 0) << Celula(cadastros, 1, "Cadastro");
+    const int usar = ColunaDe(cadastros, "Usar");
+    ASSERT_TRUE(cadastros.model()->setData(cadastros.model()->index(bens, usar), Qt::Checked, Qt::CheckStateRole));
+    QApplication::processEvents();
+    kestro::qt::GradeDados& campos = Grade(gerador, "dbgCampos");
+    const int descricao = LinhaCom(campos, "Campo", "Descrição");
+    const int numero = LinhaCom(campos, "Campo", "Número Bem");
+    ASSERT_GE(descricao, 0);
+    ASSERT_GE(numero, 0);
+    QAbstractItemModel& m = *campos.model();
+    ASSERT_TRUE(m.setData(m.index(numero, ColunaDe(campos, "Mostrar")), Qt::Checked, Qt::CheckStateRole));
+    ASSERT_TRUE(m.setData(m.index(descricao, ColunaDe(campos, "Mostrar")), Qt::Checked, Qt::CheckStateRole));
+    ASSERT_TRUE(m.setData(m.index(descricao, ColunaDe(campos, "Filtro")), QString::fromUtf8("começa com"), Qt::EditRole));
+    ASSERT_TRUE(m.setData(m.index(descricao, ColunaDe(campos, "Valor do Filtro")), "Torno", Qt::EditRole));
+    Digitar(gerador, "pTitulo", "Tornos");
+    Executar(gerador);
+    EXPECT_EQ(Grade(gerador, "dbgResultado").model()->rowCount(), 1);
+    Foto("gerador_consultas");
+    gerador.Botao("actGravarConsulta")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Db().PegarValorCampo("CONSULTAPERSONALIZADA", "count(*)", "TITULO = 'Tornos'", {}).AsInteger(), 1);
+
+    // Opening the menu again shows the new entry.
+    Janela().AtualizarEstados();
+    QAction* entrada = nullptr;
+    for (QAction* a : AcoesDoMenu())
+        if (a->text() == "Tornos") entrada = a;
+    ASSERT_NE(entrada, nullptr);
+    entrada->trigger();
+    kestro::qt::JanelaProcesso& consulta = Processo();
+    EXPECT_EQ(Texto(consulta.windowTitle()), "Tornos");
+    Executar(consulta);
+    kestro::qt::GradeDados& resultado = Grade(consulta);
+    ASSERT_EQ(resultado.model()->rowCount(), 1);
+    EXPECT_EQ(Celula(resultado, 0, "Descrição"), "Torno CNC");
+    Foto("consulta_personalizada");
     EXPECT_TRUE(SemPassos());
 }
 
