@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableView>
 #include <QAbstractItemModel>
 #include <QTreeWidget>
@@ -165,6 +166,22 @@ TEST_F(ContabilizarJanela, AuditoriaMostraOsAchadosNaGradeENaArvore) {
     EXPECT_EQ(Texto(modelo->index(1, 1).data().toString()),
               "Conta 1232 (1.2.3.02 - MÓVEIS) sem tabela contábil patrimonial.");
     Foto("auditoria_resultado");
+
+    // The audits chosen are read as a list: with two of them only their two tabs show, and the run
+    // binds the tabs it made before rather than adding new ones.
+    auto* abas = FJanela->findChild<QTabWidget*>();
+    ASSERT_NE(abas, nullptr);
+    const int paginas = abas->count();
+    for (int i = 0; i < lista.count(); ++i)
+        lista.item(i)->setCheckState(i == 2 || i == lista.count() - 1 ? Qt::Checked : Qt::Unchecked);
+    FJanela->Botao("actExecutar")->click();
+    QStringList visiveis;
+    for (int i = 0; i < abas->count(); ++i)
+        if (abas->isTabVisible(i) && abas->tabText(i) != "Mensagens") visiveis << abas->tabText(i);
+    EXPECT_EQ(visiveis, (QStringList{"Saldos Anteriores", "Contas Contábeis dos Lançamentos"}));
+    EXPECT_EQ(abas->count(), paginas);
+    EXPECT_EQ(FJanela->findChild<kestro::qt::GradeDados*>("cxGridContasContabeisdosLancamentos"), grade);
+    EXPECT_EQ(grade->model()->rowCount(), 2);
 }
 
 TEST_F(ContabilizarJanela, TabelaContabilComSuasLinhasEARegraQuebradaAoLadoDoCampo) {
