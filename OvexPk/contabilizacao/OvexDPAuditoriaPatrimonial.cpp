@@ -1,5 +1,7 @@
 #include "contabilizacao/OvexDPAuditoriaPatrimonial.h"
 
+#include "contabilizacao/ConjuntosAuditoria.h"
+
 #include "pack/config/UtilCFGPat.h"
 
 #include "kestro/app/Action.h"
@@ -14,27 +16,10 @@ namespace ovex {
 
 using kestro::TnFieldType;
 
-namespace {
-
-struct Definicao {
-    const char* Nome;
-    const char* Caption;
-    int Codigo;
-};
-const Definicao Conjuntos[] = {
-    {"cdsCentroCusto", "Alocação Por Centro de Custo", 2},
-    {"cdsLocalFisico", "Alocação Por Local Físico", 3},
-    {"cdsSaldoAnterior", "Saldos Anteriores", 5},
-    {"cdsContasBem", "Contas Contábeis Débito Encargo no Bem", 6},
-    {"cdsDocFiscalCompra", "Documentos Fiscais Compra", 7},
-    {"cdsContasCtbEncargo", "Contas Contábeis dos Lançamentos", 8},
-};
-
-} // namespace
 
 TOvexDPAuditoriaPatrimonial::TOvexDPAuditoriaPatrimonial(kestro::app::Context& context)
     : TnDMPowerParamConsulta(context) {
-    for (const Definicao& d : Conjuntos) {
+    for (const TConjuntoAuditoria& d : ConjuntosAuditoria) {
         auto ds = std::make_unique<kestro::TnClientDataSet>(d.Nome);
         kestro::TnFieldDefs campos{{.Name = "DataModule", .Type = TnFieldType::Text, .Size = 20, .DisplayLabel = "Cadastro"}};
         if (d.Codigo == 8) {
@@ -103,7 +88,7 @@ kestro::TnClientDataSet* TOvexDPAuditoriaPatrimonial::DataSet(std::string_view n
 }
 
 std::string TOvexDPAuditoriaPatrimonial::Caption(std::string_view nome) {
-    for (const Definicao& d : Conjuntos)
+    for (const TConjuntoAuditoria& d : ConjuntosAuditoria)
         if (kestro::SameText(d.Nome, nome)) return d.Caption;
     return "";
 }

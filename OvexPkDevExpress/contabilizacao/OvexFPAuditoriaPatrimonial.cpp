@@ -1,5 +1,7 @@
 #include "contabilizacao/OvexFPAuditoriaPatrimonial.h"
 
+#include "OvexPk/contabilizacao/ConjuntosAuditoria.h"
+
 #include "kestro/app/ActAbrirCadastro.h"
 #include "kestro/app/Context.h"
 #include "kestro/app/PluginUnit.h"
@@ -10,23 +12,6 @@
 
 namespace ovex {
 
-namespace {
-
-struct Tab {
-    const char* DataSet;
-    const char* Caption;
-    int Codigo;
-};
-const Tab Tabs[] = {
-    {"cdsCentroCusto", "Alocação Por Centro de Custo", 2},
-    {"cdsLocalFisico", "Alocação Por Local Físico", 3},
-    {"cdsSaldoAnterior", "Saldos Anteriores", 5},
-    {"cdsContasBem", "Contas Contábeis Débito Encargo no Bem", 6},
-    {"cdsDocFiscalCompra", "Documentos Fiscais Compra", 7},
-    {"cdsContasCtbEncargo", "Contas Contábeis dos Lançamentos", 8},
-};
-
-} // namespace
 
 void TOvexFPAuditoriaPatrimonial::Configurar() {
     // No grid over "dataset": each set gets its own tab when the audit hands it over.
@@ -56,15 +41,15 @@ void TOvexFPAuditoriaPatrimonial::actConfigurarCxGridExecute() {
             if (kestro::Trim(e) == std::to_string(codigo) || kestro::Trim(e) == "0") return true;
         return false;
     };
-    for (const Tab& t : Tabs) {
-        kestro::TnClientDataSet* ds = painel.ObjetoDataSet(t.DataSet);
+    for (const TConjuntoAuditoria& t : ConjuntosAuditoria) {
+        kestro::TnClientDataSet* ds = painel.ObjetoDataSet(t.Nome);
         if (!ds) continue;
         kestro::TnAbaConsulta* aba = AbaPorCaption(t.Caption);
         if (!aba) {
             aba = &CriarTabSheetBanded(t.Caption, *ds);
             kestro::TnGradeConsulta& grade = aba->Grades().front();
             grade.SetOrdenar(false); // the findings stay under their titles
-            const std::string nome = t.DataSet;
+            const std::string nome = t.Nome;
             grade.SetAoAbrir([this, nome] { Abrir(nome); });
             grade.Gerente().SetOnLinhaTitulo([](const kestro::TnLinhaGrade& linha) {
                 return linha.Valor("FlagTitulo").AsInteger(0) == 1 ? linha.Valor("DescricaoAuditoria").AsString()
@@ -81,9 +66,9 @@ void TOvexFPAuditoriaPatrimonial::actConfigurarCxGridExecute() {
 
 void TOvexFPAuditoriaPatrimonial::nActAbrirCadastroExecute() {
     const std::string& atual = Processo().AbaAtual();
-    for (const Tab& t : Tabs)
+    for (const TConjuntoAuditoria& t : ConjuntosAuditoria)
         if (kestro::SameText(kestro::NomeDeCaption(t.Caption), atual)) {
-            Abrir(t.DataSet);
+            Abrir(t.Nome);
             return;
         }
 }
