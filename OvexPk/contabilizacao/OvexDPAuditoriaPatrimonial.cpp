@@ -16,7 +16,6 @@ namespace ovex {
 
 using kestro::TnFieldType;
 
-
 TOvexDPAuditoriaPatrimonial::TOvexDPAuditoriaPatrimonial(kestro::app::Context& context)
     : TnDMPowerParamConsulta(context) {
     for (const TConjuntoAuditoria& d : ConjuntosAuditoria) {
