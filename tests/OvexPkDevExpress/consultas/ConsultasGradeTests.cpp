@@ -101,6 +101,19 @@ TEST_F(ConsultasGrade, ComparativoSemJanelaGravaAGradeComAsBandas) {
     EXPECT_EQ(titulos, "Estabelecimento;Chave Lançamento;Descrição;Número Bem;Adição;Data Aquisição;Período Inicial;"
                        "Período Final;Conta Contábil;Valor;Depreciação;Residual;Valor;Depreciação;Residual;Diferença Residual");
     std::filesystem::remove(arquivo);
+    // A spreadsheet by the file's extension.
+    const std::filesystem::path planilha = std::filesystem::temp_directory_path() / "comparativo_job.xlsx";
+    ASSERT_EQ(kestro::ExecutarJob(Ctx(), "TOvexDPComparativoDepreciacoes",
+                                  {{"pCodigoEmpresa", "1"}, {"pPeriodoInicial", "01/2024"}, {"pPeriodoFinal", "03/2024"},
+                                   {"pFormaDepreciacao", "5"}, {"pArquivo", planilha.string()}},
+                                  out, err),
+              0)
+        << err.str();
+    std::ifstream xlsx(planilha, std::ios::binary);
+    std::string assinatura(2, '\0');
+    xlsx.read(assinatura.data(), 2);
+    EXPECT_EQ(assinatura, "PK");
+    std::filesystem::remove(planilha);
 }
 
 // The fiscal book at the end of March: places in force, the month's charge, the charges so far, the

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -344,6 +345,40 @@ TEST_F(GradesJanela, ConsultaPersonalizadaMontadaGravadaERodadaPeloMenu) {
     ASSERT_EQ(resultado.model()->rowCount(), 1);
     EXPECT_EQ(Celula(resultado, 0, "Descrição"), "Torno CNC");
     Foto("consulta_personalizada");
+    EXPECT_TRUE(SemPassos());
+}
+
+// The person's arrangement of the active assets' grid (a column hidden, rows grouped by account)
+// is kept for the user and comes back the next time the consultation is opened.
+TEST_F(GradesJanela, ArranjoDaGradeFicaParaOUsuario) {
+    AbrirJanelaPrincipal();
+    Acionar("actTOvexDPConsultaBensAtivos");
+    {
+        kestro::qt::JanelaProcesso& ativos = Processo();
+        Digitar(ativos, "pPeriodo", "03/2024");
+        Executar(ativos);
+        kestro::qt::GradeDados& bens = Grade(ativos);
+        auto* menu = bens.findChild<QMenu*>("MenuTitulos");
+        ASSERT_NE(menu, nullptr);
+        bens.SetColunaMenu(ColunaDe(bens, "Quantidade"));
+        menu->findChild<QAction*>("actOcultarColuna")->trigger();
+        bens.SetColunaMenu(ColunaDe(bens, "Conta Contábil"));
+        menu->findChild<QAction*>("actAgruparColuna")->trigger();
+        QTest::qWait(600);
+        EXPECT_EQ(ColunaDe(bens, "Quantidade"), -1);
+        EXPECT_GE(LinhaCom(bens, "Estabelecimento", "Conta Contábil: 1010 (2)"), 0);
+        Foto("consulta_bens_ativos_agrupada");
+    }
+    EXPECT_EQ(Db().PegarValorCampo("CFGGRADEUSUARIO", "count(*)", "CODIGOUSUARIO = 1", {}).AsInteger(), 1);
+    FecharJanelas();
+
+    Acionar("actTOvexDPConsultaBensAtivos");
+    kestro::qt::JanelaProcesso& outra = Processo();
+    Digitar(outra, "pPeriodo", "03/2024");
+    Executar(outra);
+    kestro::qt::GradeDados& bens = Grade(outra);
+    EXPECT_EQ(ColunaDe(bens, "Quantidade"), -1);
+    EXPECT_GE(LinhaCom(bens, "Estabelecimento", "Conta Contábil: 1010 (2)"), 0);
     EXPECT_TRUE(SemPassos());
 }
 
