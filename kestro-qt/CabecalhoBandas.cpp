@@ -18,7 +18,12 @@ CabecalhoBandas::CabecalhoBandas(const TnGerenteDBGrid& gerente, const ModeloDat
     setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
 }
 
-int CabecalhoBandas::Niveis() const { return FGerente.Bandas().empty() ? 0 : FGerente.NiveisBandas(); }
+int CabecalhoBandas::Niveis() const {
+    // Bands without a title (every column in one untitled band) draw no empty strip over the titles.
+    bool titulo = false;
+    for (const TnBandaGrid& b : FGerente.Bandas()) titulo = titulo || !b.Caption.empty();
+    return titulo ? FGerente.NiveisBandas() : 0;
+}
 
 std::string CabecalhoBandas::NomeBanda(int coluna, int nivel) const {
     if (coluna < 0 || coluna >= FModelo.columnCount()) return {};
