@@ -232,6 +232,16 @@ TEST_F(GradesJanela, ConsultasDeGradePeloMenu) {
     EXPECT_EQ(Celula(bens, torno, "Residual"), "1.170,00");
     EXPECT_EQ(Celula(bens, torno, "Situação"), "Normal");
     Foto("consulta_bens_ativos");
+    // "Abrir Cadastro" opens the asset register on the row's asset.
+    bens.setCurrentIndex(bens.model()->index(torno, ColunaDe(bens, "Descrição")));
+    ativos.Botao("actAbrirCadastro")->click();
+    QApplication::processEvents();
+    {
+        kestro::qt::JanelaRegistro& cadastro = RegistroAtivo();
+        EXPECT_TRUE(kestro::SameText(cadastro.Modulo().ClassName(), "TOvexDMPATBEM"));
+        EXPECT_EQ(dynamic_cast<kestro::TnDMClientDataSet&>(cadastro.Modulo()).nClientDataSet().FieldByName("CODIGOBEM").AsInteger(),
+                  FTorno);
+    }
 
     Acionar("actTOvexDPConsultaEncargos");
     kestro::qt::JanelaProcesso& encargos = Processo();
@@ -255,6 +265,26 @@ TEST_F(GradesJanela, ConsultasDeGradePeloMenu) {
     EXPECT_EQ(Celula(regras, 0, "Descrição"), "Regra 1/12 Avos");
     EXPECT_EQ(Celula(regras, 0, "Quota Mensal"), "100,00");
     Foto("consulta_creditos");
+    // A double click on a credit opens its asset.
+    std::vector<kestro::qt::GradeDados*> grades;
+    for (QWidget* w : creditos.findChildren<QWidget*>())
+        if (auto* g = dynamic_cast<kestro::qt::GradeDados*>(w); g && g != &regras) grades.push_back(g);
+    ASSERT_EQ(grades.size(), 1u);
+    kestro::qt::GradeDados& detalhe = *grades.front();
+    ASSERT_EQ(detalhe.model()->rowCount(), 1);
+    EXPECT_EQ(Celula(detalhe, 0, "Descrição"), "Torno CNC");
+    const QRect celula = detalhe.visualRect(detalhe.model()->index(0, ColunaDe(detalhe, "Descrição")));
+    QMouseEvent duplo(QEvent::MouseButtonDblClick, QPointF(celula.center()),
+                      detalhe.viewport()->mapToGlobal(QPointF(celula.center())), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(detalhe.viewport(), &duplo);
+    QApplication::processEvents();
+    {
+        kestro::qt::JanelaRegistro& cadastro = RegistroAtivo();
+        EXPECT_TRUE(kestro::SameText(cadastro.Modulo().ClassName(), "TOvexDMPATBEM"));
+        EXPECT_EQ(dynamic_cast<kestro::TnDMClientDataSet&>(cadastro.Modulo()).nClientDataSet().FieldByName("CODIGOBEM").AsInteger(),
+                  FTorno);
+    }
 
     Acionar("actTOvexDPConsultaTransferenciasPeriodo");
     kestro::qt::JanelaProcesso& transf = Processo();
