@@ -359,7 +359,7 @@ void GradeDados::EscolherColunas() {
     connect(botoes, &QDialogButtonBox::accepted, &dialogo, &QDialog::accept);
     connect(botoes, &QDialogButtonBox::rejected, &dialogo, &QDialog::reject);
     layout->addWidget(botoes);
-    if (dialogo.exec() != QDialog::Accepted) return;
+    if (FUI.Executar(dialogo) != QDialog::Accepted) return;
     for (int i = 0; i < lista->count(); ++i) {
         const QListWidgetItem* item = lista->item(i);
         if (item->flags() & Qt::ItemIsUserCheckable)

@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -148,7 +149,11 @@ protected:
     }
     void Foto(const char* nome) {
         QDir().mkpath(OVEX_SCREENSHOT_DIR);
-        Janela().Area().activeSubWindow()->showMaximized();
+        // A dialog just closed may leave no window of the area active.
+        QMdiSubWindow* sub = Janela().Area().activeSubWindow();
+        if (!sub) sub = Janela().Area().subWindowList().value(0);
+        ASSERT_NE(sub, nullptr);
+        sub->showMaximized();
         QApplication::processEvents();
         EXPECT_TRUE(Janela().grab().save(QString(OVEX_SCREENSHOT_DIR) + "/" + nome + ".png"));
     }
@@ -394,7 +399,18 @@ TEST_F(GradesJanela, ArranjoDaGradeFicaParaOUsuario) {
         menu->findChild<QAction*>("actOcultarColuna")->trigger();
         bens.SetColunaMenu(ColunaDe(bens, "Conta Contábil"));
         menu->findChild<QAction*>("actAgruparColuna")->trigger();
+        // The column chooser: "Adição" unticked.
+        Responder([](QDialog& d) {
+            auto* lista = d.findChild<QListWidget*>("Colunas");
+            ASSERT_NE(lista, nullptr);
+            const QList<QListWidgetItem*> itens = lista->findItems(QString::fromUtf8("Adição"), Qt::MatchExactly);
+            ASSERT_EQ(itens.size(), 1);
+            itens.front()->setCheckState(Qt::Unchecked);
+            d.accept();
+        });
+        menu->findChild<QAction*>("actEscolherColunas")->trigger();
         QTest::qWait(600);
+        EXPECT_EQ(ColunaDe(bens, "Adição"), -1);
         EXPECT_EQ(ColunaDe(bens, "Quantidade"), -1);
         EXPECT_GE(LinhaCom(bens, "Estabelecimento", "Conta Contábil: 1010 (2)"), 0);
         Foto("consulta_bens_ativos_agrupada");
@@ -408,6 +424,7 @@ TEST_F(GradesJanela, ArranjoDaGradeFicaParaOUsuario) {
     Executar(outra);
     kestro::qt::GradeDados& bens = Grade(outra);
     EXPECT_EQ(ColunaDe(bens, "Quantidade"), -1);
+    EXPECT_EQ(ColunaDe(bens, "Adição"), -1);
     EXPECT_GE(LinhaCom(bens, "Estabelecimento", "Conta Contábil: 1010 (2)"), 0);
     EXPECT_TRUE(SemPassos());
 }
