@@ -415,6 +415,8 @@ bool JanelaProcesso::ExecutarAcao(const std::string& action) {
     if (!FPainel->ConfirmarTodos()) return false;
     FPainel->LimparErros();
     const bool run = SameText(action, "actExecutar");
+    // Another action ("Gravar") adds to the tree the run left: what it refused is what is new there.
+    const std::size_t errosAntes = FProcesso.GetMsgTree().Erros();
     FExecutando = true;
     AtualizarBotoes();
     bool ran = false;
@@ -446,6 +448,8 @@ bool JanelaProcesso::ExecutarAcao(const std::string& action) {
     if (run && ran && FGrade && FModelo && FModelo->rowCount() > 0)
         if (QWidget* pagina = FGrade->parentWidget(); pagina && FAbas->indexOf(pagina) >= 0) FAbas->setCurrentWidget(pagina);
     if (run) AtualizarAbasConsulta(true);
+    // A refusal is read where it is written, whichever tab the person was on (a grid being saved).
+    if (run ? FProcesso.TemErro() : FProcesso.GetMsgTree().Erros() > errosAntes) FAbas->setCurrentWidget(FArvore);
     if (run && FUltimoOk && FProcesso.FecharDepoisExecutar())
         QTimer::singleShot(0, this, [this] {
             if (QWidget* holder = parentWidget()) holder->close();

@@ -69,6 +69,7 @@ TOvexDPAjustarPorcEncargo::TOvexDPAjustarPorcEncargo(kestro::app::Context& conte
     ds.AfterEdit = [this](TnClientDataSet& d) {
         if (!d.ControlsDisabled()) SetTemAlteracao(true);
     };
+    Gerente().SetListaEscolha("Gerar", {AcaoSim, AcaoNao, AcaoExcluir});
     DesabilitarFields();
 }
 
