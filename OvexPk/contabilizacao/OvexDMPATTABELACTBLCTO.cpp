@@ -85,15 +85,7 @@ void TOvexDMPATTABELACTBLCTO::ConfigurarCampo(kestro::TnField* sender) {
     if (!sender) ConfigurarLote();
 }
 
-std::string TOvexDMPATTABELACTBLCTO::GetHistorico() {
-    const kestro::TnField& f = nClientDataSet().FieldByName("CODIGOHISTCTB");
-    if (f.IsNull()) return "";
-    kestro::Value v = EdFindValueDataSetLookup("CODIGOHISTCTB", "DESCRHISTCTB");
-    if (v.IsNull())
-        v = GetContext().Db().PegarValorCampo("HISTORICOCTB", "DESCRHISTCTB", "CODIGOHISTCTB = :H",
-                                              {{"H", f.AsInteger()}});
-    return v.IsNull() ? "" : kestro::SubstituirDic(v.AsString(), "", "");
-}
+std::string TOvexDMPATTABELACTBLCTO::GetHistorico() { return DescricaoHistorico(*this, "CODIGOHISTCTB"); }
 
 void TOvexDMPATTABELACTBLCTO::ValidarDado() {
     TnDMClientDataSet::ValidarDado();

@@ -26,8 +26,6 @@
 
 #include <fmt/format.h>
 
-#include <filesystem>
-#include <unistd.h>
 
 namespace ovex {
 
@@ -149,18 +147,7 @@ void TOvexDPContabilizarBem::ValidarEmpresa() {
 
 void TOvexDPContabilizarBem::ValidarArquivo() {
     if (FTipoContabilizar == 0) return;
-    namespace fs = std::filesystem;
-    const std::string nome = kestro::Trim(Param("pArquivo"));
-    if (nome.empty()) throw EnParam("pArquivo", "Informe o nome do arquivo onde será gerado os lançamentos.");
-    fs::path pasta = fs::path(nome).parent_path();
-    if (pasta.empty()) pasta = ".";
-    std::error_code erro;
-    if (!fs::is_directory(pasta, erro))
-        throw EnParam("pArquivo", "A pasta do arquivo não existe: " + pasta.string() + ".");
-    if (::access(pasta.c_str(), W_OK) != 0)
-        throw EnParam("pArquivo", "Sem permissão para gravar na pasta do arquivo: " + pasta.string() + ".");
-    if (fs::is_directory(fs::path(nome), erro))
-        throw EnParam("pArquivo", "Informe o nome do arquivo, não uma pasta: " + nome + ".");
+    pack::ValidarArquivoContabilizacao("pArquivo", Param("pArquivo"));
 }
 
 void TOvexDPContabilizarBem::ExecutarAuditoria() {

@@ -2,6 +2,13 @@
 
 #include "pack/contabilizacao/RegraBaseCalculo.h"
 
+#include "kestro/app/Context.h"
+#include "kestro/core/Nomes.h"
+#include "kestro/data/ClientDataSet.h"
+#include "kestro/data/DMClientDataSet.h"
+#include "kestro/data/Field.h"
+#include "kestro/db/Database.h"
+
 namespace ovex {
 
 using kestro::TnDataType;
@@ -78,6 +85,15 @@ std::vector<kestro::TnComboItem> ItensRegraValor(kestro::app::Context& context) 
         itens.push_back({v.Nome + " - " + pack::NomeEvento(v.Evento) + livro, v.Nome});
     }
     return itens;
+}
+
+std::string DescricaoHistorico(kestro::TnDMClientDataSet& cadastro, std::string_view campo) {
+    const kestro::TnField& f = cadastro.nClientDataSet().FieldByName(campo);
+    if (f.IsNull()) return "";
+    // The lookup's description is the histories' own: read where it is kept.
+    const kestro::Value v = cadastro.GetContext().Db().PegarValorCampo("HISTORICOCTB", "DESCRHISTCTB",
+                                                                       "CODIGOHISTCTB = :H", {{"H", f.AsInteger()}});
+    return v.IsNull() ? "" : kestro::SubstituirDic(v.AsString(), "", "");
 }
 
 } // namespace ovex

@@ -8,6 +8,9 @@
 namespace kestro::app {
 class Context;
 }
+namespace kestro {
+class TnDMClientDataSet;
+}
 
 namespace ovex {
 
@@ -26,5 +29,9 @@ std::vector<kestro::TnComboItem> ItensComplemento();
 // The value variables a rule may use (the additional document values included), as the rule's
 // editor offers them: "VLRENC - encargo, livro fiscal" inserting "VLRENC".
 std::vector<kestro::TnComboItem> ItensRegraValor(kestro::app::Context& context);
+
+// The standard history's text for the register's history-code field ("" when empty or when the
+// code names none), shown above the complement it is completed by.
+std::string DescricaoHistorico(kestro::TnDMClientDataSet& cadastro, std::string_view campo);
 
 } // namespace ovex

@@ -333,6 +333,7 @@ bool TnDMPowerParam::TemProblema() {
 }
 
 TnFraProgresso& TnDMPowerParam::GetProgresso() {
+    if (FProgressoExterno) return *FProgressoExterno;
     if (!FProgresso) {
         FProgresso = std::make_unique<TnFraProgresso>();
         FProgresso->SetOnCancelar([this] { FCancelar = true; });
@@ -342,7 +343,7 @@ TnFraProgresso& TnDMPowerParam::GetProgresso() {
 }
 
 void TnDMPowerParam::ProgressoDestruir() {
-    if (!FProgresso) return;
+    if (FProgressoExterno || !FProgresso) return;
     FProgresso->Ocultar(); // the observer hides the frame before the model goes
     FProgresso.reset();
 }

@@ -166,7 +166,11 @@ public:
     // --- progress and time
     // Made on first use; the observer set with SetProgressoObserver is attached to it.
     TnFraProgresso& GetProgresso();
-    bool TemProgresso() const { return FProgresso != nullptr; }
+    bool TemProgresso() const { return FProgressoExterno || FProgresso != nullptr; }
+    // The caller's progress (nullptr: back to this process's own): the process runs as one step
+    // of the caller's work, whose window shows the bar and takes the cancel. Not owned; ProgressoDestruir
+    // leaves it alone.
+    void SetProgressoExterno(TnFraProgresso* progresso) { FProgressoExterno = progresso; }
     void ProgressoDestruir();
     void SetProgressoObserver(TnFraProgresso::Observer observer);
     // Stopwatch on the framework's clock: TempoFinal gives the time since TempoInicio as "00:00:05".
@@ -223,6 +227,7 @@ private:
     bool FMsgTreeExibir = false;
     bool FMsgExibir = false;
     std::unique_ptr<TnFraProgresso> FProgresso;
+    TnFraProgresso* FProgressoExterno = nullptr;
     TnFraProgresso::Observer FProgressoObserver;
     std::unique_ptr<ui::FormModel> FForm;
     std::deque<TnProcessAction> FActions;

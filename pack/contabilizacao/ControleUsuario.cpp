@@ -1,5 +1,7 @@
 #include "pack/contabilizacao/ControleUsuario.h"
 
+#include "pack/config/DMControleEstab.h"
+
 #include "kestro/app/Context.h"
 #include "kestro/app/DireitosUsuario.h"
 #include "kestro/core/Exception.h"
@@ -79,6 +81,15 @@ void TnDMControleUsuario::ValidarAcaoUsuarioPat(const kestro::TnClientDataSet& d
 
 TnDMControleUsuario& ControleUsuario(kestro::app::Context& context) {
     return context.Singleton<TnDMControleUsuario>();
+}
+
+std::string MotivoFilialNaoLimpa(kestro::app::Context& context, int empresa, int estab, kestro::Date inicio,
+                                 kestro::Date fim) {
+    if (!ControleEstab(context).AsBoolean(empresa, estab, "UsaContabilidade"))
+        return "O módulo da contabilidade não está disponível ou esta filial não utiliza Contabilização.";
+    const std::string limite = ControleUsuario(context).VerificarLimiteUsuarioCtb(empresa, estab, inicio, fim, false);
+    if (limite.empty()) return "";
+    return limite.substr(0, limite.size() - 1) + " no módulo da Contabilidade.";
 }
 
 } // namespace pack

@@ -60,4 +60,9 @@ private:
 
 PACK_API TnDMControleUsuario& ControleUsuario(kestro::app::Context& context);
 
+// Why the branch's entries of the range may not be cleared, as the clearings write it ("" when
+// they may): the branch does not use the accounting, or the user's accounting window.
+PACK_API std::string MotivoFilialNaoLimpa(kestro::app::Context& context, int empresa, int estab, kestro::Date inicio,
+                                          kestro::Date fim);
+
 } // namespace pack

@@ -17,7 +17,9 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
+#include <unistd.h>
 
 namespace pack {
 
@@ -100,6 +102,7 @@ std::vector<std::string> TOvexDestinoArquivoDravik::GerarLinhas(TGrupoLancamento
                                      l->DataLcto.Month(), l->DataLcto.Year(), Inteiro(l->ContaCtbDebito),
                                      Inteiro(l->ContaCtbCredito), Decimal(l->Valor, '.'), Inteiro(l->CodigoHistCtb),
                                      compl_));
+        if (IncluirOrigem) linhas.back() += ", \"" + Limpo(l->ChaveOrigem, "\"", ' ') + "\"";
         for (const TLancamentoGerencialBase& g : l->Gerenciais)
             linhas.push_back(fmt::format("XX; {}, {}, {}", g.Natureza == 1 ? "D" : g.Natureza == -1 ? "C" : "",
                                          Inteiro(g.CodigoCentroCusto), Decimal(g.Valor, '.')));
@@ -229,6 +232,21 @@ std::vector<std::string> TOvexDestinoArquivoMoltra::GerarLinhas(TGrupoLancamento
         }
     }
     return linhas;
+}
+
+void ValidarArquivoContabilizacao(const std::string& alias, const std::string& texto) {
+    namespace fs = std::filesystem;
+    const std::string nome = kestro::Trim(texto);
+    if (nome.empty()) throw kestro::EnParam(alias, "Informe o nome do arquivo onde será gerado os lançamentos.");
+    fs::path pasta = fs::path(nome).parent_path();
+    if (pasta.empty()) pasta = ".";
+    std::error_code erro;
+    if (!fs::is_directory(pasta, erro))
+        throw kestro::EnParam(alias, "A pasta do arquivo não existe: " + pasta.string() + ".");
+    if (::access(pasta.c_str(), W_OK) != 0)
+        throw kestro::EnParam(alias, "Sem permissão para gravar na pasta do arquivo: " + pasta.string() + ".");
+    if (fs::is_directory(fs::path(nome), erro))
+        throw kestro::EnParam(alias, "Informe o nome do arquivo, não uma pasta: " + nome + ".");
 }
 
 std::unique_ptr<TOvexDestinoContabilizacao> TOvexFactoryDestinoContabilizacao::CriarDestino(kestro::app::Context& context,

@@ -96,6 +96,8 @@ class PACK_API TOvexDestinoArquivoDravik : public TOvexDestinoArquivo {
 public:
     using TOvexDestinoArquivo::TOvexDestinoArquivo;
     std::vector<std::string> GerarLinhas(TGrupoLancamento& grupo) override;
+    // Each entry line ends with its origin key, between quotes, after the complement.
+    bool IncluirOrigem = false;
 
 protected:
     // In job mode every ".txt" (any case) becomes "_company_branch_ddmmyyyyhhmmss.txt".
@@ -128,6 +130,10 @@ public:
     std::string CodigoEmpresaMoltra, TipoDocumento;
     std::int64_t NumeroDocumento = 0;
 };
+
+// The file a posting run writes is refused (EnParam on `alias`) when it is not named, when its
+// folder does not exist or cannot be written, or when it names a folder.
+PACK_API void ValidarArquivoContabilizacao(const std::string& alias, const std::string& nome);
 
 struct PACK_API TOvexFactoryDestinoContabilizacao {
     // 0: the database, 1: the suite's file (the customer's on the customer's installation), 2: the

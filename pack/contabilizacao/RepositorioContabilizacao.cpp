@@ -24,6 +24,24 @@ std::int64_t PegarProximaTransacao(kestro::app::Context& context, int, int, int)
     return context.Db().PegarProximaSequence("GEN_TRANSCTB");
 }
 
+TnControleTransacao::TnControleTransacao(kestro::app::Context& context, int bloco)
+    : FContext(context), FBloco(bloco < 1 ? 1 : bloco) {}
+
+void TnControleTransacao::SetCodigoEmpresa(int empresa) {
+    if (empresa != FCodigoEmpresa) ResetCache();
+    FCodigoEmpresa = empresa;
+}
+
+std::int64_t TnControleTransacao::PegarProximaTransacao() {
+    if (FProxima == 0 || FProxima > FUltima) {
+        FProxima = Reservar(FContext.Db(), "GEN_TRANSCTB", FBloco) + 1;
+        FUltima = FProxima + FBloco - 1;
+    }
+    return FProxima++;
+}
+
+void TnControleTransacao::ResetCache() { FProxima = FUltima = 0; }
+
 int TOvexRespositorioContabilizacao::GravarGrupoLancamentos(kestro::app::Context& context, TGrupoLancamento& grupo) {
     kestro::db::Database& db = context.Db();
     kestro::db::Statement lcto(db,
@@ -40,7 +58,8 @@ int TOvexRespositorioContabilizacao::GravarGrupoLancamentos(kestro::app::Context
     const kestro::Value usuario(std::int64_t(context.GetGlobals().CodigoUsuario()));
     const kestro::Value agora(context.GetClock().Now());
     std::unordered_map<int, std::int64_t> transacoes;
-    for (const auto& l : grupo.Lancamentos()) transacoes.try_emplace(l->IdTransacao, 0);
+    for (const auto& l : grupo.Lancamentos())
+        if (l->TransCtb == 0) transacoes.try_emplace(l->IdTransacao, 0);
     // The keys of the whole group in one step of each generator: a large company posts hundreds
     // of thousands of entries, and the numbers stay unique whoever else takes some meanwhile.
     std::int64_t chave = Reservar(db, "GEN_CHAVELCTOCTB", grupo.Count());
@@ -49,13 +68,17 @@ int TOvexRespositorioContabilizacao::GravarGrupoLancamentos(kestro::app::Context
     for (const auto& l : grupo.Lancamentos()) {
         ++chave;
         l->ChaveLcto = double(chave);
-        auto it = transacoes.find(l->IdTransacao);
-        if (it->second == 0) it->second = ++transacao;
+        std::int64_t trans = l->TransCtb;
+        if (trans == 0) {
+            auto it = transacoes.find(l->IdTransacao);
+            if (it->second == 0) it->second = ++transacao;
+            trans = it->second;
+        }
         lcto.SetParams({{"E", l->CodigoEmpresa}, {"CHAVE", chave}, {"B", l->CodigoEstab}, {"DATA", l->DataLcto},
                         {"TIPO", l->TipoLancamento}, {"DEB", std::int64_t(l->ContaCtbDebito)},
                         {"CRED", std::int64_t(l->ContaCtbCredito)}, {"HIST", std::int64_t(l->CodigoHistCtb)},
                         {"COMPL", l->ComplHistCtb()}, {"VALOR", l->Valor}, {"ORIGEM", l->ChaveOrigem},
-                        {"TRANS", it->second}, {"USUARIO", usuario}, {"AGORA", agora}});
+                        {"TRANS", trans}, {"USUARIO", usuario}, {"AGORA", agora}});
         lcto.Execute();
         for (const TLancamentoGerencialBase& g : l->Gerenciais) {
             ger.SetParams({{"E", l->CodigoEmpresa}, {"CHAVE", chave}, {"CC", std::int64_t(g.CodigoCentroCusto)},

@@ -59,16 +59,6 @@ Date DataDe(const kestro::Value& v) {
     return d;
 }
 
-std::string SubstituirToken(std::string texto, std::string_view token, const std::string& valor) {
-    for (std::size_t inicio = 0;;) {
-        const std::string maiusc = kestro::UpperCase(texto);
-        const std::size_t pos = maiusc.find(token, inicio);
-        if (pos == std::string::npos) return texto;
-        texto.replace(pos, token.size(), valor);
-        inicio = pos + valor.size();
-    }
-}
-
 } // namespace
 
 std::string PegarChaveOrigem(char letra, Date data, std::int64_t codigoBem) {
