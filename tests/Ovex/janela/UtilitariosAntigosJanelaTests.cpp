@@ -14,6 +14,7 @@
 #include "kestro-qt/PainelParametros.h"
 #include "kestro/app/Context.h"
 #include "kestro/core/Date.h"
+#include "kestro/data/DMClientDataSet.h"
 #include "kestro/db/Database.h"
 #include "kestro/process/DMPowerParam.h"
 #include "kestro/process/MsgTree.h"
@@ -30,6 +31,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -284,6 +286,95 @@ TEST_F(UtilitariosAntigosJanela, PercentuaisDeEncargoPelaGrade) {
     Clicar(j, "actGravar");
     EXPECT_THAT(percentuais(), ElementsAre("2 01/07/2024 30/06/2025 20.00"));
     EXPECT_THAT(Linhas(j), Contains("Quantidade de lançamentos de encargos excluidos: 2"));
+}
+
+// Item 1 agrees with its share; item 2's 100.00 written off were never taken from its share; item
+// 3 has none. "Executar Todas" lists them under their titles, drawn across the row; a double click
+// on a finding opens that item in its register.
+TEST_F(UtilitariosAntigosJanela, AuditoriaPeloMenuEAchadoAbreOItem) {
+    Item(1, 101, D(10, 1, 2025), 100);
+    Partilha(1, D(10, 1, 2025), 100);
+    Item(2, 101, D(15, 1, 2025), 300);
+    Partilha(2, D(15, 1, 2025), 300);
+    Baixa(2, D(30, 6, 2025), 300, 100);
+    Item(3, 101, D(20, 1, 2025), 400);
+    AbrirJanelaPrincipal();
+    kestro::qt::JanelaProcesso& j = Abrir("actTOvexDPAuditoriaPat");
+    Escolher(j, "pAuditoria", "Executar Todas");
+    Preencher(j, "pCodigoEmpresa", "1");
+    Preencher(j, "pCodigoEstab", "1");
+    Preencher(j, "pDataInicial", "01/01/2025");
+    Preencher(j, "pDataFinal", "31/12/2025");
+    Foto(j, "auditoria_painel");
+    Clicar(j, "actExecutar");
+    QTableView* grade = j.Grade();
+    ASSERT_NE(grade, nullptr);
+    std::vector<std::string> achados;
+    for (int r = 0; r < grade->model()->rowCount(); ++r)
+        achados.push_back(Celula(*grade, r, "Codigo Item") + " | " + Celula(*grade, r, "Descrição Auditoria"));
+    EXPECT_THAT(achados,
+                ElementsAre("Itens sem Centro de Custo | ",
+                            "3 | Item não possui nenhum Centro de Custo vinculado! Conta: 101,  Item/Adição: 3/0",
+                            "Valores Conta Contábil X Centro de Custo diferentes | ",
+                            "2 | Item possui diferenças entre o valor de Conta Contábil (200,00) e Centro de Custo "
+                            "(300,00)! Conta: 101,  Item/Adição: 2/0"));
+    Foto(j, "auditoria");
+
+    const QModelIndex achado = grade->model()->index(3, Coluna(*grade, "Descrição Auditoria"));
+    grade->setCurrentIndex(achado);
+    QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, grade->visualRect(achado).center());
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    auto* sub = Janela().Area().activeSubWindow();
+    auto* registro = sub ? dynamic_cast<kestro::qt::JanelaRegistro*>(sub->widget()) : nullptr;
+    ASSERT_NE(registro, nullptr);
+    EXPECT_EQ(dynamic_cast<kestro::TnDMClientDataSet&>(registro->Modulo()).nClientDataSet().FieldByName("CODIGOPATRIMONIOOBJCTB").AsInteger(), 2);
+    Foto(*registro, "auditoria_item");
+    // The audit only reads.
+    EXPECT_EQ(Contar("PATRIMONIOOBJCCUSTO", "CODIGOEMPRESA = 1"), 2);
+}
+
+// One item of 2024 whose legacy calculation closed on 31/12/2024: a later year is refused by its
+// calculated months; 2024 asks the irreversible question, "Não" writes nothing, "Sim" converts
+// the item into an asset with its history; a second run is refused.
+TEST_F(UtilitariosAntigosJanela, ConversaoPeloMenuComAPerguntaIrreversivel) {
+    Item(1, 101, D(10, 1, 2024), 1200, 120);
+    Partilha(1, D(10, 1, 2024), 1200);
+    Inserir("PERIODOAPURADOPAT", {{"CODIGOEMPRESA", 1}, {"DATAINICIAL", D(1, 12, 2024)}, {"DATAFINAL", D(31, 12, 2024)},
+                                  {"CODIGOUSUARIO", 1}, {"DATAHORAUSUARIO", kestro::DateTime(D(31, 12, 2024))}});
+    AbrirJanelaPrincipal();
+    kestro::qt::JanelaProcesso& j = Abrir("actTOvexDPConverterEstrutura");
+    Preencher(j, "pCodigoEmpresa", "1");
+    Escolher(j, "pPeriodoConversao", "2025");
+    Clicar(j, "actExecutar");
+    EXPECT_THAT(Linhas(j), Contains(HasSubstr("É necessário que a apuração do sistema anterior esteja efetuada até a "
+                                              "data da conversão!")));
+    EXPECT_TRUE(Mensagens().empty());
+
+    Escolher(j, "pPeriodoConversao", "2024");
+    Foto(j, "conversao_painel");
+    Responder("Não");
+    Clicar(j, "actExecutar");
+    ASSERT_EQ(Mensagens().size(), 1u);
+    EXPECT_EQ(Mensagens()[0], "Este processo é irreversível, salvo backup. Tem certeza que deseja executar o mesmo?");
+    EXPECT_THAT(Linhas(j), Contains(HasSubstr("Cancelado pelo usuário!")));
+    EXPECT_EQ(Contar("PATBEM", "CODIGOEMPRESA = 1"), 0);
+
+    JanelaFixture::Responder([](QDialog& d) {
+        QDir().mkpath(OVEX_SCREENSHOT_DIR);
+        d.grab().save(QString(OVEX_SCREENSHOT_DIR) + "/utilitarios_conversao_pergunta.png");
+        EXPECT_TRUE(kestro::test::Clicar(d, "Sim"));
+    });
+    Clicar(j, "actExecutar");
+    EXPECT_TRUE(SemPassos());
+    EXPECT_THAT(Linhas(j), ElementsAre("Total de itens processados: 1", "Convertido com sucesso"));
+    EXPECT_EQ(Contar("PATBEM", "CODIGOEMPRESA = 1"), 1);
+    EXPECT_EQ(Contar("PATHISTORICOCONVERSAO", "CODIGOEMPRESA = 1 and CODIGOPATRIMONIOOBJCTB = 1"), 1);
+    EXPECT_EQ(Db().PegarValorCampo("PATBEMCONTACONTABIL", "sum(VALOR)", "CODIGOEMPRESA = 1").AsFloat(), 1200.0);
+    Foto(j, "conversao");
+
+    Clicar(j, "actExecutar");
+    EXPECT_THAT(Linhas(j), Contains("A empresa selecionada já foi convertida."));
+    EXPECT_EQ(Contar("PATBEM", "CODIGOEMPRESA = 1"), 1);
 }
 
 } // namespace
