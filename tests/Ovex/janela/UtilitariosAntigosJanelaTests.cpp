@@ -212,8 +212,8 @@ TEST_F(UtilitariosAntigosJanela, LimparItensPeloMenu) {
 }
 
 // Items 1, 2 and 4 listed for 2025 at 15 %; item 2's span of mid-2024 to mid-2025 refuses the new
-// one, and with it the whole save; marked "Não" in its cell, the others are written; then every
-// row marked to delete takes them away again.
+// one, and with it the whole save; marked "Não" in its cell and item 4's rate typed, the others are
+// written; then every row marked to delete takes them away again.
 TEST_F(UtilitariosAntigosJanela, PercentuaisDeEncargoPelaGrade) {
     Item(1, 101, D(10, 1, 2024), 1200);
     Item(2, 101, D(15, 1, 2024), 2400);
@@ -252,6 +252,10 @@ TEST_F(UtilitariosAntigosJanela, PercentuaisDeEncargoPelaGrade) {
     EXPECT_THAT(Linhas(j), ElementsAre("Erro ao tentar gravar o lançamento !\r\nItem 2: O período informado sobrepõe o "
                                        "percentual de 01/07/2024 a 30/06/2025 do item."));
     EXPECT_THAT(percentuais(), ElementsAre("2 01/07/2024 30/06/2025 20.00"));
+    // The refused save keeps the grid as the person left it, to be corrected.
+    ASSERT_EQ(grade->model()->rowCount(), 3);
+    EXPECT_EQ(Celula(*grade, 1, "Gerar"), "Sim");
+    EXPECT_EQ(Celula(*grade, 1, "Percentual"), "15,00");
     Foto(j, "percentuais_recusa");
 
     // The refusal is in front; the person goes back to the grid and picks "Não" in item 2's cell.
@@ -273,10 +277,22 @@ TEST_F(UtilitariosAntigosJanela, PercentuaisDeEncargoPelaGrade) {
     emit escolha->activated(1);
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     EXPECT_EQ(Celula(*grade, 1, "Gerar"), "Não");
+    // Item 4's rate typed in its cell.
+    const QModelIndex taxa = grade->model()->index(2, Coluna(*grade, "Percentual"));
+    grade->setCurrentIndex(taxa);
+    grade->edit(taxa);
+    QApplication::processEvents();
+    auto* digitada = grade->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(digitada, nullptr);
+    digitada->selectAll();
+    QTest::keyClicks(digitada, "12,5");
+    QTest::keyClick(digitada, Qt::Key_Return);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(Celula(*grade, 2, "Percentual"), "12,50");
     Clicar(j, "actGravar");
     EXPECT_TRUE(SemPassos());
     EXPECT_THAT(percentuais(), ElementsAre("1 01/01/2025 31/12/2025 15.00", "2 01/07/2024 30/06/2025 20.00",
-                                           "4 01/01/2025 31/12/2025 15.00"));
+                                           "4 01/01/2025 31/12/2025 12.50"));
     EXPECT_THAT(Linhas(j), Contains("Quantidade de lançamentos de encargos incluidos: 2"));
     Foto(j, "percentuais_gravados");
 
