@@ -70,6 +70,12 @@ TOvexDPAjustarPorcEncargo::TOvexDPAjustarPorcEncargo(kestro::app::Context& conte
         if (!d.ControlsDisabled()) SetTemAlteracao(true);
     };
     Gerente().SetListaEscolha("Gerar", {AcaoSim, AcaoNao, AcaoExcluir});
+    Gerente().AddMenu("Gravar os Lançamentos", "actGravar");
+    Gerente().AddMenu("Cancelar os Lançamentos", "actCancelar");
+    Gerente().AddMenu("", "");
+    Gerente().AddMenu("Marcar Todos Para Excluir", "actMarcaTodosExcluir");
+    Gerente().AddMenu("Marcar Todos Para Sim (incluir/alterar)", "actMarcaTodosSim");
+    Gerente().AddMenu("Marcar Todos Para Não", "actMarcaTodosNao");
     DesabilitarFields();
 }
 

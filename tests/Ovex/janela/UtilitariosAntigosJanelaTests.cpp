@@ -19,6 +19,7 @@
 #include "kestro/process/DMPowerParam.h"
 #include "kestro/process/MsgTree.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -213,7 +214,7 @@ TEST_F(UtilitariosAntigosJanela, LimparItensPeloMenu) {
 
 // Items 1, 2 and 4 listed for 2025 at 15 %; item 2's span of mid-2024 to mid-2025 refuses the new
 // one, and with it the whole save; marked "Não" in its cell and item 4's rate typed, the others are
-// written; then every row marked to delete takes them away again.
+// written; then every row marked to delete from the grid's pop-up menu takes them away again.
 TEST_F(UtilitariosAntigosJanela, PercentuaisDeEncargoPelaGrade) {
     Item(1, 101, D(10, 1, 2024), 1200);
     Item(2, 101, D(15, 1, 2024), 2400);
@@ -296,10 +297,24 @@ TEST_F(UtilitariosAntigosJanela, PercentuaisDeEncargoPelaGrade) {
     EXPECT_THAT(Linhas(j), Contains("Quantidade de lançamentos de encargos incluidos: 2"));
     Foto(j, "percentuais_gravados");
 
-    Clicar(j, "actMarcaTodosExcluir");
+    // The grid's pop-up menu: every row marked to delete, then saved.
+    std::vector<std::string> menu;
+    const auto entrada = [&](const char* caption) {
+        for (QAction* a : grade->actions())
+            if (Texto(a->text()) == caption) return a;
+        throw std::logic_error(caption);
+    };
+    for (QAction* a : grade->actions()) menu.push_back(a->isSeparator() ? "-" : Texto(a->text()));
+    EXPECT_THAT(menu, ElementsAre("Gravar os Lançamentos", "Cancelar os Lançamentos", "-", "Marcar Todos Para Excluir",
+                                  "Marcar Todos Para Sim (incluir/alterar)", "Marcar Todos Para Não"));
+    EXPECT_EQ(grade->contextMenuPolicy(), Qt::ActionsContextMenu);
+    entrada("Marcar Todos Para Excluir")->trigger();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
     EXPECT_EQ(Celula(*grade, 0, "Gerar"), "Excluir");
     EXPECT_EQ(Celula(*grade, 2, "Gerar"), "Excluir");
-    Clicar(j, "actGravar");
+    ASSERT_TRUE(entrada("Gravar os Lançamentos")->isEnabled());
+    entrada("Gravar os Lançamentos")->trigger();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
     EXPECT_THAT(percentuais(), ElementsAre("2 01/07/2024 30/06/2025 20.00"));
     EXPECT_THAT(Linhas(j), Contains("Quantidade de lançamentos de encargos excluidos: 2"));
 }
