@@ -202,6 +202,11 @@ TEST_F(DuplicarContabilizacaoBase, PerguntaEJob) {
     EXPECT_THAT(Arvore(*FDuplicar), Contains(HasSubstr("\"Filial Destino\"")));
     EXPECT_FALSE(Duplicar({{"pCodigoEstabOri", "3"}, {"pCodigoEmpresaOri", "2"}}));
     EXPECT_THAT(Arvore(*FDuplicar), Contains(HasSubstr("\"Filial Origem\"")));
+    Inserir("ESTAB", {{"CODIGOEMPRESA", 2}, {"CODIGOESTAB", 5}, {"APELIDOESTAB", "Porto"}});
+    FUi.AnswerButton(Botao::Sim);
+    EXPECT_TRUE(Duplicar({{"pCodigoEmpresaDest", "2"}, {"pCodigoEstabDest", "5"}}));
+    EXPECT_EQ(Db().PegarValorCampo("TABELACTBPAT", "count(*)", "CODIGOEMPRESA = 2 and CODIGOESTAB = 5").AsInteger(), 2);
+    Db().ExecutarSQLDireto("delete from TABELACTBPAT where CODIGOEMPRESA = 2");
 
     std::ostringstream ajuda, erroAjuda;
     EXPECT_EQ(kestro::ImprimirParametrosJob(Ctx(), "TOvexDPDuplicarContabilizacao", ajuda, erroAjuda), 0);
@@ -219,7 +224,7 @@ TEST_F(DuplicarContabilizacaoBase, PerguntaEJob) {
     std::ostringstream out2, err2;
     EXPECT_EQ(kestro::ExecutarJob(Ctx(), "TOvexDPDuplicarContabilizacao", sim, out2, err2), 0) << out2.str() << err2.str();
     EXPECT_THAT(out2.str(), HasSubstr("Registros Inseridos: 2"));
-    EXPECT_EQ(Db().PegarValorCampo("TABELACTBPAT", "count(*)", "CODIGOEMPRESA = 2").AsInteger(), 4);
+    EXPECT_EQ(Db().PegarValorCampo("TABELACTBPAT", "count(*)", "CODIGOEMPRESA = 2").AsInteger(), 6); // three branches
     Ctx().SetUI(&FUi);
 }
 
