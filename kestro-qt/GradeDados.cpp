@@ -15,7 +15,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
-#include <QStyledItemDelegate>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,6 +25,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -54,29 +54,37 @@ protected:
     }
 };
 
-// A column of codes shown by their captions is edited by picking one of them.
-class EditorLegendas : public QStyledItemDelegate {
+// A cell whose field has a pick list is edited in a combo of its values, and a column of codes
+// shown by their captions by picking one of the captions; a pick ends the edit.
+class DelegadoGrade : public QStyledItemDelegate {
 public:
-    EditorLegendas(const ModeloDataSet& modelo, const QSortFilterProxyModel& proxy, QObject* parent)
-        : QStyledItemDelegate(parent), FModelo(modelo), FProxy(proxy) {}
+    DelegadoGrade(const TnGerenteDBGrid* gerente, const ModeloDataSet& modelo, const QSortFilterProxyModel& proxy,
+                  QObject* parent)
+        : QStyledItemDelegate(parent), FGerente(gerente), FModelo(modelo), FProxy(proxy) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const std::vector<QString> opcoes = FModelo.LegendasColuna(FProxy.mapToSource(index).column());
+        const std::vector<QString> opcoes = Opcoes(index);
         if (opcoes.empty()) return QStyledItemDelegate::createEditor(parent, option, index);
         auto* combo = new QComboBox(parent);
-        combo->addItem(QString());
+        // A code may be cleared: its captions start with an empty choice.
+        if (!Lista(index)) combo->addItem(QString());
         for (const QString& o : opcoes) combo->addItem(o);
+        connect(combo, &QComboBox::activated, this, [this, combo] {
+            emit const_cast<DelegadoGrade*>(this)->commitData(combo);
+            emit const_cast<DelegadoGrade*>(this)->closeEditor(combo, QAbstractItemDelegate::SubmitModelCache);
+        });
         return combo;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-            combo->setCurrentText(index.data(Qt::DisplayRole).toString());
+        if (auto* combo = qobject_cast<QComboBox*>(editor); combo && !Opcoes(index).empty()) {
+            if (Lista(index)) combo->setCurrentIndex(std::max(0, combo->findText(index.data(Qt::EditRole).toString())));
+            else combo->setCurrentText(index.data(Qt::DisplayRole).toString());
             return;
         }
         QStyledItemDelegate::setEditorData(editor, index);
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        if (auto* combo = qobject_cast<QComboBox*>(editor); combo && !Opcoes(index).empty()) {
             model->setData(index, combo->currentText(), Qt::EditRole);
             return;
         }
@@ -84,6 +92,20 @@ public:
     }
 
 private:
+    const std::vector<std::string>* Lista(const QModelIndex& index) const {
+        const QModelIndex source = FProxy.mapToSource(index);
+        return FGerente && source.isValid() ? FGerente->ListaEscolha(FModelo.Campo(source.column())) : nullptr;
+    }
+    std::vector<QString> Opcoes(const QModelIndex& index) const {
+        if (const std::vector<std::string>* lista = Lista(index)) {
+            std::vector<QString> out;
+            for (const std::string& v : *lista) out.push_back(ToQ(v));
+            return out;
+        }
+        const QModelIndex source = FProxy.mapToSource(index);
+        return source.isValid() ? FModelo.LegendasColuna(source.column()) : std::vector<QString>{};
+    }
+    const TnGerenteDBGrid* FGerente;
     const ModeloDataSet& FModelo;
     const QSortFilterProxyModel& FProxy;
 };
@@ -106,10 +128,10 @@ GradeDados::GradeDados(TnClientDataSet& dataSet, const TnGerenteDBGrid* gerente,
     proxy->setSourceModel(FModelo);
     FProxy = proxy;
     setModel(proxy);
+    setItemDelegate(new DelegadoGrade(gerente, *FModelo, *proxy, this));
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     setSortingEnabled(true);
     const bool editavel = gerente && !gerente->ReadOnly();
-    if (editavel) setItemDelegate(new EditorLegendas(*FModelo, *FProxy, this));
     setEditTriggers(editavel ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                    QAbstractItemView::AnyKeyPressed
                              : QAbstractItemView::NoEditTriggers);
