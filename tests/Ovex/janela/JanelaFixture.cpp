@@ -139,6 +139,23 @@ void JanelaFixture::DigitarParametro(kestro::qt::JanelaProcesso& janela, const c
     emit edit->editingFinished();
 }
 
+kestro::qt::GradeDados& JanelaFixture::Grade(QWidget& janela, const char* nome) {
+    auto* g = dynamic_cast<kestro::qt::GradeDados*>(janela.findChild<QWidget*>(nome));
+    if (!g) throw std::runtime_error(std::string("sem a grade ") + nome);
+    return *g;
+}
+
+void JanelaFixture::FotoDaFrente(const char* nome) {
+    QDir().mkpath(OVEX_SCREENSHOT_DIR);
+    // A dialog just closed may leave no window of the area active.
+    QMdiSubWindow* sub = FJanela->Area().activeSubWindow();
+    if (!sub) sub = FJanela->Area().subWindowList().value(0);
+    ASSERT_NE(sub, nullptr);
+    sub->showMaximized();
+    QApplication::processEvents();
+    EXPECT_TRUE(FJanela->grab().save(QString(OVEX_SCREENSHOT_DIR) + "/" + nome + ".png"));
+}
+
 kestro::qt::JanelaRegistro& JanelaFixture::RegistroAtivo() {
     QMdiSubWindow* sub = FJanela->Area().activeSubWindow();
     if (!sub) sub = FJanela->Area().subWindowList().value(0);

@@ -93,11 +93,6 @@ protected:
         pack::TOvexServicos::RegerarEncargos(Ctx(), bem, {});
         return bem;
     }
-    kestro::qt::JanelaProcesso& Processo() {
-        auto* janela = dynamic_cast<kestro::qt::JanelaProcesso*>(Janela().Area().activeSubWindow()->widget());
-        if (!janela) throw std::runtime_error("nenhuma consulta na frente");
-        return *janela;
-    }
     static void Digitar(kestro::qt::JanelaProcesso& janela, const char* alias, const QString& text) {
         QWidget* controle = janela.Painel().Editor(alias)->Controle();
         if (auto* combo = qobject_cast<QComboBox*>(controle)) {
@@ -121,11 +116,9 @@ protected:
         janela.Botao("actExecutar")->click();
         QApplication::processEvents();
     }
-    static kestro::qt::GradeDados& Grade(QWidget& janela, const char* nome = "cxGrid") {
-        auto* g = dynamic_cast<kestro::qt::GradeDados*>(janela.findChild<QWidget*>(nome));
-        if (!g) throw std::runtime_error(std::string("sem a grade ") + nome);
-        return *g;
-    }
+    using JanelaFixture::Grade;
+    // A grid process's main grid.
+    static kestro::qt::GradeDados& Grade(QWidget& janela) { return Grade(janela, "cxGrid"); }
     static int ColunaDe(kestro::qt::GradeDados& g, const char* titulo, int desde = 0) {
         for (int c = desde; c < g.model()->columnCount(); ++c)
             if (!g.isColumnHidden(c) && g.model()->headerData(c, Qt::Horizontal).toString() == QString::fromUtf8(titulo))
@@ -147,15 +140,20 @@ protected:
         }
         return Texto(g.model()->data(g.model()->index(linha, c)).toString());
     }
-    void Foto(const char* nome) {
-        QDir().mkpath(OVEX_SCREENSHOT_DIR);
-        // A dialog just closed may leave no window of the area active.
-        QMdiSubWindow* sub = Janela().Area().activeSubWindow();
-        if (!sub) sub = Janela().Area().subWindowList().value(0);
-        ASSERT_NE(sub, nullptr);
-        sub->showMaximized();
-        QApplication::processEvents();
-        EXPECT_TRUE(Janela().grab().save(QString(OVEX_SCREENSHOT_DIR) + "/" + nome + ".png"));
+    // The active assets' consultation from the menu, run for March.
+    kestro::qt::JanelaProcesso& BensAtivosDeMarco() {
+        Acionar("actTOvexDPConsultaBensAtivos");
+        kestro::qt::JanelaProcesso& ativos = ProcessoAtivo();
+        Digitar(ativos, "pPeriodo", "03/2024");
+        Executar(ativos);
+        return ativos;
+    }
+    // The window in front is the asset register, on that asset.
+    void EsperarCadastroDoBem(std::int64_t bem) {
+        kestro::qt::JanelaRegistro& cadastro = RegistroAtivo();
+        EXPECT_TRUE(kestro::SameText(cadastro.Modulo().ClassName(), "TOvexDMPATBEM"));
+        EXPECT_EQ(dynamic_cast<kestro::TnDMClientDataSet&>(cadastro.Modulo()).nClientDataSet().FieldByName("CODIGOBEM").AsInteger(),
+                  bem);
     }
     std::int64_t FTorno = 0, FPrensa = 0;
 };
@@ -165,7 +163,7 @@ protected:
 TEST_F(GradesJanela, ComparativoDepreciacoesPeloMenu) {
     AbrirJanelaPrincipal();
     Acionar("actTOvexDPComparativoDepreciacoes");
-    kestro::qt::JanelaProcesso& janela = Processo();
+    kestro::qt::JanelaProcesso& janela = ProcessoAtivo();
     EXPECT_EQ(Texto(janela.windowTitle()), "Comparativo Depreciações");
     Digitar(janela, "pPeriodoInicial", "01/2024");
     Digitar(janela, "pPeriodoFinal", "03/2024");
@@ -181,7 +179,7 @@ TEST_F(GradesJanela, ComparativoDepreciacoesPeloMenu) {
     EXPECT_EQ(Celula(grade, torno, "Residual", fiscal + 3), "2.280,00");
     EXPECT_EQ(Celula(grade, torno, "Diferença Residual"), "-1.110,00");
     EXPECT_GE(LinhaCom(grade, "Descrição", "Prensa"), 0);
-    Foto("comparativo_depreciacoes");
+    FotoDaFrente("comparativo_depreciacoes");
 
     Digitar(janela, "pFormaDepreciacao", "Comparativo Fiscal/Societário");
     Executar(janela);
@@ -224,10 +222,7 @@ TEST_F(GradesJanela, ComparativoDepreciacoesPeloMenu) {
 // credits by rule, and the transfers of March with the place left and the place reached.
 TEST_F(GradesJanela, ConsultasDeGradePeloMenu) {
     AbrirJanelaPrincipal();
-    Acionar("actTOvexDPConsultaBensAtivos");
-    kestro::qt::JanelaProcesso& ativos = Processo();
-    Digitar(ativos, "pPeriodo", "03/2024");
-    Executar(ativos);
+    kestro::qt::JanelaProcesso& ativos = BensAtivosDeMarco();
     kestro::qt::GradeDados& bens = Grade(ativos);
     ASSERT_EQ(bens.model()->rowCount(), 2);
     const int torno = LinhaCom(bens, "Descrição", "Torno CNC");
@@ -236,20 +231,15 @@ TEST_F(GradesJanela, ConsultasDeGradePeloMenu) {
     EXPECT_EQ(Celula(bens, torno, "Total Encargos"), "30,00");
     EXPECT_EQ(Celula(bens, torno, "Residual"), "1.170,00");
     EXPECT_EQ(Celula(bens, torno, "Situação"), "Normal");
-    Foto("consulta_bens_ativos");
+    FotoDaFrente("consulta_bens_ativos");
     // "Abrir Cadastro" opens the asset register on the row's asset.
     bens.setCurrentIndex(bens.model()->index(torno, ColunaDe(bens, "Descrição")));
     ativos.Botao("actAbrirCadastro")->click();
     QApplication::processEvents();
-    {
-        kestro::qt::JanelaRegistro& cadastro = RegistroAtivo();
-        EXPECT_TRUE(kestro::SameText(cadastro.Modulo().ClassName(), "TOvexDMPATBEM"));
-        EXPECT_EQ(dynamic_cast<kestro::TnDMClientDataSet&>(cadastro.Modulo()).nClientDataSet().FieldByName("CODIGOBEM").AsInteger(),
-                  FTorno);
-    }
+    EsperarCadastroDoBem(FTorno);
 
     Acionar("actTOvexDPConsultaEncargos");
-    kestro::qt::JanelaProcesso& encargos = Processo();
+    kestro::qt::JanelaProcesso& encargos = ProcessoAtivo();
     Digitar(encargos, "pPeriodo", "03/2024");
     Executar(encargos);
     kestro::qt::GradeDados& plano = Grade(encargos);
@@ -259,17 +249,17 @@ TEST_F(GradesJanela, ConsultasDeGradePeloMenu) {
     ASSERT_GE(maquinas, 0);
     EXPECT_EQ(Celula(plano, maquinas, "Descrição Alocação"), "Máquinas");
     EXPECT_EQ(Celula(plano, maquinas, "Valor"), "20,00");
-    Foto("consulta_encargos");
+    FotoDaFrente("consulta_encargos");
 
     Acionar("actTOvexDPConsultaCreditosDACON");
-    kestro::qt::JanelaProcesso& creditos = Processo();
+    kestro::qt::JanelaProcesso& creditos = ProcessoAtivo();
     Digitar(creditos, "pPeriodo", "03/2024");
     Executar(creditos);
     kestro::qt::GradeDados& regras = Grade(creditos);
     ASSERT_EQ(regras.model()->rowCount(), 1);
     EXPECT_EQ(Celula(regras, 0, "Descrição"), "Regra 1/12 Avos");
     EXPECT_EQ(Celula(regras, 0, "Quota Mensal"), "100,00");
-    Foto("consulta_creditos");
+    FotoDaFrente("consulta_creditos");
     // A double click on a credit opens its asset.
     std::vector<kestro::qt::GradeDados*> grades;
     for (QWidget* w : creditos.findChildren<QWidget*>())
@@ -284,15 +274,10 @@ TEST_F(GradesJanela, ConsultasDeGradePeloMenu) {
                       Qt::NoModifier);
     QApplication::sendEvent(detalhe.viewport(), &duplo);
     QApplication::processEvents();
-    {
-        kestro::qt::JanelaRegistro& cadastro = RegistroAtivo();
-        EXPECT_TRUE(kestro::SameText(cadastro.Modulo().ClassName(), "TOvexDMPATBEM"));
-        EXPECT_EQ(dynamic_cast<kestro::TnDMClientDataSet&>(cadastro.Modulo()).nClientDataSet().FieldByName("CODIGOBEM").AsInteger(),
-                  FTorno);
-    }
+    EsperarCadastroDoBem(FTorno);
 
     Acionar("actTOvexDPConsultaTransferenciasPeriodo");
-    kestro::qt::JanelaProcesso& transf = Processo();
+    kestro::qt::JanelaProcesso& transf = ProcessoAtivo();
     Digitar(transf, "pDataInicial", "01/03/2024");
     Digitar(transf, "pDataFinal", "31/03/2024");
     Executar(transf);
@@ -300,7 +285,7 @@ TEST_F(GradesJanela, ConsultasDeGradePeloMenu) {
     ASSERT_EQ(lista.model()->rowCount(), 1);
     EXPECT_EQ(Celula(lista, 0, "Descrição"), "Prensa");
     EXPECT_EQ(Celula(lista, 0, "Data Transferência"), "15/03/2024");
-    Foto("consulta_transferencias");
+    FotoDaFrente("consulta_transferencias");
     EXPECT_TRUE(SemPassos());
 }
 
@@ -313,7 +298,7 @@ TEST_F(GradesJanela, RelacionamentoBemLancamentoGrava) {
                             {"TRANSCTB", chave}});
     AbrirJanelaPrincipal();
     Acionar("actTOvexDPRELACBEMLCTOCTB");
-    kestro::qt::JanelaProcesso& janela = Processo();
+    kestro::qt::JanelaProcesso& janela = ProcessoAtivo();
     Digitar(janela, "pDataInicial", "01/03/2024");
     Digitar(janela, "pDataFinal", "31/03/2024");
     Executar(janela);
@@ -325,7 +310,7 @@ TEST_F(GradesJanela, RelacionamentoBemLancamentoGrava) {
     EXPECT_FALSE(grade.model()->flags(grade.model()->index(0, ColunaDe(grade, "Valor"))) & Qt::ItemIsEditable);
     ASSERT_TRUE(grade.model()->setData(grade.model()->index(0, bem), QString::number(FTorno), Qt::EditRole));
     QApplication::processEvents();
-    Foto("relacionamento_bem_lancamento");
+    FotoDaFrente("relacionamento_bem_lancamento");
     janela.Botao("actGravar")->click();
     QApplication::processEvents();
     auto rs = Db().ExecutarSQL("select CHAVELCTOCTB, CODIGOBEM from PATRELACBEMLCTOCTB");
@@ -340,7 +325,7 @@ TEST_F(GradesJanela, RelacionamentoBemLancamentoGrava) {
 TEST_F(GradesJanela, ConsultaPersonalizadaMontadaGravadaERodadaPeloMenu) {
     AbrirJanelaPrincipal();
     Acionar("actTOvexDPConfiguradorConsultaPersonalizada");
-    kestro::qt::JanelaProcesso& gerador = Processo();
+    kestro::qt::JanelaProcesso& gerador = ProcessoAtivo();
     EXPECT_EQ(Texto(gerador.windowTitle()), "Gerador de Consultas");
     kestro::qt::GradeDados& cadastros = Grade(gerador, "dbgTabelas");
     const int bens = LinhaCom(cadastros, "Cadastro", "Cadastro Bem");
@@ -361,7 +346,7 @@ TEST_F(GradesJanela, ConsultaPersonalizadaMontadaGravadaERodadaPeloMenu) {
     Digitar(gerador, "pTitulo", "Tornos");
     Executar(gerador);
     EXPECT_EQ(Grade(gerador, "dbgResultado").model()->rowCount(), 1);
-    Foto("gerador_consultas");
+    FotoDaFrente("gerador_consultas");
     gerador.Botao("actGravarConsulta")->click();
     QApplication::processEvents();
     EXPECT_EQ(Db().PegarValorCampo("CONSULTAPERSONALIZADA", "count(*)", "TITULO = 'Tornos'", {}).AsInteger(), 1);
@@ -373,13 +358,13 @@ TEST_F(GradesJanela, ConsultaPersonalizadaMontadaGravadaERodadaPeloMenu) {
         if (a->text() == "Tornos") entrada = a;
     ASSERT_NE(entrada, nullptr);
     entrada->trigger();
-    kestro::qt::JanelaProcesso& consulta = Processo();
+    kestro::qt::JanelaProcesso& consulta = ProcessoAtivo();
     EXPECT_EQ(Texto(consulta.windowTitle()), "Tornos");
     Executar(consulta);
     kestro::qt::GradeDados& resultado = Grade(consulta);
     ASSERT_EQ(resultado.model()->rowCount(), 1);
     EXPECT_EQ(Celula(resultado, 0, "Descrição"), "Torno CNC");
-    Foto("consulta_personalizada");
+    FotoDaFrente("consulta_personalizada");
     EXPECT_TRUE(SemPassos());
 }
 
@@ -387,12 +372,8 @@ TEST_F(GradesJanela, ConsultaPersonalizadaMontadaGravadaERodadaPeloMenu) {
 // is kept for the user and comes back the next time the consultation is opened.
 TEST_F(GradesJanela, ArranjoDaGradeFicaParaOUsuario) {
     AbrirJanelaPrincipal();
-    Acionar("actTOvexDPConsultaBensAtivos");
     {
-        kestro::qt::JanelaProcesso& ativos = Processo();
-        Digitar(ativos, "pPeriodo", "03/2024");
-        Executar(ativos);
-        kestro::qt::GradeDados& bens = Grade(ativos);
+        kestro::qt::GradeDados& bens = Grade(BensAtivosDeMarco());
         auto* menu = bens.findChild<QMenu*>("MenuTitulos");
         ASSERT_NE(menu, nullptr);
         bens.SetColunaMenu(ColunaDe(bens, "Quantidade"));
@@ -413,16 +394,12 @@ TEST_F(GradesJanela, ArranjoDaGradeFicaParaOUsuario) {
         EXPECT_EQ(ColunaDe(bens, "Adição"), -1);
         EXPECT_EQ(ColunaDe(bens, "Quantidade"), -1);
         EXPECT_GE(LinhaCom(bens, "Estabelecimento", "Conta Contábil: 1010 (2)"), 0);
-        Foto("consulta_bens_ativos_agrupada");
+        FotoDaFrente("consulta_bens_ativos_agrupada");
     }
     EXPECT_EQ(Db().PegarValorCampo("CFGGRADEUSUARIO", "count(*)", "CODIGOUSUARIO = 1", {}).AsInteger(), 1);
     FecharJanelas();
 
-    Acionar("actTOvexDPConsultaBensAtivos");
-    kestro::qt::JanelaProcesso& outra = Processo();
-    Digitar(outra, "pPeriodo", "03/2024");
-    Executar(outra);
-    kestro::qt::GradeDados& bens = Grade(outra);
+    kestro::qt::GradeDados& bens = Grade(BensAtivosDeMarco());
     EXPECT_EQ(ColunaDe(bens, "Quantidade"), -1);
     EXPECT_EQ(ColunaDe(bens, "Adição"), -1);
     EXPECT_GE(LinhaCom(bens, "Estabelecimento", "Conta Contábil: 1010 (2)"), 0);
