@@ -83,18 +83,6 @@ protected:
         pack::TOvexServicos::RegerarEncargos(Ctx(), bem, {});
         return bem;
     }
-    static void Digitar(kestro::qt::JanelaProcesso& janela, const char* alias, const QString& text) {
-        QWidget* controle = janela.Painel().Editor(alias)->Controle();
-        if (auto* spin = qobject_cast<QSpinBox*>(controle)) {
-            spin->setValue(text.toInt());
-            emit spin->editingFinished();
-            return;
-        }
-        auto* edit = qobject_cast<QLineEdit*>(controle);
-        ASSERT_NE(edit, nullptr) << alias;
-        edit->setText(text);
-        emit edit->editingFinished();
-    }
     QStringList Abas(QWidget& janela, const char* nome = nullptr) {
         auto* tabs = nome ? janela.findChild<QTabWidget*>(nome) : janela.findChild<QTabWidget*>();
         QStringList visiveis;
@@ -122,9 +110,9 @@ TEST_F(ConsultasJanela, BensDepreciadosAbremOCadastroDaLinha) {
     Acionar("actTOvexDPConsultaBensDepreciados");
     kestro::qt::JanelaProcesso& janela = ProcessoAtivo();
     EXPECT_EQ(Texto(janela.windowTitle()), "Consulta dos Bens 100% Depreciados");
-    Digitar(janela, "pDataInicial", "01/12/2024");
-    Digitar(janela, "pDataFinal", "31/12/2024");
-    Digitar(janela, "pCodigoEmpresa", "1");
+    DigitarParametro(janela, "pDataInicial", "01/12/2024");
+    DigitarParametro(janela, "pDataFinal", "31/12/2024");
+    DigitarParametro(janela, "pCodigoEmpresa", "1");
     janela.Botao("actExecutar")->click();
     QApplication::processEvents();
     EXPECT_EQ(Abas(janela), (QStringList{"Mensagens", "Bens 100% Depreciados"}));
@@ -161,8 +149,8 @@ TEST_F(ConsultasJanela, CadaConsultaPeloMenu) {
     AbrirJanelaPrincipal();
     Acionar("actTOvexDPConsultaAquisicaoPeriodo");
     kestro::qt::JanelaProcesso& aquisicoes = ProcessoAtivo();
-    Digitar(aquisicoes, "pDataInicial", "01/01/2024");
-    Digitar(aquisicoes, "pDataFinal", "31/01/2024");
+    DigitarParametro(aquisicoes, "pDataInicial", "01/01/2024");
+    DigitarParametro(aquisicoes, "pDataFinal", "31/01/2024");
     aquisicoes.Botao("actExecutar")->click();
     QApplication::processEvents();
     EXPECT_EQ(Grade(aquisicoes, "nDBGridDados").model()->rowCount(), 3);
@@ -170,8 +158,8 @@ TEST_F(ConsultasJanela, CadaConsultaPeloMenu) {
 
     Acionar("actTOvexDPConsultaBaixasPeriodo");
     kestro::qt::JanelaProcesso& baixas = ProcessoAtivo();
-    Digitar(baixas, "pDataInicial", "01/07/2024");
-    Digitar(baixas, "pDataFinal", "31/07/2024");
+    DigitarParametro(baixas, "pDataInicial", "01/07/2024");
+    DigitarParametro(baixas, "pDataFinal", "31/07/2024");
     baixas.Botao("actExecutar")->click();
     QApplication::processEvents();
     EXPECT_EQ(Texto(Celula(Grade(baixas, "nDBGridDados"), 0, "Tipo Baixa")), "Perda");
@@ -181,8 +169,8 @@ TEST_F(ConsultasJanela, CadaConsultaPeloMenu) {
 
     Acionar("actTOvexDPConsultaLancamentosContabeis");
     kestro::qt::JanelaProcesso& lancamentos = ProcessoAtivo();
-    Digitar(lancamentos, "pPeriodoInicial", "03/2024");
-    Digitar(lancamentos, "pPeriodoFinal", "03/2024");
+    DigitarParametro(lancamentos, "pPeriodoInicial", "03/2024");
+    DigitarParametro(lancamentos, "pPeriodoFinal", "03/2024");
     qobject_cast<QListWidget*>(lancamentos.Painel().Editor("pTipoLancamento")->Controle())
         ->item(1)
         ->setCheckState(Qt::Checked); // Fiscal
@@ -207,7 +195,7 @@ TEST_F(ConsultasJanela, CadaConsultaPeloMenu) {
 
     Acionar("actTOvexDPConsultaBen");
     kestro::qt::JanelaProcesso& bem = ProcessoAtivo();
-    Digitar(bem, "pCodigoBem", QString::number(FPerdido));
+    DigitarParametro(bem, "pCodigoBem", QString::number(FPerdido));
     bem.Botao("actExecutar")->click();
     QApplication::processEvents();
     EXPECT_EQ(Abas(bem), (QStringList{"Mensagens", "Informações"}));

@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStatusBar>
 
 #include <cstdlib>
@@ -133,7 +134,21 @@ kestro::qt::JanelaProcesso& JanelaFixture::ProcessoAtivo() {
 
 void JanelaFixture::DigitarParametro(kestro::qt::JanelaProcesso& janela, const char* alias, const QString& text) {
     kestro::qt::EditorParametro* editor = janela.Painel().Editor(alias);
-    auto* edit = editor ? qobject_cast<QLineEdit*>(editor->Controle()) : nullptr;
+    ASSERT_NE(editor, nullptr) << alias;
+    // A choice is picked by its caption; a number spun to it.
+    if (auto* combo = qobject_cast<QComboBox*>(editor->Controle())) {
+        const int i = combo->findText(text);
+        ASSERT_GE(i, 0) << alias;
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+        return;
+    }
+    if (auto* spin = qobject_cast<QSpinBox*>(editor->Controle())) {
+        spin->setValue(text.toInt());
+        emit spin->editingFinished();
+        return;
+    }
+    auto* edit = qobject_cast<QLineEdit*>(editor->Controle());
     ASSERT_NE(edit, nullptr) << alias;
     edit->setText(text);
     emit edit->editingFinished();

@@ -93,25 +93,6 @@ protected:
         pack::TOvexServicos::RegerarEncargos(Ctx(), bem, {});
         return bem;
     }
-    static void Digitar(kestro::qt::JanelaProcesso& janela, const char* alias, const QString& text) {
-        QWidget* controle = janela.Painel().Editor(alias)->Controle();
-        if (auto* combo = qobject_cast<QComboBox*>(controle)) {
-            const int i = combo->findText(text);
-            ASSERT_GE(i, 0) << alias;
-            combo->setCurrentIndex(i);
-            emit combo->activated(i);
-            return;
-        }
-        if (auto* spin = qobject_cast<QSpinBox*>(controle)) {
-            spin->setValue(text.toInt());
-            emit spin->editingFinished();
-            return;
-        }
-        auto* edit = qobject_cast<QLineEdit*>(controle);
-        ASSERT_NE(edit, nullptr) << alias;
-        edit->setText(text);
-        emit edit->editingFinished();
-    }
     static void Executar(kestro::qt::JanelaProcesso& janela) {
         janela.Botao("actExecutar")->click();
         QApplication::processEvents();
@@ -144,7 +125,7 @@ protected:
     kestro::qt::JanelaProcesso& BensAtivosDeMarco() {
         Acionar("actTOvexDPConsultaBensAtivos");
         kestro::qt::JanelaProcesso& ativos = ProcessoAtivo();
-        Digitar(ativos, "pPeriodo", "03/2024");
+        DigitarParametro(ativos, "pPeriodo", "03/2024");
         Executar(ativos);
         return ativos;
     }
@@ -165,8 +146,8 @@ TEST_F(GradesJanela, ComparativoDepreciacoesPeloMenu) {
     Acionar("actTOvexDPComparativoDepreciacoes");
     kestro::qt::JanelaProcesso& janela = ProcessoAtivo();
     EXPECT_EQ(Texto(janela.windowTitle()), "Comparativo Depreciações");
-    Digitar(janela, "pPeriodoInicial", "01/2024");
-    Digitar(janela, "pPeriodoFinal", "03/2024");
+    DigitarParametro(janela, "pPeriodoInicial", "01/2024");
+    DigitarParametro(janela, "pPeriodoFinal", "03/2024");
     Executar(janela);
     kestro::qt::GradeDados& grade = Grade(janela, "cxGridPrincipal");
     const int torno = LinhaCom(grade, "Descrição", "Torno CNC");
@@ -181,7 +162,7 @@ TEST_F(GradesJanela, ComparativoDepreciacoesPeloMenu) {
     EXPECT_GE(LinhaCom(grade, "Descrição", "Prensa"), 0);
     FotoDaFrente("comparativo_depreciacoes");
 
-    Digitar(janela, "pFormaDepreciacao", "Comparativo Fiscal/Societário");
+    DigitarParametro(janela, "pFormaDepreciacao", "Comparativo Fiscal/Societário");
     Executar(janela);
     kestro::qt::GradeDados& par = Grade(janela, "cxGridPrincipal");
     int visiveis = 0;
@@ -240,7 +221,7 @@ TEST_F(GradesJanela, ConsultasDeGradePeloMenu) {
 
     Acionar("actTOvexDPConsultaEncargos");
     kestro::qt::JanelaProcesso& encargos = ProcessoAtivo();
-    Digitar(encargos, "pPeriodo", "03/2024");
+    DigitarParametro(encargos, "pPeriodo", "03/2024");
     Executar(encargos);
     kestro::qt::GradeDados& plano = Grade(encargos);
     ASSERT_GT(plano.model()->rowCount(), 0);
@@ -253,7 +234,7 @@ TEST_F(GradesJanela, ConsultasDeGradePeloMenu) {
 
     Acionar("actTOvexDPConsultaCreditosDACON");
     kestro::qt::JanelaProcesso& creditos = ProcessoAtivo();
-    Digitar(creditos, "pPeriodo", "03/2024");
+    DigitarParametro(creditos, "pPeriodo", "03/2024");
     Executar(creditos);
     kestro::qt::GradeDados& regras = Grade(creditos);
     ASSERT_EQ(regras.model()->rowCount(), 1);
@@ -278,8 +259,8 @@ TEST_F(GradesJanela, ConsultasDeGradePeloMenu) {
 
     Acionar("actTOvexDPConsultaTransferenciasPeriodo");
     kestro::qt::JanelaProcesso& transf = ProcessoAtivo();
-    Digitar(transf, "pDataInicial", "01/03/2024");
-    Digitar(transf, "pDataFinal", "31/03/2024");
+    DigitarParametro(transf, "pDataInicial", "01/03/2024");
+    DigitarParametro(transf, "pDataFinal", "31/03/2024");
     Executar(transf);
     kestro::qt::GradeDados& lista = Grade(transf);
     ASSERT_EQ(lista.model()->rowCount(), 1);
@@ -299,8 +280,8 @@ TEST_F(GradesJanela, RelacionamentoBemLancamentoGrava) {
     AbrirJanelaPrincipal();
     Acionar("actTOvexDPRELACBEMLCTOCTB");
     kestro::qt::JanelaProcesso& janela = ProcessoAtivo();
-    Digitar(janela, "pDataInicial", "01/03/2024");
-    Digitar(janela, "pDataFinal", "31/03/2024");
+    DigitarParametro(janela, "pDataInicial", "01/03/2024");
+    DigitarParametro(janela, "pDataFinal", "31/03/2024");
     Executar(janela);
     kestro::qt::GradeDados& grade = Grade(janela);
     ASSERT_EQ(grade.model()->rowCount(), 2);
@@ -343,7 +324,7 @@ TEST_F(GradesJanela, ConsultaPersonalizadaMontadaGravadaERodadaPeloMenu) {
     ASSERT_TRUE(m.setData(m.index(descricao, ColunaDe(campos, "Mostrar")), Qt::Checked, Qt::CheckStateRole));
     ASSERT_TRUE(m.setData(m.index(descricao, ColunaDe(campos, "Filtro")), QString::fromUtf8("começa com"), Qt::EditRole));
     ASSERT_TRUE(m.setData(m.index(descricao, ColunaDe(campos, "Valor do Filtro")), "Torno", Qt::EditRole));
-    Digitar(gerador, "pTitulo", "Tornos");
+    DigitarParametro(gerador, "pTitulo", "Tornos");
     Executar(gerador);
     EXPECT_EQ(Grade(gerador, "dbgResultado").model()->rowCount(), 1);
     FotoDaFrente("gerador_consultas");
