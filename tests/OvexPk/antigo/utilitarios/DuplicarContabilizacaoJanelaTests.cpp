@@ -3,6 +3,7 @@
 // the window go to the build folder.
 #include "OvexPk/antigo/utilitarios/DuplicarContabilizacaoFixture.h"
 #include "kestro-qt/QtTestApp.h"
+#include "kestro-qt/DigitarParametro.h"
 
 #include "kestro-qt/EditorParametro.h"
 #include "kestro-qt/JanelaPrincipal.h"
@@ -33,6 +34,8 @@
 
 namespace ovex::test {
 namespace {
+
+using kestro::test::DigitarParametro;
 
 using kestro::test::Texto;
 using testing::Contains;
@@ -73,19 +76,6 @@ protected:
         QDir().mkpath(OVEX_SCREENSHOT_DIR);
         Janela->grab().save(QString(OVEX_SCREENSHOT_DIR) + "/" + nome + ".png");
     }
-    void Digitar(qt::JanelaProcesso& j, const char* alias, const QString& texto) {
-        QWidget* controle = j.Painel().Editor(alias)->Controle();
-        if (auto* spin = dynamic_cast<QSpinBox*>(controle)) {
-            spin->setValue(texto.toInt());
-            emit spin->editingFinished();
-            return;
-        }
-        auto* edit = dynamic_cast<QLineEdit*>(controle);
-        ASSERT_NE(edit, nullptr) << alias;
-        edit->setText(texto);
-        emit edit->editingFinished();
-    }
-
     std::unique_ptr<kestro::app::MenuModel> Menu;
     std::unique_ptr<qt::JanelaPrincipal> Janela;
     qt::QtUserInterface Qui;
@@ -117,10 +107,10 @@ TEST_F(DuplicarContabilizacaoJanela, DuplicadaPeloMenu) {
     const qt::EditorParametro* confirmar = j->Painel().Editor("pConfirmar");
     EXPECT_TRUE(!confirmar || !confirmar->isVisible());
 
-    Digitar(*j, "pCodigoEmpresaOri", "1");
-    Digitar(*j, "pCodigoEstabOri", "1");
-    Digitar(*j, "pCodigoEmpresaDest", "1-2");
-    Digitar(*j, "pContaCtb", "1231-1232");
+    DigitarParametro(*j, "pCodigoEmpresaOri", "1");
+    DigitarParametro(*j, "pCodigoEstabOri", "1");
+    DigitarParametro(*j, "pCodigoEmpresaDest", "1-2");
+    DigitarParametro(*j, "pContaCtb", "1231-1232");
     auto* alterar = dynamic_cast<QCheckBox*>(j->Painel().Editor("pAlterarDestino")->Controle());
     ASSERT_NE(alterar, nullptr);
     alterar->setChecked(true);
