@@ -1,5 +1,6 @@
 #include "janela/JanelaFixture.h"
 
+#include "DigitarParametro.h"
 #include "QtTestApp.h"
 
 #include "kestro-qt/EditorCampo.h"
@@ -133,25 +134,7 @@ kestro::qt::JanelaProcesso& JanelaFixture::ProcessoAtivo() {
 }
 
 void JanelaFixture::DigitarParametro(kestro::qt::JanelaProcesso& janela, const char* alias, const QString& text) {
-    kestro::qt::EditorParametro* editor = janela.Painel().Editor(alias);
-    ASSERT_NE(editor, nullptr) << alias;
-    // A choice is picked by its caption; a number spun to it.
-    if (auto* combo = qobject_cast<QComboBox*>(editor->Controle())) {
-        const int i = combo->findText(text);
-        ASSERT_GE(i, 0) << alias;
-        combo->setCurrentIndex(i);
-        emit combo->activated(i);
-        return;
-    }
-    if (auto* spin = qobject_cast<QSpinBox*>(editor->Controle())) {
-        spin->setValue(text.toInt());
-        emit spin->editingFinished();
-        return;
-    }
-    auto* edit = qobject_cast<QLineEdit*>(editor->Controle());
-    ASSERT_NE(edit, nullptr) << alias;
-    edit->setText(text);
-    emit edit->editingFinished();
+    kestro::test::DigitarParametro(janela, alias, text);
 }
 
 kestro::qt::GradeDados& JanelaFixture::Grade(QWidget& janela, const char* nome) {
