@@ -9,6 +9,7 @@
 #include "kestro/app/PluginUnit.h"
 #include "kestro/core/Numbers.h"
 #include "kestro/core/Text.h"
+#include "kestro/report/Relatorio.h"
 
 #include <set>
 
@@ -220,6 +221,72 @@ void TOvexDPConsultaCreditosDACON::Executar() {
     for (const auto& [regra, presente] : FListaRegra)
         if (presente && (regra < 2 || regra > 9)) totalRegra(regra);
     FDados.First();
+}
+
+std::vector<kestro::TnRelatorioInfo> TOvexDPConsultaCreditosDACON::PegarRelatorios() {
+    return {{"OvexRRCreditosDacon", "Créditos de PIS e COFINS"}};
+}
+
+std::unique_ptr<kestro::TnRelatorio> TOvexDPConsultaCreditosDACON::CriarRelatorio(std::string_view nome) {
+    if (!kestro::SameText(nome, "OvexRRCreditosDacon")) return nullptr;
+    std::unique_ptr<kestro::TnRelatorio> r = NovoRelatorio("OvexRRCreditosDacon", "Créditos de PIS e COFINS");
+    r->Sistema = "Kalvara - Dravik";
+    r->Paisagem = true;
+    const kestro::Date periodo = ParamData("pPeriodo");
+    r->Subtitulo = "Período: " + periodo.FormatBr().substr(3);
+    std::vector<std::string> filtros;
+    for (const auto& [alias, rotulo] : {std::pair{"pCodigoEstab", "Filiais"}, std::pair{"pContaCtb", "Contas"},
+                                        std::pair{"pCSTPISCOFINS", "CST"}})
+        if (const std::string v = kestro::Trim(Param(alias)); !v.empty()) filtros.push_back(std::string(rotulo) + ": " + v);
+    if (!filtros.empty()) r->Filtros.push_back(kestro::Join(filtros, "    "));
+
+    using kestro::TnColunaRelatorio;
+    const auto valor = [](const char* campo, const char* titulo, bool totalizar) {
+        return TnColunaRelatorio{.Campo = campo, .Titulo = titulo, .Largura = 13, .Formato = "#,##0.00",
+                                 .Totalizar = totalizar};
+    };
+    kestro::TnBandaRelatorio& regras = r->AddBanda(FDados);
+    regras.Colunas = {{.Campo = "Descricao", .Titulo = "Regra", .Largura = 40},
+                      valor("Valor", "Valor", false),
+                      valor("BaseCalculo", "Base Cálculo", false),
+                      valor("TotalApropriado", "Total Apropriado", false),
+                      valor("SaldoApropriar", "Saldo Apropriar", false),
+                      valor("QuotaMensal", "Quota Mensal", true),
+                      valor("CreditoPIS", "Crédito PIS", true),
+                      valor("CreditoCofins", "Crédito COFINS", true)};
+    regras.Estilo = [](const kestro::TnClientDataSet&) {
+        kestro::TnEstiloLinhaRelatorio e;
+        e.Negrito = true;
+        return e;
+    };
+    // The value, base and balances of an asset shared by branches are counted once in its rule's
+    // row; summed again over the rules they would not be, so only the month's figures get a total.
+    regras.TotalGeral = "Total do Mês";
+    kestro::TnBandaRelatorio& creditos = regras.Ligar(FDetalhe, "TipoDaconCredito", "TipoDaconCredito");
+    const auto coluna = [](const char* campo, const char* titulo, double largura) {
+        return TnColunaRelatorio{.Campo = campo, .Titulo = titulo, .Largura = largura, .Formato = "#,##0.00"};
+    };
+    creditos.Colunas = {
+        {.Campo = "CodigoEstab", .Titulo = "Filial", .Largura = 6, .Formato = "0"},
+        {.Campo = "NumeroBem",
+         .Titulo = "Bem",
+         .Largura = 8,
+         .Texto = [](const kestro::TnClientDataSet& ds) {
+             return ds.FieldByName("NumeroBem").AsString() + "-" + ds.FieldByName("Adicao").AsString();
+         }},
+        {.Campo = "Descricao", .Titulo = "Descrição", .Largura = 18},
+        {.Campo = "ContaCtb", .Titulo = "Conta", .Largura = 7, .Formato = "0"},
+        coluna("Valor", "Valor", 11),
+        coluna("BaseCalculo", "Base Cálculo", 12),
+        {.Campo = "ParcelasApropriadas", .Titulo = "Parcelas", .Largura = 9, .Formato = "0"},
+        coluna("TotalApropriado", "Total Apropriado", 16),
+        coluna("SaldoApropriar", "Saldo Apropriar", 15),
+        coluna("QuotaMensal", "Quota Mensal", 13),
+        {.Campo = "CSTPIS", .Titulo = "CST PIS", .Largura = 8, .Formato = "00"},
+        coluna("CreditoPIS", "Crédito PIS", 12),
+        {.Campo = "CSTCOFINS", .Titulo = "CST COFINS", .Largura = 11, .Formato = "00"},
+        coluna("CreditoCofins", "Crédito COFINS", 15)};
+    return r;
 }
 
 KESTRO_REGISTER_CLASS(TOvexDPConsultaCreditosDACON, Process)

@@ -9,7 +9,10 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace ovex {
 
@@ -26,6 +29,9 @@ public:
     static void GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,
                                  kestro::app::Context& context);
     void Executar() override;
+    // "OvexRRCreditosDacon": each rule's total with its credits below it, as the grid shows them.
+    std::vector<kestro::TnRelatorioInfo> PegarRelatorios() override;
+    std::unique_ptr<kestro::TnRelatorio> CriarRelatorio(std::string_view nome) override;
 
     kestro::TnClientDataSet& cdsDados() { return FDados; }
     kestro::TnClientDataSet& cdsDadosDetalhe() { return FDetalhe; }

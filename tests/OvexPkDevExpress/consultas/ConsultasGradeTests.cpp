@@ -9,6 +9,8 @@
 #include "kestro/process/DMPowerParamcxGrid.h"
 #include "kestro/process/FrmPowerParamCxGrid.h"
 #include "kestro/process/JobRunner.h"
+#include "kestro/report/PaginadorRelatorio.h"
+#include "kestro/report/Relatorio.h"
 
 #include <gmock/gmock.h>
 
@@ -233,6 +235,27 @@ TEST_F(ConsultasGrade, CreditosPorRegraComTotaisEmCentavos) {
     // A month without credits: no total row.
     Rodar(c, {{"pPeriodo", "01/2020"}});
     EXPECT_TRUE(mestre.IsEmpty());
+}
+
+// The printed credits: each rule's total in bold with its credits below it, the month's quota and
+// credits summed at the end (the base and balances are per asset, not summed over rules).
+TEST_F(ConsultasGrade, CreditosImpressosPorRegraComOsSeusCreditos) {
+    kestro::TnDMPowerParamConsulta& c = ComForm("TOvexDPConsultaCreditosDACON");
+    Rodar(c, {{"pPeriodo", "03/2024"}, {"pCodigoEmpresa", "1"}});
+    ASSERT_EQ(c.PegarRelatorios().size(), 1u);
+    std::unique_ptr<kestro::TnRelatorio> r = c.CriarRelatorio(c.PegarRelatorios().front().Nome);
+    ASSERT_NE(r, nullptr);
+    const kestro::TnPaginadorRelatorio p(*r);
+    std::string texto;
+    for (int i = 1; i <= p.Paginas(); ++i) texto += p.TextoPagina(i);
+    EXPECT_THAT(texto, HasSubstr("Créditos de PIS e COFINS"));
+    EXPECT_THAT(texto, HasSubstr("Período: 03/2024"));
+    EXPECT_THAT(texto, HasSubstr("Regra 1/12 Avos"));
+    EXPECT_THAT(texto, HasSubstr("Total do Mês"));
+    // The shared asset's two branch rows, with their quotas, under the rule.
+    EXPECT_LT(texto.find("Regra 1/12 Avos"), texto.find("66,67"));
+    EXPECT_THAT(texto, HasSubstr("33,33"));
+    EXPECT_EQ(c.CriarRelatorio("OutroRelatorio"), nullptr);
 }
 
 // Transfers between two dates, both included, with the place left and the place reached; a

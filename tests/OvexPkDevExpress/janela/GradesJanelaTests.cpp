@@ -9,6 +9,7 @@
 #include "kestro-qt/GradeDados.h"
 #include "kestro-qt/JanelaProcesso.h"
 #include "kestro-qt/PainelParametros.h"
+#include "kestro-qt/VisualizacaoRelatorio.h"
 #include "kestro/app/Context.h"
 #include "kestro/core/Date.h"
 #include "kestro/data/DMClientDataSet.h"
@@ -241,6 +242,21 @@ TEST_F(GradesJanela, ConsultasDeGradePeloMenu) {
     EXPECT_EQ(Celula(regras, 0, "Descrição"), "Regra 1/12 Avos");
     EXPECT_EQ(Celula(regras, 0, "Quota Mensal"), "100,00");
     FotoDaFrente("consulta_creditos");
+    // Its printed form: the preview opens on the month's credits.
+    int paginas = 0;
+    Responder([&](QDialog& d) {
+        auto* previa = dynamic_cast<kestro::qt::VisualizacaoRelatorio*>(&d);
+        ASSERT_NE(previa, nullptr);
+        paginas = previa->Paginas();
+        previa->resize(1024, 700);
+        QDir().mkpath(OVEX_SCREENSHOT_DIR);
+        previa->grab().save(QString(OVEX_SCREENSHOT_DIR) + "/consulta_creditos_impressao.png");
+        d.reject();
+    });
+    ASSERT_NE(creditos.BotaoVisualizar(), nullptr);
+    creditos.BotaoVisualizar()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(paginas, 1);
     // A double click on a credit opens its asset.
     std::vector<kestro::qt::GradeDados*> grades;
     for (QWidget* w : creditos.findChildren<QWidget*>())
