@@ -292,8 +292,8 @@ public:
         isc_dsql_free_statement(status, &FHandle, DSQL_close);
     }
 
-    std::vector<std::string> Declaracoes() const {
-        std::vector<std::string> out;
+    std::vector<Connection::DeclaracaoParametro> Declaracoes() const {
+        std::vector<Connection::DeclaracaoParametro> out;
         const XSQLDA* in = FIn.Get();
         for (int i = 0; i < in->sqld; ++i) {
             const int scale = -FEscalas[std::size_t(i)];
@@ -323,7 +323,8 @@ public:
             }
             default: break;
             }
-            out.push_back(std::move(tipo));
+            const int bytes = FTamanhos[std::size_t(i)] + (FTipos[std::size_t(i)] == SQL_VARYING ? 2 : 0) + 2 + 6;
+            out.push_back({std::move(tipo), bytes});
         }
         return out;
     }
@@ -665,7 +666,7 @@ void Connection::Close(PreparedStatement& statement) noexcept { statement.Fechar
 
 const std::vector<SQLColumn>& Connection::Columns(const PreparedStatement& statement) { return statement.Columns(); }
 
-std::vector<std::string> Connection::ParamDeclarations(const PreparedStatement& statement) {
+std::vector<Connection::DeclaracaoParametro> Connection::ParamDeclarations(const PreparedStatement& statement) {
     return statement.Declaracoes();
 }
 

@@ -48,8 +48,13 @@ public:
     static void Close(PreparedStatement& statement) noexcept;
     static const std::vector<SQLColumn>& Columns(const PreparedStatement& statement);
     // Each parameter as a PSQL declaration would type it ("NUMERIC(18,2)", "VARCHAR(40) CHARACTER
-    // SET UTF8"); empty for one that has no such type (a "? is null" mark).
-    static std::vector<std::string> ParamDeclarations(const PreparedStatement& statement);
+    // SET UTF8"), empty for one that has no such type (a "? is null" mark), with the bytes it
+    // takes in the engine's message.
+    struct DeclaracaoParametro {
+        std::string Tipo;
+        int Bytes = 0;
+    };
+    static std::vector<DeclaracaoParametro> ParamDeclarations(const PreparedStatement& statement);
     // A statement without parameters, not cached (DDL, savepoints).
     void ExecuteRaw(const std::string& sql);
     void ClearCache();

@@ -83,6 +83,7 @@ ParsedSql ParseSql(const std::string& sql) {
             std::string name = UpperCase(std::string_view(sql).substr(i + 1, j - i - 1));
             if (IndexOf(out.Distinct, name) == out.Distinct.size()) out.Distinct.push_back(name);
             out.Occurrences.push_back(std::move(name));
+            out.Marks.push_back(out.Text.size());
             out.Text += '?';
             i = j;
         } else {

@@ -1,0 +1,214 @@
+#include "kestro/db/BatchStatement.h"
+
+#include "kestro/core/Exception.h"
+#include "kestro/core/Text.h"
+#include "kestro/db/Connection.h"
+#include "kestro/db/Database.h"
+#include "kestro/db/ParamNomes.h"
+#include "kestro/db/SqlKind.h"
+#include "kestro/db/Statement.h"
+#include "kestro/db/Transaction.h"
+
+#include <fmt/format.h>
+
+#include <optional>
+
+namespace kestro::db {
+
+namespace {
+
+// What one block may carry. The engine refuses a request of more than 255 table references and a
+// message past 64 KB; the parameters stay well below what it names.
+constexpr std::size_t MaxLinhas = 128;
+constexpr std::size_t MaxParametros = 1500;
+constexpr std::size_t MaxBytes = 48 * 1024;
+
+std::size_t PotenciaAbaixo(std::size_t n) {
+    std::size_t p = 1;
+    while (p * 2 <= n) p *= 2;
+    return p;
+}
+
+} // namespace
+
+BatchStatement::BatchStatement(Database& db, const std::string& sql)
+    : FDb(db), FSql(ParseSql(sql)), FNomes(FSql.Distinct) {
+    if (detail::IsQuery(FSql.Text) || detail::IsDdl(FSql.Text))
+        throw Exception("Só instruções que gravam (insert, update, delete) vão em lote");
+    // A block holds statements one after another: a ";" of the text's own would end it early.
+    while (!FSql.Text.empty() && (FSql.Text.back() == ';' || std::isspace(static_cast<unsigned char>(FSql.Text.back()))))
+        FSql.Text.pop_back();
+    for (const auto& name : FSql.Occurrences) FDistintoDaOcorrencia.push_back(IndiceParametro(FNomes, name));
+    FAtual.assign(FNomes.size(), Value());
+    FDefinido.assign(FNomes.size(), false);
+}
+
+BatchStatement::~BatchStatement() = default;
+
+std::size_t BatchStatement::ParamIndex(std::string_view name) const { return IndiceParametro(FNomes, name); }
+
+void BatchStatement::SetParam(std::size_t index, Value value) {
+    if (index >= FAtual.size()) throw Exception(fmt::format("Parâmetro {} não existe na instrução SQL", index + 1));
+    FAtual[index] = std::move(value);
+    FDefinido[index] = true;
+}
+
+void BatchStatement::SetParam(std::string_view name, Value value) { SetParam(ParamIndex(name), std::move(value)); }
+
+void BatchStatement::AddRow() {
+    for (std::size_t i = 0; i < FDefinido.size(); ++i)
+        if (!FDefinido[i]) throw Exception(fmt::format("Parâmetro {} sem valor", FNomes[i]));
+    if (FNomes.empty()) ++FLinhasSemValores;
+    FLinhas.insert(FLinhas.end(), FAtual.begin(), FAtual.end());
+}
+
+void BatchStatement::Limpar() {
+    FLinhas.clear();
+    FLinhasSemValores = 0;
+}
+
+std::size_t BatchStatement::RowsPerBlock() {
+    Preparar();
+    return FPorBloco;
+}
+
+void BatchStatement::Preparar() {
+    if (FPreparado) return;
+    FDb.Prepare(FSql, FUnico);
+    std::shared_ptr<detail::PreparedStatement> unico = FUnico.lock();
+    if (!detail::Connection::Columns(*unico).empty())
+        throw Exception("Só instruções sem resultado vão em lote: tire o \"returning\"");
+    const auto declaracoes = detail::Connection::ParamDeclarations(*unico);
+    FTipos.assign(FNomes.size(), std::string());
+    std::vector<bool> visto(FNomes.size(), false);
+    std::size_t bytes = 0;
+    bool declaravel = true;
+    for (std::size_t o = 0; o < FDistintoDaOcorrencia.size(); ++o) {
+        const std::size_t d = FDistintoDaOcorrencia[o];
+        if (visto[d]) continue;
+        visto[d] = true;
+        FTipos[d] = declaracoes[o].Tipo;
+        bytes += std::size_t(declaracoes[o].Bytes);
+        declaravel = declaravel && !FTipos[d].empty();
+    }
+    FPorBloco = 1;
+    if (declaravel) {
+        std::size_t n = MaxLinhas;
+        if (!FNomes.empty()) n = std::min(n, MaxParametros / FNomes.size());
+        if (bytes > 0) n = std::min(n, MaxBytes / bytes);
+        FPorBloco = PotenciaAbaixo(std::max<std::size_t>(n, 1));
+    }
+    FPreparado = true;
+}
+
+BatchStatement::Bloco& BatchStatement::BlocoDe(std::size_t linhas) {
+    auto [it, novo] = FBlocos.try_emplace(linhas);
+    if (!novo) return it->second;
+    ParsedSql& sql = it->second.Sql;
+    std::string cabecalho;
+    std::string corpo;
+    const std::size_t nd = FNomes.size();
+    for (std::size_t r = 0; r < linhas; ++r) {
+        for (std::size_t d = 0; d < nd; ++d) {
+            cabecalho += fmt::format("{}P{}_{} {} = ?", cabecalho.empty() ? "" : ", ", r, d, FTipos[d]);
+            sql.Occurrences.push_back(FNomes[d]);
+        }
+        // The row's statement with each of its marks as the block's variable of that row.
+        std::size_t desde = 0;
+        for (std::size_t o = 0; o < FSql.Marks.size(); ++o) {
+            corpo.append(FSql.Text, desde, FSql.Marks[o] - desde);
+            corpo += fmt::format(":P{}_{}", r, FDistintoDaOcorrencia[o]);
+            desde = FSql.Marks[o] + 1;
+        }
+        corpo.append(FSql.Text, desde, std::string::npos);
+        corpo += ";\n";
+    }
+    sql.Text = "EXECUTE BLOCK " + (cabecalho.empty() ? std::string() : "(" + cabecalho + ") ") + "AS BEGIN\n" + corpo + "END";
+    sql.Original = sql.Text;
+    sql.Distinct = FNomes;
+    return it->second;
+}
+
+void BatchStatement::RodarBloco(std::size_t inicio, std::size_t linhas) {
+    Bloco& bloco = BlocoDe(linhas);
+    const std::size_t nd = FNomes.size();
+    std::vector<const Value*> valores;
+    valores.reserve(linhas * nd);
+    for (std::size_t r = 0; r < linhas; ++r)
+        for (std::size_t d = 0; d < nd; ++d) valores.push_back(&FLinhas[(inicio + r) * nd + d]);
+    FDb.RunPrepared(bloco.Sql, bloco.Prepared, valores, nullptr, false);
+}
+
+void BatchStatement::RodarLinha(std::size_t linha) {
+    const std::size_t nd = FNomes.size();
+    std::vector<const Value*> valores;
+    valores.reserve(FDistintoDaOcorrencia.size());
+    for (std::size_t d : FDistintoDaOcorrencia) valores.push_back(&FLinhas[linha * nd + d]);
+    FDb.RunPrepared(FSql, FUnico, valores, nullptr, false);
+}
+
+void BatchStatement::Nomear(const std::exception& e, std::size_t linha) const {
+    NamedParams valores;
+    for (std::size_t d = 0; d < FNomes.size(); ++d) valores.push_back({FNomes[d], FLinhas[linha * FNomes.size() + d]});
+    const std::string params = GetParamNomesValues(valores);
+    const std::string onde =
+        fmt::format("\nLinha {} de {} do lote{}", linha + 1, Pending(), params.empty() ? "" : ": " + params);
+    if (const auto* dbError = dynamic_cast<const EDatabaseError*>(&e)) {
+        // The kind stays (callers tell a duplicate key by it), the engine's text stays last.
+        std::string base = dbError->what();
+        const std::string engine = "\n" + dbError->EngineText();
+        if (!dbError->EngineText().empty() && base.size() >= engine.size() &&
+            base.compare(base.size() - engine.size(), engine.size(), engine) == 0)
+            base.resize(base.size() - engine.size());
+        throw EDatabaseError(dbError->ErroBanco(), base + onde, dbError->EngineText(), FSql.Original);
+    }
+    throw Exception(e.what() + onde);
+}
+
+// A block failed and left nothing: its rows go one by one, so the one at fault is named. When
+// none fails the block itself was too much for the engine, and the next ones are smaller.
+void BatchStatement::Localizar(std::size_t inicio, std::size_t linhas) {
+    Savepoint uma(FDb);
+    for (std::size_t r = inicio; r < inicio + linhas; ++r) {
+        try {
+            RodarLinha(r);
+        } catch (const std::exception& e) {
+            if (ErroGeral(e)) throw;
+            Nomear(e, r);
+        }
+    }
+    uma.Release();
+    FPorBloco = std::max<std::size_t>(1, FPorBloco / 2);
+}
+
+void BatchStatement::Flush() {
+    const std::size_t total = Pending();
+    if (total == 0) return;
+    try {
+        Preparar();
+        // A single block is all or nothing by itself; more take a savepoint.
+        std::optional<Savepoint> todas;
+        if (total > FPorBloco || (FPorBloco == 1 && total > 1)) todas.emplace(FDb);
+        std::size_t inicio = 0;
+        while (inicio < total) {
+            const std::size_t resto = total - inicio;
+            const std::size_t linhas = resto >= FPorBloco ? FPorBloco : PotenciaAbaixo(resto);
+            try {
+                if (linhas == 1) RodarLinha(inicio);
+                else RodarBloco(inicio, linhas);
+            } catch (const std::exception& e) {
+                if (ErroGeral(e)) throw;
+                if (linhas == 1) Nomear(e, inicio);
+                Localizar(inicio, linhas);
+            }
+            inicio += linhas;
+        }
+        if (todas) todas->Release();
+    } catch (...) {
+        Limpar();
+        throw;
+    }
+    Limpar();
+}
+
+} // namespace kestro::db
