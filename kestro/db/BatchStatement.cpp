@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include <mutex>
 #include <optional>
 
 namespace kestro::db {
@@ -104,14 +105,27 @@ void BatchStatement::Preparar() {
 BatchStatement::Bloco& BatchStatement::BlocoDe(std::size_t linhas) {
     auto [it, novo] = FBlocos.try_emplace(linhas);
     if (!novo) return it->second;
-    ParsedSql& sql = it->second.Sql;
+    // The texts of the blocks are built once for the process: a writer makes a batch per asset.
+    static std::mutex guarda;
+    static std::map<std::string, std::shared_ptr<const ParsedSql>> textos;
+    std::string chave = FSql.Text;
+    for (const auto& t : FTipos) chave += "\x01" + t;
+    chave += "\x02" + std::to_string(linhas);
+    {
+        std::lock_guard<std::mutex> lock(guarda);
+        if (auto t = textos.find(chave); t != textos.end()) {
+            it->second.Sql = t->second;
+            return it->second;
+        }
+    }
+    auto sql = std::make_shared<ParsedSql>();
     std::string cabecalho;
     std::string corpo;
     const std::size_t nd = FNomes.size();
     for (std::size_t r = 0; r < linhas; ++r) {
         for (std::size_t d = 0; d < nd; ++d) {
             cabecalho += fmt::format("{}P{}_{} {} = ?", cabecalho.empty() ? "" : ", ", r, d, FTipos[d]);
-            sql.Occurrences.push_back(FNomes[d]);
+            sql->Occurrences.push_back(FNomes[d]);
         }
         // The row's statement with each of its marks as the block's variable of that row.
         std::size_t desde = 0;
@@ -123,9 +137,13 @@ BatchStatement::Bloco& BatchStatement::BlocoDe(std::size_t linhas) {
         corpo.append(FSql.Text, desde, std::string::npos);
         corpo += ";\n";
     }
-    sql.Text = "EXECUTE BLOCK " + (cabecalho.empty() ? std::string() : "(" + cabecalho + ") ") + "AS BEGIN\n" + corpo + "END";
-    sql.Original = sql.Text;
-    sql.Distinct = FNomes;
+    sql->Text = "EXECUTE BLOCK " + (cabecalho.empty() ? std::string() : "(" + cabecalho + ") ") + "AS BEGIN\n" + corpo + "END";
+    sql->Original = sql->Text;
+    sql->Distinct = FNomes;
+    std::lock_guard<std::mutex> lock(guarda);
+    if (textos.size() > 512) textos.clear();
+    textos.emplace(std::move(chave), sql);
+    it->second.Sql = std::move(sql);
     return it->second;
 }
 
@@ -136,7 +154,7 @@ void BatchStatement::RodarBloco(std::size_t inicio, std::size_t linhas) {
     valores.reserve(linhas * nd);
     for (std::size_t r = 0; r < linhas; ++r)
         for (std::size_t d = 0; d < nd; ++d) valores.push_back(&FLinhas[(inicio + r) * nd + d]);
-    FDb.RunPrepared(bloco.Sql, bloco.Prepared, valores, nullptr, false);
+    FDb.RunPrepared(*bloco.Sql, bloco.Prepared, valores, nullptr, false);
 }
 
 void BatchStatement::RodarLinha(std::size_t linha) {

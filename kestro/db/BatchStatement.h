@@ -39,12 +39,14 @@ public:
     // its own). On a failure nothing of them stays and the error names the row: its number among
     // them and its values. The rows are let go either way.
     void Flush();
+    // Lets the rows held go unwritten (a run that failed before writing them).
+    void Clear() { Limpar(); }
     // The most rows one block carries for this statement (1: the rows go one by one).
     std::size_t RowsPerBlock();
 
 private:
     struct Bloco {
-        ParsedSql Sql;
+        std::shared_ptr<const ParsedSql> Sql; // shared by every batch of the same statement
         std::weak_ptr<detail::PreparedStatement> Prepared;
     };
     void Preparar();

@@ -67,10 +67,19 @@ bool MomentoDe(const Value& value, std::int32_t& dia, std::uint32_t& hora) {
     return true;
 }
 
+// A number outside what its column's type holds: refused here, in words, rather than left to the
+// engine's "numeric overflow" (or cut down to another number, as a cast would).
+[[noreturn]] void ForaDoLimite(const Value& value, const std::string& name, std::int64_t minimo, std::int64_t maximo) {
+    throw Exception(fmt::format("O valor {} não cabe no parâmetro {} (de {} a {})", value.AsString(), name, minimo,
+                                maximo));
+}
+
 } // namespace
 
 void BindSlot::Configure(int sqlType, int sqlScale) {
     Scale = -sqlScale;
+    Minimo = sqlType == SQL_SHORT ? INT16_MIN : sqlType == SQL_LONG ? INT32_MIN : INT64_MIN;
+    Maximo = sqlType == SQL_SHORT ? INT16_MAX : sqlType == SQL_LONG ? INT32_MAX : INT64_MAX;
     switch (sqlType) {
     case SQL_SHORT:
     case SQL_LONG:
@@ -92,16 +101,18 @@ void BindSlot::Assign(const Value& value, const std::string& name) {
     switch (Kind) {
     case NullMarker: S = "1"; return;
     case Integer: {
-        if (value.Type() == ValueType::Integer) { I = value.AsInteger(); return; }
-        if (value.Type() == ValueType::Text) {
+        if (value.Type() == ValueType::Integer) {
+            I = value.AsInteger();
+        } else if (value.Type() == ValueType::Text) {
             std::int64_t parsed = 0;
             if (!TryStrToInt(Trim(std::get<std::string>(value.Data())), parsed)) CannotBind(value, name, "inteiro");
             I = parsed;
-            return;
+        } else {
+            double x = NumberOf(value, name, "inteiro");
+            if (!std::isfinite(x) || std::fabs(x) > 9.2e18) CannotBind(value, name, "inteiro");
+            I = std::llround(x);
         }
-        double x = NumberOf(value, name, "inteiro");
-        if (!std::isfinite(x) || std::fabs(x) > 9.2e18) CannotBind(value, name, "inteiro");
-        I = std::llround(x);
+        if (I < Minimo || I > Maximo) ForaDoLimite(value, name, Minimo, Maximo);
         return;
     }
     case Float: D = NumberOf(value, name, "número"); return;

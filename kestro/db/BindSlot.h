@@ -15,6 +15,7 @@ struct BindSlot {
 
     KindType Kind = Text;
     int Scale = 0; // decimal places of a NUMERIC parameter
+    std::int64_t Minimo = INT64_MIN, Maximo = INT64_MAX; // what the parameter's integer type holds
     std::int64_t I = 0; // an integer, or a NUMERIC scaled by its places
     double D = 0;
     std::string S;

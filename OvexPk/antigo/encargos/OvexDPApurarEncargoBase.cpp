@@ -139,6 +139,8 @@ void TOvexDPApurarEncargoBase::ValidarDado() {
 }
 
 void TOvexDPApurarEncargoBase::PrepararLote() {
+    // Rows a failed run left held are never written by the next one.
+    if (sdtEncInsert && (!EmLote() || FLote != FLoteCarregado)) sdtEncInsert->Clear();
     if (!EmLote()) {
         FLoteCarregado.clear();
         return;
@@ -265,6 +267,12 @@ void TOvexDPApurarEncargoBase::PublicarLinhas() {
 void TOvexDPApurarEncargoBase::GravarEncargoBD() {
     if (!EmLote() || TabelaEncargo().empty() || FItensComEncargoLote.count(FCodigoObjPatCtb)) ExcluirEncargoBD();
     InserirEncargos();
+    // A run over the company's items sends them in blocks; memory stays bounded all the same.
+    if (!EmLote() || (sdtEncInsert && sdtEncInsert->Pending() >= 4096)) GravarPendentes();
+}
+
+void TOvexDPApurarEncargoBase::GravarPendentes() {
+    if (sdtEncInsert) sdtEncInsert->Flush();
 }
 
 } // namespace ovex
