@@ -1,0 +1,30 @@
+#pragma once
+// What the floors of the benchmarks share: a copy of the rows a run wrote, for the engine to write
+// again by itself, and the engine's own read of a query's rows.
+#include "kestro/db/Database.h"
+
+#include <string>
+#include <vector>
+
+namespace ovex::bench {
+
+// Creates PISO_<tabela> with the columns of `tabela` (no keys, an index on `indice` when given)
+// and copies into it the rows of `tabela` that match `where`. An older copy is dropped first.
+void CopiarParaPiso(kestro::db::Database& db, const std::string& tabela, const std::string& where,
+                    const kestro::db::NamedParams& params = {}, const std::string& indice = "");
+
+// The engine going over a query's rows by itself (a FOR SELECT of an EXECUTE BLOCK), every column
+// taken; the rows read.
+long long LeituraDoMotor(kestro::db::Database& db, const std::string& select, const kestro::db::NamedParams& params = {});
+
+// The engine doing a run by itself, one key at a time: for every key the driver gives (into :K),
+// each read goes over all its rows (every column taken) and each write runs as it stands. Values
+// of `params` are the block's, by name, in every statement. Gives the rows the reads went over.
+struct TPisoPorChave {
+    std::string Chaves;                 // "select CODIGOBEM from PATBEM where ... order by CODIGOBEM"
+    std::vector<std::string> Leituras;  // selects over :K
+    std::vector<std::string> Escritas;  // deletes, updates, inserts over :K
+};
+long long ExecutarPiso(kestro::db::Database& db, const TPisoPorChave& piso, const kestro::db::NamedParams& params = {});
+
+} // namespace ovex::bench
