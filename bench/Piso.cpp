@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace ovex::bench {
 
 namespace {
@@ -77,12 +79,18 @@ std::string Cabecalho(const kestro::db::NamedParams& params) {
 }
 
 // Variables for every column of a query, declared into `declaracoes`; the "into" list given back.
+// The columns come from running the query where it finds nothing: with `vazia` wrapped in a
+// filter that is never true, else as it stands (a key of 0 matches no row).
 std::string Destinos(kestro::db::Database& db, const std::string& select, const kestro::db::NamedParams& params,
-                     const std::string& prefixo, std::string& declaracoes) {
-    std::string forma = select;
-    // A lock does not go into a derived table: the columns are the same without it.
-    if (auto lock = kestro::UpperCase(forma).rfind(" WITH LOCK"); lock != std::string::npos) forma.erase(lock);
-    auto ds = db.ExecutarSQL("select * from (" + forma + ") where 1 = 0", params);
+                     const std::string& prefixo, std::string& declaracoes, bool vazia) {
+    const std::string forma = vazia ? "select * from (" + select + ") where 1 = 0" : select;
+    // Only the values the query names.
+    const kestro::db::ParsedSql nomes = kestro::db::ParseSql(forma);
+    kestro::db::NamedParams usados;
+    for (const auto& p : params)
+        if (std::find(nomes.Distinct.begin(), nomes.Distinct.end(), kestro::UpperCase(p.Name)) != nomes.Distinct.end())
+            usados.push_back(p);
+    auto ds = db.ExecutarSQL(forma, usados);
     std::string destinos;
     for (std::size_t i = 0; i < ds->ColumnCount(); ++i) {
         declaracoes += fmt::format("declare {}{} {}; ", prefixo, i, TipoVariavel(ds->ColumnType(i)));
@@ -95,7 +103,7 @@ std::string Destinos(kestro::db::Database& db, const std::string& select, const 
 
 long long LeituraDoMotor(kestro::db::Database& db, const std::string& select, const kestro::db::NamedParams& params) {
     std::string declaracoes;
-    const std::string destinos = Destinos(db, select, params, "V", declaracoes);
+    const std::string destinos = Destinos(db, select, params, "V", declaracoes, true);
     // Inside the block the query's ":NAME" is the header's variable of the same name.
     auto ds = db.ExecutarSQL(fmt::format("execute block {}returns (N bigint) as {}begin N = 0; for {} into {} do "
                                          "N = :N + 1; suspend; end",
@@ -110,7 +118,7 @@ long long ExecutarPiso(kestro::db::Database& db, const TPisoPorChave& piso, cons
     std::string declaracoes = "declare K bigint; ";
     std::string corpo;
     for (std::size_t l = 0; l < piso.Leituras.size(); ++l) {
-        const std::string destinos = Destinos(db, piso.Leituras[l], comChave, fmt::format("L{}_", l), declaracoes);
+        const std::string destinos = Destinos(db, piso.Leituras[l], comChave, fmt::format("L{}_", l), declaracoes, false);
         corpo += fmt::format("for {} into {} do N = :N + 1;\n", piso.Leituras[l], destinos);
     }
     for (const auto& e : piso.Escritas) corpo += e + ";\n";

@@ -19,16 +19,11 @@ namespace kestro::db {
 namespace {
 
 // What one block may carry. The engine refuses a request of more than 255 table references and a
-// message past 64 KB; the parameters stay well below what it names.
-constexpr std::size_t MaxLinhas = 128;
-constexpr std::size_t MaxParametros = 1500;
-constexpr std::size_t MaxBytes = 48 * 1024;
-
-std::size_t PotenciaAbaixo(std::size_t n) {
-    std::size_t p = 1;
-    while (p * 2 <= n) p *= 2;
-    return p;
-}
+// message past 64 KB; a statement with subqueries takes more references, and a block refused for
+// its size is halved (see Localizar).
+constexpr std::size_t MaxLinhas = 250;
+constexpr std::size_t MaxParametros = 8000;
+constexpr std::size_t MaxBytes = 60000;
 
 } // namespace
 
@@ -66,6 +61,7 @@ void BatchStatement::AddRow() {
 void BatchStatement::Limpar() {
     FLinhas.clear();
     FLinhasSemValores = 0;
+    FTemAntes = false;
 }
 
 std::size_t BatchStatement::RowsPerBlock() {
@@ -97,20 +93,50 @@ void BatchStatement::Preparar() {
         std::size_t n = MaxLinhas;
         if (!FNomes.empty()) n = std::min(n, MaxParametros / FNomes.size());
         if (bytes > 0) n = std::min(n, MaxBytes / bytes);
-        FPorBloco = PotenciaAbaixo(std::max<std::size_t>(n, 1));
+        FPorBloco = std::max<std::size_t>(n, 1);
     }
     FPreparado = true;
 }
 
-BatchStatement::Bloco& BatchStatement::BlocoDe(std::size_t linhas) {
-    auto [it, novo] = FBlocos.try_emplace(linhas);
+namespace {
+
+// A statement's text with each of its marks as the block's variable `nome(o)` of occurrence o.
+template <class Nome> std::string ComVariaveis(const ParsedSql& sql, Nome&& nome) {
+    std::string out;
+    std::size_t desde = 0;
+    for (std::size_t o = 0; o < sql.Marks.size(); ++o) {
+        out.append(sql.Text, desde, sql.Marks[o] - desde);
+        out += ":" + nome(o);
+        desde = sql.Marks[o] + 1;
+    }
+    out.append(sql.Text, desde, std::string::npos);
+    return out;
+}
+
+const Value Nulo;
+
+} // namespace
+
+// A few block sizes serve every count of rows: a block runs only its first N rows.
+std::size_t BatchStatement::Capacidade(std::size_t linhas) const {
+    for (std::size_t c = 4; c < FPorBloco; c *= 4)
+        if (linhas <= c) return c;
+    return FPorBloco;
+}
+
+BatchStatement::Bloco& BatchStatement::BlocoDe(std::size_t capacidade, bool comAntes) {
+    auto [it, novo] = FBlocos.try_emplace({capacidade, comAntes});
     if (!novo) return it->second;
     // The texts of the blocks are built once for the process: a writer makes a batch per asset.
     static std::mutex guarda;
     static std::map<std::string, std::shared_ptr<const ParsedSql>> textos;
     std::string chave = FSql.Text;
     for (const auto& t : FTipos) chave += "\x01" + t;
-    chave += "\x02" + std::to_string(linhas);
+    if (comAntes) {
+        chave += "\x03" + FAntes.Text;
+        for (const auto& t : FTiposAntes) chave += "\x01" + t;
+    }
+    chave += "\x02" + std::to_string(capacidade);
     {
         std::lock_guard<std::mutex> lock(guarda);
         if (auto t = textos.find(chave); t != textos.end()) {
@@ -119,25 +145,29 @@ BatchStatement::Bloco& BatchStatement::BlocoDe(std::size_t linhas) {
         }
     }
     auto sql = std::make_shared<ParsedSql>();
-    std::string cabecalho;
+    std::vector<std::string> cabecalho;
     std::string corpo;
+    if (comAntes) {
+        for (std::size_t o = 0; o < FTiposAntes.size(); ++o) {
+            cabecalho.push_back(fmt::format("A{} {} = ?", o, FTiposAntes[o]));
+            sql->Occurrences.push_back(FAntes.Occurrences[o]);
+        }
+        corpo += ComVariaveis(FAntes, [](std::size_t o) { return fmt::format("A{}", o); }) + ";\n";
+    }
+    cabecalho.push_back("N INTEGER = ?");
+    sql->Occurrences.push_back("N");
     const std::size_t nd = FNomes.size();
-    for (std::size_t r = 0; r < linhas; ++r) {
+    for (std::size_t r = 0; r < capacidade; ++r) {
         for (std::size_t d = 0; d < nd; ++d) {
-            cabecalho += fmt::format("{}P{}_{} {} = ?", cabecalho.empty() ? "" : ", ", r, d, FTipos[d]);
+            cabecalho.push_back(fmt::format("P{}_{} {} = ?", r, d, FTipos[d]));
             sql->Occurrences.push_back(FNomes[d]);
         }
         // The row's statement with each of its marks as the block's variable of that row.
-        std::size_t desde = 0;
-        for (std::size_t o = 0; o < FSql.Marks.size(); ++o) {
-            corpo.append(FSql.Text, desde, FSql.Marks[o] - desde);
-            corpo += fmt::format(":P{}_{}", r, FDistintoDaOcorrencia[o]);
-            desde = FSql.Marks[o] + 1;
-        }
-        corpo.append(FSql.Text, desde, std::string::npos);
+        corpo += fmt::format("IF (:N > {}) THEN ", r);
+        corpo += ComVariaveis(FSql, [&](std::size_t o) { return fmt::format("P{}_{}", r, FDistintoDaOcorrencia[o]); });
         corpo += ";\n";
     }
-    sql->Text = "EXECUTE BLOCK " + (cabecalho.empty() ? std::string() : "(" + cabecalho + ") ") + "AS BEGIN\n" + corpo + "END";
+    sql->Text = "EXECUTE BLOCK (" + Join(cabecalho, ", ") + ") AS BEGIN\n" + corpo + "END";
     sql->Original = sql->Text;
     sql->Distinct = FNomes;
     std::lock_guard<std::mutex> lock(guarda);
@@ -147,13 +177,38 @@ BatchStatement::Bloco& BatchStatement::BlocoDe(std::size_t linhas) {
     return it->second;
 }
 
-void BatchStatement::RodarBloco(std::size_t inicio, std::size_t linhas) {
-    Bloco& bloco = BlocoDe(linhas);
-    const std::size_t nd = FNomes.size();
+void BatchStatement::Before(const std::string& sql, const NamedParams& params) {
+    FAntes = ParseSql(sql);
+    if (detail::IsQuery(FAntes.Text) || detail::IsDdl(FAntes.Text))
+        throw Exception("Só instruções que gravam (insert, update, delete) vão antes de um lote");
+    while (!FAntes.Text.empty() &&
+           (FAntes.Text.back() == ';' || std::isspace(static_cast<unsigned char>(FAntes.Text.back()))))
+        FAntes.Text.pop_back();
+    FValoresAntes = BindValues(FAntes, Params(params));
+    FDb.Prepare(FAntes, FAntesPreparado);
+    FTiposAntes.clear();
+    for (const auto& d : detail::Connection::ParamDeclarations(*FAntesPreparado.lock())) FTiposAntes.push_back(d.Tipo);
+    FTemAntes = true;
+}
+
+void BatchStatement::RodarAntes() {
     std::vector<const Value*> valores;
-    valores.reserve(linhas * nd);
-    for (std::size_t r = 0; r < linhas; ++r)
-        for (std::size_t d = 0; d < nd; ++d) valores.push_back(&FLinhas[(inicio + r) * nd + d]);
+    for (const Value& v : FValoresAntes) valores.push_back(&v);
+    FDb.RunPrepared(FAntes, FAntesPreparado, valores, nullptr, false);
+}
+
+void BatchStatement::RodarBloco(std::size_t inicio, std::size_t linhas, bool comAntes) {
+    const std::size_t capacidade = Capacidade(linhas);
+    Bloco& bloco = BlocoDe(capacidade, comAntes);
+    const std::size_t nd = FNomes.size();
+    const Value quantas(static_cast<long long>(linhas));
+    std::vector<const Value*> valores;
+    valores.reserve(capacidade * nd + 1 + (comAntes ? FValoresAntes.size() : 0));
+    if (comAntes)
+        for (const Value& v : FValoresAntes) valores.push_back(&v);
+    valores.push_back(&quantas);
+    for (std::size_t r = 0; r < capacidade; ++r)
+        for (std::size_t d = 0; d < nd; ++d) valores.push_back(r < linhas ? &FLinhas[(inicio + r) * nd + d] : &Nulo);
     FDb.RunPrepared(*bloco.Sql, bloco.Prepared, valores, nullptr, false);
 }
 
@@ -185,8 +240,9 @@ void BatchStatement::Nomear(const std::exception& e, std::size_t linha) const {
 
 // A block failed and left nothing: its rows go one by one, so the one at fault is named. When
 // none fails the block itself was too much for the engine, and the next ones are smaller.
-void BatchStatement::Localizar(std::size_t inicio, std::size_t linhas) {
+void BatchStatement::Localizar(std::size_t inicio, std::size_t linhas, bool comAntes) {
     Savepoint uma(FDb);
+    if (comAntes) RodarAntes(); // its own failure is its own
     for (std::size_t r = inicio; r < inicio + linhas; ++r) {
         try {
             RodarLinha(r);
@@ -201,23 +257,28 @@ void BatchStatement::Localizar(std::size_t inicio, std::size_t linhas) {
 
 void BatchStatement::Flush() {
     const std::size_t total = Pending();
-    if (total == 0) return;
+    if (total == 0 && !FTemAntes) return;
     try {
         Preparar();
-        // A single block is all or nothing by itself; more take a savepoint.
+        // One statement is all or nothing by itself: the rows of one block, with the statement
+        // before them in it. More take a savepoint, the statement before going first on its own.
+        const bool emBlocos = FPorBloco > 1;
+        const bool umaInstrucao = total == 0 || (emBlocos ? total <= FPorBloco : total == 1 && !FTemAntes);
         std::optional<Savepoint> todas;
-        if (total > FPorBloco || (FPorBloco == 1 && total > 1)) todas.emplace(FDb);
+        if (!umaInstrucao) todas.emplace(FDb);
+        const bool antesNoBloco = FTemAntes && umaInstrucao && total > 0;
+        if (FTemAntes && !antesNoBloco) RodarAntes();
         std::size_t inicio = 0;
         while (inicio < total) {
-            const std::size_t resto = total - inicio;
-            const std::size_t linhas = resto >= FPorBloco ? FPorBloco : PotenciaAbaixo(resto);
+            const std::size_t linhas = std::min(total - inicio, std::max<std::size_t>(FPorBloco, 1));
+            const bool comAntes = antesNoBloco && inicio == 0;
             try {
-                if (linhas == 1) RodarLinha(inicio);
-                else RodarBloco(inicio, linhas);
+                if (linhas == 1 && !comAntes) RodarLinha(inicio);
+                else RodarBloco(inicio, linhas, comAntes);
             } catch (const std::exception& e) {
                 if (ErroGeral(e)) throw;
-                if (linhas == 1) Nomear(e, inicio);
-                Localizar(inicio, linhas);
+                if (linhas == 1 && !comAntes) Nomear(e, inicio);
+                Localizar(inicio, linhas, comAntes);
             }
             inicio += linhas;
         }

@@ -1,8 +1,8 @@
 #pragma once
 // One statement without results (an insert, an update, a delete) run for many rows, the rows
-// handed to the engine many at a time: each flush sends them in blocks (EXECUTE BLOCK) of up to a
-// hundred or so rows, one round trip each, so a writer of thousands of rows pays the engine's
-// price per row and little else. Values as in Statement: set by name or position, then AddRow.
+// handed to the engine many at a time: each flush sends them in blocks (EXECUTE BLOCK) of up to
+// 250 rows, one round trip each, so a writer of thousands of rows pays the engine's price per row
+// and little else. Values as in Statement: set by name or position, then AddRow.
 // Must not outlive its Database.
 #include "kestro/core/Value.h"
 #include "kestro/db/Params.h"
@@ -35,6 +35,11 @@ public:
     void AddRow();
     std::size_t Pending() const { return FNomes.empty() ? FLinhasSemValores : FLinhas.size() / FNomes.size(); }
 
+    // A statement to run once just before the next flush's rows, as part of the same all-or-nothing
+    // write (the delete of the rows they replace): with rows that fit in one block, it goes in that
+    // block, and the whole write is one statement.
+    void Before(const std::string& sql, const NamedParams& params = {});
+
     // Writes the rows held, all or none (in transaction 1 when it is open, else in a transaction of
     // its own). On a failure nothing of them stays and the error names the row: its number among
     // them and its values. The rows are let go either way.
@@ -50,11 +55,13 @@ private:
         std::weak_ptr<detail::PreparedStatement> Prepared;
     };
     void Preparar();
-    Bloco& BlocoDe(std::size_t linhas);
-    void RodarBloco(std::size_t inicio, std::size_t linhas);
+    std::size_t Capacidade(std::size_t linhas) const;
+    Bloco& BlocoDe(std::size_t capacidade, bool comAntes);
+    void RodarAntes();
+    void RodarBloco(std::size_t inicio, std::size_t linhas, bool comAntes);
     void RodarLinha(std::size_t linha);
     [[noreturn]] void Nomear(const std::exception& e, std::size_t linha) const;
-    void Localizar(std::size_t inicio, std::size_t linhas);
+    void Localizar(std::size_t inicio, std::size_t linhas, bool comAntes);
     void Limpar();
 
     Database& FDb;
@@ -69,7 +76,13 @@ private:
     bool FPreparado = false;
     std::size_t FPorBloco = 1;
     std::vector<std::string> FTipos; // per distinct name
-    std::map<std::size_t, Bloco> FBlocos;
+    std::map<std::pair<std::size_t, bool>, Bloco> FBlocos;
+    // The statement to run before the rows, with its values and what its block needs.
+    bool FTemAntes = false;
+    ParsedSql FAntes;
+    Values FValoresAntes; // per occurrence
+    std::vector<std::string> FTiposAntes; // per occurrence
+    std::weak_ptr<detail::PreparedStatement> FAntesPreparado;
 };
 
 } // namespace kestro::db

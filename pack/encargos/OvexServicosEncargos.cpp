@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <optional>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -49,12 +50,15 @@ void RecusarPeriodoContabilizado(kestro::app::Context& context, const DadosBem& 
                                                 filial, desde.FormatMesAno()));
 }
 
-// The asset's rows go to the engine in blocks: one round trip for a hundred months or so.
-void Gravar(kestro::db::Database& db, const DadosBem& dados, const std::vector<LinhaEncargo>& linhas) {
-    if (linhas.empty()) return;
+// The rows from `data` on are replaced in one write: the delete and the new rows go to the engine
+// together, in one statement for up to 250 rows (and under a savepoint beyond), so a failure
+// leaves the asset's rows as they were.
+void Gravar(kestro::db::Database& db, const DadosBem& dados, const std::vector<LinhaEncargo>& linhas, Date data) {
     std::map<Posicao, const Alocacao*> lugar; // cost centre and location as the allocation holds them
     for (const auto& a : dados.Alocacoes) lugar.emplace(a.Pos, &a);
     kestro::db::BatchStatement insert(db, InsertEncargo);
+    insert.Before("delete from PATENCCONTACONTABIL where CODIGOBEM = :CODIGOBEM and DATAFINAL >= :DATA",
+                  {{"CODIGOBEM", dados.CodigoBem}, {"DATA", data}});
     insert.SetParam("CODIGOBEM", dados.CodigoBem);
     insert.SetParam("CODIGOEMPRESA", dados.Empresa);
     const std::size_t estab = insert.ParamIndex("CODIGOESTAB"), conta = insert.ParamIndex("CONTACTB"),
@@ -84,19 +88,19 @@ void Gravar(kestro::db::Database& db, const DadosBem& dados, const std::vector<L
 
 void TOvexServicos::RegerarEncargos(kestro::app::Context& context, std::int64_t codigoBem, Date data) {
     kestro::db::Database& db = context.Db();
-    kestro::db::Savepoint savepoint(db);
+    // A transaction of its own when the caller has none: the asset stays locked until its rows are
+    // written. The write itself is all or nothing (see Gravar), so no savepoint is needed.
+    std::optional<kestro::db::TransactionGuard> propria;
+    if (!db.InTransaction(1)) propria.emplace(db);
     auto dados = CarregarDadosBem(context, codigoBem, data, true);
     if (!dados) {
-        savepoint.Release();
+        if (propria) propria->Commit();
         return;
     }
     TMotorEncargos motor(*dados);
     RecusarPeriodoContabilizado(context, *dados, std::max(data, kestro::StartOfTheMonth(motor.PrimeiraData())));
-    const auto linhas = motor.Gerar(data);
-    db.ExecutarSQLDireto("delete from PATENCCONTACONTABIL where CODIGOBEM = :CODIGOBEM and DATAFINAL >= :DATA",
-                         {{"CODIGOBEM", codigoBem}, {"DATA", data}});
-    Gravar(db, *dados, linhas);
-    savepoint.Release();
+    Gravar(db, *dados, motor.Gerar(data), data);
+    if (propria) propria->Commit();
 }
 
 double TOvexServicos::PegarEncargoAcumuladoParaConfiguracao(kestro::app::Context& context, const IConfiguracao& cfg,

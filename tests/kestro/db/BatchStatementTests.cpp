@@ -128,6 +128,37 @@ TEST_F(Lote, AFailureNamesItsRowAndLeavesNothingOfTheFlush) {
     }
 }
 
+// The rows replace others in one write: the delete before them and the rows stand or fall together,
+// in one block or in many.
+TEST_F(Lote, AStatementBeforeTheRowsIsPartOfTheSameWrite) {
+    for (int linhas : {0, 1, 40, 600}) {
+        SCOPED_TRACE(linhas);
+        Db().ExecutarSQLDireto("delete from ITEM");
+        Db().StartTransaction(1);
+        for (int i = 1; i <= 10; ++i) Insert(i, "velho");
+        Db().Commit(1);
+        BatchStatement lote(Db(), "insert into ITEM (CODIGO, NOME, QTD) values (:C, 'novo', :Q)");
+        for (bool falha : {true, false}) {
+            lote.Before("delete from ITEM where CODIGO <= :ATE", {{"ATE", 10}});
+            for (int i = 1; i <= linhas; ++i) {
+                lote.SetParam("C", i);
+                lote.SetParam("Q", falha && i == linhas ? -1 : i);
+                lote.AddRow();
+            }
+            if (falha && linhas > 0) {
+                EXPECT_THROW(lote.Flush(), EDatabaseError);
+                EXPECT_EQ(Db().PegarValorCampo("ITEM", "count(*)", "NOME = 'velho'").AsInteger(), 10);
+                EXPECT_EQ(Count(), 10);
+                continue;
+            }
+            lote.Flush();
+            EXPECT_EQ(Db().PegarValorCampo("ITEM", "count(*)", "NOME = 'velho'").AsInteger(), 0);
+            EXPECT_EQ(Count(), linhas);
+            break;
+        }
+    }
+}
+
 TEST_F(Lote, UpdatesAndDeletesGoInBlocksToo) {
     Db().StartTransaction(1);
     for (int i = 1; i <= 50; ++i) Insert(i, "velho");
