@@ -87,22 +87,18 @@ void BM_RegerarEncargosUmBem(benchmark::State& state) {
     const std::int64_t bem = e.Bens() / 2 + 1;
     const TPisoPorChave piso = PisoRegeracao("select CODIGOBEM from PATBEM where CODIGOBEM = :UM");
     TMedida m;
-    for (auto _ : state) {
-        ZerarPico();
-        const double t = Segundos([&] {
-            e.Db().StartTransaction(1);
-            TOvexServicos::RegerarEncargos(e.Ctx(), bem, Date());
-            e.Db().Commit(1);
-        });
-        m.Pico = std::max(m.Pico, PicoMB());
-        m.Piso += Segundos([&] {
-            e.Db().StartTransaction(1);
-            ExecutarPiso(e.Db(), piso, {{"UM", static_cast<long long>(bem)}, {"D", Date()}});
-            e.Db().Commit(1);
-        });
-        m.Nosso += t;
-        state.SetIterationTime(t);
-    }
+    for (auto _ : state)
+        state.SetIterationTime(m.Medir(
+            [&] {
+                e.Db().StartTransaction(1);
+                TOvexServicos::RegerarEncargos(e.Ctx(), bem, Date());
+                e.Db().Commit(1);
+            },
+            [&] {
+                e.Db().StartTransaction(1);
+                ExecutarPiso(e.Db(), piso, {{"UM", static_cast<long long>(bem)}, {"D", Date()}});
+                e.Db().Commit(1);
+            }));
     m.Relatar(state);
     state.counters["linhas"] = double(e.Db()
                                           .PegarValorCampo("PATENCCONTACONTABIL", "count(*)", "CODIGOBEM = :B",
@@ -117,18 +113,13 @@ void BM_RegerarEncargosEmpresa(benchmark::State& state) {
     const long long antes = e.Encargos();
     TMedida m;
     for (auto _ : state) {
-        ZerarPico();
-        const double t = Segundos([&] { RegerarTodos(e); });
-        m.Pico = std::max(m.Pico, PicoMB());
-        if (e.Encargos() != antes) state.SkipWithError("a regeração mudou as linhas");
-        m.Piso += Segundos([&] {
-            e.Db().StartTransaction(1);
-            ExecutarPiso(e.Db(), piso, {{"E", EmpresaGrande}, {"D", Date()}});
-            e.Db().Commit(1);
-        });
-        if (e.Encargos() != antes) state.SkipWithError("o piso escreveu outras linhas");
-        m.Nosso += t;
-        state.SetIterationTime(t);
+        state.SetIterationTime(m.Medir([&] { RegerarTodos(e); },
+                                       [&] {
+                                           e.Db().StartTransaction(1);
+                                           ExecutarPiso(e.Db(), piso, {{"E", EmpresaGrande}, {"D", Date()}});
+                                           e.Db().Commit(1);
+                                       }));
+        if (e.Encargos() != antes) state.SkipWithError("o piso ou a regeração mudou as linhas");
     }
     m.Relatar(state);
     state.counters["bens"] = e.Bens();
@@ -148,20 +139,14 @@ void BM_AtualizarTotalmenteDepreciados(benchmark::State& state) {
     long long concluidos = 0;
     for (auto _ : state) {
         e.Db().StartTransaction(1);
-        ZerarPico();
-        const double t = Segundos(
-            [&] { TOvexServicos::AtualizarTotalmenteDepreciados(e.Ctx(), EmpresaGrande, Conclusao); });
-        m.Pico = std::max(m.Pico, PicoMB());
+        state.SetIterationTime(
+            m.Medir([&] { TOvexServicos::AtualizarTotalmenteDepreciados(e.Ctx(), EmpresaGrande, Conclusao); },
+                    [&] { LeituraDoMotor(e.Db(), linhas, {{"EMPRESA", EmpresaGrande}}); }));
         concluidos = e.Db()
                          .PegarValorCampo("PATBEM", "count(*)", "CODIGOEMPRESA = :E and SITUACAO in (4, 5, 6)",
                                           {{"E", EmpresaGrande}})
                          .AsInteger();
         e.Db().RollBack(1);
-        e.Db().StartTransaction(1);
-        m.Piso += Segundos([&] { LeituraDoMotor(e.Db(), linhas, {{"EMPRESA", EmpresaGrande}}); });
-        e.Db().RollBack(1);
-        m.Nosso += t;
-        state.SetIterationTime(t);
     }
     m.Relatar(state);
     state.counters["bens"] = e.Bens();

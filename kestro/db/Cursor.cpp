@@ -11,7 +11,8 @@
 namespace kestro::db {
 
 Cursor::Cursor(Database& db, const std::string& sql, const NamedParams& params) : FSql(ParseSql(sql)) {
-    if (!detail::IsQuery(FSql.Text)) throw Exception("Um cursor lê uma consulta (select)");
+    if (!detail::IsQuery(FSql.Text) && detail::FirstKeyword(FSql.Text) != "EXECUTE")
+        throw Exception("Um cursor lê uma consulta (select)");
     FValores = BindValues(FSql, Params(params));
     const bool leitura = db.FSnapshotDepth > 0 && db.FDepth == 0;
     if (!leitura && db.FDepth == 0)

@@ -18,40 +18,41 @@ using kestro::Date;
 using kestro::Value;
 using kestro::db::SQLDataSet;
 
-// The rows of each table read the same way for one asset (a data set) or for a company (a cursor).
-template <class Linha> Posicao LerPosicao(const Linha& ds) {
-    return Posicao{int(ds.FieldByName("CODIGOESTAB").AsInteger()), ds.FieldByName("CONTACTB").AsInteger(),
-                   ds.FieldByName("CODIGOCENTROCUSTO").AsInteger(), ds.FieldByName("CODIGOLOCALFISICO").AsInteger()};
+// The rows of each table read the same way for one asset (a data set) or for a company (a
+// cursor), by position: the columns are those below, from `base` on.
+template <class Linha> Posicao LerPosicao(const Linha& ds, std::size_t base) {
+    return Posicao{int(ds.Field(base).AsInteger()), ds.Field(base + 1).AsInteger(), ds.Field(base + 2).AsInteger(),
+                   ds.Field(base + 3).AsInteger()};
 }
 
-template <class Linha> Alocacao LerAlocacao(const Linha& ds) {
+template <class Linha> Alocacao LerAlocacao(const Linha& ds, std::size_t base) {
     Alocacao a;
-    a.Codigo = ds.FieldByName("CODIGOBEMCONTACONTABIL").AsInteger();
-    a.Origem = ds.FieldByName("CODIGOORIGEM").AsInteger();
-    a.Pos = LerPosicao(ds);
-    a.Centro = ds.FieldByName("CODIGOCENTROCUSTO");
-    a.Local = ds.FieldByName("CODIGOLOCALFISICO");
-    a.Inicio = ds.FieldByName("DATAINICIAL").AsDate();
-    a.Fim = detail::DataOuZero(ds.FieldByName("DATAFINAL"));
-    a.Valor = Centavos(ds.FieldByName("VALOR").AsFloat());
+    a.Codigo = ds.Field(base).AsInteger();
+    a.Origem = ds.Field(base + 1).AsInteger();
+    a.Pos = LerPosicao(ds, base + 2);
+    a.Centro = ds.Field(base + 4);
+    a.Local = ds.Field(base + 5);
+    a.Inicio = ds.Field(base + 6).AsDate();
+    a.Fim = detail::DataOuZero(ds.Field(base + 7));
+    a.Valor = Centavos(ds.Field(base + 8).AsFloat());
     return a;
 }
 
-// Write-offs and transfers: key, allocation, date, value, kind; the columns by position.
-template <class Linha> Movimento LerMovimento(const Linha& ds, std::size_t desde) {
-    return Movimento{ds.Field(desde).AsInteger(), ds.Field(desde + 1).AsInteger(), ds.Field(desde + 2).AsDate(),
-                     Centavos(ds.Field(desde + 3).AsFloat()), int(ds.Field(desde + 4).AsInteger())};
+// Write-offs and transfers: key, allocation, date, value, kind.
+template <class Linha> Movimento LerMovimento(const Linha& ds, std::size_t base) {
+    return Movimento{ds.Field(base).AsInteger(), ds.Field(base + 1).AsInteger(), ds.Field(base + 2).AsDate(),
+                     Centavos(ds.Field(base + 3).AsFloat()), int(ds.Field(base + 4).AsInteger())};
 }
 
-template <class Linha> LinhaEncargo LerEncargo(const Linha& ds) {
+template <class Linha> LinhaEncargo LerEncargo(const Linha& ds, std::size_t base) {
     LinhaEncargo l;
-    l.Pos = LerPosicao(ds);
-    l.DataInicial = ds.FieldByName("DATAINICIAL").AsDate();
-    l.DataFinal = ds.FieldByName("DATAFINAL").AsDate();
-    l.Valor = Centavos(ds.FieldByName("VALOR").AsFloat());
-    l.TipoEncargo = int(ds.FieldByName("TIPOENCARGO").AsInteger());
-    l.TipoDepreciacao = int(ds.FieldByName("TIPODEPRECIACAO").AsInteger());
-    l.TipoConfiguracao = int(ds.FieldByName("TIPOCONFIGURACAO").AsInteger(1));
+    l.Pos = LerPosicao(ds, base);
+    l.DataInicial = ds.Field(base + 4).AsDate();
+    l.DataFinal = ds.Field(base + 5).AsDate();
+    l.Valor = Centavos(ds.Field(base + 6).AsFloat());
+    l.TipoEncargo = int(ds.Field(base + 7).AsInteger());
+    l.TipoDepreciacao = int(ds.Field(base + 8).AsInteger());
+    l.TipoConfiguracao = int(ds.Field(base + 9).AsInteger(1));
     return l;
 }
 
@@ -89,7 +90,7 @@ std::optional<DadosBem> CarregarDadosBem(kestro::app::Context& context, std::int
                                         " from PATBEMCONTACONTABIL A where A.CODIGOBEM = :CODIGOBEM "
                                         "order by A.CODIGOBEMCONTACONTABIL",
                                     {{"CODIGOBEM", codigoBem}});
-    for (alocacoes->First(); !alocacoes->Eof(); alocacoes->Next()) d.Alocacoes.push_back(LerAlocacao(*alocacoes));
+    for (alocacoes->First(); !alocacoes->Eof(); alocacoes->Next()) d.Alocacoes.push_back(LerAlocacao(*alocacoes, 0));
 
     d.Configuracoes = TOvexRepositorioConfiguracao(context).ConfiguracoesBem(codigoBem);
 
@@ -115,7 +116,7 @@ std::optional<DadosBem> CarregarDadosBem(kestro::app::Context& context, std::int
                                        ":DATA order by E.DATAFINAL, E.CODIGOENCCONTACONTABIL",
                                    {{"CODIGOBEM", codigoBem}, {"DATA", mantidasAntesDe}});
     d.Mantidas.reserve(std::size_t(mantidas->RecordCount()));
-    for (mantidas->First(); !mantidas->Eof(); mantidas->Next()) d.Mantidas.push_back(LerEncargo(*mantidas));
+    for (mantidas->First(); !mantidas->Eof(); mantidas->Next()) d.Mantidas.push_back(LerEncargo(*mantidas, 0));
     return d;
 }
 
@@ -142,7 +143,7 @@ private:
     bool FTem = false;
 };
 
-TLeitorDadosBens::TLeitorDadosBens(kestro::app::Context& context, int empresa) {
+TLeitorDadosBens::TLeitorDadosBens(kestro::app::Context& context, int empresa, bool resumido) : FResumido(resumido) {
     kestro::db::Database& db = context.Db();
     const std::string daEmpresa = " join PATBEM P on P.CODIGOBEM = A.CODIGOBEM where P.CODIGOEMPRESA = :EMPRESA";
     FBens = std::make_unique<kestro::db::Cursor>(db,
@@ -182,11 +183,26 @@ TLeitorDadosBens::TLeitorDadosBens(kestro::app::Context& context, int empresa) {
                                                 daEmpresa + " group by A.CODIGOBEM order by A.CODIGOBEM",
                                             empresa);
     // In the order of the asset's index; rows of one day keep their keys' order below.
-    FEncargos = std::make_unique<Fluxo>(db,
-                                        std::string("select E.CODIGOBEM, E.CODIGOENCCONTACONTABIL, ") + ColunasEncargo +
-                                            " from PATENCCONTACONTABIL E where E.CODIGOEMPRESA = :EMPRESA "
-                                            "order by E.CODIGOBEM, E.DATAFINAL",
-                                        empresa);
+    if (!resumido) {
+        FEncargos = std::make_unique<Fluxo>(db,
+                                            std::string("select E.CODIGOBEM, E.CODIGOENCCONTACONTABIL, ") +
+                                                ColunasEncargo +
+                                                " from PATENCCONTACONTABIL E where E.CODIGOEMPRESA = :EMPRESA "
+                                                "order by E.CODIGOBEM, E.DATAFINAL",
+                                            empresa);
+        return;
+    }
+    // The fiscal and corporate books summed by the engine: the month's charges of a place and book
+    // in one row on the last of their days, every other kind of row summed per day. The totals up
+    // to any day that ends a book's charges stay as they were, row by row.
+    FEncargos = std::make_unique<Fluxo>(
+        db,
+        "select E.CODIGOBEM, E.CODIGOESTAB, E.CONTACTB, E.CODIGOCENTROCUSTO, E.CODIGOLOCALFISICO, max(E.DATAINICIAL), "
+        "max(E.DATAFINAL), sum(E.VALOR), E.TIPOENCARGO, E.TIPODEPRECIACAO, E.TIPOCONFIGURACAO from PATENCCONTACONTABIL E "
+        "where E.CODIGOEMPRESA = :EMPRESA and (E.TIPODEPRECIACAO = 1 or E.TIPOCONFIGURACAO <> 2) group by E.CODIGOBEM, "
+        "E.CODIGOESTAB, E.CONTACTB, E.CODIGOCENTROCUSTO, E.CODIGOLOCALFISICO, E.TIPOENCARGO, E.TIPODEPRECIACAO, "
+        "E.TIPOCONFIGURACAO, case when E.TIPOENCARGO = 1 then null else E.DATAFINAL end order by E.CODIGOBEM",
+        empresa);
 }
 
 TLeitorDadosBens::~TLeitorDadosBens() = default;
@@ -200,7 +216,7 @@ std::optional<DadosBem> TLeitorDadosBens::Proximo() {
     d.Aquisicao = detail::DataOuZero(bem.FieldByName("DATAAQUISICAO"));
     d.Valor = Centavos(bem.FieldByName("VALOR").AsFloat());
     d.Situacao = int(bem.FieldByName("SITUACAO").AsInteger());
-    FAlocacoes->Do(d.CodigoBem, [&](const kestro::db::Cursor& c) { d.Alocacoes.push_back(LerAlocacao(c)); });
+    FAlocacoes->Do(d.CodigoBem, [&](const kestro::db::Cursor& c) { d.Alocacoes.push_back(LerAlocacao(c, 1)); });
     std::map<std::int64_t, std::shared_ptr<UnidadesPorMes>> unidades;
     FUnidades->Do(d.CodigoBem, [&](const kestro::db::Cursor& c) {
         auto& mapa = unidades[c.FieldByName("CODIGOCFGBEM").AsInteger()];
@@ -222,7 +238,8 @@ std::optional<DadosBem> TLeitorDadosBens::Proximo() {
     });
     std::vector<std::pair<std::int64_t, LinhaEncargo>> linhas;
     FEncargos->Do(d.CodigoBem, [&](const kestro::db::Cursor& c) {
-        linhas.emplace_back(c.Field(1).AsInteger(), LerEncargo(c));
+        if (FResumido) linhas.emplace_back(0, LerEncargo(c, 1));
+        else linhas.emplace_back(c.Field(1).AsInteger(), LerEncargo(c, 2));
     });
     std::stable_sort(linhas.begin(), linhas.end(), [](const auto& a, const auto& b) {
         return a.second.DataFinal != b.second.DataFinal ? a.second.DataFinal < b.second.DataFinal : a.first < b.first;

@@ -142,8 +142,9 @@ void TOvexServicos::AtualizarTotalmenteDepreciados(kestro::app::Context& context
     kestro::db::BatchStatement update(db, "update PATBEM set SITUACAO = :SITUACAO, DATASITUACAO = :DATASITUACAO, "
                                           "DATAFINALDEPRFISCAL = :FISCAL, DATAFINALDEPRSOCIETARIA = :SOCIETARIA "
                                           "where CODIGOBEM = :CODIGOBEM");
-    // Every asset of the company in one pass over each table, one asset's rows in memory at a time.
-    TLeitorDadosBens leitor(context, codigoEmpresa);
+    // Every asset of the company in one pass over each table, one asset's rows in memory at a time;
+    // the books' rows come summed, as the check of their completion needs them.
+    TLeitorDadosBens leitor(context, codigoEmpresa, true);
     const Date vazio;
     while (auto dados = leitor.Proximo()) {
         // The last monthly charge of the fiscal and the corporate book.
