@@ -40,9 +40,10 @@ std::string Tipo(const kestro::db::SQLDataSet& c) {
 } // namespace
 
 void CopiarParaPiso(kestro::db::Database& db, const std::string& tabela, const std::string& where,
-                    const kestro::db::NamedParams& params, const std::string& indice) {
+                    const kestro::db::NamedParams& params, const std::string& indice, std::string copia) {
     kestro::db::ValidarIdentificador(tabela);
-    const std::string piso = "PISO_" + tabela;
+    const std::string piso = copia.empty() ? "PISO_" + tabela : std::move(copia);
+    kestro::db::ValidarIdentificador(piso);
     if (db.PegarTemRegistro("RDB$RELATIONS", "RDB$RELATION_NAME", "RDB$RELATION_NAME = :T", {{"T", piso}}))
         db.ExecutarDDL("drop table " + piso);
     auto colunas = db.ExecutarSQL("select RF.RDB$FIELD_NAME, F.RDB$FIELD_TYPE, F.RDB$FIELD_SCALE, F.RDB$FIELD_PRECISION, "

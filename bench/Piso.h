@@ -8,10 +8,12 @@
 
 namespace ovex::bench {
 
-// Creates PISO_<tabela> with the columns of `tabela` (no keys, an index on `indice` when given)
-// and copies into it the rows of `tabela` that match `where`. An older copy is dropped first.
+// Creates `copia` (PISO_<tabela> when empty) with the columns of `tabela` (no keys, an index on
+// `indice` when given) and copies into it the rows of `tabela` that match `where`. An older copy is
+// dropped first.
 void CopiarParaPiso(kestro::db::Database& db, const std::string& tabela, const std::string& where,
-                    const kestro::db::NamedParams& params = {}, const std::string& indice = "");
+                    const kestro::db::NamedParams& params = {}, const std::string& indice = "",
+                    std::string copia = "");
 
 // The engine going over a query's rows by itself (a FOR SELECT of an EXECUTE BLOCK), every column
 // taken; the rows read.

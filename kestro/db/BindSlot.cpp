@@ -125,8 +125,12 @@ void BindSlot::Assign(const Value& value, const std::string& name) {
             I = value.AsInteger() * std::int64_t(escala);
             return;
         }
-        const double x = RoundValor(NumberOf(value, name, "número"), Scale) * escala;
+        const double numero = NumberOf(value, name, "número");
+        // A value already at the column's places (what a program writes) needs no decimal rounding:
+        // far from a tie, the nearest integer is what rounding its decimal text would give.
+        double x = numero * escala;
         if (!std::isfinite(x) || std::fabs(x) > 9.2e18) CannotBind(value, name, "número");
+        if (std::fabs(x - std::nearbyint(x)) > 0.25) x = RoundValor(numero, Scale) * escala;
         I = std::llround(x);
         return;
     }
