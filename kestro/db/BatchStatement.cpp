@@ -19,9 +19,9 @@ namespace kestro::db {
 namespace {
 
 // What one block may carry. The engine refuses a request of more than 255 table references and a
-// message past 64 KB; a statement with subqueries takes more references, and a block refused for
-// its size is halved (see Localizar).
-constexpr std::size_t MaxLinhas = 250;
+// message past 64 KB (a statement with subqueries takes more references, and a block refused for
+// its size is halved, see Localizar); past a few dozen rows a larger block is slower per row.
+constexpr std::size_t MaxLinhas = 64;
 constexpr std::size_t MaxParametros = 8000;
 constexpr std::size_t MaxBytes = 60000;
 

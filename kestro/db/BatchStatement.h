@@ -1,7 +1,7 @@
 #pragma once
 // One statement without results (an insert, an update, a delete) run for many rows, the rows
 // handed to the engine many at a time: each flush sends them in blocks (EXECUTE BLOCK) of up to
-// 250 rows, one round trip each, so a writer of thousands of rows pays the engine's price per row
+// 64 rows, one round trip each, so a writer of thousands of rows pays the engine's price per row
 // and little else. Values as in Statement: set by name or position, then AddRow.
 // Must not outlive its Database.
 #include "kestro/core/Value.h"
@@ -37,7 +37,7 @@ public:
 
     // A statement to run once just before the next flush's rows, as part of the same all-or-nothing
     // write (the delete of the rows they replace): with rows that fit in one block, it goes in that
-    // block, and the whole write is one statement.
+    // block, and the whole write is one statement; more go under a savepoint.
     void Before(const std::string& sql, const NamedParams& params = {});
 
     // Writes the rows held, all or none (in transaction 1 when it is open, else in a transaction of

@@ -51,7 +51,7 @@ void RecusarPeriodoContabilizado(kestro::app::Context& context, const DadosBem& 
 }
 
 // The rows from `data` on are replaced in one write: the delete and the new rows go to the engine
-// together, in one statement for up to 250 rows (and under a savepoint beyond), so a failure
+// together, in one statement for a few dozen rows (and under a savepoint beyond), so a failure
 // leaves the asset's rows as they were.
 void Gravar(kestro::db::Database& db, const DadosBem& dados, const std::vector<LinhaEncargo>& linhas, Date data) {
     std::map<Posicao, const Alocacao*> lugar; // cost centre and location as the allocation holds them
