@@ -206,6 +206,8 @@ void BM_ApuracaoMesEmpresa(benchmark::State& state) {
     db.ExecutarSQLDireto("delete from PATRIMONIOENCCCUSTO");
     db.ExecutarSQLDireto("delete from PERIODOAPURADOPAT");
     db.Commit(1);
+    const std::vector<std::string> tabelas{"PATRIMONIOENCCTB", "PATRIMONIOENCCCUSTO", "PERIODOAPURADOPAT"};
+    ovex::bench::Varrer(db, tabelas);
     const ovex::bench::TPisoPorChave piso = PisoMes();
     const kestro::db::NamedParams params{{"E", 1}, {"I", Inicio}, {"F", Fim}};
     ovex::bench::TMedida m;
@@ -214,10 +216,12 @@ void BM_ApuracaoMesEmpresa(benchmark::State& state) {
         const double t = m.Medir([&] { ApurarMarco(e); }, [] {});
         if (Linhas(db) != linhas) state.SkipWithError("outra contagem de linhas");
         db.RollBack(1);
+        ovex::bench::Varrer(db, tabelas);
         db.StartTransaction(1);
         m.Piso += Segundos([&] { ovex::bench::ExecutarPiso(db, piso, params); }, &m.PisoCpu);
         if (Linhas(db) != linhas) state.SkipWithError("o piso escreveu outras linhas");
         db.RollBack(1);
+        ovex::bench::Varrer(db, tabelas);
         state.SetIterationTime(t);
     }
     m.Relatar(state);

@@ -187,6 +187,8 @@ void Medir(benchmark::State& state, bool porItem) {
     db.StartTransaction(1);
     pack::TOvexFactoryContabilizacao::NovoServicoContabilizacao(e.Ctx())->LimparContabilizacao(Empresa2, 1, Inicio, Fim);
     db.Commit(1);
+    const std::vector<std::string> tabelas{"LCTOCTB", "LCTOGER", "PATTABELACTBLCTOCTB"};
+    Varrer(db, tabelas);
     const TPisoPorChave piso = PisoContabilizacao(sufixo);
     const kestro::db::NamedParams params{{"E", Empresa2}, {"B", 1}, {"I", Inicio}, {"F", Fim}};
     TMedida m;
@@ -196,11 +198,13 @@ void Medir(benchmark::State& state, bool porItem) {
         int gravadas = 0;
         const double t = m.Medir([&] { gravadas = Contabilizar(e.Ctx(), porItem); }, [] {});
         db.RollBack(1);
+        Varrer(db, tabelas);
         if (gravadas != entradas) state.SkipWithError("outra contagem de lançamentos");
         db.StartTransaction(1);
         m.Piso += Segundos([&] { ExecutarPiso(db, piso, params); }, &m.PisoCpu);
         ligacoes = db.PegarValorCampo("PATTABELACTBLCTOCTB", "count(*)", "CODIGOEMPRESA = :E", empresa).AsInteger();
         db.RollBack(1);
+        Varrer(db, tabelas);
         state.SetIterationTime(t);
     }
     m.Relatar(state);

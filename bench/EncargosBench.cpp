@@ -76,6 +76,7 @@ TEmpresaGrande& ComEncargos() {
         const double s = Segundos([&] { RegerarTodos(e); });
         CopiarParaPiso(e.Db(), "PATENCCONTACONTABIL", "CODIGOEMPRESA = :E", {{"E", EmpresaGrande}},
                        "CODIGOBEM, DATAFINAL");
+        Varrer(e.Db(), {"PATENCCONTACONTABIL"});
         std::fprintf(stderr, "encargos gerados: %lld linhas em %.2f s\n", e.Encargos(), s);
         feito = true;
     }
@@ -87,18 +88,25 @@ void BM_RegerarEncargosUmBem(benchmark::State& state) {
     const std::int64_t bem = e.Bens() / 2 + 1;
     const TPisoPorChave piso = PisoRegeracao("select CODIGOBEM from PATBEM where CODIGOBEM = :UM");
     TMedida m;
-    for (auto _ : state)
-        state.SetIterationTime(m.Medir(
+    for (auto _ : state) {
+        const double t = m.Medir(
             [&] {
                 e.Db().StartTransaction(1);
                 TOvexServicos::RegerarEncargos(e.Ctx(), bem, Date());
                 e.Db().Commit(1);
             },
+            [] {});
+        Varrer(e.Db(), {"PATENCCONTACONTABIL"});
+        m.Piso += Segundos(
             [&] {
                 e.Db().StartTransaction(1);
                 ExecutarPiso(e.Db(), piso, {{"UM", static_cast<long long>(bem)}, {"D", Date()}});
                 e.Db().Commit(1);
-            }));
+            },
+            &m.PisoCpu);
+        Varrer(e.Db(), {"PATENCCONTACONTABIL"});
+        state.SetIterationTime(t);
+    }
     m.Relatar(state);
     state.counters["linhas"] = double(e.Db()
                                           .PegarValorCampo("PATENCCONTACONTABIL", "count(*)", "CODIGOBEM = :B",
@@ -113,13 +121,18 @@ void BM_RegerarEncargosEmpresa(benchmark::State& state) {
     const long long antes = e.Encargos();
     TMedida m;
     for (auto _ : state) {
-        state.SetIterationTime(m.Medir([&] { RegerarTodos(e); },
-                                       [&] {
-                                           e.Db().StartTransaction(1);
-                                           ExecutarPiso(e.Db(), piso, {{"E", EmpresaGrande}, {"D", Date()}});
-                                           e.Db().Commit(1);
-                                       }));
+        const double t = m.Medir([&] { RegerarTodos(e); }, [] {});
+        Varrer(e.Db(), {"PATENCCONTACONTABIL"});
+        m.Piso += Segundos(
+            [&] {
+                e.Db().StartTransaction(1);
+                ExecutarPiso(e.Db(), piso, {{"E", EmpresaGrande}, {"D", Date()}});
+                e.Db().Commit(1);
+            },
+            &m.PisoCpu);
+        Varrer(e.Db(), {"PATENCCONTACONTABIL"});
         if (e.Encargos() != antes) state.SkipWithError("o piso ou a regeração mudou as linhas");
+        state.SetIterationTime(t);
     }
     m.Relatar(state);
     state.counters["bens"] = e.Bens();
@@ -147,6 +160,7 @@ void BM_AtualizarTotalmenteDepreciados(benchmark::State& state) {
                                           {{"E", EmpresaGrande}})
                          .AsInteger();
         e.Db().RollBack(1);
+        Varrer(e.Db(), {"PATBEM"});
     }
     m.Relatar(state);
     state.counters["bens"] = e.Bens();

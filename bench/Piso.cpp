@@ -59,6 +59,13 @@ void CopiarParaPiso(kestro::db::Database& db, const std::string& tabela, const s
     db.ExecutarSQLDireto(fmt::format("insert into {} select * from {} where {}", piso, tabela, where), params);
 }
 
+void Varrer(kestro::db::Database& db, const std::vector<std::string>& tabelas) {
+    for (const auto& t : tabelas) {
+        kestro::db::ValidarIdentificador(t);
+        db.ExecutarSQL("select count(*) from " + t);
+    }
+}
+
 namespace {
 
 const char* TipoVariavel(kestro::ValueType tipo) {

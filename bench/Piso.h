@@ -15,6 +15,11 @@ void CopiarParaPiso(kestro::db::Database& db, const std::string& tabela, const s
                     const kestro::db::NamedParams& params = {}, const std::string& indice = "",
                     std::string copia = "");
 
+// Reads every row of the tables, so that the old versions a run left behind (rows it deleted)
+// are collected now, outside the timed runs, and neither the run nor its floor pays for the
+// other's.
+void Varrer(kestro::db::Database& db, const std::vector<std::string>& tabelas);
+
 // The engine going over a query's rows by itself (a FOR SELECT of an EXECUTE BLOCK), every column
 // taken; the rows read.
 long long LeituraDoMotor(kestro::db::Database& db, const std::string& select, const kestro::db::NamedParams& params = {});
