@@ -1,7 +1,7 @@
 // The legacy monthly charge calculation of a large company beside its floor: the engine doing the
 // month by itself (an EXECUTE BLOCK going over the rows the calculation reads, pass by pass, and
-// writing the same charge rows into the same tables again from a copy of what the calculation
-// wrote). The company has OVEX_BENCH_ITENS legacy items (10,000 for a plain run), one in two split
+// inserting the same charge rows into the same tables again in its own loop, row by row, from a
+// copy of what the calculation wrote). The company has OVEX_BENCH_ITENS legacy items (10,000 for a plain run), one in two split
 // over two cost centres; March 2024 is calculated. Every run is rolled back, so the runs are alike.
 #include "Medida.h"
 #include "Piso.h"
@@ -180,10 +180,12 @@ ovex::bench::TPisoPorChave PisoMes() {
         },
         {
             "delete from PERIODOAPURADOPAT where CODIGOEMPRESA = :E and DATAINICIAL between :I and :F",
-            "insert into PATRIMONIOENCCTB select * from PISO_PATRIMONIOENCCTB",
-            "insert into PATRIMONIOENCCCUSTO select * from PISO_PATRIMONIOENCCCUSTO",
             "update or insert into PERIODOAPURADOPAT (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, CODIGOUSUARIO, "
             "DATAHORAUSUARIO) values (:E, :I, :F, 1, current_timestamp) matching (CODIGOEMPRESA, DATAINICIAL)",
+        },
+        {
+            {"PATRIMONIOENCCTB", "", "", "select * from PISO_PATRIMONIOENCCTB"},
+            {"PATRIMONIOENCCCUSTO", "", "", "select * from PISO_PATRIMONIOENCCCUSTO"},
         },
     };
 }

@@ -1,8 +1,9 @@
 // The monthly posting on a company of its own in the large database (company 2): every asset
 // with one allocation and a fiscal and a corporate charge in March 2024, posted per item and per
 // account. Each posting is timed beside its floor: the engine doing the same by itself (an
-// EXECUTE BLOCK clearing the month, going over the rows the posting reads, and writing the same
-// entries, shares and links again from a copy of what the posting wrote). Every run is rolled
+// EXECUTE BLOCK clearing the month, going over the rows the posting reads, and inserting the same
+// entries, shares and links again in its own loop, row by row, from a copy of what the posting
+// wrote). Every run is rolled
 // back, so the runs are alike. The size comes from OVEX_BENCH_BENS like the rest of the company.
 #include "EmpresaGrande.h"
 #include "Medida.h"
@@ -161,9 +162,11 @@ TPisoPorChave PisoContabilizacao(const std::string& sufixo) {
             "delete from LCTOCTB L where L.CODIGOEMPRESA = :E and L.CODIGOESTAB = :B and L.DATALCTOCTB between :I and "
             ":F and exists (select 1 from PATTABELACTBLCTOCTB R where R.CODIGOEMPRESA = L.CODIGOEMPRESA and "
             "R.CHAVELCTOCTB = L.CHAVELCTOCTB)",
-            "insert into LCTOCTB select * from PISO_LCTOCTB_" + sufixo,
-            "insert into LCTOGER select * from PISO_LCTOGER_" + sufixo,
-            "insert into PATTABELACTBLCTOCTB select * from PISO_PATTABELACTBLCTOCTB_" + sufixo,
+        },
+        {
+            {"LCTOCTB", "", "", "select * from PISO_LCTOCTB_" + sufixo},
+            {"LCTOGER", "", "", "select * from PISO_LCTOGER_" + sufixo},
+            {"PATTABELACTBLCTOCTB", "", "", "select * from PISO_PATTABELACTBLCTOCTB_" + sufixo},
         },
     };
     return piso;

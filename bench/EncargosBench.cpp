@@ -1,7 +1,8 @@
 // The charge engine on the large company, each run beside its floor: the engine rebuilding the
 // same assets by itself (an EXECUTE BLOCK doing the same reads and the same delete per asset and
-// writing the same rows again, taken from a copy of what the run wrote), and for the update of the
-// fully depreciated assets the engine's own read of the charge rows.
+// inserting the same rows again in its own loop, row by row, taken from a copy of what the run
+// wrote), and for the update of the fully depreciated assets the engine's own read of the charge
+// rows.
 #include "EmpresaGrande.h"
 #include "Medida.h"
 #include "Piso.h"
@@ -51,14 +52,14 @@ TPisoPorChave PisoRegeracao(const std::string& chaves) {
             "A.CODIGOEMPRESA = P.CODIGOEMPRESA and A.CODIGOESTAB = P.CODIGOESTAB where A.CODIGOBEM = :K and "
             "P.DATAFINAL >= :D",
         },
-        {
-            "delete from PATENCCONTACONTABIL where CODIGOBEM = :K and DATAFINAL >= :D",
-            "insert into PATENCCONTACONTABIL (CODIGOENCCONTACONTABIL, CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, "
-            "CODIGOCENTROCUSTO, CODIGOLOCALFISICO, DATAINICIAL, DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO, "
-            "TIPOCONFIGURACAO) select gen_id(GEN_CODIGOENCCONTACONTABIL, 1), CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, "
-            "CONTACTB, CODIGOCENTROCUSTO, CODIGOLOCALFISICO, DATAINICIAL, DATAFINAL, VALOR, TIPOENCARGO, "
-            "TIPODEPRECIACAO, TIPOCONFIGURACAO from PISO_PATENCCONTACONTABIL where CODIGOBEM = :K and DATAFINAL >= :D",
-        },
+        {"delete from PATENCCONTACONTABIL where CODIGOBEM = :K and DATAFINAL >= :D"},
+        {{"PATENCCONTACONTABIL",
+          "CODIGOENCCONTACONTABIL, CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, "
+          "CODIGOLOCALFISICO, DATAINICIAL, DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO",
+          "gen_id(GEN_CODIGOENCCONTACONTABIL, 1)",
+          "select CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, CODIGOLOCALFISICO, DATAINICIAL, "
+          "DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO from PISO_PATENCCONTACONTABIL where "
+          "CODIGOBEM = :K and DATAFINAL >= :D"}},
     };
 }
 

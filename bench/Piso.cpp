@@ -130,6 +130,14 @@ long long ExecutarPiso(kestro::db::Database& db, const TPisoPorChave& piso, cons
         corpo += fmt::format("for {} into {} do N = :N + 1;\n", piso.Leituras[l], destinos);
     }
     for (const auto& e : piso.Escritas) corpo += e + ";\n";
+    for (std::size_t i = 0; i < piso.Insercoes.size(); ++i) {
+        const TInsercao& ins = piso.Insercoes[i];
+        const std::string prefixo = fmt::format("I{}_", i);
+        const std::string destinos = Destinos(db, ins.Linhas, comChave, prefixo, declaracoes, false);
+        corpo += fmt::format("for {} into {} do insert into {}{} values ({}{});\n", ins.Linhas, destinos, ins.Tabela,
+                             ins.Colunas.empty() ? "" : " (" + ins.Colunas + ")",
+                             ins.Prefixo.empty() ? "" : ins.Prefixo + ", ", destinos);
+    }
     auto ds = db.ExecutarSQL(fmt::format("execute block {}returns (N bigint) as {}begin N = 0;\nfor {} into :K do begin\n"
                                          "{}end\nsuspend; end",
                                          Cabecalho(params), declaracoes, piso.Chaves, corpo),

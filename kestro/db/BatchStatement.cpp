@@ -20,8 +20,10 @@ namespace {
 
 // What one block may carry. The engine refuses a request of more than 255 table references and a
 // message past 64 KB (a statement with subqueries takes more references, and a block refused for
-// its size is halved, see Localizar); past a few dozen rows a larger block is slower per row.
-constexpr std::size_t MaxLinhas = 64;
+// its size is halved, see Localizar). Past a dozen or so rows a larger block costs the engine more
+// per row, not less: 16 rows cost as much per row as the engine's own loop of inserts, within a
+// tenth or two.
+constexpr std::size_t MaxLinhas = 16;
 constexpr std::size_t MaxParametros = 8000;
 constexpr std::size_t MaxBytes = 60000;
 

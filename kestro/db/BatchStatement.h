@@ -1,7 +1,7 @@
 #pragma once
 // One statement without results (an insert, an update, a delete) run for many rows, the rows
 // handed to the engine many at a time: each flush sends them in blocks (EXECUTE BLOCK) of up to
-// 64 rows, one round trip each, so a writer of thousands of rows pays the engine's price per row
+// 16 rows, one round trip each, so a writer of thousands of rows pays the engine's price per row
 // and little else. Values as in Statement: set by name or position, then AddRow.
 // Must not outlive its Database.
 #include "kestro/core/Value.h"

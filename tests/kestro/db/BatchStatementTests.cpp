@@ -37,7 +37,7 @@ void Linha(BatchStatement& lote, int i) {
 TEST_F(Lote, RowsLandAsOneByOneWithEveryTypeAndNull) {
     const int n = 300; // full blocks, then blocks of every smaller size
     BatchStatement lote(Db(), InsertItem);
-    EXPECT_GT(lote.RowsPerBlock(), 16u);
+    EXPECT_GE(lote.RowsPerBlock(), 8u);
     Db().StartTransaction(1);
     for (int i = 1; i <= n; ++i) Linha(lote, i);
     EXPECT_EQ(lote.Pending(), std::size_t(n));
