@@ -63,7 +63,8 @@ private:
         FDb.ExecutarSQLDireto("insert into CFGEMPRESAPAT (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, "
                               "USACONTROLEGRUPO, UTILIZARATEIOGERENCIAL, TIPOCONTABILIZACAO, UTILCENTROCUSTO, "
                               "INICIOUTILCENTROCUSTO) values (1, :I, :F, '0', '0', 1, '1', :I2)",
-                              {{"I", Date::FromYMD(2024, 1, 1)}, {"F", Date::FromYMD(2024, 12, 31)},
+                              // The fiscal year starts in March: the month calculated needs none before it.
+                              {{"I", Date::FromYMD(2024, 3, 1)}, {"F", Date::FromYMD(2024, 12, 31)},
                                {"I2", Date::FromYMD(2024, 1, 1)}});
         kestro::db::BatchStatement obj(FDb, "insert into PATRIMONIOOBJ (CODIGOEMPRESA, CODIGOPATRIMONIOOBJ, "
                                             "DATALCTOPAT, QUANTIDADE, VALORPATRIMONIO, DESCRPATRIMONIO) values (1, :C, "

@@ -6,7 +6,7 @@
 // wrote). Every run is rolled
 // back, so the runs are alike. The size comes from OVEX_BENCH_BENS like the rest of the company.
 #include "EmpresaGrande.h"
-#include "Medida.h"
+#include "Medicao.h"
 #include "Piso.h"
 
 #include "pack/contabilizacao/RepositorioContabilizacao.h"

@@ -1,6 +1,7 @@
 #include "kestro-qt/EditorCampo.h"
 
 #include "kestro-qt/Digitacao.h"
+#include "kestro-qt/EditorHistorico.h"
 #include "kestro-qt/QtTexto.h"
 #include "kestro-qt/QtUserInterface.h"
 #include "kestro/app/Context.h"
@@ -187,6 +188,15 @@ void EditorCampo::Montar(QtUserInterface& ui) {
         break;
     }
     default: break;
+    }
+    if (const TnEditorHistorico* historico = FForm.EditorHistorico(FCampo)) {
+        const int size = control.Size;
+        addButton([this, edit, historico, size, &ui] {
+            DialogoHistorico dialogo(*historico, edit->text(), size, this);
+            if (ui.Executar(dialogo) != QDialog::Accepted) return; // cancelled: the field stays as it was
+            edit->setText(dialogo.Texto());
+            Terminou();
+        });
     }
 }
 

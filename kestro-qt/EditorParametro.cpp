@@ -7,6 +7,8 @@
 #include "kestro/app/Context.h"
 #include "kestro/data/DataDictionary.h"
 #include "kestro/data/LookupSelecao.h"
+#include "kestro/core/Text.h"
+#include "kestro/process/Existencia.h"
 #include "kestro/process/ParamItem.h"
 
 #include <QCalendarWidget>
@@ -41,8 +43,10 @@ private:
     std::function<void()> FHandler;
 };
 
-bool UsaLinha(TnParamKind kind, bool multiple) {
-    switch (kind) {
+bool UsaLinha(const TnpqParamItem& item) {
+    if (item.EhLista()) return false;
+    const bool multiple = item.Def().Multiple;
+    switch (item.Kind()) {
     case TnParamKind::Estab: return true; // a branch is typed or picked among the company's
     case TnParamKind::Empresa: return multiple;
     case TnParamKind::Combo:
@@ -64,7 +68,7 @@ EditorParametro::EditorParametro(TnpqParamItem& item, QtUserInterface& ui, QWidg
     FControle->setObjectName(ToQ(item.Alias()));
     // Codes, dates and numbers get an editor of their size, not the panel's whole width.
     const TnParamKind kind = item.Kind();
-    const bool curto = !item.Def().Multiple &&
+    const bool curto = !item.Def().Multiple && !item.EhLista() &&
                        (kind == TnParamKind::Empresa || kind == TnParamKind::Estab || kind == TnParamKind::Inteiro ||
                         kind == TnParamKind::Float || kind == TnParamKind::Data || kind == TnParamKind::MesAno);
     if (curto) {
@@ -74,6 +78,9 @@ EditorParametro::EditorParametro(TnpqParamItem& item, QtUserInterface& ui, QWidg
         else static_cast<QHBoxLayout*>(QWidget::layout())->addStretch();
     }
     if (!item.Def().Hint.empty()) FControle->setToolTip(ToQ(item.Def().Hint));
+    // A new control holds nothing typed: an unticked box is its empty state, not the person's "Não",
+    // so the item's value (a default "Sim") shows.
+    FMostrado = TextoAtual();
     Mostrar();
 }
 
@@ -92,11 +99,14 @@ void EditorParametro::AdicionarBotao(const QString& text, std::function<void()> 
     connect(button, &QToolButton::clicked, this, [onClick = std::move(onClick)] { onClick(); });
 }
 
-void EditorParametro::AdicionarLookup(QLineEdit* edit) {
+void EditorParametro::AdicionarLookup(std::function<void(const std::string&)> put) {
     const TnParamDef& def = FItem.Def();
     std::string classe = def.LookupClass;
-    // A branch is the company's branch whatever the item names it.
-    const std::string dicionario = def.Dictionary.empty() && def.Kind == TnParamKind::Estab ? "CODIGOESTAB" : def.Dictionary;
+    // A company or a branch is picked in its lookup whatever entry the item names, if any.
+    const std::string dicionario = !def.Dictionary.empty()               ? def.Dictionary
+                                   : def.Kind == TnParamKind::Estab   ? "CODIGOESTAB"
+                                   : def.Kind == TnParamKind::Empresa ? "CODIGOEMPRESA"
+                                                                      : std::string();
     std::string coluna = dicionario;
     if (app::Context* context = FUI.Context()) {
         const TnDictionaryEntry* entry =
@@ -108,15 +118,19 @@ void EditorParametro::AdicionarLookup(QLineEdit* edit) {
     }
     if (classe.empty()) return;
     if (coluna.empty()) coluna = def.Alias.size() > 1 ? def.Alias.substr(1) : def.Alias;
-    AdicionarBotao(QStringLiteral("…"), [this, edit, classe, coluna] {
+    AdicionarBotao(QStringLiteral("…"), [this, put = std::move(put), classe, coluna] {
         app::Context* context = FUI.Context();
         if (!context) return;
         try {
-            const std::optional<std::vector<Value>> picked = SelecionarLookup(
-                *context, {.Classe = classe, .Filtro = FItem.Def().LookupFilter, .Varios = FItem.Def().Multiple,
-                           .Coluna = coluna});
+            const std::optional<std::vector<Value>> picked =
+                SelecionarLookup(*context, {.Classe = classe,
+                                            .Filtro = FiltroLookupParametro(*context, FItem),
+                                            .Varios = FItem.Def().Multiple,
+                                            .Coluna = coluna,
+                                            .Empresa = EmpresaLookupParametro(*context, FItem),
+                                            .Igual = FItem.RestricoesLookup()});
             if (!picked) return; // cancelled: the item stays as it was
-            edit->setText(ToQ(FItem.Def().Multiple ? TextoIntervalo(*picked) : picked->front().AsString()));
+            put(FItem.Def().Multiple ? TextoIntervalo(*picked) : picked->front().AsString());
             Terminou();
         } catch (const kestro::Exception& e) {
             FUI.nMessageDlg(e.Message(), ui::TipoDlg::Erro, {ui::Botao::OK});
@@ -146,7 +160,11 @@ void EditorParametro::MostrarDescricao() {
         codigo.empty() || !context
             ? std::string()
             : DescricaoLookup(*context,
-                              {.Classe = FLookupClasse, .Filtro = FItem.Def().LookupFilter, .Coluna = FLookupColuna},
+                              {.Classe = FLookupClasse,
+                               .Filtro = FiltroLookupParametro(*context, FItem),
+                               .Coluna = FLookupColuna,
+                               .Empresa = EmpresaLookupParametro(*context, FItem),
+                               .Igual = FItem.RestricoesLookup()},
                               Value(codigo));
     FDescricao->setText(ToQ(descricao));
     FDescricao->setToolTip(ToQ(descricao));
@@ -156,7 +174,10 @@ QString EditorParametro::Descricao() const { return FDescricao ? FDescricao->tex
 
 void EditorParametro::Montar() {
     const TnParamDef& def = FItem.Def();
-    if (UsaLinha(def.Kind, def.Multiple)) {
+    const auto naLinha = [](QLineEdit* edit) {
+        return [edit](const std::string& text) { edit->setText(ToQ(text)); };
+    };
+    if (UsaLinha(FItem)) {
         QLineEdit* edit = CriarLinha();
         FControle = edit;
         if (def.Multiple) edit->setPlaceholderText(ToQ("ex.: 1-5;8"));
@@ -168,7 +189,7 @@ void EditorParametro::Montar() {
             edit->setValidator(new QRegularExpressionValidator(
                 QRegularExpression(def.Multiple ? "[\\d\\s;,-]*" : "-?\\d*"), edit));
             if (!def.Multiple) SelecionarTudoAoEntrar(*edit);
-            AdicionarLookup(edit);
+            AdicionarLookup(naLinha(edit));
             break;
         case TnParamKind::Float:
             edit->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[\\d.]*,?\\d*"), edit));
@@ -222,6 +243,16 @@ void EditorParametro::Montar() {
         }
         return;
     }
+    if (FItem.EhLista()) {
+        auto* combo = new QComboBox(this);
+        combo->addItem(QString(), QString()); // not filled
+        for (const TnParamOpcao& o : FItem.Opcoes()) combo->addItem(ToQ(o.Caption), ToQ(o.Code));
+        layout()->addWidget(combo);
+        connect(combo, &QComboBox::activated, this, [this] { Terminou(); });
+        SemRodaSemFoco(*combo);
+        FControle = combo;
+        return;
+    }
     switch (def.Kind) {
     case TnParamKind::Empresa:
     case TnParamKind::Estab: {
@@ -232,16 +263,7 @@ void EditorParametro::Montar() {
         connect(spin, &QSpinBox::editingFinished, this, [this] { Terminou(); });
         SemRodaSemFoco(*spin);
         FControle = spin;
-        break;
-    }
-    case TnParamKind::Combo: {
-        auto* combo = new QComboBox(this);
-        combo->addItem(QString(), QString()); // not filled
-        for (const TnParamOpcao& o : FItem.Opcoes()) combo->addItem(ToQ(o.Caption), ToQ(o.Code));
-        layout()->addWidget(combo);
-        connect(combo, &QComboBox::activated, this, [this] { Terminou(); });
-        SemRodaSemFoco(*combo);
-        FControle = combo;
+        AdicionarLookup([spin](const std::string& text) { spin->setValue(int(StrToIntDef(text, 0))); });
         break;
     }
     case TnParamKind::CheckList: {

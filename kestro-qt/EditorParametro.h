@@ -44,9 +44,10 @@ private:
     void Montar();
     QLineEdit* CriarLinha();
     void AdicionarBotao(const QString& text, std::function<void()> onClick);
-    // An item bound to a lookup (its own class or its dictionary's) gets a button that picks its
-    // value(s) there, restricted by the item's LookupFilter.
-    void AdicionarLookup(QLineEdit* edit);
+    // An item bound to a lookup (its own class or its dictionary's; a company or a branch by its
+    // kind) gets a button that picks its value(s) there, restricted by the panel's company where the
+    // code is unique within a company and by the item's LookupFilter; put shows the pick.
+    void AdicionarLookup(std::function<void(const std::string&)> put);
     void Terminou();
     void MostrarDescricao();
     std::string TextoAtual() const;

@@ -101,7 +101,7 @@ bool CriarPrimeiroUsuario(app::Context& context, program::ControleSenha& senhas,
             const std::string name = FromQ(nome->text().trimmed());
             program::ResultadoUsuario r = senhas.CriarOuAlterarUsuario(name, typed);
             Apagar({senha, confirma});
-            context.GetGlobals().SetUsuario(r.Codigo, name);
+            context.GetGlobals().SetUsuarioAutenticado(r.Codigo, name);
             return {};
         } catch (const kestro::Exception& e) {
             Apagar({senha, confirma});
@@ -130,7 +130,7 @@ bool Entrar(app::Context& context, QtUserInterface& ui, const std::string& titul
             senha->setFocus();
             return std::string(program::ControleSenha::MensagemInvalido);
         }
-        context.GetGlobals().SetUsuario(user->Codigo, user->Nome);
+        context.GetGlobals().SetUsuarioAutenticado(user->Codigo, user->Nome);
         return {};
     };
     return ui.Executar(dialog) == QDialog::Accepted;

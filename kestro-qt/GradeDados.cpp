@@ -80,6 +80,23 @@ GradeDados::GradeDados(TnClientDataSet& dataSet, const TnGerenteDBGrid* gerente,
         FPosicionando = false;
     });
     ajustar();
+    if (gerente && gerente->TemOnLinhaTitulo()) {
+        // A title row's text runs across the row, wherever sorting or filtering puts it.
+        const auto titulos = [this] {
+            clearSpans();
+            if (FModelo->columnCount() < 2) return;
+            for (int r = 0; r < FProxy->rowCount(); ++r) {
+                const int source = LinhaDados(r);
+                if (source >= 0 && !FModelo->TituloLinha(source).empty() && FModelo->ColunasTextoTitulo() > 1)
+                    setSpan(r, 0, 1, FModelo->ColunasTextoTitulo());
+            }
+        };
+        connect(FProxy, &QAbstractItemModel::modelReset, this, titulos);
+        connect(FProxy, &QAbstractItemModel::layoutChanged, this, titulos);
+        connect(FProxy, &QAbstractItemModel::rowsInserted, this, titulos);
+        connect(FProxy, &QAbstractItemModel::rowsRemoved, this, titulos);
+        titulos();
+    }
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         if (FPosicionando || !AoMudarLinha) return;
         const QModelIndex source = FProxy->mapToSource(current);
@@ -127,7 +144,7 @@ void GradeDados::SetFiltroLinha(std::function<bool(int)> filtro) {
 void GradeDados::AplicarFiltros() { static_cast<FiltroDataSet*>(FProxy)->Aplicar(); }
 
 bool GradeDados::AbrirCadastro() {
-    if (!FGerente || !FContext || FGerente->AbrirCadastro().Vazio()) return false;
+    if (!FGerente || !FContext || !FGerente->TemAbrirCadastro()) return false;
     try {
         return FGerente->AbrirLinhaAtual(*FContext);
     } catch (const kestro::Exception& e) {
@@ -138,7 +155,8 @@ bool GradeDados::AbrirCadastro() {
 
 void GradeDados::Abrir() {
     const int row = LinhaDadosAtual();
-    if (row < 0) return;
+    // A title or total row is no row of anything: nothing opens from it.
+    if (row < 0 || !FModelo->TituloLinha(row).empty()) return;
     if (AoAbrir) {
         AoAbrir(row);
         return;
@@ -147,6 +165,20 @@ void GradeDados::Abrir() {
     if (FDataSet.Active() && FDataSet.State() == TnDataSetState::Browse && FDataSet.RecNo() != row + 1)
         FDataSet.SetRecNo(row + 1);
     AbrirCadastro();
+}
+
+bool GradeDados::event(QEvent* event) {
+    // Ctrl+Enter in a grid that opens its rows' register opens this grid's row, before a shortcut
+    // of the window (a consultation's "Abrir Cadastro" of its first grid) takes it.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & Qt::ControlModifier) && (AoAbrir || (FGerente && FGerente->TemAbrirCadastro()))) {
+            event->accept();
+            return true;
+        }
+    }
+    return QTableView::event(event);
 }
 
 void GradeDados::keyPressEvent(QKeyEvent* event) {

@@ -10,6 +10,7 @@
 #include "kestro-qt/QtUserInterface.h"
 #include "kestro/app/ClassRegistry.h"
 #include "kestro/app/Context.h"
+#include "kestro/app/DireitosUsuario.h"
 #include "kestro/app/InstanceTracker.h"
 #include "kestro/app/MenuModel.h"
 #include "kestro/app/Textos.h"
@@ -318,8 +319,10 @@ void JanelaPrincipal::AtualizarEstados() {
         MontarMenu(); // the actions drawn may be gone
         return;
     }
+    // Rights may have changed since the last time (the rights screen, another workstation).
+    app::DireitosUsuario(FContext).Invalidar();
     for (auto& [qa, action] : FAcoes)
-        qa->setEnabled(action->Enabled);
+        qa->setEnabled(FMenu.Permitida(*action));
     const app::MenuNode& root = FMenu.Menu();
     for (const MenuDesenhado& drawn : FMenus) {
         const app::MenuNode* node = &root;

@@ -2,9 +2,10 @@
 
 #include "kestro-qt/ArvoreMensagens.h"
 #include "kestro-qt/BarraProgresso.h"
-#include "kestro-qt/PaginaGrades.h"
+#include "kestro-qt/PaginaConsulta.h"
 #include "kestro-qt/GradeDados.h"
 #include "kestro-qt/ModeloDataSet.h"
+#include "kestro-qt/VisualizacaoRelatorio.h"
 #include "kestro-qt/PainelParametros.h"
 #include "kestro-qt/QtTexto.h"
 #include "kestro-qt/QtUserInterface.h"
@@ -13,11 +14,16 @@
 #include "kestro/core/Text.h"
 #include "kestro/process/DMPowerParamConsulta.h"
 #include "kestro/process/DMPowerParamGrid.h"
+#include "kestro/process/DMPowerParamTab.h"
+#include "kestro/ui/FormModel.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QDialog>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -56,11 +62,60 @@ PaginaResultado CriarPaginaResultado(TnClientDataSet& dataSet, const TnGerenteDB
     return {pagina, grade, totais};
 }
 
+// The summary grids of a result tab (of the rows typed there) sit below its grid, at the right, as
+// wide as their columns.
+void AdicionarResumos(TnDMPowerParam& process, const ui::FormControl& page, QWidget& pagina, QtUserInterface& ui) {
+    auto* layout = dynamic_cast<QVBoxLayout*>(pagina.layout());
+    auto* tabs = dynamic_cast<TnDMPowerParamTab*>(&process);
+    const TnTab* tab = tabs ? tabs->Tab(page.FName) : nullptr;
+    if (!layout || !tab) return;
+    for (const TnResumoTab& c : tab->Resumos) {
+        auto* resumo = new GradeDados(*c.DataSet, c.Gerente, ui, &process.GetContext(), &pagina);
+        resumo->setObjectName(ToQ(c.Nome));
+        resumo->setSortingEnabled(false);
+        resumo->setSelectionBehavior(QAbstractItemView::SelectRows);
+        resumo->verticalHeader()->hide();
+        resumo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        resumo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QFont negrito = resumo->font();
+        negrito.setBold(true);
+        resumo->setFont(negrito);
+        if (!c.Caption.empty()) resumo->setToolTip(ToQ(c.Caption));
+        const auto ajustar = [resumo] {
+            resumo->resizeColumnsToContents();
+            resumo->setFixedSize(resumo->horizontalHeader()->length() + 2 * resumo->frameWidth() + 10,
+                                 resumo->horizontalHeader()->sizeHint().height() +
+                                     resumo->verticalHeader()->defaultSectionSize() + 2 * resumo->frameWidth() + 6);
+        };
+        ajustar();
+        QObject::connect(&resumo->Modelo(), &QAbstractItemModel::modelReset, resumo, ajustar);
+        auto* linha = new QHBoxLayout;
+        linha->addStretch();
+        linha->addWidget(resumo);
+        layout->addLayout(linha);
+    }
+}
+
 } // namespace
 
 JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWidget* parent)
     : JanelaModulo(process, ui, parent), FProcesso(process), FGrid(dynamic_cast<TnDMPowerParamGrid*>(&process)) {
     ui::FormModel& form = process.CriarForm();
+    // A process left with nothing to show (a consultation a movement emptied) closes its window,
+    // once the work that said so is over.
+    form.SetOnFechar([this] {
+        QTimer::singleShot(0, this, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(window())) {
+                dialog->reject();
+                return;
+            }
+            for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+                if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+                    sub->close();
+                    return;
+                }
+        });
+    });
     setWindowTitle(ToQ(form.Caption()));
     setObjectName(ToQ(process.ClassName()));
 
@@ -89,9 +144,15 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
             if (!a->Hint.empty()) button->setToolTip(ToQ(a->Hint));
             if (!a->ShortCut.empty()) {
                 // The shortcut works wherever the focus is in the window, grid included.
-                auto* shortcut = new QShortcut(QKeySequence(TextoAtalho(a->ShortCut)), this);
-                shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-                connect(shortcut, &QShortcut::activated, this, [this, action] { ExecutarAcao(action); });
+                // "Enter" is the keypad's key to Qt; the main keyboard's Return does the same here.
+                QStringList sequencias{TextoAtalho(a->ShortCut)};
+                if (sequencias.front().contains(QStringLiteral("Enter")))
+                    sequencias << QString(sequencias.front()).replace(QStringLiteral("Enter"), QStringLiteral("Return"));
+                for (const QString& sequencia : sequencias) {
+                    auto* shortcut = new QShortcut(QKeySequence(sequencia), this);
+                    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+                    connect(shortcut, &QShortcut::activated, this, [this, action] { ExecutarAcao(action); });
+                }
                 button->setToolTip(button->toolTip() + (button->toolTip().isEmpty() ? "" : " ") + "(" +
                                    TextoAtalho(a->ShortCut) + ")");
             }
@@ -100,6 +161,30 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
         buttons->addWidget(button);
         FBotoes[action] = button;
         if (SameText(action, "actExecutar")) button->setDefault(true);
+    }
+
+    // A process that prints offers its preview beside the run button.
+    if (const std::vector<TnRelatorioInfo> relatorios = process.PegarRelatorios(); !relatorios.empty()) {
+        if (relatorios.size() > 1) {
+            FRelatorios = new QComboBox(this);
+            FRelatorios->setObjectName(QStringLiteral("cbRelatorio"));
+            for (const TnRelatorioInfo& r : relatorios) FRelatorios->addItem(ToQ(r.Caption), ToQ(r.Nome));
+            // Opened from a report's own menu entry: that layout comes chosen.
+            if (const app::TnAction* acao = process.GetAction())
+                for (int i = 0; i < FRelatorios->count(); ++i)
+                    if (SameText(acao->Name, "act" + FromQ(FRelatorios->itemData(i).toString())))
+                        FRelatorios->setCurrentIndex(i);
+            buttons->addWidget(FRelatorios);
+        }
+        FVisualizar = new QPushButton(QStringLiteral("Visualizar Impressão"), this);
+        FVisualizar->setObjectName(QStringLiteral("btnVisualizarRelatorio"));
+        FVisualizar->setToolTip(QStringLiteral("Executa com os parâmetros informados e mostra o relatório, que pode "
+                                               "ser impresso ou salvo em PDF (Ctrl+P)"));
+        auto* atalho = new QShortcut(QKeySequence::Print, this);
+        atalho->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(atalho, &QShortcut::activated, this, [this] { VisualizarRelatorio(); });
+        connect(FVisualizar, &QPushButton::clicked, this, [this] { VisualizarRelatorio(); });
+        buttons->addWidget(FVisualizar);
     }
 
     FProgresso = new BarraProgresso(this);
@@ -129,18 +214,19 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
         FAbas->addTab(page, ToQ("Resultado"));
         AtualizarTotais();
     }
-    // Tabs of the tab variant: a grid where the page's grid is bound to the result data set.
-    auto* consulta = dynamic_cast<TnDMPowerParamConsulta*>(&process);
-    for (const ui::FormControl* page : form.Pages()) {
-        bool drawn = false;
-        if (TnAbaConsulta* aba = consulta ? consulta->Aba(page->FName) : nullptr) {
-            // A consultation's tab: its grid as its manager says, its totals below it.
-            const PaginaResultado r = CriarPaginaResultado(aba->DataSet(), &aba->Gerente(), ui, process.GetContext(),
-                                                           FAbas, "dbg" + aba->Nome(), "Totais" + aba->Nome());
-            FAbas->addTab(r.Pagina, ToQ(aba->Caption()));
-            FAbasConsulta.push_back({aba, r.Pagina, r.Totais, r.Grade});
-            continue;
+    // A consultation's pages, each drawn with its grids and sub-pages.
+    FConsulta = dynamic_cast<TnDMPowerParamConsulta*>(&process);
+    if (FConsulta)
+        for (TnAbaConsulta* aba : FConsulta->SubAbas("")) {
+            auto* pagina = new PaginaConsulta(*FConsulta, *aba, ui, [this](const std::string& acao) { ExecutarAcao(acao); },
+                                              FAbas);
+            FAbas->addTab(pagina, ToQ(aba->Caption()));
+            FPaginas.push_back(pagina);
         }
+    // Tabs of the tab variant: a grid where the page's grid is bound to the result data set.
+    for (const ui::FormControl* page : form.Pages()) {
+        if (FConsulta && FConsulta->Aba(page->FName)) continue;
+        bool drawn = false;
         for (const ui::FormControl* c : form.ControlsOn(page->FName))
             if (!drawn && FGrid && c->FKind == ui::ControlKind::Grid &&
                 SameText(c->FBinding, FGrid->nClientDataSet().Name())) {
@@ -151,6 +237,12 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
                 QWidget* tab = r.Pagina;
                 GradeDados* grid = r.Grade;
                 grid->setSortingEnabled(FGrid->GridOpcoes().Ordenar);
+                // The row a person selects is the one the tab's actions work on ("Deletar").
+                grid->AoMudarLinha = [this](int linha) {
+                    TnClientDataSet& ds = FGrid->nClientDataSet();
+                    if (ds.Active() && ds.State() == TnDataSetState::Browse && linha >= 0 && linha < ds.RecordCount())
+                        ds.SetRecNo(linha + 1);
+                };
                 FTotaisAbas.push_back(r.Totais);
                 connect(&grid->Modelo(), &QAbstractItemModel::modelReset, this, [this] { AtualizarTotais(); });
                 // The result tab takes the place of the plain result page, which it would repeat.
@@ -164,12 +256,7 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
                 FGrade = grid;
                 FModelo = &grid->Modelo();
                 drawn = true;
-            }
-        // A consultation's page of grids over the process's own lists.
-        if (!drawn)
-            if (QWidget* grades = CriarPaginaGrades(process, form, *page, *FAbas, ui)) {
-                FAbas->addTab(grades, ToQ(page->FCaption));
-                drawn = true;
+                AdicionarResumos(process, *page, *r.Pagina, ui);
             }
         if (!drawn) {
             auto* label = new QLabel(ToQ(page->FCaption), FAbas);
@@ -177,6 +264,23 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
             FAbas->addTab(label, ToQ(page->FCaption));
         }
     }
+    if (FConsulta)
+        // Whatever changes a grid's rows or its current row (a run, even one started elsewhere, a move
+        // on a master) is shown once the change is over: totals, cells and the pages that show.
+        for (TnGradeConsulta* g : FConsulta->Grades()) {
+            TnClientDataSet* ds = &g->DataSet();
+            bool ja = false;
+            for (const auto& [x, id] : FLinksConsulta) ja = ja || x == ds;
+            if (ja) continue;
+            FLinksConsulta.emplace_back(ds, ds->AddDataLink([this](TnDataEvent) {
+                if (FAtualizacaoAgendada || FEncerrado) return;
+                FAtualizacaoAgendada = true;
+                QTimer::singleShot(0, this, [this] {
+                    FAtualizacaoAgendada = false;
+                    if (!FExecutando && !FEncerrado) AtualizarAbasConsulta(false);
+                });
+            }));
+        }
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     auto* top = new QWidget(splitter);
@@ -190,7 +294,16 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter);
-    AtualizarAbasConsulta();
+    AtualizarAbasConsulta(false);
+    if (auto* grade = dynamic_cast<GradeDados*>(FGrade); grade && FGrid) {
+        // The result's record follows the row the person is on, so the form's actions ("Abrir")
+        // act on it.
+        TnClientDataSet& ds = FGrid->nClientDataSet();
+        grade->AoMudarLinha = [&ds](int row) {
+            if (ds.Active() && ds.State() == TnDataSetState::Browse && row >= 0 && ds.RecNo() != row + 1)
+                ds.SetRecNo(row + 1);
+        };
+    }
     if (FGrid)
         // Typing into the result grid changes what "Gravar" and "Cancelar" may do.
         FLink = FGrid->nClientDataSet().AddDataLink([this](TnDataEvent) {
@@ -201,7 +314,15 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
 
 JanelaProcesso::~JanelaProcesso() {
     if (!FEncerrado) FProcesso.SetProgressoObserver({});
+    if (!FEncerrado)
+        if (ui::FormModel* form = FProcesso.Form()) form->SetOnFechar({});
     if (!FEncerrado && FGrid) FGrid->nClientDataSet().RemoveDataLink(FLink);
+    if (!FEncerrado) RemoverLinksConsulta();
+}
+
+void JanelaProcesso::RemoverLinksConsulta() {
+    for (const auto& [ds, id] : FLinksConsulta) ds->RemoveDataLink(id);
+    FLinksConsulta.clear();
 }
 
 QPushButton* JanelaProcesso::Botao(const std::string& action) const {
@@ -215,23 +336,61 @@ void JanelaProcesso::AtualizarBotoes() {
         const TnProcessAction* action = FProcesso.FindAction(name);
         button->setEnabled(!FExecutando && action && action->Enabled);
     }
+    if (FVisualizar) FVisualizar->setEnabled(!FExecutando);
 }
 
-void JanelaProcesso::AtualizarAbasConsulta() {
-    auto* consulta = dynamic_cast<TnDMPowerParamConsulta*>(&FProcesso);
-    if (!consulta) return;
-    QWidget* primeira = nullptr;
-    for (const AbaConsulta& a : FAbasConsulta) {
-        if (!FExecutando) a.Grade->Modelo().Recarregar();
-        const bool visivel = consulta->AbaVisivel(*a.Aba);
-        FAbas->setTabVisible(FAbas->indexOf(a.Pagina), visivel);
-        const std::string totais = a.Aba->TextoTotais();
-        a.Totais->setText(ToQ(totais));
-        a.Totais->setVisible(!totais.empty());
-        if (visivel && !primeira && a.Aba->Linhas() > 0) primeira = a.Pagina;
+std::vector<std::pair<std::string, std::string>> JanelaProcesso::ValoresPainel() const {
+    std::vector<std::pair<std::string, std::string>> valores;
+    for (const TnpqParamItem* item : FProcesso.npqPowerParam().Items()) valores.emplace_back(item->Alias(), item->AsString());
+    return valores;
+}
+
+bool JanelaProcesso::VisualizarRelatorio(const std::string& nome) {
+    if (!FVisualizar || FExecutando) return false;
+    std::string escolhido = nome.empty() ? std::string() : FProcesso.NomeRelatorio(nome);
+    if (escolhido.empty() && FRelatorios) escolhido = FromQ(FRelatorios->currentData().toString());
+    if (escolhido.empty()) escolhido = FProcesso.PegarRelatorios().front().Nome;
+    if (!FPainel->ConfirmarTodos()) return false;
+    // What is printed is what the panel asks for: the work runs again when the panel changed.
+    if (!FUltimoOk || ValoresPainel() != FValoresExecutados) {
+        if (!ExecutarAcao("actExecutar") || !FUltimoOk) return false;
     }
-    // After a run the first tab with rows comes forward.
-    if (primeira) FAbas->setCurrentWidget(primeira);
+    std::unique_ptr<TnRelatorio> relatorio;
+    try {
+        relatorio = FProcesso.CriarRelatorio(escolhido);
+        if (!relatorio) return false;
+        qt::VisualizarRelatorio(std::move(relatorio), FUI, this);
+    } catch (const std::exception& e) {
+        FUI.nMessageDlg(e.what(), ui::TipoDlg::Erro, {ui::Botao::OK});
+        return false;
+    }
+    return true;
+}
+
+void JanelaProcesso::AtualizarAbasConsulta(bool depoisExecutar) {
+    if (!FConsulta) return;
+    PaginaConsulta* primeira = nullptr;
+    for (PaginaConsulta* pagina : FPaginas) {
+        pagina->Atualizar(depoisExecutar);
+        const bool visivel = FConsulta->AbaVisivel(pagina->Aba());
+        FAbas->setTabVisible(FAbas->indexOf(pagina), visivel);
+        // A page shown for its sub-pages has rows on them.
+        const bool temLinhas = pagina->Aba().Linhas() > 0 || !FConsulta->SubAbas(pagina->Aba().Nome()).empty();
+        if (visivel && !primeira && temLinhas) primeira = pagina;
+    }
+    for (PaginaConsulta* pagina : FPaginas)
+        if (!primeira && FAbas->isTabVisible(FAbas->indexOf(pagina))) primeira = pagina;
+    // After a run that went well the first page with rows comes forward, with the focus on its grid;
+    // otherwise a page comes forward only where the person sees nothing of the result (the messages,
+    // or a page now hidden).
+    const int atual = FAbas->currentIndex();
+    const bool vazio = atual <= 0 || !FAbas->isTabVisible(atual);
+    if (primeira && ((depoisExecutar && !FProcesso.TemErro()) || (!depoisExecutar && vazio))) {
+        FAbas->setCurrentWidget(primeira);
+        if (depoisExecutar) primeira->Focar();
+    } else if (depoisExecutar && FProcesso.TemErro()) {
+        FAbas->setCurrentWidget(FArvore);
+    }
 }
 
 void JanelaProcesso::AtualizarTotais() {
@@ -272,6 +431,7 @@ bool JanelaProcesso::ExecutarAcao(const std::string& action) {
     if (FProcesso.TemProgresso()) FProgresso->Mostrar(FProcesso.GetProgresso());
     if (run) {
         FUltimoOk = ran && !FProcesso.TemErro();
+        FValoresExecutados = FUltimoOk ? ValoresPainel() : decltype(FValoresExecutados){};
         if (!FProcesso.ParamErro().empty()) {
             std::string message;
             FProcesso.GetMsgTree().Walk([&](const TnMsgNode& node, int) {
@@ -282,7 +442,10 @@ bool JanelaProcesso::ExecutarAcao(const std::string& action) {
     }
     AtualizarBotoes();
     FPainel->Redesenhar();
-    AtualizarAbasConsulta();
+    // A run that gave rows shows them, as a consultation brings its first tab with rows forward.
+    if (run && ran && FGrade && FModelo && FModelo->rowCount() > 0)
+        if (QWidget* pagina = FGrade->parentWidget(); pagina && FAbas->indexOf(pagina) >= 0) FAbas->setCurrentWidget(pagina);
+    if (run) AtualizarAbasConsulta(true);
     if (run && FUltimoOk && FProcesso.FecharDepoisExecutar())
         QTimer::singleShot(0, this, [this] {
             if (QWidget* holder = parentWidget()) holder->close();
@@ -300,8 +463,10 @@ bool JanelaProcesso::PodeFechar() {
 void JanelaProcesso::Encerrar() {
     if (FEncerrado) return;
     FEncerrado = true;
+    if (ui::FormModel* form = FProcesso.Form()) form->SetOnFechar({});
     FProcesso.SetProgressoObserver({});
     if (FGrid) FGrid->nClientDataSet().RemoveDataLink(FLink);
+    RemoverLinksConsulta();
     FProcesso.Finalizar();
 }
 

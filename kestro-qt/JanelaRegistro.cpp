@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -221,13 +222,29 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
         return;
     }
 
-    FPaginas = new QTabWidget(splitter);
     // The first page holds the fields: a register whose fields all sit on pages of their own gets
-    // no empty "Dados" page in front of them.
+    // no empty "Dados" page in front of them, and fixed fields stand above the pages.
     bool camposSemPagina = false;
     for (const ui::FormControl* c : FForm.ControlsOn(""))
         camposSemPagina = camposSemPagina || c->FKind == ui::ControlKind::Field;
-    if (camposSemPagina || FForm.Pages().empty()) {
+    QWidget* areaPaginas = nullptr;
+    if (camposSemPagina && FForm.CamposFixos()) {
+        areaPaginas = new QWidget(splitter);
+        auto* vbox = new QVBoxLayout(areaPaginas);
+        vbox->setContentsMargins(0, 0, 0, 0);
+        QWidget* fixos = MontarPagina("");
+        fixos->setObjectName("pnlCamposFixos");
+        if (auto* area = qobject_cast<QScrollArea*>(fixos)) {
+            area->widget()->adjustSize();
+            area->setMaximumHeight(area->widget()->sizeHint().height() + 4);
+        }
+        vbox->addWidget(fixos);
+        FPaginas = new QTabWidget(areaPaginas);
+        vbox->addWidget(FPaginas, 1);
+        proprios.push_back(fixos);
+    } else
+        FPaginas = new QTabWidget(splitter);
+    if ((camposSemPagina && !FForm.CamposFixos()) || FForm.Pages().empty()) {
         FPaginas->addTab(MontarPagina(""), ToQ("Dados"));
         proprios.push_back(FPaginas->widget(FPaginas->count() - 1));
     }
@@ -238,6 +255,7 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
                 detalhe = &cadastro.Detalhe(i);
         if (!detalhe) {
             FPaginas->addTab(MontarPagina(page->FName), ToQ(page->FCaption));
+            FPaginas->widget(FPaginas->count() - 1)->setObjectName(ToQ(page->FName));
             proprios.push_back(FPaginas->widget(FPaginas->count() - 1));
             continue;
         }
@@ -254,7 +272,20 @@ JanelaRegistro::JanelaRegistro(TnDMClientDataSet& cadastro, QtUserInterface& ui,
         FDetalhes.push_back(sub);
         FPaginas->addTab(sub, ToQ(detalhe->Caption()));
     }
-    splitter->addWidget(FPaginas);
+    splitter->addWidget(areaPaginas ? areaPaginas : static_cast<QWidget*>(FPaginas));
+    // The logic's moves between pages (the register's own buttons) and the person's, both ways.
+    const auto nomePagina = [this](int index) -> std::string {
+        QWidget* w = index >= 0 ? FPaginas->widget(index) : nullptr;
+        return w && FForm.Find(FromQ(w->objectName())) ? FromQ(w->objectName()) : std::string();
+    };
+    FForm.SetPaginaAtual(nomePagina(FPaginas->currentIndex()));
+    connect(FPaginas, &QTabWidget::currentChanged, this,
+            [this, nomePagina](int index) { FForm.SetPaginaAtual(nomePagina(index)); });
+    FForm.SetOnNavegar([this](const std::string& page, const std::string& field) {
+        for (int i = 0; i < FPaginas->count(); ++i)
+            if (SameText(FromQ(FPaginas->widget(i)->objectName()), page)) FPaginas->setCurrentIndex(i);
+        if (EditorCampo* e = field.empty() ? nullptr : Editor(field)) e->Controle()->setFocus();
+    });
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 2);
     // A third of the height for the rows from the start: sized by its pages' wishes alone, the grid
@@ -310,15 +341,7 @@ void JanelaRegistro::MontarSelecao(QVBoxLayout* layout) {
             FGrade->SetFiltroLinha(nullptr);
             return;
         }
-        FGrade->SetFiltroLinha([this, &inativos](int row) {
-            std::vector<std::string> campos;
-            Values valores;
-            for (int c = 0; c < FModelo->columnCount(); ++c) {
-                campos.push_back(FModelo->Campo(c));
-                valores.push_back(FModelo->Valor(row, c));
-            }
-            return !inativos.Inativa(TnLinhaGrade(campos, valores, row + 1));
-        });
+        FGrade->SetFiltroLinha([this, &inativos](int row) { return !inativos.Inativa(FModelo->Linha(row)); });
     });
 }
 
@@ -394,6 +417,8 @@ QLabel* JanelaRegistro::Informacao(std::string_view field) const {
 
 JanelaRegistro::~JanelaRegistro() {
     if (!FEncerrado && !FCadastro.ModoSelecao()) FCadastro.nClientDataSet().RemoveDataLink(FLink);
+    // The form outlives the window: its moves between pages reach no window that is gone.
+    if (!FCadastro.ModoSelecao()) FForm.SetOnNavegar({});
     // An editor losing the focus while the window goes must not report to it.
     for (const Linha& l : FLinhas) {
         l.Editor->AoConfirmar = nullptr;
@@ -408,6 +433,20 @@ QWidget* JanelaRegistro::MontarPagina(std::string_view page) {
     auto* grid = new QGridLayout(content);
     int row = 0;
     for (const ui::FormControl* c : FForm.ControlsOn(page)) {
+        if (c->FKind == ui::ControlKind::Separator) {
+            // A group title across the page, the fields of the group below it.
+            auto* titulo = new QLabel(ToQ(c->FCaption), content);
+            titulo->setObjectName(ToQ(c->FName));
+            QFont bold = titulo->font();
+            bold.setBold(true);
+            titulo->setFont(bold);
+            auto* linha = new QFrame(content);
+            linha->setFrameShape(QFrame::HLine);
+            linha->setFrameShadow(QFrame::Sunken);
+            grid->addWidget(titulo, row++, 0, 1, 2);
+            grid->addWidget(linha, row++, 0, 1, 2);
+            continue;
+        }
         if (c->FKind != ui::ControlKind::Field) continue;
         auto* label = new QLabel(content);
         auto* editor = new EditorCampo(FForm, c->FBinding, FUI, content);

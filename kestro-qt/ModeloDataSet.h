@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "kestro/data/GerenteDBGrid.h"
+
 namespace kestro {
 class TnClientDataSet;
-class TnGerenteDBGrid;
+class TnField;
 } // namespace kestro
 
 namespace kestro::qt {
@@ -32,9 +34,18 @@ public:
     // captions (a combo's "1" as "Sim").
     using Legendas = std::map<std::string, std::string>;
     void SetColunas(std::vector<std::string> fields, std::map<std::string, Legendas> captions = {});
-    const Value& Valor(int row, int column) const { return FLinhas.at(std::size_t(row)).at(std::size_t(column)); }
+    const Value& Valor(int row, int column) const {
+        return FLinhas.at(std::size_t(row)).at(FIndices.at(std::size_t(column)));
+    }
     const std::string& Campo(int column) const { return FCampos.at(std::size_t(column)); }
     int Coluna(std::string_view field) const; // -1 when not shown
+    // The whole row, every field of the data set (hidden ones included), as the hooks get it.
+    TnLinhaGrade Linha(int row) const;
+    // The title the manager's title hook gives the row; "" for a row that is no title.
+    const std::string& TituloLinha(int row) const;
+    // The columns a title runs across: those before the first that keeps its figure (all of them
+    // when none does).
+    int ColunasTextoTitulo() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -49,6 +60,12 @@ public:
     bool LinhaContem(int row, const QString& text) const;
 
 private:
+    // How the manager's hook draws the cell.
+    TnEstiloCelula Estilo(const QModelIndex& index) const;
+    // A boolean field the manager lets the person change: drawn and changed as a tick box.
+    bool Marcavel(int column) const;
+    // The cell's row edited with the value and posted; a refusal goes to AoRecusar.
+    bool Gravar(const QModelIndex& index, const std::function<Value(const TnField&)>& valor);
     const TnGerenteDBGrid* FGerente = nullptr;
     TnClientDataSet& FDataSet;
     int FLink = 0;
@@ -56,9 +73,12 @@ private:
     std::vector<std::string> FEscolhidos;
     std::map<std::string, Legendas> FLegendas; // by field name as given
     std::vector<const Legendas*> FLegendaColuna;
-    std::vector<std::string> FCampos;
+    std::vector<std::string> FCampos;  // shown, in order
+    std::vector<std::size_t> FIndices; // of each shown column in the whole row
     std::vector<std::string> FTitulos;
-    std::vector<Values> FLinhas;
+    std::vector<std::string> FTodosCampos;
+    std::vector<Values> FLinhas; // whole rows
+    std::vector<std::string> FTitulosLinha; // per row; empty when the manager has no title hook
 };
 
 // Sorts by the values themselves (numbers as numbers, dates as dates), not by their text.

@@ -176,14 +176,7 @@ public:
                 fields->addRow(new QLabel(ToQ(c->FCaption.empty() ? c->FName : c->FCaption)));
             layout->addLayout(fields);
         }
-        auto* buttons = new QDialogButtonBox(this);
-        QPushButton* ok = buttons->addButton(ToQ("OK"), QDialogButtonBox::AcceptRole);
-        ok->setObjectName("btnOK");
-        ok->setDefault(true);
-        buttons->addButton(ToQ("Cancelar"), QDialogButtonBox::RejectRole)->setObjectName("btnCancelar");
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        layout->addWidget(buttons);
+        layout->addWidget(CriarBotoesOkCancelar(*this));
         if (FScroll) setMinimumWidth(420);
     }
     PainelParametros* Painel() const { return FPainel; }
@@ -216,6 +209,18 @@ private:
 };
 
 } // namespace
+
+QDialogButtonBox* CriarBotoesOkCancelar(QDialog& dialog, bool okPadrao) {
+    auto* buttons = new QDialogButtonBox(&dialog);
+    QPushButton* ok = buttons->addButton(ToQ("OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName("btnOK");
+    ok->setDefault(okPadrao);
+    ok->setAutoDefault(okPadrao);
+    buttons->addButton(ToQ("Cancelar"), QDialogButtonBox::RejectRole)->setObjectName("btnCancelar");
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    return buttons;
+}
 
 bool QtUserInterface::DoShowModal(ui::FormModel& form) {
     DialogoForm dialog(form, *this, FParent);

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QDialog;
+class QDialogButtonBox;
 class QWidget;
 
 namespace kestro::app {
@@ -53,6 +54,10 @@ private:
     Responder FResponder;
     app::Context* FContext = nullptr;
 };
+
+// The "OK" (btnOK) and "Cancelar" (btnCancelar) buttons of a dialog, tied to its accept and reject;
+// OK is the default button unless okPadrao is false (a dialog where Enter does other work).
+QDialogButtonBox* CriarBotoesOkCancelar(QDialog& dialog, bool okPadrao = true);
 
 // "Arquivo Texto(*.txt)|*.txt|Todos|*.*" as Qt's name filters ("Arquivo Texto (*.txt)", "Todos (*.*)").
 QStringList FiltrosQt(const std::string& filter);

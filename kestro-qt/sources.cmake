@@ -1,9 +1,11 @@
 set(KESTRO_QT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Apresentador.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ArvoreDados.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ArvoreMensagens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BarraProgresso.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Digitacao.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorCampo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EditorHistorico.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorParametro.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Entrada.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Estilo.cpp
@@ -14,8 +16,11 @@ set(KESTRO_QT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/JanelaRegistro.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LayoutFluxo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModeloDataSet.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PaginaGrades.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PaginaConsulta.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PainelParametros.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PintorRelatorio.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QtTexto.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QtUserInterface.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SaidaRelatorioQt.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VisualizacaoRelatorio.cpp
 )

@@ -25,6 +25,16 @@ void Registrar(kestro::app::Context& context) {
          .Caption = "Filial",
          .LookupClass = "TnGornDCEstab",
          .LookupLink = "CODIGOEMPRESA;CODIGOESTAB"},
+        // A standard history of the accounting: picked in its lookup, and a code that names none is
+        // refused where it is typed.
+        {.Name = "CODIGOHISTCTBATIVO",
+         .Type = TnDataType::Integer32,
+         .Caption = "Histórico",
+         .LookupClass = "TRuloDCHistoricoCtb",
+         .LookupLink = "CODIGOHISTCTB",
+         .TabelaCadastro = "HISTORICOCTB",
+         .ColunaCadastro = "CODIGOHISTCTB",
+         .VerificarEmCadastros = true},
         {.Name = "CONTACTB",
          .Type = TnDataType::Integer64,
          .Caption = "Conta Contábil",

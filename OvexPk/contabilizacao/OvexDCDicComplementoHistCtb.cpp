@@ -1,6 +1,7 @@
 #include "contabilizacao/OvexDCDicComplementoHistCtb.h"
 
 #include "contabilizacao/OvexDCDicRegraBaseCalculo.h"
+#include "contabilizacao/OvexTabelaCtbCampos.h"
 
 #include "kestro/app/Action.h"
 #include "kestro/app/PluginUnit.h"
@@ -18,14 +19,9 @@ TOvexDCDicComplementoHistCtb::TOvexDCDicComplementoHistCtb(kestro::app::Context&
                                               .Caption = "Dicionário"},
                                              {.Name = "DESCRICAODIC", .Type = kestro::TnDataType::Text, .Size = 500,
                                               .Caption = "Descrição"}}}) {
-    FVarComplemento.CreateDataSet({{.Name = "COMPET", .DisplayLabel = "Período (Mês/Ano)"},
-                                   {.Name = "DATA", .DisplayLabel = "Período (Dia/Mês/Ano)"},
-                                   {.Name = "DESCRCONTACTB", .DisplayLabel = "Descrição da Conta Contábil"},
-                                   {.Name = "CHAVELANCAMENTO", .DisplayLabel = "Chave do Lançamento"},
-                                   {.Name = "NUMEROBEM", .DisplayLabel = "Número do Bem"},
-                                   {.Name = "ADICAOBEM", .DisplayLabel = "Adição do Bem"},
-                                   {.Name = "DESCRBEM", .DisplayLabel = "Descrição do bem"},
-                                   {.Name = "DESCRSUMARIA", .DisplayLabel = "Sumária da baixa"}});
+    kestro::TnFieldDefs campos;
+    for (const TokenComplemento& t : TokensComplemento()) campos.push_back({.Name = t.Nome, .DisplayLabel = t.Label});
+    FVarComplemento.CreateDataSet(campos);
 }
 
 void TOvexDCDicComplementoHistCtb::GerarPrincAction(kestro::app::ActionList& list,

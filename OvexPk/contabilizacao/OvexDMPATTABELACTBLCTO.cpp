@@ -9,9 +9,11 @@
 #include "kestro/app/ModuleSet.h"
 #include "kestro/app/PluginUnit.h"
 #include "kestro/core/Exception.h"
+#include "kestro/core/Nomes.h"
 #include "kestro/core/Text.h"
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/data/Field.h"
+#include "kestro/data/RegisterForm.h"
 #include "kestro/db/Database.h"
 
 namespace ovex {
@@ -69,6 +71,13 @@ void TOvexDMPATTABELACTBLCTO::ConfigurarLote() {
 
 void TOvexDMPATTABELACTBLCTO::DepoisConfigurar(kestro::TnFrmCadastro& form) {
     TnDMClientDataSet::DepoisConfigurar(form);
+    // The complement is written with its tokens beside the standard history it completes; the rule
+    // with the value variables: nobody needs to know a token or a variable by heart.
+    form.SetEditorHistorico("COMPLHISTCTB", {.Titulo = "Complemento Histórico",
+                                             .Itens = ItensComplemento(),
+                                             .GetHistorico = [this] { return GetHistorico(); }});
+    form.SetEditorHistorico("REGRAVALORLCTOCTB",
+                            {.Titulo = "Regra Valor Lançamento", .Itens = ItensRegraValor(GetContext())});
     ConfigurarLote();
 }
 
@@ -76,13 +85,7 @@ void TOvexDMPATTABELACTBLCTO::ConfigurarCampo(kestro::TnField* sender) {
     if (!sender) ConfigurarLote();
 }
 
-std::string TOvexDMPATTABELACTBLCTO::GetHistorico() {
-    const kestro::TnField& f = nClientDataSet().FieldByName("CODIGOHISTCTB");
-    if (f.IsNull()) return "";
-    const kestro::Value v = GetContext().Db().PegarValorCampo("HISTORICOCTB", "DESCRHISTCTB", "CODIGOHISTCTB = :H",
-                                                              {{"H", f.AsInteger()}});
-    return v.IsNull() ? "" : v.AsString();
-}
+std::string TOvexDMPATTABELACTBLCTO::GetHistorico() { return DescricaoHistorico(*this, "CODIGOHISTCTB"); }
 
 void TOvexDMPATTABELACTBLCTO::ValidarDado() {
     TnDMClientDataSet::ValidarDado();

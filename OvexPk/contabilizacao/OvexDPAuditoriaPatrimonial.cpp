@@ -8,6 +8,7 @@
 #include "kestro/app/PluginUnit.h"
 #include "kestro/core/Text.h"
 #include "kestro/data/Field.h"
+#include "kestro/ui/UserInterface.h"
 
 namespace ovex {
 
@@ -47,11 +48,26 @@ TOvexDPAuditoriaPatrimonial::TOvexDPAuditoriaPatrimonial(kestro::app::Context& c
         ds->CreateDataSet(campos);
         FConjuntos.push_back({d.Nome, d.Caption, d.Codigo, std::move(ds)});
     }
-    // What the window shows: every set's rows under the set's caption.
-    nClientDataSet().CreateDataSet({{.Name = "Auditoria", .Type = TnFieldType::Text, .Size = 60, .DisplayLabel = "Auditoria"},
-                                    {.Name = "DataModule", .Type = TnFieldType::Text, .Size = 20, .DisplayLabel = "Cadastro"},
-                                    {.Name = "DescricaoAuditoria", .Type = TnFieldType::Text, .Size = 400,
-                                     .DisplayLabel = "Descrição da Auditoria"}});
+    // What the window shows: every set's findings under its title row, each with the key of what it
+    // names, so "Abrir" finds the asset or the rule table.
+    nClientDataSet().CreateDataSet(
+        {{.Name = "DataModule", .Type = TnFieldType::Text, .Size = 20, .DisplayLabel = "Cadastro"},
+         {.Name = "DescricaoAuditoria", .Type = TnFieldType::Text, .Size = 400, .DisplayLabel = "Descrição da Auditoria"},
+         {.Name = "Auditoria", .Type = TnFieldType::Integer, .Visible = false},
+         {.Name = "CodigoBem", .Type = TnFieldType::Integer, .Visible = false},
+         {.Name = "CodigoEmpresa", .Type = TnFieldType::Integer, .Visible = false},
+         {.Name = "ContaCtb", .Type = TnFieldType::Integer, .Visible = false},
+         {.Name = "FlagTitulo", .Type = TnFieldType::Integer, .Visible = false}});
+    SetDBGridOrdenar(false); // the findings stay under their titles
+    kestro::TnGerenteDBGrid& grade = Gerente();
+    grade.SetOnLinhaTitulo([](const kestro::TnLinhaGrade& linha) {
+        return linha.Valor("FlagTitulo").AsInteger(0) == 1 ? linha.Valor("DescricaoAuditoria").AsString() : "";
+    });
+    grade.SetAbrirCadastroLinha([](const kestro::TnLinhaGrade& linha) -> kestro::TnActAbrirCadastro {
+        if (linha.Valor("FlagTitulo").AsInteger(0) != 2) return {};
+        if (linha.Valor("Auditoria").AsInteger(0) == 8) return {"TOvexDMPATTABELACTB", "CodigoEmpresa;ContaCtb"};
+        return {"TOvexDMPATBEM", "CodigoBem"};
+    });
 }
 
 void TOvexDPAuditoriaPatrimonial::GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,
@@ -83,6 +99,19 @@ void TOvexDPAuditoriaPatrimonial::DataModuleCreate() {
     SetMsgTreeExibir(true);
     // The audit only reads.
     SetNaoCriarTrans(true);
+    AddAction("actAbrir", "Abrir", "Abrir cadastro relacionado", "Ctrl+Enter", [this] { Abrir(); });
+}
+
+void TOvexDPAuditoriaPatrimonial::Abrir() {
+    kestro::TnClientDataSet& ds = nClientDataSet();
+    if (!ds.Active() || ds.IsEmpty()) return;
+    if (ds.FieldByName("FlagTitulo").IsNull() || ds.FieldByName("FlagTitulo").AsInteger() != 2) {
+        if (kestro::ui::UserInterface* ui = GetContext().UI())
+            ui->nMessageDlg("Escolha um dos problemas listados abaixo do título para abrir o cadastro relacionado.",
+                            kestro::ui::TipoDlg::Informacao, {kestro::ui::Botao::OK});
+        return;
+    }
+    Gerente().AbrirLinhaAtual(GetContext());
 }
 
 kestro::TnClientDataSet* TOvexDPAuditoriaPatrimonial::DataSet(std::string_view nome) {
@@ -158,16 +187,23 @@ void TOvexDPAuditoriaPatrimonial::Executar() {
                             : F::AuditorContasContabeisEncargo(ctx, empresa);
         GerarAuditoria(*auditor, *c.Dados);
         kestro::TnMsgNode* titulo = nullptr;
+        kestro::TnClientDataSet& todos = nClientDataSet();
         for (c.Dados->First(); !c.Dados->Eof(); c.Dados->Next()) {
             const bool ehTitulo = c.Dados->FieldByName("FlagTitulo").AsInteger() == 1;
-            const std::string texto = c.Dados->FieldByName("DescricaoAuditoria").AsString();
-            if (ehTitulo) titulo = MsgTree(kestro::ntMsgAviso, c.Caption + std::string(": ") + texto);
-            else MsgTree(kestro::ntMsgInconsistencia, texto, titulo);
-            nClientDataSet().Append();
-            nClientDataSet().FieldByName("Auditoria").SetAsString(c.Caption);
-            nClientDataSet().FieldByName("DataModule").SetAsString(c.Dados->FieldByName("DataModule").AsString());
-            nClientDataSet().FieldByName("DescricaoAuditoria").SetAsString(texto);
-            nClientDataSet().Post();
+            std::string texto = c.Dados->FieldByName("DescricaoAuditoria").AsString();
+            if (ehTitulo) {
+                texto = c.Caption + std::string(": ") + texto;
+                titulo = MsgTree(kestro::ntMsgAviso, texto);
+            } else
+                MsgTree(kestro::ntMsgInconsistencia, texto, titulo);
+            todos.Append();
+            todos.FieldByName("Auditoria").SetAsInteger(c.Codigo);
+            todos.FieldByName("FlagTitulo").SetValue(c.Dados->FieldByName("FlagTitulo").Value());
+            todos.FieldByName("DataModule").SetAsString(c.Dados->FieldByName("DataModule").AsString());
+            todos.FieldByName("DescricaoAuditoria").SetAsString(texto);
+            for (const char* chave : {"CodigoBem", "CodigoEmpresa", "ContaCtb"})
+                if (const kestro::TnField* f = c.Dados->FindField(chave)) todos.FieldByName(chave).SetValue(f->Value());
+            todos.Post();
         }
         c.Dados->First();
     }

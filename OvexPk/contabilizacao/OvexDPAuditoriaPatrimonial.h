@@ -2,7 +2,8 @@
 // "Auditoria dos Dados Patrimoniais": runs the chosen auditors of a company and lists what they
 // find, one result set per kind of check. The posting run uses the same module without its form,
 // calling GerarAuditoria itself. Until the grid form exists the findings are shown in the process
-// window's result grid (all sets, each under its title) and in its message tree.
+// window's result grid (all sets, each finding under its set's title row) and in its message tree;
+// "Abrir" (its button, Ctrl+Enter, a double click) opens the asset or the rule table a finding names.
 #include "pack/contabilizacao/Auditoria.h"
 
 #include "kestro/data/ClientDataSet.h"
@@ -36,6 +37,8 @@ public:
     std::size_t ItensGuardados() const { return FItensAuditoria.size(); }
 
     void Executar() override;
+    // Opens the register of the finding the result grid is on.
+    void Abrir();
 
 protected:
     void CriarParametros() override;

@@ -26,8 +26,6 @@
 
 #include <fmt/format.h>
 
-#include <filesystem>
-#include <unistd.h>
 
 namespace ovex {
 
@@ -79,7 +77,7 @@ void TOvexDPContabilizarBem::CriarParametros() {
 
 void TOvexDPContabilizarBem::DataModuleCreate() {
     SetMsgTreeExibir(true);
-    // The run keeps its own transaction: the posted periods are recorded after it commits.
+    // The run keeps its own transaction: entries, their links and the posted months in one.
     SetNaoCriarTrans(true);
     FOldEmpresa = 0;
     AddAction("nActAbrirAuditoria", "Auditoria dos Dados", [this] { AbrirAuditoria(); });
@@ -149,18 +147,7 @@ void TOvexDPContabilizarBem::ValidarEmpresa() {
 
 void TOvexDPContabilizarBem::ValidarArquivo() {
     if (FTipoContabilizar == 0) return;
-    namespace fs = std::filesystem;
-    const std::string nome = kestro::Trim(Param("pArquivo"));
-    if (nome.empty()) throw EnParam("pArquivo", "Informe o nome do arquivo onde será gerado os lançamentos.");
-    fs::path pasta = fs::path(nome).parent_path();
-    if (pasta.empty()) pasta = ".";
-    std::error_code erro;
-    if (!fs::is_directory(pasta, erro))
-        throw EnParam("pArquivo", "A pasta do arquivo não existe: " + pasta.string() + ".");
-    if (::access(pasta.c_str(), W_OK) != 0)
-        throw EnParam("pArquivo", "Sem permissão para gravar na pasta do arquivo: " + pasta.string() + ".");
-    if (fs::is_directory(fs::path(nome), erro))
-        throw EnParam("pArquivo", "Informe o nome do arquivo, não uma pasta: " + nome + ".");
+    pack::ValidarArquivoContabilizacao("pArquivo", Param("pArquivo"));
 }
 
 void TOvexDPContabilizarBem::ExecutarAuditoria() {
@@ -260,18 +247,13 @@ bool TOvexDPContabilizarBem::ValidarDados(int estab) {
 }
 
 void TOvexDPContabilizarBem::TravarFilial(int estab) {
-    // Held until the run's transaction ends: a second workstation posting the same branch waits,
-    // or is told, and never posts it twice.
-    try {
-        GetContext().Db().ExecutarSQL("select CODIGOESTAB from ESTAB where CODIGOEMPRESA = :E and CODIGOESTAB = :B "
-                                      "with lock",
-                                      {{"E", FCodigoEmpresa}, {"B", estab}});
-    } catch (const kestro::db::EDatabaseError& e) {
-        if (e.ErroBanco() != kestro::db::TipoErroBanco::Bloqueio) throw;
-        throw kestro::Exception(fmt::format(
-            "A filial {} está sendo contabilizada em outra estação de trabalho. Aguarde o término e execute novamente.",
-            estab));
-    }
+    // Held until the run's transaction ends: a second workstation posting the same branch, or
+    // rewriting its charges, waits or is told, and never works under this run.
+    pack::ControleContabilizacaoPat(GetContext())
+        .TravarFilial(FCodigoEmpresa, estab,
+                      fmt::format("A filial {} está sendo contabilizada em outra estação de trabalho. Aguarde o "
+                                  "término e execute novamente.",
+                                  estab));
 }
 
 void TOvexDPContabilizarBem::ProcessarPeriodos(pack::TGrupoLancamento& grupo, int estab,
@@ -286,6 +268,17 @@ void TOvexDPContabilizarBem::ProcessarPeriodos(pack::TGrupoLancamento& grupo, in
                                 periodos.FieldByName("DataFinal").AsDate().FormatMesAno());
         servico->GerarLancamentos(grupo, FCodigoEmpresa, estab, periodos.FieldByName("DataInicial").AsDate(), livros,
                                   item, &progresso);
+        // An account whose movements a broken rule line keeps out would be recorded as posted
+        // without its entries: the branch fails instead.
+        const auto& faltando = servico->ContasNaoContabilizadas();
+        if (!faltando.empty()) {
+            std::vector<std::string> contas;
+            for (const auto& p : faltando) contas.push_back(fmt::format("conta {}, {}", p.Conta, p.Texto));
+            throw kestro::Exception(fmt::format(
+                "Os movimentos de {} da filial {} não podem ser contabilizados, porque a tabela contábil tem "
+                "lançamento com problema: {} Corrija a tabela contábil e execute novamente.",
+                periodos.FieldByName("DataFinal").AsDate().FormatMesAno(), estab, kestro::Join(contas, " ")));
+        }
     }
 }
 
@@ -353,19 +346,22 @@ void TOvexDPContabilizarBem::Executar() {
                                                          grupo.Count()));
             return; // the guard rolls back the clearing
         }
-        if (grupo.Count() > 0) {
+        if (grupo.Count() > 0)
             FDestinoContabilizacao->ProcessarGrupoLancamentos(grupo, kestro::Trim(Param("pArquivo")));
-            transacao.Commit();
-            MsgTree(kestro::ntMsgInformacao, fmt::format("Gerados {} lançamentos", grupo.Count()));
-            MsgTree(kestro::ntMsgConfirmacao, "Contabilizado com sucesso!");
-        } else {
-            transacao.Commit();
-            MsgTree(kestro::ntMsgAviso, "Nenhum lançamento Gerado");
-        }
+        // The posted months go with their entries: a run stopped between the two would leave
+        // entries of months the recalculation may still rewrite.
+        pack::TnControleContabilizacaoPat& controle = pack::ControleContabilizacaoPat(ctx);
+        for (const TnInfoPeriodoApurado& p : FPeriodosApurados)
+            controle.InserirContabilizacaoPeriodo(FCodigoEmpresa, p.CodigoEstab, p.DataInicial, p.DataFinal);
+        transacao.Commit();
+        FDestinoContabilizacao->Confirmar();
     }
-    pack::TnControleContabilizacaoPat& controle = pack::ControleContabilizacaoPat(ctx);
-    for (const TnInfoPeriodoApurado& p : FPeriodosApurados)
-        controle.InserirContabilizacaoPeriodo(FCodigoEmpresa, p.CodigoEstab, p.DataInicial, p.DataFinal);
+    if (grupo.Count() > 0) {
+        MsgTree(kestro::ntMsgInformacao, fmt::format("Gerados {} lançamentos", grupo.Count()));
+        MsgTree(kestro::ntMsgConfirmacao, "Contabilizado com sucesso!");
+    } else {
+        MsgTree(kestro::ntMsgAviso, "Nenhum lançamento Gerado");
+    }
 }
 
 KESTRO_REGISTER_CLASS(TOvexDPContabilizarBem, Process)

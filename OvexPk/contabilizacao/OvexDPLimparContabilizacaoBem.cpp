@@ -122,21 +122,14 @@ void TOvexDPLimparContabilizacaoBem::Executar() {
                                           ":pCodigoEstab  and DATALCTOCTB between :pDataInicial and :pDataFinal " +
                                               MontarFiltroOrigem());
         excluir.SetParams({{"pCodigoEmpresa", FCodigoEmpresa}, {"pDataInicial", FDataInicial}, {"pDataFinal", FDataFinal}});
-        const pack::TnDMControleEstab& controleEstab = pack::ControleEstab(ctx);
         pack::TnControleContabilizacaoPat& periodos = pack::ControleContabilizacaoPat(ctx);
         periodos.SetCodigoEmpresa(FCodigoEmpresa);
         for (empEstab->First(); !empEstab->Eof(); empEstab->Next()) {
             const int estab = int(empEstab->FieldByName("Codigoestab").AsInteger());
             MsgTree(kestro::ntMsgInformacao, kestro::CriarTextoItemEstab(*empEstab, true));
-            if (!controleEstab.AsBoolean(FCodigoEmpresa, estab, "UsaContabilidade")) {
-                MsgTree(kestro::ntMsgErro,
-                        "O módulo da contabilidade não está disponível ou esta filial não utiliza Contabilização.");
-                continue;
-            }
-            const std::string limite =
-                pack::ControleUsuario(ctx).VerificarLimiteUsuarioCtb(FCodigoEmpresa, estab, FDataInicial, FDataFinal);
-            if (!limite.empty()) {
-                MsgTree(kestro::ntMsgErro, limite.substr(0, limite.size() - 1) + " no módulo da Contabilidade.");
+            if (const std::string motivo = pack::MotivoFilialNaoLimpa(ctx, FCodigoEmpresa, estab, FDataInicial, FDataFinal);
+                !motivo.empty()) {
+                MsgTree(kestro::ntMsgErro, motivo);
                 continue;
             }
             excluir.SetParam("pCodigoEstab", estab);

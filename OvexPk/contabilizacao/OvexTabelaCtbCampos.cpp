@@ -1,5 +1,14 @@
 #include "contabilizacao/OvexTabelaCtbCampos.h"
 
+#include "pack/contabilizacao/RegraBaseCalculo.h"
+
+#include "kestro/app/Context.h"
+#include "kestro/core/Nomes.h"
+#include "kestro/data/ClientDataSet.h"
+#include "kestro/data/DMClientDataSet.h"
+#include "kestro/data/Field.h"
+#include "kestro/db/Database.h"
+
 namespace ovex {
 
 using kestro::TnDataType;
@@ -39,6 +48,52 @@ std::vector<kestro::TnFieldDefinition> CamposPatTabelaCtbLcto() {
         {.Name = "REGRAVALORLCTOCTB", .Type = TnDataType::Text, .Size = 100, .Required = true,
          .Caption = "Regra Valor Lançamento", .Dictionary = "REGRACALCULOPAT"},
     };
+}
+
+const std::vector<TokenComplemento>& TokensComplemento() {
+    static const std::vector<TokenComplemento> tokens{
+        {"COMPET", "Período (Mês/Ano)"},
+        {"DATA", "Período (Dia/Mês/Ano)"},
+        {"DESCRCONTACTB", "Descrição da Conta Contábil"},
+        {"CHAVELANCAMENTO", "Chave do Lançamento"},
+        {"NUMEROBEM", "Número do Bem"},
+        {"ADICAOBEM", "Adição do Bem"},
+        {"DESCRBEM", "Descrição do bem"},
+        {"DESCRSUMARIA", "Sumária da baixa"},
+    };
+    return tokens;
+}
+
+std::vector<kestro::TnComboItem> ItensComplemento() {
+    std::vector<kestro::TnComboItem> itens;
+    for (const TokenComplemento& t : TokensComplemento()) {
+        const std::string token = std::string("[") + t.Nome + "]";
+        itens.push_back({std::string(t.Label) + " " + token, token});
+    }
+    return itens;
+}
+
+std::vector<kestro::TnComboItem> ItensRegraValor(kestro::app::Context& context) {
+    pack::TnDMRegraBaseCalculo regras(context);
+    regras.RegistrarPAT();
+    std::vector<kestro::TnComboItem> itens;
+    for (const pack::TVariavelRegra& v : regras.Variaveis()) {
+        const char* livro = v.Livro == pack::TLivroRegra::Fiscal       ? ", livro fiscal"
+                            : v.Livro == pack::TLivroRegra::Societario ? ", livro societário"
+                            : v.Livro == pack::TLivroRegra::Justo      ? ", valor justo (livro societário)"
+                                                                       : "";
+        itens.push_back({v.Nome + " - " + pack::NomeEvento(v.Evento) + livro, v.Nome});
+    }
+    return itens;
+}
+
+std::string DescricaoHistorico(kestro::TnDMClientDataSet& cadastro, std::string_view campo) {
+    const kestro::TnField& f = cadastro.nClientDataSet().FieldByName(campo);
+    if (f.IsNull()) return "";
+    // The lookup's description is the histories' own: read where it is kept.
+    const kestro::Value v = cadastro.GetContext().Db().PegarValorCampo("HISTORICOCTB", "DESCRHISTCTB",
+                                                                       "CODIGOHISTCTB = :H", {{"H", f.AsInteger()}});
+    return v.IsNull() ? "" : kestro::SubstituirDic(v.AsString(), "", "");
 }
 
 } // namespace ovex

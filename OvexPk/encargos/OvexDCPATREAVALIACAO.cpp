@@ -10,11 +10,11 @@ namespace {
 
 kestro::TnFormDefinition Def() {
     return {
-        // The asset's table comes first: the company and the asset chosen restrict the rows through it.
-        .CommandText = "select B.CODIGOEMPRESA, C.CODIGOBEM, B.DESCRISAO, R.CODIGOREAVALIACAO, R.CODIGOCFGBEM, R.DATA, "
+        // The asset first: a cancellation restricts the list to its company and asset by its columns.
+        .CommandText = "select B.CODIGOEMPRESA, B.CODIGOBEM, B.DESCRISAO, R.CODIGOREAVALIACAO, R.CODIGOCFGBEM, R.DATA, "
                        "R.VALORANTIGO, R.VALORNOVO, R.VALORRESIDUALENCARGO from PATBEM B "
                        "join PATCFGBEM C on C.CODIGOBEM = B.CODIGOBEM join PATREAVALIACAO R on R.CODIGOCFGBEM = "
-                       "C.CODIGOCFGBEM order by C.CODIGOBEM, R.DATA",
+                       "C.CODIGOCFGBEM order by R.DATA desc, R.CODIGOREAVALIACAO desc",
         .TableName = "PATREAVALIACAO",
         .KeyFields = "CODIGOREAVALIACAO",
         .Caption = "Reavaliação Societária",

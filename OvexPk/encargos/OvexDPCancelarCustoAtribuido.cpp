@@ -14,7 +14,6 @@
 #include "kestro/app/PluginUnit.h"
 #include "kestro/core/Exception.h"
 #include "kestro/core/Text.h"
-#include "kestro/data/SharedSelection.h"
 #include "kestro/db/Database.h"
 #include "kestro/db/Transaction.h"
 
@@ -36,12 +35,14 @@ void TOvexDPCancelarCustoAtribuido::CriarParametros() {
     kestro::TnpqPowerParam& p = npqPowerParam();
     p.SetCaption("Cancelar Alteração Valor Residual");
     p.AddParam({.Alias = "pCodigoEmpresa", .Kind = TnParamKind::Empresa, .Required = true, .Order = 0});
-    p.AddParam({.Alias = "pCodigoBem", .Kind = TnParamKind::Inteiro, .Dictionary = "CODIGOBEM", .Required = true,
+    p.AddParam({.Alias = "pCodigoBem", .Kind = TnParamKind::Inteiro, .Dictionary = "CODIGOBEM",
+                .LookupParams = "CODIGOEMPRESA=pCodigoEmpresa", .Required = true,
                 .Order = 5});
     p.AddParam({.Alias = "pCodigoReavaliacao",
                 .Caption = "Custo Atribuído",
                 .Kind = TnParamKind::Inteiro,
                 .Dictionary = "CODIGOREAVALIACAO",
+                .LookupParams = "CODIGOEMPRESA=pCodigoEmpresa;CODIGOBEM=pCodigoBem",
                 .Required = true,
                 .Order = 10});
 }
@@ -49,14 +50,6 @@ void TOvexDPCancelarCustoAtribuido::CriarParametros() {
 void TOvexDPCancelarCustoAtribuido::DataModuleCreate() {
     SetNaoCriarTrans(true);
     SetMsgTreeExibir(true);
-}
-
-void TOvexDPCancelarCustoAtribuido::npqPowerParamParamExit(kestro::TnpqParamItem& item) {
-    TnDMPowerParam::npqPowerParamParamExit(item);
-    // The records offered are the chosen asset's.
-    if (kestro::SameText(item.Alias(), "pCodigoBem"))
-        GetContext().Singleton<kestro::TnSelecaoCompartilhada>().Set(
-            "CODIGOBEM", Value(static_cast<long long>(GetCodigoBem())));
 }
 
 std::int64_t TOvexDPCancelarCustoAtribuido::GetCodigoBem() {
@@ -140,6 +133,7 @@ void TOvexDPCancelarCustoAtribuido::Executar() {
         MsgTree(kestro::ntMsgErro, e.what());
         return;
     }
+    pack::AtualizarJanelasMovimentoBem(GetContext());
     MsgTree(kestro::ntMsgConfirmacao, "Cancelado com Sucesso");
 }
 

@@ -23,7 +23,6 @@ public:
 protected:
     void CriarParametros() override;
     void DataModuleCreate() override;
-    void npqPowerParamParamExit(kestro::TnpqParamItem& item) override;
 
 private:
     std::int64_t GetCodigoBem();

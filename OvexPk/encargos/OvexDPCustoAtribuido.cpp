@@ -250,6 +250,7 @@ void TOvexDPCustoAtribuido::Executar() {
         MsgTree(kestro::ntMsgErro, std::string("Erro: ") + e.what());
         return;
     }
+    pack::AtualizarJanelasMovimentoBem(GetContext());
     MsgTree(kestro::ntMsgConfirmacao, "Operação realizada com Sucesso");
 }
 

@@ -15,6 +15,9 @@
 
 #include <fmt/format.h>
 
+#include <string>
+#include <vector>
+
 namespace ovex {
 
 using kestro::TnParamKind;
@@ -98,6 +101,8 @@ void TOvexDPRecalculoEncargo::Executar() {
     progresso.SetTextoTotal("Recalculando encargos...");
 
     std::string bemAtual;
+    int recalculados = 0;
+    std::vector<std::string> recusados;
     try {
         // A savepoint inside the caller's transaction, or a transaction of its own: a failure on
         // any asset takes back every asset of the run, whatever the caller does next.
@@ -106,7 +111,13 @@ void TOvexDPRecalculoEncargo::Executar() {
             const std::int64_t codigoBem = bens->FieldByName("CODIGOBEM").AsInteger();
             bemAtual = std::to_string(codigoBem);
             progresso.SetTextoTotal("Recalculando encargos...Lançamento " + bemAtual);
-            pack::TOvexServicos::RegerarEncargos(GetContext(), codigoBem, FPeriodoInicial);
+            try {
+                pack::TOvexServicos::RegerarEncargos(GetContext(), codigoBem, FPeriodoInicial);
+                ++recalculados;
+            } catch (const pack::EEncargosRecusados& e) {
+                // Refused before anything of it was touched: the others go on.
+                recusados.push_back(e.Message());
+            }
             progresso.IncProgressoTotal();
         }
         escrita.Release();
@@ -115,8 +126,10 @@ void TOvexDPRecalculoEncargo::Executar() {
         if (kestro::db::ErroGeral(e)) throw;
         throw kestro::Exception(fmt::format("Erro ao regerar encargos para o bem {}:{}", bemAtual, e.what()));
     }
-    Msg(kestro::ntMsgConfirmacao, fmt::format("Bens recalculados: {}", bens->RecordCount()));
-    Msg(kestro::ntMsgConfirmacao, "Operação concluída!");
+    for (const std::string& r : recusados) Msg(kestro::ntMsgErro, r);
+    Msg(kestro::ntMsgConfirmacao, fmt::format("Bens recalculados: {}", recalculados));
+    if (recusados.empty()) Msg(kestro::ntMsgConfirmacao, "Operação concluída!");
+    else Msg(kestro::ntMsgAviso, fmt::format("Bens não recalculados: {}", recusados.size()));
 }
 
 KESTRO_REGISTER_CLASS(TOvexDPRecalculoEncargo, Process)

@@ -15,26 +15,30 @@ namespace {
 
 constexpr const char* DonoDicionario = "OvexPk.operacoes";
 
-// A total write-off or a transfer of several allocations is one operation: its rows add up.
+// A total write-off or a transfer of several allocations is one operation: its rows add up. The
+// allocation comes first, so the cancellations restrict the list to their company and asset by its
+// columns; the newest operation first, the one a cancellation can undo.
 kestro::TnFormDefinition DefControleBaixa() {
     return {
         .CommandText =
-            "select P.CODIGOBEM, C.CODIGOCONTROLEOPERACAO, C.CODIGOCONTROLEOPERACAO as CODIGOCONTROLEBAIXA, "
-            "min(B.DATABAIXA) as DATABAIXA, "
+            "select P.CODIGOEMPRESA, P.CODIGOBEM, C.CODIGOCONTROLEOPERACAO, C.CODIGOCONTROLEOPERACAO as "
+            "CODIGOCONTROLEBAIXA, min(B.DATABAIXA) as DATABAIXA, "
             "sum(B.QUANTIDADE) as QUANTIDADE, sum(B.VALOR) as VALOR, min(B.SUMARIABAIXA) as SUMARIABAIXA "
-            "from PATCONTROLEOPERACAO C join PATBAIXABEMCONTACONTABIL B on "
-            "B.CODIGOCONTROLEBAIXA = C.CODIGOCONTROLEOPERACAO join PATBEMCONTACONTABIL P on "
-            "B.CODIGOBEMCONTACONTABIL = P.CODIGOBEMCONTACONTABIL "
-            "group by P.CODIGOBEM, C.CODIGOCONTROLEOPERACAO order by P.CODIGOBEM, C.CODIGOCONTROLEOPERACAO",
+            "from PATBEMCONTACONTABIL P join PATBAIXABEMCONTACONTABIL B on "
+            "B.CODIGOBEMCONTACONTABIL = P.CODIGOBEMCONTACONTABIL join PATCONTROLEOPERACAO C on "
+            "B.CODIGOCONTROLEBAIXA = C.CODIGOCONTROLEOPERACAO "
+            "group by P.CODIGOEMPRESA, P.CODIGOBEM, C.CODIGOCONTROLEOPERACAO "
+            "order by min(B.DATABAIXA) desc, C.CODIGOCONTROLEOPERACAO desc",
         .TableName = "PATCONTROLEOPERACAO",
         .KeyFields = "CODIGOCONTROLEOPERACAO",
         .Caption = "Controle Operação",
-        .RecordOrder = "CODIGOBEM;CODIGOCONTROLEOPERACAO",
         .TipoObjeto = 2,
         .PodeAlterarChave = false,
         .LogChanges = false,
         .Fields =
             {
+                TnFieldDefinition{
+                    .Name = "CODIGOEMPRESA", .Type = TnDataType::Integer16, .Caption = "Empresa", .Visible = false},
                 TnFieldDefinition{.Name = "CODIGOBEM", .Type = TnDataType::Integer64, .Required = true},
                 TnFieldDefinition{.Name = "CODIGOCONTROLEOPERACAO",
                                   .Type = TnDataType::Integer64,
@@ -64,21 +68,23 @@ kestro::TnFormDefinition DefControleBaixa() {
 kestro::TnFormDefinition DefControleTransf() {
     return {
         .CommandText =
-            "select P.CODIGOBEM, C.CODIGOCONTROLEOPERACAO, C.CODIGOCONTROLEOPERACAO as CODIGOCONTROLETRANSF, "
-            "min(T.DATATRANSF) as DATATRANSF "
-            "from PATTRANSFBEMCONTACONTABIL T join PATCONTROLEOPERACAO C on "
-            "T.CODIGOCONTROLETRANSF = C.CODIGOCONTROLEOPERACAO join PATBEMCONTACONTABIL P on "
-            "T.CODIGOBEMCONTACONTABIL = P.CODIGOBEMCONTACONTABIL "
-            "group by P.CODIGOBEM, C.CODIGOCONTROLEOPERACAO order by P.CODIGOBEM, C.CODIGOCONTROLEOPERACAO",
+            "select P.CODIGOEMPRESA, P.CODIGOBEM, C.CODIGOCONTROLEOPERACAO, C.CODIGOCONTROLEOPERACAO as "
+            "CODIGOCONTROLETRANSF, min(T.DATATRANSF) as DATATRANSF, min(T.CODIGOESTAB) as CODIGOESTAB "
+            "from PATBEMCONTACONTABIL P join PATTRANSFBEMCONTACONTABIL T on "
+            "T.CODIGOBEMCONTACONTABIL = P.CODIGOBEMCONTACONTABIL join PATCONTROLEOPERACAO C on "
+            "T.CODIGOCONTROLETRANSF = C.CODIGOCONTROLEOPERACAO "
+            "group by P.CODIGOEMPRESA, P.CODIGOBEM, C.CODIGOCONTROLEOPERACAO "
+            "order by min(T.DATATRANSF) desc, C.CODIGOCONTROLEOPERACAO desc",
         .TableName = "PATCONTROLEOPERACAO",
         .KeyFields = "CODIGOCONTROLEOPERACAO",
         .Caption = "Controle Operação",
-        .RecordOrder = "CODIGOBEM;CODIGOCONTROLEOPERACAO",
         .TipoObjeto = 2,
         .PodeAlterarChave = false,
         .LogChanges = false,
         .Fields =
             {
+                TnFieldDefinition{
+                    .Name = "CODIGOEMPRESA", .Type = TnDataType::Integer16, .Caption = "Empresa", .Visible = false},
                 TnFieldDefinition{.Name = "CODIGOBEM", .Type = TnDataType::Integer64, .Required = true},
                 TnFieldDefinition{.Name = "CODIGOCONTROLEOPERACAO",
                                   .Type = TnDataType::Integer64,
@@ -91,6 +97,8 @@ kestro::TnFormDefinition DefControleTransf() {
                                   .Type = TnDataType::Date,
                                   .Required = true,
                                   .Caption = "Data Transferência"},
+                TnFieldDefinition{
+                    .Name = "CODIGOESTAB", .Type = TnDataType::Integer16, .Caption = "Filial Destino"},
             },
     };
 }

@@ -1,5 +1,6 @@
 #include "movimentos/OvexDPAglutinarBem.h"
 
+#include "pack/bens/ServicosBem.h"
 #include "pack/config/UtilCFGPat.h"
 #include "pack/movimentos/ServicosAglutinacao.h"
 
@@ -242,7 +243,7 @@ void TOvexDPAglutinarBem::actGravarExecute() {
         throw kestro::Exception("Cancelado pelo Usuário!");
     const std::int64_t novo = pack::TOvexServicosAglutinacao(GetContext()).Aglutinar(Info(), Selecionados());
     GetContext().AtualizarDM("TOvexDMPATBEM", "", 0);
-    GetContext().AtualizarDM("TOvexDMPATCREDITODACON", "", 0);
+    pack::AtualizarJanelasMovimentoBem(GetContext());
     ds.EmptyDataSet();
     AtualizarTotal();
     MsgTree(kestro::ntMsgConfirmacao, "Aglutinção realizada com Sucesso! Bem criado: " + std::to_string(novo));

@@ -32,7 +32,8 @@ void TOvexDPCancelarAglutinacaoBem::CriarParametros() {
     p.AddParam({.Alias = "pCodigoEmpresa", .Caption = "Empresa", .Kind = TnParamKind::Empresa,
                 .Dictionary = "CODIGOEMPRESA", .Required = true, .Order = 0});
     p.AddParam({.Alias = "pCodigoBem", .Caption = "Chave do Lançamento", .Kind = TnParamKind::Inteiro,
-                .Dictionary = "CODIGOBEM", .LookupFilter = "BEMAGLUTINADO = '1'", .Required = true,
+                .Dictionary = "CODIGOBEM", .LookupClass = "TOvexDCPatBemAglutinado",
+                .LookupParams = "CODIGOEMPRESA=pCodigoEmpresa", .Required = true,
                 .Hint = "Informe o código do bem Aglutinado", .Order = 1});
 }
 
@@ -68,6 +69,7 @@ void TOvexDPCancelarAglutinacaoBem::Executar() {
         db.Commit(1);
         GetContext().AtualizarDM("TOvexDMPATBEM", "", 0);
         GetContext().AtualizarDM("TOvexDCPATBEM", "", 0);
+        pack::AtualizarJanelasMovimentoBem(GetContext());
         MsgTree(kestro::ntMsgConfirmacao, "Cancelamento efetuado com sucesso");
     } catch (const std::exception& e) {
         db.RollBack(1);

@@ -63,6 +63,7 @@ void TOvexDPCancelarTransferenciaPatBem::CriarParametros() {
                 .Caption = "Transferência",
                 .Kind = TnParamKind::Inteiro,
                 .Dictionary = "CODIGOCONTROLETRANSF",
+                .LookupParams = "CODIGOEMPRESA=pCodigoEmpresa;CODIGOBEM=pCodigoBem",
                 .Required = true,
                 .Order = 2});
 }
@@ -106,7 +107,7 @@ void TOvexDPCancelarTransferenciaPatBem::Executar() {
         pack::TOvexServicosTransferencia(GetContext())
             .CancelarTransferencia(ParamInteiro("pCodigoBem"), ParamInteiro("pCodigoControleBaixa"));
         db.Commit(1);
-        GetContext().AtualizarDM("TOvexDMPATCREDITODACON", "", 0);
+        pack::AtualizarJanelasMovimentoBem(GetContext());
         MsgTree(kestro::ntMsgConfirmacao, "Cancelado com sucesso!");
     } catch (const std::exception& e) {
         db.RollBack(1);
@@ -137,6 +138,7 @@ void TOvexDPCancelarBaixaPatBem::CriarParametros() {
                 .Caption = "Baixa",
                 .Kind = TnParamKind::Inteiro,
                 .Dictionary = "CODIGOCONTROLEBAIXA",
+                .LookupParams = "CODIGOEMPRESA=pCodigoEmpresa;CODIGOBEM=pCodigoBem",
                 .Required = true,
                 .Order = 2});
 }
@@ -201,7 +203,7 @@ void TOvexDPCancelarBaixaPatBem::Executar() {
         db.RollBack(1);
         MsgTree(kestro::ntMsgErro, std::string("Erro ao cancelar a baixa: ") + e.what());
     }
-    GetContext().AtualizarDM("TOvexDMPATCREDITODACON", "", 0);
+    pack::AtualizarJanelasMovimentoBem(GetContext());
 }
 
 KESTRO_REGISTER_CLASS(TOvexDPCancelarTransferenciaPatBem, Process)

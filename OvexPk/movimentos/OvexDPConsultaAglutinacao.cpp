@@ -6,9 +6,9 @@
 #include "kestro/app/PluginUnit.h"
 #include "kestro/core/Exception.h"
 #include "kestro/core/Text.h"
-#include "kestro/data/GerenteDBGrid.h"
 #include "kestro/db/Database.h"
 #include "kestro/db/SqlText.h"
+#include "kestro/ui/UserInterface.h"
 
 namespace ovex {
 
@@ -21,7 +21,7 @@ namespace {
 
 // The asset with its branch, account, classification and first purchase document.
 const char* const SqlColunas =
-    "P.CODIGOBEM, P.NUMEROBEM, P.ADICAO, P.DESCRISAO, P.DATAAQUISICAO, P.DATAGARANTIA, P.NUMEROCHAPEIRA, "
+    "P.CODIGOBEM, P.NUMEROBEM, P.DESCRISAO, P.DATAAQUISICAO, P.DATAGARANTIA, P.NUMEROCHAPEIRA, "
     "P.QUANTIDADE, P.VALOR, PC.CODIGOESTAB, PC.CONTACTB, PE.CLASSIFCONTA, L.NUMERONF, L.ESPECIENF, L.SERIENF, "
     "L.DATALCTO, L.CODIGOPESSOA, PS.NOMEPESSOA, PS.INSCRFEDERAL ";
 const char* const SqlJuncoes =
@@ -33,9 +33,99 @@ const char* const SqlJuncoes =
     "D.CODIGODOCUMENTOFISCAL) "
     "left join PESSOA PS on PS.CODIGOPESSOA = L.CODIGOPESSOA ";
 
+const char* const MsgNenhum = "Nenhum bem foi aglutinado no período selecionado.";
+
+// The columns both lists show, in grid order, after their own leading ones.
+std::vector<kestro::TnFieldDef> Colunas(bool itens) {
+    std::vector<kestro::TnFieldDef> c;
+    if (itens) {
+        c.push_back({.Name = "CODIGOBEMAGLUTINADO", .Type = TnFieldType::Integer,
+                     .DisplayLabel = "Código do bem Aglutinado", .Visible = false});
+        c.push_back({.Name = "CODIGOBEM", .Type = TnFieldType::Integer, .DisplayLabel = "Chave do Lançamento"});
+        c.push_back({.Name = "DESCRISAO", .Type = TnFieldType::Text, .Size = 300, .DisplayLabel = "Descrição"});
+        c.push_back({.Name = "DATAAGLUTINACAO", .Type = TnFieldType::Date, .DisplayLabel = "Data da Aglutinação "});
+    } else {
+        c.push_back({.Name = "CODIGOBEM", .Type = TnFieldType::Integer, .DisplayLabel = "Chave do Lançamento"});
+        c.push_back({.Name = "NUMEROBEM", .Type = TnFieldType::Integer, .DisplayLabel = "Número do bem "});
+        c.push_back({.Name = "DESCRISAO", .Type = TnFieldType::Text, .Size = 300, .DisplayLabel = "Descrição "});
+        c.push_back({.Name = "DATAAQUISICAO", .Type = TnFieldType::Date, .DisplayLabel = "Data da Aquisição"});
+    }
+    for (kestro::TnFieldDef f : std::vector<kestro::TnFieldDef>{
+             {.Name = "DATAGARANTIA", .Type = TnFieldType::Date, .DisplayLabel = "Garantia"},
+             {.Name = "NUMEROCHAPEIRA", .Type = TnFieldType::Text, .Size = 15, .DisplayLabel = "Número Chapeira"},
+             {.Name = "NUMERONF", .Type = TnFieldType::Integer, .DisplayLabel = itens ? "Número" : "Número "},
+             {.Name = "ESPECIENF", .Type = TnFieldType::Text, .Size = 8, .DisplayLabel = "Espécie"},
+             {.Name = "SERIE", .Type = TnFieldType::Text, .Size = 4, .DisplayLabel = "Série"},
+             {.Name = "DATALCTO", .Type = TnFieldType::Date, .DisplayLabel = "Data Doc."},
+             {.Name = "QUANTIDADE", .Type = TnFieldType::Float, .DisplayLabel = "Quantidade"},
+             {.Name = "VALOR", .Type = TnFieldType::Float, .DisplayLabel = "Valor"},
+             {.Name = "CODIGOESTAB", .Type = TnFieldType::Integer, .Visible = false},
+             {.Name = "CONTACTB", .Type = TnFieldType::Integer, .Visible = false},
+             {.Name = "CLASSIFCONTA", .Type = TnFieldType::Text, .Size = 30, .Visible = false},
+             {.Name = "CODIGOPESSOA", .Type = TnFieldType::Integer, .DisplayLabel = "Fornecedor"},
+             {.Name = "NOMEPESSOA", .Type = TnFieldType::Text, .Size = 150, .DisplayLabel = "Nome Fornecedor"},
+             {.Name = "INSCRFEDERAL", .Type = TnFieldType::Text, .Size = 20, .DisplayLabel = "Inscrição Federal"},
+         })
+        c.push_back(f);
+    return c;
+}
+
+// One result row into a list: dates and numbers that are zero, and suppliers that are not above
+// 0, stay empty; the tag number is padded on the left to its 15 characters.
+void Copiar(kestro::db::SQLDataSet& r, TnClientDataSet& ds) {
+    ds.Append();
+    for (std::size_t c = 0; c < r.ColumnCount(); ++c) {
+        const std::string nome = kestro::UpperCase(r.ColumnName(c));
+        const Value& v = r.Field(c);
+        if (v.IsNull()) continue;
+        if (nome == "SERIENF") {
+            ds.FieldByName("SERIE").SetValue(v);
+        } else if (nome == "NUMEROCHAPEIRA") {
+            const std::string t = v.AsString();
+            ds.FieldByName(nome).SetValue(std::string(t.size() < 15 ? 15 - t.size() : 0, ' ') + t);
+        } else if (nome == "CODIGOPESSOA" || nome == "NOMEPESSOA" || nome == "INSCRFEDERAL") {
+            if (r.FieldByName("CODIGOPESSOA").AsInteger() > 0) ds.FieldByName(nome).SetValue(v);
+        } else if (nome == "NUMERONF") {
+            if (v.AsInteger() != 0) ds.FieldByName(nome).SetValue(v);
+        } else if (nome == "DATAGARANTIA" || nome == "DATALCTO") {
+            kestro::Date d;
+            if (v.TryAsDate(d) && d != kestro::Date()) ds.FieldByName(nome).SetValue(v);
+        } else if (const kestro::TnField* f = ds.FindField(nome)) {
+            ds.FieldByName(f->FieldName()).SetValue(v);
+        }
+    }
+    ds.Post();
+}
+
 } // namespace
 
-TOvexDPConsultaAglutinacao::TOvexDPConsultaAglutinacao(kestro::app::Context& context) : TnDMPowerParamTab(context) {}
+TOvexDPConsultaAglutinacao::TOvexDPConsultaAglutinacao(kestro::app::Context& context) : TnDMPowerParamConsulta(context) {
+    cdsBemAglutinado.CreateDataSet(Colunas(false));
+    cdsItensBemAglutinado.CreateDataSet(Colunas(true));
+    cdsBemAglutinado.SetLogChanges(false);
+    cdsItensBemAglutinado.SetLogChanges(false);
+    cdsItensBemAglutinado.SetIndexFieldNames("CODIGOBEMAGLUTINADO");
+    for (auto* g : {&GerenteBemAglutinado, &GerenteItensBemAglutinado}) {
+        kestro::ConfigurarGridFields(*g);
+        g->SetAutoSize(true);
+        g->SetAbrirCadastro({"TOvexDMPATBEM", "CODIGOBEM"});
+    }
+    GerenteBemAglutinado.SetTotais({"VALOR"});
+    GerenteItensBemAglutinado.SetTotais({"VALOR"});
+    // The merged assets' items in blue.
+    GerenteItensBemAglutinado.SetOnDrawDataCell(
+        [](const kestro::TnLinhaGrade&, const kestro::TnColunaGrid&, kestro::TnEstiloCelula& estilo) {
+            estilo.CorFonte = "#0000FF";
+        });
+    // The merged assets above, and below them the items of the one the person stands on.
+    kestro::TnAbaConsulta& aba = CriarAba("TabSheetBemAglutinado", "Bens Aglutinados");
+    aba.SetSempreVisivel();
+    aba.AddGrade("nDBGridBemAglutinado", cdsBemAglutinado, GerenteBemAglutinado).SetOrdenar(false);
+    aba.AddGrade("nDBGridItensBemAglutinado", cdsItensBemAglutinado, GerenteItensBemAglutinado,
+                 kestro::TnPapelGrade::Detalhe)
+        .SetOrdenar(false)
+        .SetMestre(cdsBemAglutinado, "CODIGOBEM", "CODIGOBEMAGLUTINADO");
+}
 
 void TOvexDPConsultaAglutinacao::GerarPrincAction(kestro::app::ActionList& list,
                                                   const kestro::app::ModuleSet& modules, kestro::app::Context&) {
@@ -43,7 +133,7 @@ void TOvexDPConsultaAglutinacao::GerarPrincAction(kestro::app::ActionList& list,
     kestro::app::TnAction& a = list.Add("TOvexDPConsultaAglutinacao");
     a.Category = "03 Consultas";
     a.Caption = "Consulta de Bens Aglutinados";
-    a.MenuIndex = 40;
+    a.MenuIndex = 50;
     a.VerificaSelecao = "CodigoEmpresa";
 }
 
@@ -63,102 +153,64 @@ void TOvexDPConsultaAglutinacao::CriarParametros() {
 }
 
 void TOvexDPConsultaAglutinacao::DataModuleCreate() {
-    SetDBGridOrdenar(false);
-    SetDBGridReadOnly(true);
-    SetAutoSizeField("DESCRISAO");
-    SetColunasTotal({"VALOR"});
-    TnClientDataSet& ds = nClientDataSet();
-    ds.CreateDataSet({
-        {.Name = "CODIGOBEMAGLUTINADO", .Type = TnFieldType::Integer, .Visible = false},
-        {.Name = "TIPO", .Type = TnFieldType::Text, .Size = 20, .DisplayLabel = "Tipo"},
-        {.Name = "CODIGOBEM", .Type = TnFieldType::Integer, .DisplayLabel = "Chave do Lançamento"},
-        {.Name = "NUMEROBEM", .Type = TnFieldType::Integer, .DisplayLabel = "Número do bem "},
-        {.Name = "ADICAO", .Type = TnFieldType::Integer, .DisplayLabel = "Adição"},
-        {.Name = "DESCRISAO", .Type = TnFieldType::Text, .Size = 300, .DisplayLabel = "Descrição "},
-        {.Name = "DATAAQUISICAO", .Type = TnFieldType::Date, .DisplayLabel = "Data da Aquisição"},
-        {.Name = "DATAAGLUTINACAO", .Type = TnFieldType::Date, .DisplayLabel = "Data da Aglutinação "},
-        {.Name = "DATAGARANTIA", .Type = TnFieldType::Date, .DisplayLabel = "Garantia"},
-        {.Name = "NUMEROCHAPEIRA", .Type = TnFieldType::Text, .Size = 15, .DisplayLabel = "Número Chapeira"},
-        {.Name = "NUMERONF", .Type = TnFieldType::Integer, .DisplayLabel = "Número "},
-        {.Name = "ESPECIENF", .Type = TnFieldType::Text, .Size = 8, .DisplayLabel = "Espécie"},
-        {.Name = "SERIE", .Type = TnFieldType::Text, .Size = 4, .DisplayLabel = "Série"},
-        {.Name = "DATALCTO", .Type = TnFieldType::Date, .DisplayLabel = "Data Doc."},
-        {.Name = "QUANTIDADE", .Type = TnFieldType::Float, .DisplayLabel = "Quantidade"},
-        {.Name = "VALOR", .Type = TnFieldType::Float, .DisplayLabel = "Valor"},
-        {.Name = "CODIGOESTAB", .Type = TnFieldType::Integer, .Visible = false},
-        {.Name = "CONTACTB", .Type = TnFieldType::Integer, .Visible = false},
-        {.Name = "CLASSIFCONTA", .Type = TnFieldType::Text, .Size = 30, .Visible = false},
-        {.Name = "CODIGOPESSOA", .Type = TnFieldType::Integer, .DisplayLabel = "Fornecedor"},
-        {.Name = "NOMEPESSOA", .Type = TnFieldType::Text, .Size = 150, .DisplayLabel = "Nome Fornecedor"},
-        {.Name = "INSCRFEDERAL", .Type = TnFieldType::Text, .Size = 20, .DisplayLabel = "Inscrição Federal"},
-    });
-    ds.SetLogChanges(false);
-    kestro::ConfigurarGridFields(Gerente());
-    Gerente().SetAbrirCadastro({"TOvexDMPATBEM", "CODIGOBEM"});
-    // The merged assets stand out; the assets merged into each follow it in plain type.
-    Gerente().SetOnDrawDataCell([](const kestro::TnLinhaGrade& linha, const kestro::TnColunaGrid&,
-                                   kestro::TnEstiloCelula& estilo) {
-        if (linha.Valor("TIPO").AsString() == "Bem Aglutinado") estilo.Negrito = true;
-    });
-    AddAction("actAbrirBem", "Abrir Bem", "Abrir o cadastro do bem da linha", "Ctrl+Enter",
-              [this] { Gerente().AbrirLinhaAtual(GetContext()); });
+    SetNaoCriarTrans(true);
+    AddAction("actAbrirCadastro", "Abrir Cadastro", "Abrir Cadastro", "Ctrl+Enter",
+              [this] { GerenteBemAglutinado.AbrirLinhaAtual(GetContext()); });
 }
 
-void TOvexDPConsultaAglutinacao::DepoisConfigurar(kestro::ui::FormModel& form) {
-    TnDMPowerParamTab::DepoisConfigurar(form);
-    CriarTab("Bens Aglutinados", "nClientDataSet");
+void TOvexDPConsultaAglutinacao::ValidarData() {
+    if (ParamData("pDataFinal") < ParamData("pDataInicial"))
+        throw kestro::EnParam("pDataInicial", "A data inicial deve ser menor que a final.");
 }
 
 void TOvexDPConsultaAglutinacao::Executar() {
-    TnDMPowerParamTab::Executar();
+    TnDMPowerParamConsulta::Executar();
+    ValidarData();
     kestro::db::Database& db = GetContext().Db();
-    const kestro::TnpqPowerParam& p = npqPowerParam();
     std::string filtro;
     // The interval texts are checked and their items bound by the filter.
     if (const std::string e = kestro::Trim(Param("pCodigoEstab")); !e.empty())
         filtro += kestro::db::FilterInterval("PC.CODIGOESTAB", e);
     if (const std::string c = kestro::Trim(Param("pContaCtb")); !c.empty())
         filtro += kestro::db::FilterInterval("PC.CONTACTB", c);
+    const kestro::db::NamedParams periodo{{"E", ParamInteiro("pCodigoEmpresa")},
+                                          {"DI", Value(ParamData("pDataInicial"))},
+                                          {"DF", Value(ParamData("pDataFinal"))}};
     auto bens = db.ExecutarSQL(std::string("select ") + SqlColunas + "from PATBEM P " + SqlJuncoes +
                                    "where P.CODIGOEMPRESA = :E and P.BEMAGLUTINADO = '1' and P.DATAAQUISICAO between "
                                    ":DI and :DF" +
                                    filtro + " order by P.CODIGOBEM",
-                               {{"E", p.Param("pCodigoEmpresa").AsInteger()},
-                                {"DI", Value(p.Param("pDataInicial").AsDate())},
-                                {"DF", Value(p.Param("pDataFinal").AsDate())}});
-    TnClientDataSet& ds = nClientDataSet();
-    ds.DisableControls();
-    ds.EmptyDataSet();
-    auto linha = [&](kestro::db::SQLDataSet& r, const Value& aglutinado, const Value& data) {
-        ds.Append();
-        ds.FieldByName("CODIGOBEMAGLUTINADO").SetValue(aglutinado);
-        ds.FieldByName("TIPO").SetValue(aglutinado.IsNull() ? "Bem Aglutinado" : "Item");
-        for (const char* c : {"CODIGOBEM", "NUMEROBEM", "ADICAO", "DESCRISAO", "DATAAQUISICAO", "DATAGARANTIA",
-                              "NUMEROCHAPEIRA", "QUANTIDADE", "VALOR", "CODIGOESTAB", "CONTACTB", "CLASSIFCONTA",
-                              "NUMERONF", "ESPECIENF", "DATALCTO", "CODIGOPESSOA", "NOMEPESSOA", "INSCRFEDERAL"})
-            ds.FieldByName(c).SetValue(r.FieldByName(c));
-        ds.FieldByName("SERIE").SetValue(r.FieldByName("SERIENF"));
-        ds.FieldByName("DATAAGLUTINACAO").SetValue(data);
-        ds.Post();
-    };
-    try {
-        for (bens->First(); !bens->Eof(); bens->Next()) {
-            linha(*bens, Value(), Value());
-            auto itens = db.ExecutarSQL(std::string("select ") + SqlColunas +
-                                            ", A.DATAAGLUTINACAO from PATAGLUTINACAO A join PATBEM P on P.CODIGOBEM = "
-                                            "A.CODIGOBEM " +
-                                            SqlJuncoes + "where A.CODIGOBEMAGLUTINADO = :B order by P.CODIGOBEM",
-                                        {{"B", bens->FieldByName("CODIGOBEM")}});
-            for (itens->First(); !itens->Eof(); itens->Next())
-                linha(*itens, bens->FieldByName("CODIGOBEM"), itens->FieldByName("DATAAGLUTINACAO"));
+                               periodo);
+    // The items of the company's merges of the period; each shows under its merged asset.
+    auto itens = db.ExecutarSQL(std::string("select A.CODIGOBEMAGLUTINADO, A.DATAAGLUTINACAO, ") + SqlColunas +
+                                    "from PATAGLUTINACAO A join PATBEM P on P.CODIGOBEM = A.CODIGOBEM " + SqlJuncoes +
+                                    "join PATBEM N on N.CODIGOBEM = A.CODIGOBEMAGLUTINADO where N.CODIGOEMPRESA = :E "
+                                    "and N.DATAAQUISICAO between :DI and :DF order by A.CODIGOBEMAGLUTINADO, "
+                                    "P.CODIGOBEM",
+                                periodo);
+    cdsBemAglutinado.DisableControls();
+    cdsItensBemAglutinado.DisableControls();
+    struct Religar {
+        TnClientDataSet& A;
+        TnClientDataSet& B;
+        ~Religar() {
+            A.EnableControls();
+            B.EnableControls();
         }
-    } catch (...) {
-        ds.EnableControls();
-        throw;
+    } religar{cdsBemAglutinado, cdsItensBemAglutinado};
+    cdsBemAglutinado.EmptyDataSet();
+    cdsItensBemAglutinado.CancelRange();
+    cdsItensBemAglutinado.EmptyDataSet();
+    for (bens->First(); !bens->Eof(); bens->Next()) Copiar(*bens, cdsBemAglutinado);
+    for (itens->First(); !itens->Eof(); itens->Next()) Copiar(*itens, cdsItensBemAglutinado);
+    cdsBemAglutinado.First();
+    Grade("nDBGridItensBemAglutinado")->AtualizarMestre();
+    if (cdsBemAglutinado.IsEmpty() && !ExecutandoNovamente()) {
+        if (kestro::ui::UserInterface* ui = GetContext().UI())
+            ui->nShowMessage(MsgNenhum);
+        else
+            MsgTree(kestro::ntMsgInformacao, MsgNenhum);
     }
-    ds.EnableControls();
-    ds.First();
-    if (ds.IsEmpty()) MsgTree(kestro::ntMsgInformacao, "Nenhum bem aglutinado no período informado.");
 }
 
 KESTRO_REGISTER_CLASS(TOvexDPConsultaAglutinacao, Process)

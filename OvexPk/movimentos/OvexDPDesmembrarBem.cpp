@@ -1,5 +1,6 @@
 #include "movimentos/OvexDPDesmembrarBem.h"
 
+#include "pack/bens/ServicosBem.h"
 #include "pack/movimentos/ServicosDesmembramento.h"
 
 #include "kestro/app/Action.h"
@@ -173,6 +174,7 @@ void TOvexDPDesmembrarBem::actGravarExecute() {
                          c->FieldByName("Valor").IsNull() ? 0.0 : c->FieldByName("Valor").AsFloat()});
     const auto novos = pack::TOvexServicosDesmembramento(GetContext()).Desmembrar(FCodigoEmpresa, FCodigoBem, pecas);
     GetContext().AtualizarDM("TOvexDMPATBEM", "", 0);
+    pack::AtualizarJanelasMovimentoBem(GetContext());
     MsgTree(kestro::ntMsgConfirmacao, "Desmembramento realizado com sucesso! Bens criados: " +
                                           std::to_string(novos.size()));
     if (ui) ui->nShowMessage("Desmembramento realizado com sucesso!");

@@ -138,7 +138,7 @@ void TOvexDPTransferirPatBem::Executar() {
         const auto info = pack::TTransferenciaFactory::npqPowerParamToTransferenciaInfo(npqPowerParam());
         pack::TOvexServicosTransferencia(GetContext()).EFetuarTranferencia(CodigoBem(), *info);
         db.Commit(1);
-        if (TemForm()) GetContext().AtualizarDM("TOvexDMPATCREDITODACON", "", 0);
+        if (TemForm()) pack::AtualizarJanelasMovimentoBem(GetContext());
         // One step of a caller's work (the batch transfer) reports only its failures.
         if (TemForm() || !TemMsgTreeExterna()) MsgTree(kestro::ntMsgConfirmacao, "Transferido com sucesso.");
     } catch (const std::exception& e) {

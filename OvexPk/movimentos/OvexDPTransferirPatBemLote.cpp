@@ -7,10 +7,13 @@
 #include "kestro/app/ModuleSet.h"
 #include "kestro/app/PluginUnit.h"
 #include "kestro/core/Exception.h"
+#include "kestro/core/Interrupcao.h"
 #include "kestro/core/Text.h"
 #include "kestro/db/Database.h"
 #include "kestro/db/SQLDataSet.h"
 #include "kestro/db/SqlText.h"
+
+#include <fmt/format.h>
 
 namespace ovex {
 
@@ -120,7 +123,12 @@ void TOvexDPTransferirPatBemLote::ProcessarTransferencia() {
     transferencia->SetMsgTreeLista(&GetMsgTree());
     kestro::TnFraProgresso& progresso = GetProgresso();
     bool problema = false;
+    std::size_t transferidos = 0, recusados = 0;
+    // Each asset commits by itself: an interruption keeps the assets done, and says how many.
+    kestro::AnotarGravado("");
+    int processados = 0;
     for (curPatBem->First(); !curPatBem->Eof(); curPatBem->Next()) {
+        const std::size_t errosAntes = GetMsgTree().Erros();
         const std::string bem = std::to_string(curPatBem->FieldByName("CODIGOBEM").AsInteger());
         progresso.SetTextoTotal("Processando - Cód. Bem: " + bem);
         try {
@@ -136,10 +144,26 @@ void TOvexDPTransferirPatBemLote::ProcessarTransferencia() {
             MsgTree(kestro::ntMsgErro, "Encontrado problema ao fazer a transferência do Bem: " + bem + ". " +
                                            " Mensagem Original: " + e.what());
         }
+        // The transfer of one asset writes its refusal to this tree and raises nothing.
+        if (GetMsgTree().Erros() == errosAntes) {
+            ++transferidos;
+            kestro::AnotarGravado(fmt::format("Bens transferidos antes da interrupção: {}.", transferidos));
+        } else {
+            ++recusados;
+        }
         progresso.IncProgressoTotal();
+        ++processados;
         if (Cancelado()) break;
     }
-    if (!problema) MsgTree(kestro::ntMsgConfirmacao, "Processo finalizado.");
+    const std::string resumo = fmt::format("Bens transferidos: {}; recusados: {}.", transferidos, recusados);
+    // A run the person stopped did not finish: the assets after the stop stay where they were.
+    if (Cancelado())
+        MsgTree(kestro::ntMsgAviso, "Processo cancelado pelo usuário: " + std::to_string(processados) + " de " +
+                                        std::to_string(curPatBem->RecordCount()) + " bens processados. " + resumo);
+    else if (!problema)
+        MsgTree(recusados == 0 ? kestro::ntMsgConfirmacao : kestro::ntMsgAviso, "Processo finalizado. " + resumo);
+    else
+        MsgTree(kestro::ntMsgAviso, resumo);
 }
 
 void TOvexDPTransferirPatBemLote::Executar() {

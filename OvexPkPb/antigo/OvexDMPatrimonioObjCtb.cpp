@@ -580,21 +580,9 @@ void TOvexDMPatrimonioObjCtb::nDataSetProviderAfterUpdateRecord(TnDelta& delta) 
 }
 
 std::int64_t TOvexDMPatrimonioObjCtb::GetCodigoObj(int empresa) {
-    kestro::db::Database& db = GetContext().Db();
-    std::int64_t codigo = db.PegarProximaSequence("GEN_CODIGOPATRIMONIOOBJ");
     const std::string chave = std::to_string(empresa);
-    if (chave == FChaveConfigObj) return codigo;
-    // Headers written before the generator (conversions, imports) may already hold its next codes:
-    // once per company the generator is moved past them, in one atomic step, never by retrying.
-    const std::int64_t maior = db.PegarValorCampo("PATRIMONIOOBJ", "max(CODIGOPATRIMONIOOBJ)",
-                                                  "CODIGOEMPRESA = :CODIGOEMPRESA", {{"CODIGOEMPRESA", empresa}})
-                                   .AsInteger(0);
-    if (codigo <= maior) {
-        const std::unique_ptr<kestro::db::SQLDataSet> salto = db.ExecutarSQL(
-            "select gen_id(GEN_CODIGOPATRIMONIOOBJ, cast(:PASSO as bigint)) from RDB$DATABASE",
-            {{"PASSO", Value(static_cast<long long>(maior - codigo + 1))}});
-        codigo = salto->Row(0)[0].AsInteger();
-    }
+    // Once per company the generator is checked against headers written before it.
+    const std::int64_t codigo = pack::ProximoCodigoObjeto(GetContext(), empresa, chave != FChaveConfigObj);
     FChaveConfigObj = chave;
     return codigo;
 }

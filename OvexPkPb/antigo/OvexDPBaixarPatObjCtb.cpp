@@ -17,7 +17,6 @@
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/db/Database.h"
 #include "kestro/db/Transaction.h"
-#include "kestro/process/FonteGrades.h"
 #include "kestro/process/Periodos.h"
 #include "kestro/ui/UserInterface.h"
 
@@ -510,7 +509,7 @@ double TOvexDPBaixarPatObjCtb::CalcularEncargoApuracao(double valorDisponivel) {
         calc->SetParam("pQuantidadeBaixas", "0");
         calc->SetParam("pLimiteEncargo", numero(item->FieldByName("LIMITEENCARGO").AsFloat()));
         calc->Executar();
-        kestro::TnClientDataSet* linhas = kestro::DataSetDoForm(*calc, "cdsEncargo");
+        kestro::TnClientDataSet* linhas = calc->DataSetPorNome("cdsEncargo");
         if (!linhas) throw kestro::Exception("Cálculo de encargos do patrimônio antigo indisponível.");
         if (linhas->IsEmpty()) continue;
         if (aquisicao.Month() == FDataBaixa.Month() && aquisicao.Year() == FDataBaixa.Year()) {

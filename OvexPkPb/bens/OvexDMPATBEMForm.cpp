@@ -249,8 +249,13 @@ void TOvexDMPATBEM::ExibirConsulta(const std::string& className) {
     if (!consulta) throw kestro::Exception(fmt::format("A consulta {} não é um processo", className));
     if (!consulta->TemForm()) consulta->CriarForm();
     consulta->SetParam("pCodigobem", nClientDataSet().FieldByName("CODIGOBEM").AsString());
+    // Run first: an asset with nothing to show gets the consultation's message and no window (the
+    // window of an earlier asset goes, so it never passes for this one's).
+    if (consulta->ExecutarPeloFramework() && consulta->NadaAMostrar()) {
+        consulta->Form()->Fechar();
+        return;
+    }
     GetContext().Apresentar(*consulta, false);
-    consulta->ExecutarPeloFramework();
 }
 
 void TOvexDMPATBEM::AbrirMovimento(const std::string& className) {

@@ -114,7 +114,7 @@ bool Soma(std::int64_t tipo) {
     return tipo == 1 || tipo == 5 || tipo == 6;
 }
 
-struct Aba {
+struct AbaLivro {
     const char* Pagina;
     const char* Caption;
     const char* Grade;
@@ -123,7 +123,7 @@ struct Aba {
     const char* Totais;
 };
 
-constexpr Aba Abas[] = {
+constexpr AbaLivro Livros[] = {
     {"TabSheetFiscal", "Fiscal", "nDBGridContaContabil", "cdsContaContabil", "nDBGridTotContaContabil",
      "cdsTotContaContabil"},
     {"TabSheetSocietario", "Societário", "nDBGridContaContabilSocietario", "cdsContaContabilSocietario",
@@ -135,7 +135,7 @@ constexpr Aba Abas[] = {
 } // namespace
 
 TOvexDPConsultaEncargosBem::TOvexDPConsultaEncargosBem(kestro::app::Context& context)
-    : TnDMPowerParam(context) {
+    : TnDMPowerParamConsulta(context) {
     for (kestro::TnClientDataSet* ds :
          {&cdsContaContabil, &cdsContaContabilSocietario, &cdsContaContabilValorJusto}) {
         ds->CreateDataSet(CamposEncargo(ds == &cdsContaContabil));
@@ -146,9 +146,9 @@ TOvexDPConsultaEncargosBem::TOvexDPConsultaEncargosBem(kestro::app::Context& con
         ds->CreateDataSet(CamposTotal());
         ds->SetIndexFieldNames("TipoTotal");
     }
-    for (const Aba& aba : Abas) {
+    for (const AbaLivro& aba : Livros) {
         for (auto [grade, lista] : {std::pair{aba.Grade, aba.Lista}, std::pair{aba.GradeTotal, aba.Totais}}) {
-            auto gerente = std::make_unique<kestro::TnGerenteDBGrid>(*DataSetPorNome(lista));
+            auto gerente = std::make_unique<kestro::TnGerenteDBGrid>(*Lista(lista));
             kestro::ConfigurarGridFields(*gerente);
             gerente->SetAutoSize(true);
             FListaGerentes[grade] = std::move(gerente);
@@ -177,6 +177,12 @@ TOvexDPConsultaEncargosBem::TOvexDPConsultaEncargosBem(kestro::app::Context& con
                 estilo.Negrito = true;
             });
         FAbasVisiveis[aba.Pagina] = true;
+        // Each book's tab: its charges over the strip of its totals, shown by the books the asset has.
+        kestro::TnAbaConsulta& pagina = CriarAba(aba.Pagina, aba.Caption);
+        pagina.AddGrade(aba.Grade, *Lista(aba.Lista), *FListaGerentes[aba.Grade]).SetOrdenar(false);
+        pagina.AddGrade(aba.GradeTotal, *Lista(aba.Totais), *FListaGerentes[aba.GradeTotal],
+                        kestro::TnPapelGrade::Faixa);
+        pagina.SetVisivel([this, nome = std::string(aba.Pagina)] { return PaginaVisivel(nome); });
     }
 }
 
@@ -212,30 +218,13 @@ void TOvexDPConsultaEncargosBem::DepoisConfigurar(kestro::ui::FormModel& form) {
               .FName = "btnRecalcularEncargos",
               .FCaption = "Recalcular Encargos",
               .FBinding = "actRecalcularEncargos"});
-    for (const Aba& aba : Abas) {
-        form.AddPage(aba.Pagina, aba.Caption);
-        form.Add({.FKind = kestro::ui::ControlKind::Grid,
-                  .FName = aba.Grade,
-                  .FPage = aba.Pagina,
-                  .FBinding = aba.Lista});
-        form.Add({.FKind = kestro::ui::ControlKind::Grid,
-                  .FName = aba.GradeTotal,
-                  .FPage = aba.Pagina,
-                  .FBinding = aba.Totais});
-    }
 }
 
-kestro::TnClientDataSet* TOvexDPConsultaEncargosBem::DataSetPorNome(std::string_view nome) {
+kestro::TnClientDataSet* TOvexDPConsultaEncargosBem::Lista(std::string_view nome) {
     for (kestro::TnClientDataSet* ds :
          {&cdsContaContabil, &cdsContaContabilSocietario, &cdsContaContabilValorJusto, &cdsTotContaContabil,
           &cdsTotContaContabilSocientario, &cdsTotContaValorJusto})
         if (kestro::SameText(ds->Name(), nome)) return ds;
-    return nullptr;
-}
-
-kestro::TnGerenteDBGrid* TOvexDPConsultaEncargosBem::GerentePorGrade(std::string_view nomeGrid) {
-    for (auto& [nome, gerente] : FListaGerentes)
-        if (kestro::SameText(nome, nomeGrid)) return gerente.get();
     return nullptr;
 }
 
@@ -299,11 +288,7 @@ void TOvexDPConsultaEncargosBem::CarregarEncargoContaContabil() {
          {&cdsContaContabil, &cdsContaContabilSocietario, &cdsContaContabilValorJusto, &cdsTotContaContabil,
           &cdsTotContaContabilSocientario, &cdsTotContaValorJusto})
         ds->EmptyDataSet();
-    cdsContaContabil.DisableControls();
-    struct Reativar {
-        kestro::TnClientDataSet& Ds;
-        ~Reativar() { Ds.EnableControls(); }
-    } reativar{cdsContaContabil};
+    kestro::TnControlesDesligados desligados{cdsContaContabil};
     const int depreciacao = rows->ColumnIndex("TIPODEPRECIACAO");
     const int configuracao = rows->ColumnIndex("TIPOCONFIGURACAO");
     for (int i = 0; i < rows->RecordCount(); ++i) {
@@ -381,7 +366,7 @@ void TOvexDPConsultaEncargosBem::OcultarCampos() {
         {{"CODIGOEMPRESA", empresa}});
     const bool centro = !cfg->IsEmpty() && kestro::Trim(cfg->Field(0).AsString()) == "1";
     const bool local = !cfg->IsEmpty() && kestro::Trim(cfg->Field(1).AsString()) == "1";
-    for (const Aba& aba : Abas) {
+    for (const AbaLivro& aba : Livros) {
         kestro::TnGerenteDBGrid& gerente = *FListaGerentes[aba.Grade];
         if (kestro::TnColunaGrid* c = gerente.Coluna("CodigoCentroCusto")) c->Visivel = centro;
         if (kestro::TnColunaGrid* c = gerente.Coluna("CodigoLocalFisico")) c->Visivel = local;
@@ -389,7 +374,7 @@ void TOvexDPConsultaEncargosBem::OcultarCampos() {
 }
 
 void TOvexDPConsultaEncargosBem::Executar() {
-    TnDMPowerParam::Executar();
+    TnDMPowerParamConsulta::Executar();
     const int empresa = int(kestro::StrToIntDef(GetContext().GetGlobals().ExternalVar("gCodigoEmpresa"), 0));
     pack::ControlePat(GetContext()).SetCodigoEmpresa(empresa);
     FValorTotalBem = CarregarValor("select PB.VALOR - (select coalesce(sum(B.VALOR), 0) from "
@@ -411,8 +396,7 @@ void TOvexDPConsultaEncargosBem::Executar() {
     GerarTotais();
     OcultarTabsVazias();
     OcultarCampos();
-    if (cdsContaContabil.IsEmpty() && cdsContaContabilSocietario.IsEmpty() &&
-        cdsContaContabilValorJusto.IsEmpty()) {
+    if (NadaAMostrar() && !ExecutandoNovamente()) {
         if (kestro::ui::UserInterface* ui = GetContext().UI())
             ui->nShowMessage("O bem não possui encargos");
         else

@@ -6,8 +6,7 @@
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/data/GerenteDBGrid.h"
 #include "kestro/db/SQLDataSet.h"
-#include "kestro/process/DMPowerParam.h"
-#include "kestro/process/FonteGrades.h"
+#include "kestro/process/DMPowerParamConsulta.h"
 
 #include <map>
 #include <memory>
@@ -15,7 +14,7 @@
 
 namespace ovex {
 
-class TOvexDPConsultaEncargosBem : public kestro::TnDMPowerParam, public kestro::TnFonteGrades {
+class TOvexDPConsultaEncargosBem : public kestro::TnDMPowerParamConsulta {
 public:
     explicit TOvexDPConsultaEncargosBem(kestro::app::Context& context);
 
@@ -23,13 +22,14 @@ public:
                                  kestro::app::Context& context);
     std::string GetFormClass() const override { return "TOvexFMConsultaEncargosBem"; }
     void Executar() override;
+    bool NadaAMostrar() override {
+        return cdsContaContabil.IsEmpty() && cdsContaContabilSocietario.IsEmpty() && cdsContaContabilValorJusto.IsEmpty();
+    }
+    // An open window reads the asset's charges again when its movements change.
+    void Refresh(std::int64_t) override { ExecutarNovamente(); }
 
-    // The lists the form's grids show, by the grid's data set name ("cdsContaContabil").
-    kestro::TnClientDataSet* DataSetPorNome(std::string_view nome) override;
-    // The manager of a grid of the form, by the grid's name ("nDBGridContaContabil").
-    kestro::TnGerenteDBGrid* GerentePorGrade(std::string_view nomeGrid) override;
     // Whether the tab ("TabSheetFiscal", "TabSheetSocietario", "TabSheetValorJusto") is shown.
-    bool PaginaVisivel(std::string_view aba) const override;
+    bool PaginaVisivel(std::string_view aba) const;
     bool TabSocietarioVisible() const { return PaginaVisivel("TabSheetSocietario"); }
 
     // Asks the month and regenerates the asset's charges from it, then shows them again.
@@ -39,6 +39,7 @@ protected:
     void CriarParametros() override;
     void DataModuleCreate() override;
     void DepoisConfigurar(kestro::ui::FormModel& form) override;
+    kestro::TnClientDataSet* Lista(std::string_view nome);
 
 private:
     std::int64_t CodigoBem();

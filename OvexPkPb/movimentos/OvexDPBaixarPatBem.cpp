@@ -175,7 +175,7 @@ void TOvexDPBaixarPatBem::Executar() {
         db.RollBack(1);
         MsgTree(kestro::ntMsgErro, std::string("Ocorreu um erro ao executar a baixa: ") + e.what());
     }
-    if (TemForm()) GetContext().AtualizarDM("TOvexDMPATCREDITODACON", "", 0);
+    if (TemForm()) pack::AtualizarJanelasMovimentoBem(GetContext());
 }
 
 KESTRO_REGISTER_CLASS(TOvexDPBaixarPatBem, Process)

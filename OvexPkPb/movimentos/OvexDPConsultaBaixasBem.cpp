@@ -34,7 +34,7 @@ std::string DescrisaoTipoBaixa(std::int64_t tipo) {
 
 } // namespace
 
-TOvexDPConsultaBaixasBem::TOvexDPConsultaBaixasBem(kestro::app::Context& context) : TnDMPowerParam(context) {
+TOvexDPConsultaBaixasBem::TOvexDPConsultaBaixasBem(kestro::app::Context& context) : TnDMPowerParamConsulta(context) {
     cdsBaixasContaContabil.CreateDataSet({
         {.Name = "DataBaixa", .Type = TnFieldType::Date, .DisplayLabel = "Data Baixa"},
         {.Name = "DescrTipoBaixa", .Type = TnFieldType::Text, .Size = 20, .DisplayLabel = "Tipo Baixa"},
@@ -46,6 +46,9 @@ TOvexDPConsultaBaixasBem::TOvexDPConsultaBaixasBem(kestro::app::Context& context
     kestro::ConfigurarGridFields(FGerenteContaContabil);
     FGerenteContaContabil.SetAutoSize(true);
     FGerenteContaContabil.SetTotais({"Quantidade", "Valor"});
+    kestro::TnAbaConsulta& aba = CriarAba("TabSheetContaContabil", "Baixa");
+    aba.AddGrade("nDBGridContaContabil", cdsBaixasContaContabil, FGerenteContaContabil).SetOrdenar(false);
+    aba.SetSempreVisivel();
 }
 
 void TOvexDPConsultaBaixasBem::GerarPrincAction(kestro::app::ActionList& list,
@@ -73,14 +76,6 @@ void TOvexDPConsultaBaixasBem::CriarParametros() {
 
 void TOvexDPConsultaBaixasBem::DataModuleCreate() {
     SetNaoCriarTrans(true);
-}
-
-void TOvexDPConsultaBaixasBem::DepoisConfigurar(kestro::ui::FormModel& form) {
-    form.AddPage("TabSheetContaContabil", "Baixa");
-    form.Add({.FKind = kestro::ui::ControlKind::Grid,
-              .FName = "nDBGridContaContabil",
-              .FPage = "TabSheetContaContabil",
-              .FBinding = cdsBaixasContaContabil.Name()});
 }
 
 double TOvexDPConsultaBaixasBem::GetCodigoBem() {
@@ -116,7 +111,7 @@ void TOvexDPConsultaBaixasBem::CarregarBaixasContaContabil() {
 }
 
 void TOvexDPConsultaBaixasBem::Executar() {
-    TnDMPowerParam::Executar();
+    TnDMPowerParamConsulta::Executar();
     cdsBaixasContaContabil.EmptyDataSet();
     try {
         CarregarBaixasContaContabil();
@@ -124,21 +119,13 @@ void TOvexDPConsultaBaixasBem::Executar() {
         cdsBaixasContaContabil.Cancel();
         throw;
     }
-    if (cdsBaixasContaContabil.IsEmpty()) {
+    if (cdsBaixasContaContabil.IsEmpty() && !ExecutandoNovamente()) {
         if (kestro::ui::UserInterface* ui = GetContext().UI())
             ui->nShowMessage("O bem não possui baixas");
         else
             MsgTree(kestro::ntMsgInformacao, "O bem não possui baixas");
     }
     cdsBaixasContaContabil.First();
-}
-
-kestro::TnClientDataSet* TOvexDPConsultaBaixasBem::DataSetPorNome(std::string_view nome) {
-    return kestro::SameText(nome, cdsBaixasContaContabil.Name()) ? &cdsBaixasContaContabil : nullptr;
-}
-
-kestro::TnGerenteDBGrid* TOvexDPConsultaBaixasBem::GerentePorGrade(std::string_view grade) {
-    return kestro::SameText(grade, "nDBGridContaContabil") ? &FGerenteContaContabil : nullptr;
 }
 
 KESTRO_REGISTER_CLASS(TOvexDPConsultaBaixasBem, Process)

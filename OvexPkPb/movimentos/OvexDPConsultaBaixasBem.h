@@ -2,15 +2,14 @@
 // "Consulta de Baixas por Bem": the write-offs of one asset's allocations, in date order.
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/data/GerenteDBGrid.h"
-#include "kestro/process/DMPowerParam.h"
-#include "kestro/process/FonteGrades.h"
+#include "kestro/process/DMPowerParamConsulta.h"
 
 #include <cstdint>
 #include <string>
 
 namespace ovex {
 
-class TOvexDPConsultaBaixasBem : public kestro::TnDMPowerParam, public kestro::TnFonteGrades {
+class TOvexDPConsultaBaixasBem : public kestro::TnDMPowerParamConsulta {
 public:
     explicit TOvexDPConsultaBaixasBem(kestro::app::Context& context);
 
@@ -18,6 +17,8 @@ public:
                                  kestro::app::Context& context);
     std::string GetFormClass() const override { return "TOvexFMConsultaBaixasBem"; }
     void Executar() override;
+    // An open window reads the asset's write-offs again when its movements change.
+    void Refresh(std::int64_t) override { ExecutarNovamente(); }
 
     // "pCodigoBem" trimmed, as a number; 0 when empty or not a number.
     double GetCodigoBem();
@@ -25,13 +26,10 @@ public:
 
     kestro::TnClientDataSet& Lista() { return cdsBaixasContaContabil; }
     kestro::TnGerenteDBGrid& GerenteContaContabil() { return FGerenteContaContabil; }
-    kestro::TnClientDataSet* DataSetPorNome(std::string_view nome) override;
-    kestro::TnGerenteDBGrid* GerentePorGrade(std::string_view grade) override;
 
 protected:
     void CriarParametros() override;
     void DataModuleCreate() override;
-    void DepoisConfigurar(kestro::ui::FormModel& form) override;
 
 private:
     void CarregarBaixasContaContabil();

@@ -18,9 +18,10 @@ using kestro::TnFieldType;
 using kestro::Value;
 
 TOvexDPConsultaTransferenciasBem::TOvexDPConsultaTransferenciasBem(kestro::app::Context& context)
-    : TnDMPowerParam(context) {
+    : TnDMPowerParamConsulta(context) {
     cdsContaContabil.CreateDataSet({
         {.Name = "DataTransf", .Type = TnFieldType::Date, .DisplayLabel = "Data da Transferência"},
+        {.Name = "CodigoEstab", .Type = TnFieldType::Integer, .DisplayLabel = "Filial Destino"},
         {.Name = "ContaCtb", .Type = TnFieldType::Integer, .DisplayLabel = "Conta Contábil"},
         {.Name = "CodigoCentroCusto", .Type = TnFieldType::Integer, .DisplayLabel = "Centro de Custo"},
         {.Name = "CodigoLocalFisico", .Type = TnFieldType::Integer, .DisplayLabel = "Local Físico"},
@@ -29,6 +30,9 @@ TOvexDPConsultaTransferenciasBem::TOvexDPConsultaTransferenciasBem(kestro::app::
     });
     kestro::ConfigurarGridFields(FGerenteContaContabil);
     FGerenteContaContabil.SetAutoSize(true);
+    kestro::TnAbaConsulta& aba = CriarAba("TabSheetContaContabil", "Transferências");
+    aba.AddGrade("nDBGridContaContabil", cdsContaContabil, FGerenteContaContabil).SetOrdenar(false);
+    aba.SetVisivel([this] { return FAbaVisivel; });
 }
 
 void TOvexDPConsultaTransferenciasBem::GerarPrincAction(kestro::app::ActionList& list,
@@ -58,19 +62,11 @@ void TOvexDPConsultaTransferenciasBem::DataModuleCreate() {
     SetNaoCriarTrans(true);
 }
 
-void TOvexDPConsultaTransferenciasBem::DepoisConfigurar(kestro::ui::FormModel& form) {
-    form.AddPage("TabSheetContaContabil", "Transferências");
-    form.Add({.FKind = kestro::ui::ControlKind::Grid,
-              .FName = "nDBGridContaContabil",
-              .FPage = "TabSheetContaContabil",
-              .FBinding = cdsContaContabil.Name()});
-}
-
 void TOvexDPConsultaTransferenciasBem::CarregarTransferenciaBemContaContabil() {
     const std::string texto = kestro::Trim(Param("pCodigoBem"));
     const double bem = texto.empty() ? 0 : Value(texto).AsFloat(0);
     auto rows = GetContext().Db().ExecutarSQL(
-        "select T.CONTACTB, T.CODIGOCENTROCUSTO, T.CODIGOLOCALFISICO, T.DATATRANSF, T.QUANTIDADE, T.VALOR, "
+        "select T.CODIGOESTAB, T.CONTACTB, T.CODIGOCENTROCUSTO, T.CODIGOLOCALFISICO, T.DATATRANSF, T.QUANTIDADE, T.VALOR, "
         "P.CODIGOEMPRESA from PATTRANSFBEMCONTACONTABIL T join PATBEMCONTACONTABIL P on "
         "P.CODIGOBEMCONTACONTABIL = T.CODIGOBEMCONTACONTABIL where P.CODIGOBEM = :pCodigoBem "
         "order by T.DATATRANSF, T.CODIGOTRANSFBEMCONTACONTABIL",
@@ -82,6 +78,7 @@ void TOvexDPConsultaTransferenciasBem::CarregarTransferenciaBemContaContabil() {
     kestro::MapearFields(*origem, *FTransferencia);
     for (origem->First(); !origem->Eof(); origem->Next()) {
         cdsContaContabil.Append();
+        cdsContaContabil.FieldByName("CodigoEstab").SetValue(FTransferencia->CODIGOESTAB->Value());
         cdsContaContabil.FieldByName("ContaCtb").SetValue(FTransferencia->CONTACTB->Value());
         cdsContaContabil.FieldByName("CodigoCentroCusto")
             .SetValue(FTransferencia->CODIGOCENTROCUSTO->Value());
@@ -97,27 +94,19 @@ void TOvexDPConsultaTransferenciasBem::CarregarTransferenciaBemContaContabil() {
 }
 
 void TOvexDPConsultaTransferenciasBem::Executar() {
-    TnDMPowerParam::Executar();
+    TnDMPowerParamConsulta::Executar();
     struct Liberar {
         std::unique_ptr<TMapTransf>& P;
         ~Liberar() { P.reset(); }
     } liberar{FTransferencia};
     CarregarTransferenciaBemContaContabil();
     FAbaVisivel = !cdsContaContabil.IsEmpty();
-    if (!FAbaVisivel) {
+    if (!FAbaVisivel && !ExecutandoNovamente()) {
         if (kestro::ui::UserInterface* ui = GetContext().UI())
             ui->nShowMessage("O bem não possui transferências");
         else
             MsgTree(kestro::ntMsgInformacao, "O bem não possui transferências");
     }
-}
-
-kestro::TnClientDataSet* TOvexDPConsultaTransferenciasBem::DataSetPorNome(std::string_view nome) {
-    return kestro::SameText(nome, cdsContaContabil.Name()) ? &cdsContaContabil : nullptr;
-}
-
-kestro::TnGerenteDBGrid* TOvexDPConsultaTransferenciasBem::GerentePorGrade(std::string_view grade) {
-    return kestro::SameText(grade, "nDBGridContaContabil") ? &FGerenteContaContabil : nullptr;
 }
 
 KESTRO_REGISTER_CLASS(TOvexDPConsultaTransferenciasBem, Process)

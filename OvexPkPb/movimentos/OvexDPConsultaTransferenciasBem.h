@@ -1,10 +1,9 @@
 #pragma once
 // "Consulta de Transferências por Bem": the transfers of one asset's allocations, in date order,
-// with the destination of each.
+// with the destination of each (branch, account, cost centre, location).
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/data/GerenteDBGrid.h"
-#include "kestro/process/DMPowerParam.h"
-#include "kestro/process/FonteGrades.h"
+#include "kestro/process/DMPowerParamConsulta.h"
 
 #include <memory>
 #include <string>
@@ -13,6 +12,7 @@ namespace ovex {
 
 // The transfer rows' columns, bound by name.
 struct TMapTransf {
+    kestro::TnField* CODIGOESTAB = nullptr;
     kestro::TnField* CONTACTB = nullptr;
     kestro::TnField* CODIGOCENTROCUSTO = nullptr;
     kestro::TnField* CODIGOLOCALFISICO = nullptr;
@@ -21,13 +21,13 @@ struct TMapTransf {
     kestro::TnField* VALOR = nullptr;
     kestro::TnField* CODIGOEMPRESA = nullptr;
     template <class M> void Mapear(M& m) {
-        m("CONTACTB", CONTACTB)("CODIGOCENTROCUSTO", CODIGOCENTROCUSTO)(
+        m("CODIGOESTAB", CODIGOESTAB)("CONTACTB", CONTACTB)("CODIGOCENTROCUSTO", CODIGOCENTROCUSTO)(
             "CODIGOLOCALFISICO", CODIGOLOCALFISICO)("DATATRANSF", DATATRANSF)("QUANTIDADE", QUANTIDADE)(
             "VALOR", VALOR)("CODIGOEMPRESA", CODIGOEMPRESA);
     }
 };
 
-class TOvexDPConsultaTransferenciasBem : public kestro::TnDMPowerParam, public kestro::TnFonteGrades {
+class TOvexDPConsultaTransferenciasBem : public kestro::TnDMPowerParamConsulta {
 public:
     explicit TOvexDPConsultaTransferenciasBem(kestro::app::Context& context);
 
@@ -35,17 +35,16 @@ public:
                                  kestro::app::Context& context);
     std::string GetFormClass() const override { return "TOvexFMConsultaTransferenciasBem"; }
     void Executar() override;
+    bool NadaAMostrar() override { return !FAbaVisivel; }
+    // An open window reads the asset's transfers again when its movements change.
+    void Refresh(std::int64_t) override { ExecutarNovamente(); }
 
     kestro::TnClientDataSet& Lista() { return cdsContaContabil; }
     kestro::TnGerenteDBGrid& GerenteContaContabil() { return FGerenteContaContabil; }
-    kestro::TnClientDataSet* DataSetPorNome(std::string_view nome) override;
-    kestro::TnGerenteDBGrid* GerentePorGrade(std::string_view grade) override;
-    bool PaginaVisivel(std::string_view) const override { return FAbaVisivel; }
 
 protected:
     void CriarParametros() override;
     void DataModuleCreate() override;
-    void DepoisConfigurar(kestro::ui::FormModel& form) override;
 
 private:
     void CarregarTransferenciaBemContaContabil();

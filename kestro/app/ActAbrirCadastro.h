@@ -20,7 +20,8 @@ namespace kestro {
 
 struct KESTRO_APP_API TnActAbrirCadastro {
     std::string ClassName{};  // the register to open ("TOvexDMPATBEM")
-    std::string KeyFields{};  // its key fields, "CODIGOEMPRESA;CODIGOBEM", named as in the grid's data set
+    std::string KeyFields{};  // its key fields, "CODIGOEMPRESA;CODIGOBEM", named as in the grid's data set;
+                              // "CODIGOBEM=CodigoItem" takes the register's field from a grid field of another name
     std::string Instance{};   // the instance name given to CriarDM ("" : the shared one)
 
     bool Vazio() const { return ClassName.empty(); }

@@ -26,6 +26,9 @@ class UserInterface;
 namespace kestro::expr {
 class FunctionRegistry;
 }
+namespace kestro {
+class TnSaidaRelatorio;
+}
 
 namespace kestro::app {
 
@@ -89,6 +92,9 @@ public:
     void SetUI(ui::UserInterface* ui) { FUI = ui; }
     expr::FunctionRegistry* Expressoes() const { return FExpressoes; }
     void SetExpressoes(expr::FunctionRegistry* registry) { FExpressoes = registry; }
+    // Where a report is written without a window (job mode); nullptr when the program has none.
+    TnSaidaRelatorio* SaidaRelatorio() const { return FSaidaRelatorio; }
+    void SetSaidaRelatorio(TnSaidaRelatorio* saida) { FSaidaRelatorio = saida; }
     db::Database& Db() const;
 
     // Shows a data module as a form (modal or not) and tells whether it was shown and confirmed.
@@ -119,6 +125,7 @@ private:
     db::Database* FDatabase = nullptr;
     ui::UserInterface* FUI = nullptr;
     expr::FunctionRegistry* FExpressoes = nullptr;
+    TnSaidaRelatorio* FSaidaRelatorio = nullptr;
     std::function<void(Context&)> FDepoisConverter;
     Apresentador FApresentador;
     std::shared_ptr<InstanceTracker> FTracker;

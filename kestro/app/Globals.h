@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kestro::app {
 
@@ -23,6 +24,13 @@ public:
     std::int64_t CodigoUsuario() const { return FCodigoUsuario; }
     const std::string& NomeUsuario() const { return FNomeUsuario; }
     void SetUsuario(std::int64_t code, std::string name);
+    // The user who logged in (the window's access, the job mode's --user): the user rights apply
+    // to them. A user set without a login (the logic run on its own) is not restricted.
+    void SetUsuarioAutenticado(std::int64_t code, std::string name) {
+        SetUsuario(code, std::move(name));
+        FAutenticado = true;
+    }
+    bool UsuarioAutenticado() const { return FAutenticado; }
 
     bool EhCloud() const { return FEhCloud; }
     bool EhWeb() const { return FEhWeb; }
@@ -38,6 +46,7 @@ private:
     int FModuloAtual = ModuloPatrimonio;
     std::int64_t FCodigoUsuario = 0;
     std::string FNomeUsuario;
+    bool FAutenticado = false;
     bool FEhCloud = false; // the desktop program is neither web-served nor a web client
     bool FEhWeb = false;
     bool FEhUsoInterno = false;

@@ -2,6 +2,8 @@
 
 #include "kestro/app/Context.h"
 #include "kestro/app/DataModule.h"
+#include "kestro/app/DireitosUsuario.h"
+#include "kestro/core/Exception.h"
 #include "kestro/core/Text.h"
 
 #include <algorithm>
@@ -34,8 +36,14 @@ const MenuNode& MenuModel::Menu() {
 
 void MenuModel::ExecutarAction(TnAction& action) {
     if (!action.Enabled) return;
+    TnDireitosUsuario& direitos = DireitosUsuario(FContext);
+    if (!direitos.PodeExecutar(action)) throw Exception(direitos.MensagemSemDireito(action.Caption));
     if (action.OnExecute) action.OnExecute(action);
     else actShowForm(action);
+}
+
+bool MenuModel::Permitida(const TnAction& action) const {
+    return action.Enabled && DireitosUsuario(FContext).PodeExecutar(action);
 }
 
 void MenuModel::actShowForm(TnAction& action) {

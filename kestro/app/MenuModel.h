@@ -42,9 +42,11 @@ public:
     // The tree over the current action list; rebuilt when the list has changed since.
     const MenuNode& Menu();
 
-    // Runs an action as a menu entry does: nothing when disabled, its own handler when it has
-    // one, otherwise actShowForm.
+    // Runs an action as a menu entry does: nothing when disabled, refused when the user has no
+    // right to it, its own handler when it has one, otherwise actShowForm.
     void ExecutarAction(TnAction& action);
+    // Enabled, and the logged user has the right to it: the menu draws it usable.
+    bool Permitida(const TnAction& action) const;
 
     // Creates the class the action names (the shared instance) and shows it.
     virtual void actShowForm(TnAction& action);

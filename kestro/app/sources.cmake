@@ -6,6 +6,7 @@ kestro_add_library(kestro_app
     app/ClassRegistry.cpp
     app/Context.cpp
     app/DataModule.cpp
+    app/DireitosUsuario.cpp
     app/Globals.cpp
     app/InstanceTracker.cpp
     app/MenuModel.cpp
@@ -13,4 +14,4 @@ kestro_add_library(kestro_app
     app/ModuleSet.cpp
     app/PluginLoader.cpp
     app/SingletonStore.cpp
-  DEPS kestro_core ${CMAKE_DL_LIBS})
+  DEPS kestro_core kestro_db ${CMAKE_DL_LIBS})

@@ -63,7 +63,11 @@ void TnArquivoTemporario::Falha(const char* what) {
 
 void TnArquivoTemporario::EscreverLinha(std::string_view line) {
     if (FConfirmado) throw Exception(fmt::format("O arquivo {} já foi concluído", FPath));
-    FOut.write(line.data(), std::streamsize(line.size()));
+    // A stored text's control characters would end the record early or reach the other system as
+    // commands; a tab may be the layout's separator. The line may be in a single-byte code page
+    // already, whose high bytes are letters.
+    const std::string limpa = SemControles(line, false, true, false);
+    FOut.write(limpa.data(), std::streamsize(limpa.size()));
     FOut.write("\r\n", 2);
     if (!FOut) Falha("gravar");
     ++FLinhas;
@@ -78,16 +82,22 @@ void TnArquivoTemporario::Confirmar() {
     FConfirmado = true;
 }
 
-std::string GravarConteudoEmArquivo(const std::vector<std::string>& lines, std::string_view name,
-                                    std::string_view extension) {
+std::unique_ptr<TnArquivoTemporario> PrepararConteudoEmArquivo(const std::vector<std::string>& lines,
+                                                               std::string_view name, std::string_view extension) {
     // Without a name of its own the extension alone would become a hidden file (".txt").
     const std::string trimmed = Trim(name);
     if (trimmed.empty() || trimmed.back() == '/' || trimmed.back() == '\\')
         throw Exception(fmt::format("Nome de arquivo não informado: \"{}\"", name));
-    TnArquivoTemporario file(NomeComExtensao(name, extension));
-    for (const auto& line : lines) file.EscreverLinha(line);
-    file.Confirmar();
-    return file.Path();
+    auto file = std::make_unique<TnArquivoTemporario>(NomeComExtensao(name, extension));
+    for (const auto& line : lines) file->EscreverLinha(line);
+    return file;
+}
+
+std::string GravarConteudoEmArquivo(const std::vector<std::string>& lines, std::string_view name,
+                                    std::string_view extension) {
+    const std::unique_ptr<TnArquivoTemporario> file = PrepararConteudoEmArquivo(lines, name, extension);
+    file->Confirmar();
+    return file->Path();
 }
 
 } // namespace kestro

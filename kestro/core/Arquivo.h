@@ -4,6 +4,7 @@
 // when complete: the lines go to a temporary file beside the target, renamed over it at the end,
 // so a failure never leaves half a file under the final name.
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,12 @@ std::string NomeComExtensao(std::string_view name, std::string_view extension);
 // gives the path written. Throws kestro::Exception when the file cannot be written.
 std::string GravarConteudoEmArquivo(const std::vector<std::string>& lines, std::string_view name,
                                     std::string_view extension = ".txt");
+
+class TnArquivoTemporario;
+// The same lines under a temporary name beside the target, put in place only when the caller
+// confirms (after its own work committed); dropped unconfirmed, nothing is left.
+std::unique_ptr<TnArquivoTemporario> PrepararConteudoEmArquivo(const std::vector<std::string>& lines,
+                                                               std::string_view name, std::string_view extension = ".txt");
 
 // A file written line by line under a temporary name and put in place by Confirmar; destroyed
 // without it, the temporary file is removed and the target is left as it was.

@@ -67,6 +67,13 @@ std::string RetirarUltimoNivelClassificacao(std::string_view classificacao) {
     return dot == std::string::npos ? std::string() : text.substr(0, dot);
 }
 
+bool ClassificacaoAbaixoDe(std::string_view classificacao, std::string_view ancestral) {
+    const std::string c = Trim(classificacao);
+    const std::string a = Trim(ancestral);
+    if (a.empty() || c.size() < a.size() || c.compare(0, a.size(), a) != 0) return false;
+    return c.size() == a.size() || c[a.size()] == '.';
+}
+
 int QtdNiveis(std::string_view classificacao) {
     std::string text = Trim(classificacao);
     if (text.empty()) return 0;

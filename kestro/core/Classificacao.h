@@ -22,5 +22,8 @@ std::string FormatarClassificacao(std::string_view mask, std::string_view classi
 std::string RetirarUltimoNivelClassificacao(std::string_view classificacao);
 // "1.01.003" -> 3; "" -> 0.
 int QtdNiveis(std::string_view classificacao);
+// Whether `classificacao` is `ancestral` or lies beneath it, by whole levels: "1.2.3" and "1.2" lie
+// under "1.2", "1.20" and "1.1.2" do not. An empty ancestor has nothing beneath it.
+bool ClassificacaoAbaixoDe(std::string_view classificacao, std::string_view ancestral);
 
 } // namespace kestro

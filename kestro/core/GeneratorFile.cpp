@@ -38,8 +38,8 @@ std::string Preencher(const TnCampoArquivo& campo, std::string text, bool numeri
     const std::size_t width = std::size_t(campo.Tamanho);
     const std::size_t len = Utf8Length(text);
     if (width == 0 || len == width) return text;
-    bool right = campo.Alinhamento == TnAlinhamento::Direita ||
-                 (campo.Alinhamento == TnAlinhamento::Padrao && campo.Tipo != TnTipoCampoArquivo::Texto);
+    bool right = campo.Alinhamento == TnAlinhamentoCampo::Direita ||
+                 (campo.Alinhamento == TnAlinhamentoCampo::Padrao && campo.Tipo != TnTipoCampoArquivo::Texto);
     if (len > width) {
         // A number or a date cut would be another value: refused. A text keeps its beginning.
         if (numeric || campo.Tipo == TnTipoCampoArquivo::Data) NaoCabe(campo, text);

@@ -15,7 +15,7 @@
 namespace kestro {
 
 enum class TnTipoCampoArquivo { Texto, Numerico, Moeda, Data };
-enum class TnAlinhamento { Padrao, Esquerda, Direita }; // Padrao: texts left, numbers and dates right
+enum class TnAlinhamentoCampo { Padrao, Esquerda, Direita }; // Padrao: texts left, numbers and dates right
 
 struct TnCampoArquivo {
     std::string Nome{};
@@ -23,7 +23,7 @@ struct TnCampoArquivo {
     int Tamanho = 0;  // characters; 0 = as long as the value
     int Decimais = 0; // numbers: rounded half away from zero to these places; Moeda with 0 uses 2
     char Preenchimento = ' ';
-    TnAlinhamento Alinhamento = TnAlinhamento::Padrao;
+    TnAlinhamentoCampo Alinhamento = TnAlinhamentoCampo::Padrao;
     char SeparadorDecimal = ',';
     std::string FormatoData = "DD/MM/YYYY"; // YYYY, YY, MM and DD are replaced
 };

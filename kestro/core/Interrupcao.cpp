@@ -21,6 +21,16 @@ Cancelamentos& Registro() {
     return registro;
 }
 
+struct Gravado {
+    std::mutex Mutex;
+    std::string Texto;
+};
+
+Gravado& GravadoAtual() {
+    static Gravado gravado;
+    return gravado;
+}
+
 } // namespace
 
 bool Interrompido() { return gSinal.load(std::memory_order_relaxed) != 0; }
@@ -45,7 +55,23 @@ void Interromper(int sinal) {
     }
 }
 
-void LimparInterrupcao() { gSinal.store(0); }
+void LimparInterrupcao() {
+    gSinal.store(0);
+    AnotarGravado("");
+}
+
+void AnotarGravado(std::string texto) {
+    Gravado& g = GravadoAtual();
+    std::lock_guard<std::mutex> lock(g.Mutex);
+    g.Texto = std::move(texto);
+}
+
+std::string MensagemInterrupcao() {
+    Gravado& g = GravadoAtual();
+    std::lock_guard<std::mutex> lock(g.Mutex);
+    if (g.Texto.empty()) return MensagemInterrompida;
+    return "Operação interrompida. " + g.Texto;
+}
 
 int RegistrarCancelamento(std::function<void()> cancelar) {
     Cancelamentos& r = Registro();

@@ -2,10 +2,12 @@
 // A run interrupted by the person (Ctrl-C) or by the system (SIGTERM). The signal only sets a flag
 // (the program's watcher does it, see kestro/program/Sinais.h) and asks whoever registered to
 // cancel what the engine is doing; the work then stops at its next statement, rolls back, and the
-// program tells "Operação interrompida; nada foi gravado." with exit code 128 + the signal.
+// program tells "Operação interrompida; nada foi gravado." (or what was kept, AnotarGravado) with
+// exit code 128 + the signal.
 #include "kestro/core/Exception.h"
 
 #include <functional>
+#include <string>
 
 namespace kestro {
 
@@ -24,6 +26,13 @@ int SinalInterrupcao();
 int CodigoInterrupcao();
 // Throws EInterrompido once interrupted.
 void VerificarInterrupcao();
+
+// What a run keeps of its work before an interruption, when it commits in parts (the legacy
+// calculation commits month by month): set as each part commits, empty again when it starts.
+// The program then tells it instead of "nada foi gravado".
+void AnotarGravado(std::string texto);
+// "Operação interrompida; nada foi gravado.", or "Operação interrompida. " and what was kept.
+std::string MensagemInterrupcao();
 
 // What the watcher calls: sets the flag and runs the cancel requests. Not for a signal handler.
 void Interromper(int sinal);

@@ -125,6 +125,71 @@ std::string_view CortarUtf8(std::string_view s, std::size_t n) {
     return s.substr(0, i);
 }
 
+std::string SemControles(std::string_view s, bool quebras, bool tabulacoes, bool c1) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c == 0x7F) {
+            out += (quebras && c == '\n') || (tabulacoes && c == '\t') ? char(c) : ' ';
+        } else if (c1 && c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(s[i + 1]) <= 0x9F) {
+            out += ' '; // U+0080..U+009F, the C1 controls
+            ++i;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// The code points of 0x80..0x9F in Windows-1252; 0 where the page has none.
+constexpr char32_t Cp1252Alto[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+char ByteWindows1252(char32_t cp) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
+    for (int i = 0; i < 32; ++i)
+        if (Cp1252Alto[i] != 0 && Cp1252Alto[i] == cp) return static_cast<char>(0x80 + i);
+    return '?';
+}
+
+} // namespace
+
+std::string Utf8ParaWindows1252(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if ((c & 0xC0) == 0x80) { // a stray continuation byte is no character
+            ++i;
+            continue;
+        }
+        std::size_t n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 4;
+        char32_t cp = n == 0 ? c : n == 1 ? (c & 0x1F) : n == 2 ? (c & 0x0F) : (c & 0x07);
+        std::size_t j = i + 1;
+        bool ok = n <= 3;
+        for (std::size_t k = 0; ok && k < n; ++k, ++j) {
+            if (j >= s.size() || (static_cast<unsigned char>(s[j]) & 0xC0) != 0x80) ok = false;
+            else cp = (cp << 6) | (static_cast<unsigned char>(s[j]) & 0x3F);
+        }
+        // Whatever continuation bytes follow belong to this character, well formed or not.
+        while (j < s.size() && (static_cast<unsigned char>(s[j]) & 0xC0) == 0x80) {
+            ok = false;
+            ++j;
+        }
+        if (n > 0 && cp < 0x80) ok = false; // an overlong form of a plain character
+        out += ok ? ByteWindows1252(cp) : '?';
+        i = j;
+    }
+    return out;
+}
+
 std::string PreencherEsquerda(std::string_view s, std::size_t width, char fill) {
     std::size_t len = Utf8Length(s);
     if (len >= width) return std::string(CortarUtf8(s, width));

@@ -42,5 +42,13 @@ std::size_t Utf8Length(std::string_view s);
 std::string_view CortarUtf8(std::string_view s, std::size_t n);
 // Well-formed UTF-8: no stray continuation bytes, no overlong forms, no surrogates, nothing past U+10FFFF.
 bool IsValidUtf8(std::string_view s);
+// A stored text made safe to print or export: every control character (C0, DEL and, with `c1`,
+// the UTF-8 C1 controls: what a terminal takes as a command, what ends a record) becomes one
+// blank, so widths are kept; line breaks stay when `quebras` is set, tabs when `tabulacoes` is.
+// Without `c1` any single-byte code page passes unchanged.
+std::string SemControles(std::string_view s, bool quebras = false, bool tabulacoes = false, bool c1 = true);
+// The text in the single-byte Windows-1252 code page that accounting systems on the suite's desktops
+// read: one byte per character (as Utf8Length counts them), "?" for a character the page lacks.
+std::string Utf8ParaWindows1252(std::string_view s);
 
 } // namespace kestro

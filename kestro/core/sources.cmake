@@ -10,6 +10,7 @@ kestro_add_library(kestro_core
     core/Interrupcao.cpp
     core/Nomes.cpp
     core/Numbers.cpp
+    core/RegistroTecnico.cpp
     core/Text.cpp
     core/Value.cpp
   DEPS fmt::fmt)

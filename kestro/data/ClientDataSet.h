@@ -231,4 +231,22 @@ private:
     std::vector<std::pair<int, DataLink>> FLinks;
 };
 
+// The data set's controls off for a scope of work, on again however it ends.
+class TnControlesDesligados {
+public:
+    explicit TnControlesDesligados(TnClientDataSet& ds) : FDs(ds) { FDs.DisableControls(); }
+    ~TnControlesDesligados() {
+        try {
+            FDs.EnableControls();
+        } catch (...) {
+            // A view that fails to redraw must not end the program: the rows are in place.
+        }
+    }
+    TnControlesDesligados(const TnControlesDesligados&) = delete;
+    TnControlesDesligados& operator=(const TnControlesDesligados&) = delete;
+
+private:
+    TnClientDataSet& FDs;
+};
+
 } // namespace kestro

@@ -392,6 +392,9 @@ void TnClientDataSet::SetRange(const Values& start, const Values& end) {
     FRangeEnd = ConvertKey(FIndexColumns, end);
     FRanged = true;
     FViewStale = true;
+    // Other rows are in view now: the grids over it read them again.
+    EnsureView();
+    Notify(TnDataEvent::DataSetChanged);
     First();
 }
 

@@ -236,12 +236,23 @@ std::string TnDMClientDataSet::MontarFiltro(db::NamedParams& params, bool& semLi
         bool known = false;
         for (const std::string& f : fields)
             known = known || SameText(f, s);
+        // A value the caller restricts the field to stands for the selection's.
+        for (const auto& [name, value] : FFiltroValores)
+            known = known || SameText(name, s);
         // Only fields of the register filter it; the rest of a selection is for the menu.
         if (!known && FDataSet.FindField(s)) fields.push_back(s);
     }
-    if (fields.empty()) return {};
+    if (fields.empty() && FFiltroValores.empty()) return {};
     if (FAlias.empty()) FAlias = AliasTabelaPrincipal(FDef.CommandText);
     std::vector<std::string> parts;
+    for (const auto& [name, value] : FFiltroValores) {
+        const TnField* field = FDataSet.FindField(name);
+        if (!field) throw Exception(fmt::format("\"{}\" não tem o campo {}.", FDef.Caption, name));
+        const std::string column = UpperCase(field->FieldName());
+        db::ValidarIdentificador(column);
+        parts.push_back(fmt::format("{}.{} = :FLT_{}", FAlias, column, column));
+        params.push_back({"FLT_" + column, field->Convert(value)});
+    }
     for (const std::string& name : fields) {
         const TnField& field = FDataSet.FieldByName(name);
         Value value = ValorSelecao(name);

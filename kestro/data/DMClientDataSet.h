@@ -196,6 +196,9 @@ public:
     // selection: a lookup's filter. Takes effect on the next Open.
     void SetFiltroAdicional(std::string condicao) { FFiltroAdicional = std::move(condicao); }
     const std::string& FiltroAdicional() const { return FFiltroAdicional; }
+    // Fields whose column must equal these values (a lookup restricted to what another entry
+    // holds, as the asset of a panel); bound as parameters. Takes effect on the next Open.
+    void SetFiltroValores(app::NameValueList valores) { FFiltroValores = std::move(valores); }
     // A lookup opened to pick rows: its window offers "Selecionar" and "Cancelar" (several rows
     // when `varios`) instead of editing; the rows picked are kept as RecNo's, in the grid's order.
     void SetModoSelecao(bool on, bool varios = false) {
@@ -279,6 +282,8 @@ private:
     void AplicarRegras(const TnField* alterado, bool novo);
     void CampoAlterado(TnField& field);
     void ValidarFaixa(TnField& field) const;
+    // Codes of fields whose dictionary entry asks it must be in the entry's register.
+    void VerificarCadastros();
     bool IsChave(std::string_view field) const;
     std::vector<std::string> CamposChave() const;
 
@@ -319,6 +324,7 @@ private:
 
     app::NameValueList FSelecaoManual;
     std::string FFiltroAdicional;
+    app::NameValueList FFiltroValores;
     bool FModoSelecao = false;
     bool FSelecaoVarios = false;
     std::vector<int> FSelecionados;

@@ -6,6 +6,7 @@
 #include "kestro/core/Exception.h"
 #include "kestro/core/Text.h"
 #include "kestro/data/DataDictionary.h"
+#include "kestro/db/Database.h"
 #include "kestro/expr/FunctionRegistry.h"
 
 #include <algorithm>
@@ -128,13 +129,14 @@ void TnDMClientDataSet::nClientDataSetNewRecord(TnClientDataSet& ds) {
         const Value value = ValorSelecao(name);
         if (!value.IsEmpty()) field->SetValue(value);
     }
-    // A branch the row names, not its key, starts at the branch in use.
+    // A branch the row must name, not its key, starts at the branch in use. An optional one stays
+    // empty: there an empty branch means every branch (a posting rule's line).
     if (!FImportacao)
         for (std::size_t i = 0; i < FCampos.size(); ++i) {
             const TnDictionaryEntry* entry = Dicionario().EntryOf(FCampos[i]);
             TnField& field = ds.Fields(int(i));
             if (!entry || !SameText(entry->Name, "CODIGOESTAB") || FCampos[i].ReadOnly || FCampos[i].Calculated ||
-                IsChave(FCampos[i].Name) || !field.IsNull())
+                IsChave(FCampos[i].Name) || !FCampos[i].Required || !field.IsNull())
                 continue;
             const std::int64_t estab = StrToIntDef(GetContext().GetGlobals().ExternalVar("gCodigoEstab"), 0);
             if (estab > 0) field.SetValue(Value(static_cast<long long>(estab)));
@@ -171,6 +173,7 @@ void TnDMClientDataSet::ValidarDado() {
                                           field.DisplayLabel()));
         }
     }
+    VerificarCadastros();
     const TnRecordScope scope(FDataSet);
     const expr::FunctionRegistry* functions = GetContext().Expressoes();
     for (std::size_t i = 0; i < FCampos.size(); ++i) {
@@ -180,6 +183,21 @@ void TnDMClientDataSet::ValidarDado() {
         throw EnField(def.Name, def.ConstraintMessage.empty()
                                     ? fmt::format("Valor inválido para o campo \"{}\"", def.Caption)
                                     : def.ConstraintMessage);
+    }
+}
+
+void TnDMClientDataSet::VerificarCadastros() {
+    db::Database* db = GetContext().Database();
+    if (!db || !db->Connected()) return;
+    for (std::size_t i = 0; i < FCampos.size(); ++i) {
+        const TnField& field = FDataSet.Fields(int(i));
+        if (!FEstados[i].Enabled || field.IsNull() || FCampos[i].Calculated) continue;
+        const TnDictionaryEntry* entry = Dicionario().EntryOf(FCampos[i]);
+        if (!entry || !entry->VerificarEmCadastros || Trim(entry->TabelaCadastro).empty()) continue;
+        std::optional<std::int64_t> empresa;
+        if (const TnField* e = FDataSet.FindField("CODIGOEMPRESA"); e && !e->IsNull()) empresa = e->AsInteger();
+        if (!CodigoCadastrado(*db, *entry, field.AsInteger(), empresa))
+            throw EnField(FCampos[i].Name, TextoNaoCadastrado(FCampos[i].Caption, std::to_string(field.AsInteger())));
     }
 }
 

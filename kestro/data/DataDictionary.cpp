@@ -2,6 +2,8 @@
 
 #include "kestro/core/Exception.h"
 #include "kestro/core/Text.h"
+#include "kestro/db/Database.h"
+#include "kestro/db/SqlText.h"
 
 #include <fmt/format.h>
 
@@ -50,6 +52,12 @@ void TnDataDictionary::RegistrarPadroes() {
         {.Name = "DICINTEIRO2", .Type = TnDataType::Integer16, .Size = 2, .Editor = TnEditor::Inteiro},
         {.Name = "DICINTEIRO4", .Type = TnDataType::Integer16, .Size = 4, .Editor = TnEditor::Inteiro},
         {.Name = "DICINTEIRO6", .Type = TnDataType::Integer32, .Size = 6, .Editor = TnEditor::Inteiro},
+        // A line number within its parent: a new line left without one takes the next.
+        {.Name = "SEQSMALLINT",
+         .Type = TnDataType::Integer16,
+         .Caption = "Sequência",
+         .Editor = TnEditor::Inteiro,
+         .Numeracao = TnNumeracao::ProximoCodigo},
     };
     for (const TnDictionaryEntry& e : padroes)
         RegistrarDicionario(e, "kestro");
@@ -131,6 +139,29 @@ TnFieldDefinition TnDataDictionary::Aplicar(const TnFieldDefinition& field) cons
     }
     if (out.Caption.empty()) out.Caption = out.Name;
     return out;
+}
+
+std::string ColunaCadastro(const TnDictionaryEntry& entry) {
+    return UpperCase(Trim(Trim(entry.ColunaCadastro).empty() ? entry.Name : entry.ColunaCadastro));
+}
+
+bool CodigoCadastrado(db::Database& db, const TnDictionaryEntry& entry, std::int64_t codigo,
+                      std::optional<std::int64_t> empresa) {
+    const std::string tabela = Trim(entry.TabelaCadastro);
+    const std::string coluna = ColunaCadastro(entry);
+    db::ValidarIdentificador(tabela);
+    db::ValidarIdentificador(coluna);
+    std::string where = coluna + " = :OVEX$CODIGO";
+    db::NamedParams params{{"OVEX$CODIGO", Value(static_cast<long long>(codigo))}};
+    if (entry.PorEmpresa && empresa) {
+        where += " and CODIGOEMPRESA = :CODIGOEMPRESA";
+        params.push_back({"CODIGOEMPRESA", Value(static_cast<long long>(*empresa))});
+    }
+    return db.PegarTemRegistro(tabela, "1", where, params);
+}
+
+std::string TextoNaoCadastrado(std::string_view titulo, std::string_view codigo) {
+    return fmt::format("Campo \"{}\": o código {} não está cadastrado.", titulo, codigo);
 }
 
 } // namespace kestro

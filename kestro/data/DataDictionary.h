@@ -7,7 +7,9 @@
 #include "kestro/data/Export.h"
 #include "kestro/data/FormDefinition.h"
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,11 +42,28 @@ struct TnDictionaryEntry {
     TnNumeracao Numeracao = TnNumeracao::Nenhuma;
     std::string Generator{};
     // The register a code of this entry must exist in before a process uses it ("PATBEM"); its
-    // column is the entry's name. Empty: no such check.
+    // column is ColunaCadastro, or the entry's name. Empty: no such check.
     std::string TabelaCadastro{};
+    std::string ColunaCadastro{};
     // The code is unique only within a company: looked up with the process's company.
     bool PorEmpresa = false;
+    // Register fields of this entry are checked too: a row naming a code that is not in
+    // TabelaCadastro is refused beside the field when it is saved.
+    bool VerificarEmCadastros = false;
 };
+
+namespace db {
+class Database;
+}
+
+// Whether the code is in the entry's register (within the company when the entry is per company
+// and a company is given). Table and column are checked as identifiers.
+KESTRO_DATA_API bool CodigoCadastrado(db::Database& db, const TnDictionaryEntry& entry, std::int64_t codigo,
+                                      std::optional<std::int64_t> empresa);
+// The column of the entry's register its codes are found by.
+KESTRO_DATA_API std::string ColunaCadastro(const TnDictionaryEntry& entry);
+// "Campo \"Histórico\": o código 99 não está cadastrado."
+KESTRO_DATA_API std::string TextoNaoCadastrado(std::string_view titulo, std::string_view codigo);
 
 class KESTRO_DATA_API TnDataDictionary {
 public:

@@ -35,6 +35,23 @@ void TnGerenteDBGrid::OcultarColunas(std::string_view campos) {
         if (TnColunaGrid* c = Coluna(Trim(f))) c->Visivel = false;
 }
 
+void TnGerenteDBGrid::SetLegendas(std::string_view campo, std::string_view itens) {
+    TnColunaGrid* c = Coluna(campo);
+    if (!c) throw Exception(fmt::format("A coluna \"{}\" não está na grade", campo));
+    c->Legendas.clear();
+    for (const std::string& item : Split(itens, ';')) {
+        const std::size_t igual = item.rfind('=');
+        if (Trim(item).empty() || igual == std::string::npos) continue;
+        c->Legendas[Trim(item.substr(igual + 1))] = Trim(item.substr(0, igual));
+    }
+}
+
+std::string TnGerenteDBGrid::TextoLegenda(std::string_view campo, const std::string& texto) const {
+    if (const TnColunaGrid* c = Coluna(campo))
+        if (auto it = c->Legendas.find(texto); it != c->Legendas.end()) return it->second;
+    return texto;
+}
+
 void TnGerenteDBGrid::SetColunasEditaveis(std::string_view campos) {
     const std::vector<std::string> names = Split(campos, ';');
     for (TnColunaGrid& c : FColunas) {
@@ -62,6 +79,12 @@ TnEstiloCelula TnGerenteDBGrid::Estilo(const TnLinhaGrade& linha, const TnColuna
     return estilo;
 }
 
+bool TnGerenteDBGrid::MostraValorNaLinhaTitulo(std::string_view campo) const {
+    for (const std::string& c : FValorTitulo)
+        if (SameText(c, campo)) return true;
+    return false;
+}
+
 double TnGerenteDBGrid::Total(std::string_view campo) const {
     if (!FDataSet->Active()) return 0;
     const TnField& field = FDataSet->FieldByName(campo);
@@ -75,11 +98,30 @@ double TnGerenteDBGrid::Total(std::string_view campo) const {
     return total;
 }
 
+TnActAbrirCadastro TnGerenteDBGrid::AbrirCadastroAtual() const {
+    if (!FDataSet->Active() || FDataSet->IsEmpty()) return {};
+    if (!FAbrirLinha) return FAbrir;
+    std::vector<std::string> campos;
+    Values valores;
+    for (int i = 0; i < FDataSet->FieldCount(); ++i) {
+        campos.push_back(FDataSet->Fields(i).FieldName());
+        valores.push_back(FDataSet->Fields(i).Value());
+    }
+    return FAbrirLinha(TnLinhaGrade(campos, valores, FDataSet->RecNo()));
+}
+
 bool TnGerenteDBGrid::AbrirLinhaAtual(app::Context& context) const {
-    if (FAbrir.Vazio() || !FDataSet->Active() || FDataSet->IsEmpty()) return false;
+    const TnActAbrirCadastro abrir = AbrirCadastroAtual();
+    if (abrir.Vazio()) return false;
     app::NameValueList key;
-    for (const std::string& f : FAbrir.Campos()) key.emplace_back(f, FDataSet->FieldByName(f).Value());
-    return FAbrir.Abrir(context, key);
+    for (const std::string& f : abrir.Campos()) {
+        // "CODIGOPATRIMONIOOBJCTB=CodigoItem": the register's field, from the grid's field of another name.
+        const std::size_t igual = f.find('=');
+        const std::string campo = igual == std::string::npos ? f : Trim(f.substr(0, igual));
+        const std::string origem = igual == std::string::npos ? f : Trim(f.substr(igual + 1));
+        key.emplace_back(campo, FDataSet->FieldByName(origem).Value());
+    }
+    return abrir.Abrir(context, key);
 }
 
 void ConfigurarGridFields(TnGerenteDBGrid& grid, bool somenteVisiveis) {

@@ -7,11 +7,18 @@
 // - Editing: read-only by default; SetReadOnly(false) lets the person type into the editable
 //   columns (all of them when none is marked). With SetColunaEnter, Enter moves down that column
 //   (SetarFocoColunaGrid) instead of to the next column.
-// - Colouring: SetOnDrawDataCell gets every cell before it is drawn, with its row's values, and may
-//   set its colours and font (a written-off asset in grey, a negative balance in red).
+// - Colouring: SetOnDrawDataCell gets every cell before it is drawn, with its row's values (every
+//   field of the row, hidden ones included), and may set its colours and font (a written-off asset
+//   in grey, a negative balance in red).
+// - Title rows: SetOnLinhaTitulo names the rows that head a group or close it with a total (a
+//   hidden flag field) and gives their text, drawn bold on light green unless the colouring says
+//   otherwise, across the row or, with SetColunasValorTitulo, across the columns before the first
+//   value column, whose figures show beside it (a grand total under its column).
+// - Captions: SetLegendas shows a column's stored codes by their captions.
 // - Totals: the columns summed in the footer.
 // - Opening: with SetAbrirCadastro, a double click or Ctrl+Enter on a row opens that register
-//   positioned on the row (TnActAbrirCadastro, key values read from the row).
+//   positioned on the row (TnActAbrirCadastro, key values read from the row); with
+//   SetAbrirCadastroLinha each row says which register it opens, if any.
 //
 //   TnGerenteDBGrid grid(nClientDataSet());
 //   ConfigurarGridFields(grid);
@@ -24,6 +31,8 @@
 #include "kestro/data/Export.h"
 
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +51,8 @@ struct TnColunaGrid {
     int Largura = 0;       // in characters; 0: sized to the contents
     bool Visivel = true;
     bool Editavel = false; // typed into when the grid is not read-only
+    // Stored codes shown by their captions (a kind's "1" as "Encargo do Mês"); empty: as stored.
+    std::map<std::string, std::string> Legendas{};
 };
 
 // How one cell is drawn; empty colours keep the grid's own. Colours as "#rrggbb".
@@ -50,6 +61,10 @@ struct TnEstiloCelula {
     std::string CorFonte{};
     bool Negrito = false;
     bool Italico = false;
+    // Drawn in place of the cell's value (a code's caption, a detail row's own text); nullopt: the value.
+    std::optional<std::string> Texto{};
+    enum class Alinhar { Padrao, Esquerda, Direita };
+    Alinhar Alinhamento = Alinhar::Padrao;
 };
 
 // The row a cell belongs to, as the grid shows it.
@@ -69,6 +84,10 @@ private:
 };
 
 using TnOnDrawDataCell = std::function<void(const TnLinhaGrade&, const TnColunaGrid&, TnEstiloCelula&)>;
+// The text of a title row; "" for a row that is no title.
+using TnOnLinhaTitulo = std::function<std::string(const TnLinhaGrade&)>;
+// The register a row opens; an empty action for a row that opens none.
+using TnOnAbrirLinha = std::function<TnActAbrirCadastro(const TnLinhaGrade&)>;
 
 class KESTRO_DATA_API TnGerenteDBGrid {
 public:
@@ -85,6 +104,10 @@ public:
     TnColunaGrid& AddColuna(TnColunaGrid coluna);
     // Hides the columns named ("CODIGOEMPRESA;CODIGOBEM").
     void OcultarColunas(std::string_view campos);
+    // The column shows its codes by caption, given as a combo's items: "Perda=2;Venda=3".
+    void SetLegendas(std::string_view campo, std::string_view itens);
+    // The text a cell shows for a value: its caption where the column has one for it.
+    std::string TextoLegenda(std::string_view campo, const std::string& texto) const;
     void SetAutoSize(bool on) { FAutoSize = on; }
     bool AutoSize() const { return FAutoSize; }
 
@@ -107,6 +130,12 @@ public:
     bool TemOnDrawDataCell() const { return static_cast<bool>(FOnDrawDataCell); }
     const TnOnDrawDataCell& OnDrawDataCell() const { return FOnDrawDataCell; }
     TnEstiloCelula Estilo(const TnLinhaGrade& linha, const TnColunaGrid& coluna) const;
+    void SetOnLinhaTitulo(TnOnLinhaTitulo hook) { FOnLinhaTitulo = std::move(hook); }
+    bool TemOnLinhaTitulo() const { return static_cast<bool>(FOnLinhaTitulo); }
+    std::string TituloLinha(const TnLinhaGrade& linha) const { return FOnLinhaTitulo ? FOnLinhaTitulo(linha) : ""; }
+    // On title rows these columns keep their figures; the title runs across the columns before them.
+    void SetColunasValorTitulo(std::vector<std::string> campos) { FValorTitulo = std::move(campos); }
+    bool MostraValorNaLinhaTitulo(std::string_view campo) const;
 
     // --- totals
     void SetTotais(std::vector<std::string> campos) { FTotais = std::move(campos); }
@@ -117,7 +146,12 @@ public:
     // --- opening the row's register
     void SetAbrirCadastro(TnActAbrirCadastro acao) { FAbrir = std::move(acao); }
     const TnActAbrirCadastro& AbrirCadastro() const { return FAbrir; }
-    // Opens the register on the data set's current row; false when the grid offers none or the
+    void SetAbrirCadastroLinha(TnOnAbrirLinha hook) { FAbrirLinha = std::move(hook); }
+    // Whether a row may open a register at all.
+    bool TemAbrirCadastro() const { return !FAbrir.Vazio() || static_cast<bool>(FAbrirLinha); }
+    // The register the data set's current row opens (empty when none).
+    TnActAbrirCadastro AbrirCadastroAtual() const;
+    // Opens the register on the data set's current row; false when the row opens none or the
     // data set has no row. Throws what TnActAbrirCadastro throws.
     bool AbrirLinhaAtual(app::Context& context) const;
 
@@ -126,7 +160,10 @@ private:
     std::vector<TnColunaGrid> FColunas;
     std::vector<std::string> FTotais;
     TnOnDrawDataCell FOnDrawDataCell;
+    TnOnLinhaTitulo FOnLinhaTitulo;
+    std::vector<std::string> FValorTitulo;
     TnActAbrirCadastro FAbrir;
+    TnOnAbrirLinha FAbrirLinha;
     bool FAutoSize = true;
     bool FReadOnly = true;
     std::string FColunaEnter;

@@ -29,6 +29,14 @@ std::string ColunaDoCodigo(TnDMClientDataSet& lookup, const std::string& coluna)
 
 } // namespace
 
+namespace {
+
+void SelecionarEmpresa(TnDMClientDataSet& lookup, const TnPedidoLookup& pedido) {
+    if (pedido.Empresa > 0) lookup.SetVerificaSelecaoManual({{"CODIGOEMPRESA", std::to_string(pedido.Empresa)}});
+}
+
+} // namespace
+
 std::optional<std::vector<Value>> SelecionarLookup(app::Context& context, const TnPedidoLookup& pedido) {
     if (!context.Classes().IsRegistered(pedido.Classe))
         throw Exception(fmt::format("A consulta \"{}\" não está disponível nesta instalação.", pedido.Classe));
@@ -36,7 +44,9 @@ std::optional<std::vector<Value>> SelecionarLookup(app::Context& context, const 
     TnDataModulePtr module = context.CriarDMNovo(pedido.Classe);
     auto* lookup = dynamic_cast<TnDMClientDataSet*>(module.get());
     if (!lookup) throw Exception(fmt::format("\"{}\" não é uma consulta de registros.", pedido.Classe));
+    SelecionarEmpresa(*lookup, pedido);
     lookup->SetFiltroAdicional(pedido.Filtro);
+    lookup->SetFiltroValores(pedido.Igual);
     lookup->SetModoSelecao(true, pedido.Varios);
     lookup->CriarForm();
     TnClientDataSet& ds = lookup->nClientDataSet();
@@ -82,7 +92,9 @@ std::string DescricaoLookup(app::Context& context, const TnPedidoLookup& pedido,
         db::ValidarIdentificador(nome);
         std::string filtro = nome + " = " + db::Database::ValorParaSQL(coluna->Convert(codigo));
         if (!Trim(pedido.Filtro).empty()) filtro = "(" + pedido.Filtro + ") and " + filtro;
+        SelecionarEmpresa(*lookup, pedido);
         lookup->SetFiltroAdicional(filtro);
+        lookup->SetFiltroValores(pedido.Igual);
         lookup->Open();
         TnClientDataSet& ds = lookup->nClientDataSet();
         return ds.IsEmpty() ? std::string() : Trim(ds.FieldByName(descricao).AsString());

@@ -9,9 +9,11 @@
 #include "kestro/core/Value.h"
 #include "kestro/data/Export.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kestro::app {
@@ -25,6 +27,11 @@ struct TnPedidoLookup {
     std::string Filtro{};  // a condition of the program's (never a person's text); "" none
     bool Varios = false;
     std::string Coluna{};  // the column whose values are returned
+    // The company whose rows a lookup restricted to a company lists, in place of the company in use
+    // (a process panel working on another company); 0 keeps the company in use.
+    std::int64_t Empresa = 0;
+    // Columns of the lookup that must equal these values (bound as parameters).
+    std::vector<std::pair<std::string, Value>> Igual{};
 };
 
 // nullopt when the person cancelled or there is no window to ask in. Throws kestro::Exception

@@ -191,6 +191,22 @@ std::string TnFrmCadastro::Informacao(std::string_view field) const {
     return {};
 }
 
+void TnFrmCadastro::SetEditorHistorico(std::string field, TnEditorHistorico editor) {
+    (void)FCadastro.DefinicaoCampo(field); // a field the register does not have fails here
+    for (auto& [campo, e] : FEditoresHistorico)
+        if (SameText(campo, field)) {
+            e = std::move(editor);
+            return;
+        }
+    FEditoresHistorico.emplace_back(std::move(field), std::move(editor));
+}
+
+const TnEditorHistorico* TnFrmCadastro::EditorHistorico(std::string_view field) const {
+    for (const auto& [campo, e] : FEditoresHistorico)
+        if (SameText(campo, field)) return &e;
+    return nullptr;
+}
+
 app::TnAction* TnFrmCadastro::AcaoPorNome(std::string_view name) const {
     if (app::TnAction* a = FAcoes.FindByName(name)) return a;
     return FToolButtons.FindByName(name);

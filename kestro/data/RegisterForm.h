@@ -42,6 +42,16 @@ struct TnInformacao {
     std::function<std::string()> Texto;
 };
 
+// A text field written with insertable pieces (a history complement and its tokens, a value rule
+// and its variables): the front end offers the items beside the text and puts the one picked where
+// the cursor is. GetHistorico, when given, is asked each time the editor opens for the text the
+// field completes (the standard history of the row), shown above it.
+struct TnEditorHistorico {
+    std::string Titulo{};
+    std::vector<TnComboItem> Itens{}; // Caption shown, Value inserted
+    std::function<std::string()> GetHistorico{};
+};
+
 // A read-only grid of another data set drawn with the register's own grid: above it (the header
 // of what the rows work on) or below it (a summary of the rows), under its caption. The manager
 // (and its data set) belong to the register and outlive the form.
@@ -104,6 +114,12 @@ public:
     // The text of the field's information line ("" for the form's own); "" when none.
     std::string Informacao(std::string_view field = {}) const;
 
+    // The field's editor with insertable items; a second one for the same field replaces the first.
+    // Throws EnField for a field the register does not have.
+    void SetEditorHistorico(std::string field, TnEditorHistorico editor);
+    // nullptr when the field has none.
+    const TnEditorHistorico* EditorHistorico(std::string_view field) const;
+
     // The manager of the register's grid of rows: colouring hooks, the register a row opens.
     TnGerenteDBGrid& Gerente() { return FGerente; }
     // A classification register's rows drawn as a tree beside the grid (see TnArvoreCadastro).
@@ -137,6 +153,7 @@ private:
     app::ActionList FToolButtons;
     std::vector<std::string> FHints;
     std::vector<TnInformacao> FInformacoes;
+    std::vector<std::pair<std::string, TnEditorHistorico>> FEditoresHistorico;
     TnGerenteDBGrid FGerente;
     TnFrmConGridInativo FGridInativo;
     TnArvoreCadastro FArvore;

@@ -2,6 +2,7 @@
 
 #include "kestro/core/Exception.h"
 #include "kestro/core/Interrupcao.h"
+#include "kestro/core/RegistroTecnico.h"
 #include "kestro/core/Text.h"
 #include "kestro/db/BindSlot.h"
 #include "kestro/db/DatabaseError.h"
@@ -102,6 +103,28 @@ std::string EngineText(std::string text) {
     return text;
 }
 
+static std::string TextoExcecaoUsuario(const std::vector<ISC_STATUS>& status) {
+    // A rule of the database raising its own exception: its text was written for a person. The
+    // engine gives the exception's name, then its message, each after isc_random.
+    bool excecao = false;
+    std::string texto;
+    for (std::size_t i = 0; i + 1 < status.size() && status[i] != isc_arg_end;) {
+        const ISC_STATUS kind = status[i];
+        if (kind == isc_arg_gds && status[i + 1] == isc_except) excecao = true;
+        else if (excecao && kind == isc_arg_gds && status[i + 1] != isc_random) break;
+        if (excecao && kind == isc_arg_gds && status[i + 1] == isc_random && i + 3 < status.size() &&
+            status[i + 2] == isc_arg_string && status[i + 3] != 0)
+            texto = reinterpret_cast<const char*>(status[i + 3]);
+        i += kind == isc_arg_cstring ? 3 : 2;
+    }
+    return texto;
+}
+
+[[noreturn]] static void LancarRegistrado(TipoErroBanco kind, std::string mensagem, std::string engine, const std::string& sql) {
+    RegistrarDetalhe(fmt::format("{} {}{}", mensagem, engine, sql.empty() ? std::string() : " [" + sql + "]"));
+    throw EDatabaseError(kind, mensagem, std::move(engine), sql);
+}
+
 void RethrowAsDatabaseError(const std::string& sql) {
     try {
         throw;
@@ -114,12 +137,14 @@ void RethrowAsDatabaseError(const std::string& sql) {
         // The engine says "validation error" both for a null and for a domain check.
         if (kind == TipoErroBanco::CampoObrigatorio && std::string_view(e.what()).find("*** null ***") == std::string::npos)
             kind = TipoErroBanco::Validacao;
-        throw EDatabaseError(kind, EngineText(e.what()), sql);
+        std::string mensagem = DescreverErroBanco(kind);
+        if (const std::string regra = TextoExcecaoUsuario(e.status_); !regra.empty()) mensagem += "\n" + regra;
+        LancarRegistrado(kind, std::move(mensagem), EngineText(e.what()), sql);
     } catch (const kestro::Exception&) {
         throw;
     } catch (const std::exception& e) {
         if (Interrompido()) throw EInterrompido();
-        throw EDatabaseError(TipoErroBanco::Outro, EngineText(e.what()), sql);
+        LancarRegistrado(TipoErroBanco::Outro, DescreverErroBanco(TipoErroBanco::Outro), EngineText(e.what()), sql);
     }
 }
 
@@ -134,7 +159,8 @@ std::string TextoLinhas(const ISC_STATUS* status) {
     return text;
 }
 
-// A failed call of the engine as EDatabaseError (an interruption as itself).
+// A failed call of the engine as EDatabaseError (an interruption as itself), told as SOCI's
+// failures are: the kind's explanation, a rule's own text, the engine's detail in the log.
 [[noreturn]] void Falha(const ISC_STATUS* status, const std::string& sql) {
     if (Interrompido()) throw EInterrompido();
     std::vector<ISC_STATUS> copy(status, status + ISC_STATUS_LENGTH);
@@ -143,7 +169,9 @@ std::string TextoLinhas(const ISC_STATUS* status) {
     // The engine says "validation error" both for a null and for a domain check.
     if (kind == TipoErroBanco::CampoObrigatorio && text.find("*** null ***") == std::string::npos)
         kind = TipoErroBanco::Validacao;
-    throw EDatabaseError(kind, EngineText(std::move(text)), sql);
+    std::string mensagem = DescreverErroBanco(kind);
+    if (const std::string regra = TextoExcecaoUsuario(copy); !regra.empty()) mensagem += "\n" + regra;
+    LancarRegistrado(kind, std::move(mensagem), EngineText(std::move(text)), sql);
 }
 
 // An XSQLDA of `n` variables, owned.
@@ -514,6 +542,7 @@ struct Connection::Impl {
     std::list<std::pair<std::string, std::shared_ptr<PreparedStatement>>> Lru;
     std::unordered_map<std::string, decltype(Lru)::iterator> Index;
     int LockTimeout = 0;
+    bool SomenteLeitura = false;
     int Cancelamento = 0;
 
     explicit Impl(const std::string& connect) : Session(std::make_unique<soci::session>("firebird", connect)) {}
@@ -523,7 +552,8 @@ struct Connection::Impl {
     void GarantirTransacao() {
         isc_tr_handle& tr = TransacaoDe(*Session);
         if (tr != 0) return;
-        std::vector<char> tpb{isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency};
+        std::vector<char> tpb{isc_tpb_version3, SomenteLeitura ? char(isc_tpb_read) : char(isc_tpb_write),
+                              isc_tpb_concurrency};
         if (LockTimeout > 0) {
             const ISC_LONG seconds = LockTimeout;
             tpb.insert(tpb.end(), {isc_tpb_wait, isc_tpb_lock_timeout, 4, char(seconds & 0xff),
@@ -537,7 +567,9 @@ struct Connection::Impl {
                                   tpb.data())) {
             tr = 0;
             std::vector<ISC_STATUS> copy(status, status + ISC_STATUS_LENGTH);
-            throw EDatabaseError(Classify(copy), TextoStatus(status), "START TRANSACTION");
+            const TipoErroBanco kind = Classify(copy);
+            RegistrarDetalhe(fmt::format("{} {} [START TRANSACTION]", DescreverErroBanco(kind), TextoStatus(status)));
+            throw EDatabaseError(kind, TextoStatus(status), "START TRANSACTION");
         }
     }
 };
@@ -581,6 +613,8 @@ Connection::~Connection() {
 }
 
 void Connection::Begin() { FImpl->GarantirTransacao(); }
+
+void Connection::SetSomenteLeitura(bool on) { FImpl->SomenteLeitura = on; }
 
 void Connection::Commit() {
     try {
@@ -725,7 +759,9 @@ void CreateDatabaseFile(const std::string& path, const std::optional<Credentials
     if (falhou) {
         std::vector<ISC_STATUS> copy(status, status + ISC_STATUS_LENGTH);
         const std::string text = TextoStatus(status);
-        throw EDatabaseError(Classify(copy), fmt::format("Não foi possível criar o banco de dados {}.", path), text, "");
+        const std::string mensagem = fmt::format("Não foi possível criar o banco de dados {}.", path);
+        RegistrarDetalhe(mensagem + " " + text);
+        throw EDatabaseError(Classify(copy), mensagem, text, "");
     }
     isc_detach_database(status, &db);
 }
@@ -759,6 +795,7 @@ void BackupServidor(const std::string& service, const Credentials& credentials, 
             ISC_STATUS_ARRAY ignored{};
             isc_service_detach(ignored, &svc);
         }
+        RegistrarDetalhe(what + " " + text);
         throw EDatabaseError(Classify(copy), what, text, "");
     };
     const bool attached = isc_service_attach(status, 0, manager.c_str(), &svc, static_cast<unsigned short>(spb.size()),

@@ -32,6 +32,8 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     void Begin();
+    // Every transaction this connection starts from now on reads only (the reports' snapshot).
+    void SetSomenteLeitura(bool on);
     void Commit();
     void Rollback();
 

@@ -89,6 +89,17 @@ void Database::Abrir(const std::string& connection, CredentialsPrompt prompt, bo
     FCredentials = std::move(credentials);
 }
 
+std::unique_ptr<Database> Database::OutraConexao(int lockTimeoutSeconds) const {
+    if (!FMain) throw Exception("O banco de dados não está aberto");
+    auto outra = std::make_unique<Database>();
+    outra->SetLockTimeout(lockTimeoutSeconds);
+    outra->FMain = std::make_unique<detail::Connection>(FConnect, outra->FLockTimeout);
+    outra->FConnect = FConnect;
+    outra->FDisplay = FDisplay;
+    outra->FCredentials = FCredentials;
+    return outra;
+}
+
 void Database::Close() {
     FSnapshot.reset();
     FSnapshotDepth = 0;
@@ -162,7 +173,10 @@ bool Database::InTransaction(int) const { return FDepth > 0; }
 void Database::StartTransactionRO(int) {
     if (FSnapshotDepth == 0) {
         Main();
-        if (!FSnapshot) FSnapshot = std::make_unique<detail::Connection>(FConnect, FLockTimeout);
+        if (!FSnapshot) {
+            FSnapshot = std::make_unique<detail::Connection>(FConnect, FLockTimeout);
+            FSnapshot->SetSomenteLeitura(true); // a report's snapshot never writes
+        }
         FSnapshot->Rollback();
         FSnapshot->Begin();
     }

@@ -42,6 +42,9 @@ public:
     bool Connected() const { return FMain != nullptr; }
     // What was opened, without credentials (for messages and the title bar).
     const std::string& ConnectionText() const { return FDisplay; }
+    // Another connection to the same database with the same credentials, waiting on locks
+    // `lockTimeoutSeconds` at most.
+    std::unique_ptr<Database> OutraConexao(int lockTimeoutSeconds) const;
     static void CreateDatabase(const std::string& path);
     // Throws kestro::Exception, before anything is created, for a path the engine cannot take.
     static void VerificarCaminho(const std::string& connection);

@@ -31,16 +31,11 @@ bool ErroGeral(const std::exception& e) {
     }
 }
 
-namespace {
-std::string Compose(const std::string& message, const std::string& engineText) {
-    return engineText.empty() ? message : message + "\n" + engineText;
-}
-} // namespace
-
 EDatabaseError::EDatabaseError(TipoErroBanco kind, std::string engineText, std::string sql)
     : EDatabaseError(kind, DescreverErroBanco(kind), std::move(engineText), std::move(sql)) {}
 
+// The engine's own text stays beside the message (EngineText, the technical log), never in it.
 EDatabaseError::EDatabaseError(TipoErroBanco kind, const std::string& message, std::string engineText, std::string sql)
-    : Exception(Compose(message, engineText)), FKind(kind), FEngineText(std::move(engineText)), FSql(std::move(sql)) {}
+    : Exception(message), FKind(kind), FEngineText(std::move(engineText)), FSql(std::move(sql)) {}
 
 } // namespace kestro::db

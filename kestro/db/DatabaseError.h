@@ -21,9 +21,9 @@ enum class TipoErroBanco {
 
 class EDatabaseError : public kestro::Exception {
 public:
-    // The message is the Portuguese explanation of `kind` followed by the engine's text.
+    // The message is the Portuguese explanation of `kind`; the engine's text is kept apart.
     EDatabaseError(TipoErroBanco kind, std::string engineText, std::string sql);
-    // A failure with its own message (opening a database, for instance).
+    // A failure with its own message (opening a database, for instance); the engine's text apart.
     EDatabaseError(TipoErroBanco kind, const std::string& message, std::string engineText, std::string sql);
 
     TipoErroBanco ErroBanco() const { return FKind; }

@@ -3,17 +3,19 @@
 #include "kestro/core/Exception.h"
 #include "kestro/core/Interrupcao.h"
 #include "kestro/db/Database.h"
+#include "kestro/db/DatabaseError.h"
 #include "kestro/db/SqlKind.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <csignal>
-#include <cstdlib>
+#include <memory>
 
 namespace kestro::db {
 
 namespace {
+
+ObservadorEtapa gObservadorEtapa = nullptr;
 
 bool TemTabelaVersoes(Database& db) {
     return db.PegarTemRegistro("RDB$RELATIONS", "1", "RDB$RELATION_NAME = 'OVEXVERSAOSCHEMA'");
@@ -29,6 +31,14 @@ void RecusarSemRegistro(Database& db) {
                                 db.ConnectionText()));
 }
 
+bool TemTabelasVersoesAgora(Database& db) {
+    try {
+        return TemTabelaVersoes(db);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 void EnsureVersionTable(Database& db) {
     if (TemTabelaVersoes(db)) return;
     RecusarSemRegistro(db);
@@ -42,6 +52,35 @@ void CheckSteps(const std::vector<SchemaStep>& steps) {
             throw Exception(fmt::format("Etapas de conversão fora de ordem ou repetidas: {}", steps[i].Name));
     }
 }
+
+[[noreturn]] void ConversaoEmAndamento(Database& db) {
+    throw Exception(fmt::format("Uma conversão do banco de dados {} já está em andamento em outro programa ou outra "
+                                "estação. Aguarde o término dela; nada foi alterado por esta.",
+                                db.ConnectionText()));
+}
+
+// Held, on a connection of its own, for the whole conversion: the steps recorded are locked, and
+// locked again as each step is recorded, so a second conversion of the same database (through a
+// server, from another workstation) is told one is running before it runs any step.
+class TravaConversao {
+public:
+    explicit TravaConversao(Database& db) : FDb(db), FConexao(db.OutraConexao(0)) { Renovar(); }
+
+    void Renovar() {
+        try {
+            if (FConexao->InTransaction(1)) FConexao->Commit(1);
+            FConexao->StartTransaction(1); // a new snapshot: it sees the steps just recorded
+            FConexao->ExecutarSQL("SELECT NUMERO FROM OVEXVERSAOSCHEMA WITH LOCK");
+        } catch (const EDatabaseError& e) {
+            if (e.ErroBanco() == TipoErroBanco::Bloqueio) ConversaoEmAndamento(FDb);
+            throw;
+        }
+    }
+
+private:
+    Database& FDb;
+    std::unique_ptr<Database> FConexao;
+};
 
 void ApplyStep(Database& db, const SchemaStep& step) {
     std::vector<std::string> statements = SplitSchemaScript(step.Sql);
@@ -70,18 +109,27 @@ void ApplyStep(Database& db, const SchemaStep& step) {
         throw;
     } catch (const std::exception& e) {
         db.RollBack(1);
+        // Recorded meanwhile by another program: two conversions met on a database with no step yet.
+        std::vector<int> recorded;
+        try {
+            recorded = RecordedSchemaSteps(db);
+        } catch (const std::exception&) {
+        }
+        if (!partWritten && std::binary_search(recorded.begin(), recorded.end(), step.Number)) ConversaoEmAndamento(db);
         throw Exception(fmt::format("Falha na conversão do banco de dados, etapa {}: {}{}", step.Name, e.what(),
                                     partWritten ? " (parte da etapa já tinha sido gravada)" : ""));
     }
     db.ClearStatementCache();
-#ifdef OVEX_TESTES
-    // The tests kill a conversion at a step boundary to see what the next one makes of it.
-    if (const char* etapa = std::getenv("OVEX_TESTE_MATAR_APOS_ETAPA"); etapa && std::atoi(etapa) == step.Number)
-        std::raise(SIGKILL);
-#endif
+    if (gObservadorEtapa) gObservadorEtapa(step.Number);
 }
 
 } // namespace
+
+void DefinirObservadorEtapa(ObservadorEtapa observador) { gObservadorEtapa = observador; }
+
+void VerificarConversaoLivre(Database& db) {
+    if (TemTabelaVersoes(db)) TravaConversao trava(db);
+}
 
 void VerificarConvertivel(Database& db, const std::vector<SchemaStep>& steps) {
     RecusarSemRegistro(db);
@@ -119,14 +167,23 @@ std::vector<int> RecordedSchemaSteps(Database& db) {
     return out;
 }
 
-int Converter(Database& db, std::function<void()> afterConversion) {
-    return Converter(db, EmbeddedSchemaSteps(), std::move(afterConversion));
+int Converter(Database& db, std::function<void()> afterConversion,
+              std::function<void(const SchemaStep&)> depoisDaEtapa) {
+    return Converter(db, EmbeddedSchemaSteps(), std::move(afterConversion), std::move(depoisDaEtapa));
 }
 
-int Converter(Database& db, const std::vector<SchemaStep>& steps, std::function<void()> afterConversion) {
+int Converter(Database& db, const std::vector<SchemaStep>& steps, std::function<void()> afterConversion,
+              std::function<void(const SchemaStep&)> depoisDaEtapa) {
     if (db.InTransaction(1)) throw Exception("A conversão do banco de dados não pode rodar dentro de uma transação aberta");
     CheckSteps(steps);
-    EnsureVersionTable(db);
+    try {
+        EnsureVersionTable(db);
+    } catch (const EDatabaseError&) {
+        // Made meanwhile by another conversion of the same new database.
+        if (TemTabelasVersoesAgora(db)) ConversaoEmAndamento(db);
+        throw;
+    }
+    TravaConversao trava(db);
     VerificarConvertivel(db, steps);
     std::vector<int> recorded = RecordedSchemaSteps(db);
     int ran = 0;
@@ -134,6 +191,8 @@ int Converter(Database& db, const std::vector<SchemaStep>& steps, std::function<
         if (std::binary_search(recorded.begin(), recorded.end(), step.Number)) continue;
         ApplyStep(db, step);
         ++ran;
+        if (depoisDaEtapa) depoisDaEtapa(step);
+        trava.Renovar();
     }
     if (ran > 0 && afterConversion) afterConversion();
     return ran;

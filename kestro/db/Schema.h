@@ -28,8 +28,20 @@ std::vector<std::string> SplitSchemaScript(const std::string& script);
 // beyond the program's or one it does not know, or that has tables but no record of its steps,
 // is refused. Within a step, DDL is committed before a following data
 // statement (the engine creates tables at commit), and the step is recorded last.
-int Converter(Database& db, std::function<void()> afterConversion = {});
-int Converter(Database& db, const std::vector<SchemaStep>& steps, std::function<void()> afterConversion = {});
+// `depoisDaEtapa` is told each step committed (a conversion in place keeps them when stopped).
+int Converter(Database& db, std::function<void()> afterConversion = {},
+              std::function<void(const SchemaStep&)> depoisDaEtapa = {});
+int Converter(Database& db, const std::vector<SchemaStep>& steps, std::function<void()> afterConversion = {},
+              std::function<void(const SchemaStep&)> depoisDaEtapa = {});
+
+// Called after each step is committed, with the step's number. The program sets none; a test
+// binary links one in to stop a conversion at a step boundary.
+using ObservadorEtapa = void (*)(int numero);
+void DefinirObservadorEtapa(ObservadorEtapa observador);
+
+// Throws kestro::Exception when another conversion of the database is under way (Converter
+// itself holds the database for the whole run and refuses a second one the same way).
+void VerificarConversaoLivre(Database& db);
 
 // Refuses a database that is newer than the program, records a step the program does not know,
 // or has tables but no record of its steps.

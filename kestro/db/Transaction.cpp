@@ -15,6 +15,16 @@ TransactionGuard::~TransactionGuard() {
     }
 }
 
+LeituraGuard::LeituraGuard(Database& db, int id) : FDb(db), FId(id) { FDb.StartTransactionRO(FId); }
+
+LeituraGuard::~LeituraGuard() {
+    try {
+        FDb.CommitRO(FId);
+    } catch (...) {
+        // Only read: nothing of the snapshot is kept either way.
+    }
+}
+
 void TransactionGuard::Commit() {
     FDone = true; // a failed commit has rolled back already
     FDb.Commit(FId);

@@ -1,6 +1,7 @@
 #pragma once
 // Scopes over transaction 1: a guard that rolls back unless committed, and a savepoint that
-// leaves nothing behind unless released, whatever the caller does afterwards.
+// leaves nothing behind unless released, whatever the caller does afterwards; and the read-only
+// snapshot a report reads from, closed however the report ends.
 #include <string>
 
 namespace kestro::db {
@@ -37,6 +38,18 @@ private:
     std::string FName;
     bool FOwnsTransaction = false;
     bool FDone = false;
+};
+
+class LeituraGuard {
+public:
+    explicit LeituraGuard(Database& db, int id = 1);
+    ~LeituraGuard();
+    LeituraGuard(const LeituraGuard&) = delete;
+    LeituraGuard& operator=(const LeituraGuard&) = delete;
+
+private:
+    Database& FDb;
+    int FId;
 };
 
 } // namespace kestro::db

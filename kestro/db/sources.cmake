@@ -44,7 +44,3 @@ if(OVEX_SANITIZE)
   target_compile_options(kestro_db PRIVATE -fno-sanitize=vptr)
 endif()
 
-# Switches only the tests use (a conversion killed at a chosen step) exist only in test builds.
-if(OVEX_BUILD_TESTS)
-  target_compile_definitions(kestro_db PRIVATE OVEX_TESTES)
-endif()

@@ -1,8 +1,10 @@
 #include "kestro/process/DMPowerParam.h"
 
 #include "kestro/app/Context.h"
+#include "kestro/app/DireitosUsuario.h"
 #include "kestro/app/Textos.h"
 #include "kestro/core/Exception.h"
+#include "kestro/core/Numbers.h"
 #include "kestro/core/Text.h"
 #include "kestro/data/DataDictionary.h"
 #include "kestro/db/Database.h"
@@ -65,7 +67,9 @@ void TnDMPowerParam::Inicializar() {
     try {
         FPanel.SetFunctions(GetContext().Expressoes());
         CriarParametros();
+        CriarParametrosVariante();
         AplicarFaixasDicionario(GetContext(), FPanel);
+        AplicarListasDicionario(GetContext(), FPanel);
         NomearParametros();
         SugerirEmpresaEstab();
         FPanel.Concluir();
@@ -101,6 +105,11 @@ std::int64_t TnDMPowerParam::ParamInteiro(std::string_view alias, std::int64_t p
     case ValueType::Text: return StrToIntDef(Trim(v.AsString()), padrao); // a text or combo item's code
     default: return padrao;
     }
+}
+
+Value TnDMPowerParam::ParamInteiroOuNulo(std::string_view alias) {
+    if (npqPowerParam().Param(alias).IsEmpty()) return Value();
+    return Value(static_cast<long long>(ParamInteiro(alias)));
 }
 
 Date TnDMPowerParam::ParamData(std::string_view alias) { return npqPowerParam().Param(alias).AsDate(); }
@@ -179,9 +188,40 @@ bool TnDMPowerParam::ExecutarPeloFramework() {
     FCancelar = false;
     FMsgTree.Clear(); // a caller's tree keeps its lines: the caller owns them
     FMsgLista.Clear();
+    // Whoever opened it (the menu, a register's button, the job mode), the run is the user's right.
+    // Opened by name, any of its class's actions the user may run lets it run.
+    std::vector<app::TnAction*> acoes;
+    if (GetAction()) acoes.push_back(GetAction());
+    else if (!ClassName().empty()) acoes = GetContext().Actions().AllByClass(ClassName());
+    if (!acoes.empty()) {
+        app::TnDireitosUsuario& direitos = app::DireitosUsuario(GetContext());
+        bool pode = false;
+        for (const app::TnAction* a : acoes) pode = pode || direitos.PodeExecutar(*a);
+        if (!pode) {
+            GetMsgTree().Add(ntMsgErro, direitos.MensagemSemDireito(acoes.front()->Caption));
+            return false;
+        }
+    }
+    FExecutado = true;
     if (!ExecutarProtegido([this] { Executar(); })) return false;
     if (SemResultado()) GetMsgTree().Add(ntMsgInformacao, OvexSNenhumRegistro);
+    if (GetContext().GetGlobals().EhExecutorJobs()) {
+        try {
+            ResultadoJob();
+        } catch (const Exception& e) {
+            GetMsgTree().Add(ntMsgErro, e.Message());
+            return false;
+        }
+    }
     return true;
+}
+
+void TnDMPowerParam::ExecutarNovamente() {
+    if (!FExecutado || !FForm || FExecutandoNovamente) return;
+    FExecutandoNovamente = true;
+    const bool ok = ExecutarPeloFramework();
+    FExecutandoNovamente = false;
+    if (ok && NadaAMostrar()) FForm->Fechar();
 }
 
 
@@ -191,6 +231,13 @@ ui::FormModel& TnDMPowerParam::CriarForm() {
     if (FForm) return *FForm;
     std::string caption = FPanel.Caption();
     if (caption.empty() && GetAction()) caption = GetAction()->Caption;
+    // Opened by name without its action (a register's button): the caption its menu action carries.
+    if (caption.empty())
+        for (const app::TnAction* a : GetContext().Actions().AllByClass(ClassName()))
+            if (!a->Caption.empty()) {
+                caption = a->Caption;
+                break;
+            }
     if (caption.empty()) caption = ClassName();
     FForm = std::make_unique<ui::FormModel>(caption);
     try {
@@ -265,7 +312,28 @@ void TnDMPowerParam::SetarIconErro(TnMsgNode* node) { GetMsgTree().SetarIconErro
 
 bool TnDMPowerParam::TemErro() { return GetMsgTree().TemErro() || FMsgLista.TemErro(); }
 
+namespace {
+
+bool ProblemaNo(const TnMsgNode& node) {
+    if (node.Tipo() == ntMsgErro || node.Tipo() == ntMsgAviso) return true;
+    for (std::size_t i = 0; i < node.ChildCount(); ++i)
+        if (ProblemaNo(node.Child(i))) return true;
+    return false;
+}
+
+} // namespace
+
+bool TnDMPowerParam::TemProblema() {
+    const TnMsgTree& tree = GetMsgTree();
+    for (std::size_t i = 0; i < tree.RootCount(); ++i)
+        if (ProblemaNo(tree.Root(i))) return true;
+    for (const TnMsgLinha& linha : FMsgLista.Linhas())
+        if (linha.Tipo == ntMsgErro || linha.Tipo == ntMsgAviso) return true;
+    return false;
+}
+
 TnFraProgresso& TnDMPowerParam::GetProgresso() {
+    if (FProgressoExterno) return *FProgressoExterno;
     if (!FProgresso) {
         FProgresso = std::make_unique<TnFraProgresso>();
         FProgresso->SetOnCancelar([this] { FCancelar = true; });
@@ -275,7 +343,7 @@ TnFraProgresso& TnDMPowerParam::GetProgresso() {
 }
 
 void TnDMPowerParam::ProgressoDestruir() {
-    if (!FProgresso) return;
+    if (FProgressoExterno || !FProgresso) return;
     FProgresso->Ocultar(); // the observer hides the frame before the model goes
     FProgresso.reset();
 }
@@ -300,6 +368,36 @@ TnPtr<TnDMPowerParam> CriarProcessoNovo(app::Context& context, std::string_view 
     if (!process) throw Exception(fmt::format("A classe {} não é um processo", className));
     dm.release();
     return TnPtr<TnDMPowerParam>(process);
+}
+
+} // namespace kestro
+
+namespace kestro {
+
+std::unique_ptr<TnRelatorio> TnDMPowerParam::CriarRelatorio(std::string_view) { return nullptr; }
+
+std::string TnDMPowerParam::NomeRelatorio(std::string_view nomeOuCaption) {
+    for (const TnRelatorioInfo& r : PegarRelatorios())
+        if (SameText(r.Nome, nomeOuCaption) || SameText(r.Caption, nomeOuCaption)) return r.Nome;
+    return {};
+}
+
+std::unique_ptr<TnRelatorio> TnDMPowerParam::NovoRelatorio(std::string nome, std::string titulo) {
+    auto r = std::make_unique<TnRelatorio>(std::move(nome), std::move(titulo));
+    app::Context& ctx = GetContext();
+    r->Emissao = ctx.GetClock().Now();
+    r->Usuario = ctx.GetGlobals().NomeUsuario();
+    if (TnpqParamItem* empresa = npqPowerParam().FindParam("pCodigoEmpresa")) {
+        const std::string texto = Trim(empresa->AsString());
+        const bool umaSo = !texto.empty() && texto.find_first_not_of("0123456789") == std::string::npos;
+        const std::optional<std::int64_t> codigo = umaSo ? ParseInteiroBr(texto) : std::nullopt;
+        if (codigo && ctx.Database()) {
+            const Value nome = ctx.Db().PegarValorCampo("EMPRESA", "NOMEEMPRESA", "CODIGOEMPRESA = :E",
+                                                        {{"E", static_cast<long long>(*codigo)}});
+            r->Empresa = texto + (nome.IsNull() ? std::string() : " - " + nome.AsString());
+        }
+    }
+    return r;
 }
 
 } // namespace kestro

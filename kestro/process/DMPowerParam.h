@@ -17,6 +17,7 @@
 #include "kestro/process/MsgTree.h"
 #include "kestro/process/ParamPanel.h"
 #include "kestro/process/Progresso.h"
+#include "kestro/report/Relatorio.h"
 #include "kestro/ui/FormModel.h"
 
 #include <cstdint>
@@ -28,6 +29,8 @@
 #include <string_view>
 
 namespace kestro {
+
+class TnClientDataSet;
 
 // An action of the process's form, run by name (the run button is "actExecutar").
 struct TnProcessAction {
@@ -63,6 +66,8 @@ public:
     // The parameter's value in its own type: `padrao`, the zero date or 0.0 when unfilled. A text
     // or combo item gives its code as a number (`padrao` when it is none), a check list its bit set.
     std::int64_t ParamInteiro(std::string_view alias, std::int64_t padrao = 0);
+    // An optional integer as it goes to a column: Null when unfilled.
+    Value ParamInteiroOuNulo(std::string_view alias);
     Date ParamData(std::string_view alias);
     double ParamValor(std::string_view alias);
     // Drops the kept values of every parameter.
@@ -74,6 +79,18 @@ public:
     // The run as the framework does it. True when the work ended without an exception; false
     // after an error (written to the tree as an error line) or a silent abort.
     bool ExecutarPeloFramework();
+    // Work a person finishes in the window (rows chosen in a grid, then "Gravar"): job mode
+    // refuses it rather than run the part before the choice and report nothing done.
+    virtual bool SoPelaJanela() const { return false; }
+    // A consultation whose last run found nothing to show (it said so): whoever opened it to show
+    // its result opens no window for it.
+    virtual bool NadaAMostrar() { return false; }
+    // A process already run and shown runs again with what its panel holds (what it shows changed
+    // underneath: a movement of the asset it shows), telling nothing the person did not ask; its
+    // window closes when nothing is left to show. Nothing for one never run or not shown.
+    void ExecutarNovamente();
+    // Inside ExecutarNovamente: a run the person did not ask for.
+    bool ExecutandoNovamente() const { return FExecutandoNovamente; }
     // The parameter of the last run's EnParam (the panel puts the focus there); "" when none.
     const std::string& ParamErro() const { return FParamErro; }
     bool NaoCriarTrans() const { return FNaoCriarTrans; }
@@ -105,6 +122,18 @@ public:
     // False when the action is disabled (nothing runs); an unknown name is an error.
     bool ExecutarAction(std::string_view name);
 
+    // --- printed reports (PegarRelatorios)
+    // The layouts the process offers, the first one the default; none for most processes.
+    virtual std::vector<TnRelatorioInfo> PegarRelatorios() { return {}; }
+    // The layout of that name (case ignored) over the last run's result data sets, which it
+    // reads and must not outlive; nullptr for a name the process does not offer.
+    virtual std::unique_ptr<TnRelatorio> CriarRelatorio(std::string_view nome);
+    // The layout offered under that name or caption (case ignored); "" when none.
+    std::string NomeRelatorio(std::string_view nomeOuCaption);
+    // A report with the page's common parts: the company of "pCodigoEmpresa" (when the process has
+    // a single one), the user and the emission time from the framework's clock.
+    std::unique_ptr<TnRelatorio> NovoRelatorio(std::string nome, std::string titulo);
+
     // --- messages
     TnMsgNode* MsgTree(TnTipoMensagem kind, std::string text, TnMsgNode* parent = nullptr);
     TnMsgNode* MsgTree(int kind, std::string text, TnMsgNode* parent = nullptr) {
@@ -126,11 +155,22 @@ public:
     bool MsgExibir() const { return FMsgExibir; }
     // An error line in the tree in use or in the plain list.
     bool TemErro();
+    // An error or warning line, at any depth of the tree or in the plain list.
+    bool TemProblema();
+
+    // --- results reached by name
+    // The process's data set of that name, for callers that reach the process only by its class
+    // name (another plug-in); nullptr when it has none of that name.
+    virtual TnClientDataSet* DataSetPorNome(std::string_view) { return nullptr; }
 
     // --- progress and time
     // Made on first use; the observer set with SetProgressoObserver is attached to it.
     TnFraProgresso& GetProgresso();
-    bool TemProgresso() const { return FProgresso != nullptr; }
+    bool TemProgresso() const { return FProgressoExterno || FProgresso != nullptr; }
+    // The caller's progress (nullptr: back to this process's own): the process runs as one step
+    // of the caller's work, whose window shows the bar and takes the cancel. Not owned; ProgressoDestruir
+    // leaves it alone.
+    void SetProgressoExterno(TnFraProgresso* progresso) { FProgressoExterno = progresso; }
     void ProgressoDestruir();
     void SetProgressoObserver(TnFraProgresso::Observer observer);
     // Stopwatch on the framework's clock: TempoFinal gives the time since TempoInicio as "00:00:05".
@@ -146,6 +186,8 @@ protected:
     // Declares pConfirmar, for a process that asks such questions (from its CriarParametros).
     void CriarParamConfirmar();
     virtual void CriarParametros() {}
+    // The parameters a variant of the base adds to every class of it, after the class's own.
+    virtual void CriarParametrosVariante() {}
     virtual void DataModuleCreate() {}
     virtual void DataModuleDestroy() {}
     virtual void AntesConfigurar(ui::FormModel&) {}
@@ -156,6 +198,9 @@ protected:
     // ("Nenhum registro encontrado") instead of an empty window. A plain process's work is its
     // result, whatever it wrote: never here.
     virtual bool SemResultado() { return false; }
+    // After a run that ended well in job mode (no window to show the result): what the process
+    // leaves for the person, such as its grids written to a file. An exception is the run's error.
+    virtual void ResultadoJob() {}
     // The panel's events.
     virtual void npqPowerParamParamChange(TnpqParamItem&) {}
     virtual void npqPowerParamParamExit(TnpqParamItem&) {}
@@ -182,6 +227,7 @@ private:
     bool FMsgTreeExibir = false;
     bool FMsgExibir = false;
     std::unique_ptr<TnFraProgresso> FProgresso;
+    TnFraProgresso* FProgressoExterno = nullptr;
     TnFraProgresso::Observer FProgressoObserver;
     std::unique_ptr<ui::FormModel> FForm;
     std::deque<TnProcessAction> FActions;
@@ -189,6 +235,8 @@ private:
     std::optional<std::int64_t> FInicioMs;
     bool FInicializado = false;
     bool FFinalizado = false;
+    bool FExecutado = false;
+    bool FExecutandoNovamente = false;
 };
 
 // A new process of the class, owned by the caller; a class that is no process is an error.

@@ -44,25 +44,9 @@ void TnDMPowerParamGrid::ConfigurarForm(ui::FormModel& form) {
                   .FBinding = "actPesquisar"});
 }
 
-namespace {
-
-bool TemProblema(const TnMsgNode& node) {
-    if (node.Tipo() == ntMsgErro || node.Tipo() == ntMsgAviso) return true;
-    for (std::size_t i = 0; i < node.ChildCount(); ++i)
-        if (TemProblema(node.Child(i))) return true;
-    return false;
-}
-
-} // namespace
-
 bool TnDMPowerParamGrid::SemResultado() {
     if (FDataSet.Active() && FDataSet.RecordCount() > 0) return false;
-    const TnMsgTree& tree = GetMsgTree();
-    for (std::size_t i = 0; i < tree.RootCount(); ++i)
-        if (TemProblema(tree.Root(i))) return false;
-    for (const TnMsgLinha& linha : GetMsgLista().Linhas())
-        if (linha.Tipo == ntMsgErro || linha.Tipo == ntMsgAviso) return false;
-    return true;
+    return !TemProblema();
 }
 
 } // namespace kestro

@@ -1,5 +1,7 @@
 #include "kestro/process/DMPowerParamTab.h"
 
+#include "kestro/core/Text.h"
+
 namespace kestro {
 
 TnDMPowerParamTab::TnDMPowerParamTab(app::Context& context) : TnDMPowerParamGrid(context) {
@@ -18,6 +20,24 @@ void TnDMPowerParamTab::AddTabToForm(ui::FormModel& form, const TnTab& tab) {
     if (!tab.DataSet.empty())
         form.Add({.FKind = ui::ControlKind::Grid, .FName = "dbg" + tab.Name, .FPage = tab.Name,
                   .FBinding = tab.DataSet});
+    for (const TnResumoTab& r : tab.Resumos)
+        form.Add({.FKind = ui::ControlKind::Grid, .FName = r.Nome, .FCaption = r.Caption, .FPage = tab.Name,
+                  .FBinding = r.DataSet->Name()});
+}
+
+void TnDMPowerParamTab::AddResumo(TnTab& tab, TnResumoTab resumo) {
+    tab.Resumos.push_back(std::move(resumo));
+    if (ui::FormModel* form = Form()) {
+        const TnResumoTab& r = tab.Resumos.back();
+        form->Add({.FKind = ui::ControlKind::Grid, .FName = r.Nome, .FCaption = r.Caption, .FPage = tab.Name,
+                   .FBinding = r.DataSet->Name()});
+    }
+}
+
+const TnTab* TnDMPowerParamTab::Tab(std::string_view nome) const {
+    for (const TnTab& t : FTabs)
+        if (SameText(t.Name, nome)) return &t;
+    return nullptr;
 }
 
 void TnDMPowerParamTab::ConfigurarForm(ui::FormModel& form) {
@@ -41,7 +61,10 @@ bool TnDMPowerParamTab::Cancelar() {
     return true;
 }
 
-void TnDMPowerParamTab::SetActionGravar(bool enabled) { FindAction("actGravar")->Enabled = enabled; }
+void TnDMPowerParamTab::SetActionGravar(bool enabled) {
+    FGravaPelaJanela = FGravaPelaJanela || enabled;
+    FindAction("actGravar")->Enabled = enabled;
+}
 void TnDMPowerParamTab::SetActionCancelar(bool enabled) { FindAction("actCancelar")->Enabled = enabled; }
 bool TnDMPowerParamTab::ActionGravar() { return FindAction("actGravar")->Enabled; }
 bool TnDMPowerParamTab::ActionCancelar() { return FindAction("actCancelar")->Enabled; }

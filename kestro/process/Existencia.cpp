@@ -44,8 +44,10 @@ std::optional<Cadastro> CadastroOf(app::Context& context, const TnpqParamItem& i
     if (item.Kind() != TnParamKind::Inteiro) return std::nullopt;
     const TnDictionaryEntry* entry = EntryOf(context, item);
     if (!entry || Trim(entry->TabelaCadastro).empty()) return std::nullopt;
-    return Cadastro{Trim(entry->TabelaCadastro), UpperCase(Trim(entry->Name)), entry->PorEmpresa};
+    return Cadastro{Trim(entry->TabelaCadastro), ColunaCadastro(*entry), entry->PorEmpresa};
 }
+
+} // namespace
 
 // The company the run is about: the panel's single company item, else the user's current one.
 std::optional<std::int64_t> EmpresaDoPainel(app::Context& context, const TnpqPowerParam& panel) {
@@ -59,11 +61,12 @@ std::optional<std::int64_t> EmpresaDoPainel(app::Context& context, const TnpqPow
     return std::nullopt;
 }
 
+namespace {
+
 constexpr std::size_t TamanhoLote = 1000; // the engine takes at most 1,500 values in one list
 
 [[noreturn]] void NaoCadastrado(app::Context& context, const TnpqParamItem& item, const std::string& codigo) {
-    throw EnParam(item.Alias(), fmt::format("Campo \"{}\": o código {} não está cadastrado.",
-                                            TituloParametro(context, item), codigo));
+    throw EnParam(item.Alias(), TextoNaoCadastrado(TituloParametro(context, item), codigo));
 }
 
 void VerificarItem(app::Context& context, db::Database& db, const TnpqParamItem& item, const Cadastro& cadastro,
@@ -141,6 +144,41 @@ void AplicarFaixasDicionario(app::Context& context, TnpqPowerParam& panel) {
             break;
         default: break;
         }
+    }
+}
+
+std::int64_t EmpresaLookupParametro(app::Context& context, const TnpqParamItem& item) {
+    // A code unique only within its company (a branch, an account, a rule table) is picked among
+    // the panel company's own rows.
+    const TnDictionaryEntry* entry = EntryOf(context, item);
+    if (!entry || item.Kind() == TnParamKind::Empresa) return 0;
+    const std::vector<std::string> link = Split(entry->LookupLink, ';');
+    bool porEmpresa = false;
+    for (std::size_t i = 0; i + 1 < link.size(); ++i)
+        if (SameText(Trim(link[i]), "CODIGOEMPRESA")) porEmpresa = true;
+    if (!porEmpresa) return 0;
+    return EmpresaDoPainel(context, item.Panel()).value_or(0);
+}
+
+std::string FiltroLookupParametro(app::Context& context, const TnpqParamItem& item) {
+    std::vector<std::string> partes;
+    if (const std::int64_t empresa = EmpresaLookupParametro(context, item); empresa > 0)
+        partes.push_back(fmt::format("CODIGOEMPRESA = {}", empresa));
+    if (!Trim(item.Def().LookupFilter).empty()) partes.push_back("(" + Trim(item.Def().LookupFilter) + ")");
+    return Join(partes, " and ");
+}
+
+void AplicarListasDicionario(app::Context& context, TnpqPowerParam& panel) {
+    for (TnpqParamItem* item : panel.Items()) {
+        const TnParamKind kind = item->Kind();
+        if ((kind != TnParamKind::Inteiro && kind != TnParamKind::Texto) || item->Def().Multiple ||
+            !Trim(item->Def().Items).empty())
+            continue;
+        const TnDictionaryEntry* entry = EntryOf(context, *item);
+        if (!entry || Trim(entry->ComboItems).empty()) continue;
+        std::vector<TnParamOpcao> opcoes;
+        for (const TnComboItem& c : ParseComboItems(entry->ComboItems)) opcoes.push_back({c.Caption, c.Value});
+        item->SetOpcoesDicionario(std::move(opcoes));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "kestro/core/Interrupcao.h"
 #include "kestro/process/DMPowerParam.h"
 #include "kestro/process/Existencia.h"
+#include "kestro/process/RelatorioJob.h"
 #include "kestro/ui/JobUserInterface.h"
 
 #include <fmt/format.h>
@@ -17,7 +18,9 @@ namespace kestro {
 namespace {
 
 void Linha(std::ostream& out, int depth, TnTipoMensagem kind, const std::string& text) {
-    out << std::string(std::size_t(depth) * 2, ' ') << NomeTipoMensagem(kind) << ": " << text << '\n';
+    // Stored texts reach the lines: nothing in them may act on the terminal.
+    out << std::string(std::size_t(depth) * 2, ' ') << NomeTipoMensagem(kind) << ": " << SemControles(text, true)
+        << '\n';
 }
 
 // Job mode and the stand-in interface last for the run only; the context is the caller's.
@@ -103,6 +106,18 @@ int ImprimirParametrosJob(app::Context& ctx, const std::string& className, std::
                                item->IsEmpty() ? std::string() : "; padrão: " + item->AsString());
             if (!Trim(item->Def().Hint).empty()) out << "    " << Trim(item->Def().Hint) << '\n';
         }
+        const std::vector<TnRelatorioInfo> relatorios = process->PegarRelatorios();
+        if (!relatorios.empty() && !panel.FindParam(ParamArquivoRelatorio)) {
+            ++visiveis;
+            out << fmt::format("  {}=ARQUIVO.pdf\n    Relatório gravado em PDF depois da execução; opcional\n",
+                               ParamArquivoRelatorio);
+            if (relatorios.size() > 1 && !panel.FindParam(ParamNomeRelatorio)) {
+                std::vector<std::string> nomes;
+                for (const TnRelatorioInfo& r : relatorios) nomes.push_back(r.Nome + " (" + r.Caption + ")");
+                out << fmt::format("  {}=NOME\n    Relatório a gravar: {}; padrão: {}\n", ParamNomeRelatorio,
+                                   Join(nomes, ", "), relatorios.front().Nome);
+            }
+        }
         if (visiveis == 0) out << "  (nenhum)\n";
         process->Finalizar();
     } catch (const std::exception& e) {
@@ -124,8 +139,10 @@ void ImprimirMsgLista(const TnMsgLista& lista, std::ostream& out) {
 int ExecutarJob(app::Context& ctx, const std::string& className,
                 const std::vector<std::pair<std::string, std::string>>& params, std::ostream& out, std::ostream& err) {
     JobScope scope(ctx);
+    AnotarGravado(""); // what an earlier run kept is not this one's
     TnPtr<TnDMPowerParam> process;
     bool ok = false;
+    std::string arquivoRelatorio, nomeRelatorio;
     try {
         if (!ctx.Classes().IsRegistered(className)) {
             err << fmt::format("Não existe o processo {}. As classes registradas são listadas por --list.\n",
@@ -134,8 +151,19 @@ int ExecutarJob(app::Context& ctx, const std::string& className,
         }
         process = CriarProcessoNovo(ctx, className);
         TnpqPowerParam& panel = process->npqPowerParam();
+        if (process->SoPelaJanela()) {
+            err << fmt::format("O processo {}{} é feito na sua janela: as linhas são escolhidas na grade e gravadas "
+                               "com \"Gravar\". Abra-o pelo menu do programa; por --job nada seria gravado.\n",
+                               className, panel.Caption().empty() ? std::string() : " (" + panel.Caption() + ")");
+            return 2;
+        }
         for (const auto& [alias, value] : params) {
             TnpqParamItem* found = panel.FindParam(alias);
+            // A process that prints takes the file and the layout of its report by these names.
+            if (!found && EhParametroRelatorio(alias) && !process->PegarRelatorios().empty()) {
+                (SameText(alias, ParamArquivoRelatorio) ? arquivoRelatorio : nomeRelatorio) = value;
+                continue;
+            }
             if (!found) {
                 // A misspelt name: the person is shown where the right ones are listed.
                 err << fmt::format("O processo {} não tem o parâmetro {}. Os parâmetros são listados por "
@@ -160,16 +188,19 @@ int ExecutarJob(app::Context& ctx, const std::string& className,
         }
         ok = process->ExecutarPeloFramework();
         if (jobUI) jobUI->SetConfirmar(false);
+        // The report is written only from a run that went well: never half a result.
+        if (ok && !process->TemErro() && !Trim(arquivoRelatorio).empty())
+            GravarRelatorioJob(ctx, *process, nomeRelatorio, Trim(arquivoRelatorio));
     } catch (const EInterrompido&) {
-        err << MensagemInterrompida << '\n';
+        err << MensagemInterrupcao() << '\n';
         return CodigoInterrupcao();
     } catch (const std::exception& e) {
-        err << e.what() << '\n';
+        err << SemControles(e.what(), true) << '\n';
         return 2;
     }
     if (Interrompido()) {
         // Rolled back by the framework's run; what the tree says of the rows is no longer true.
-        err << MensagemInterrompida << '\n';
+        err << MensagemInterrupcao() << '\n';
         return CodigoInterrupcao();
     }
     // The questions answered for the person come first: they were asked before the results.

@@ -22,8 +22,8 @@ class TnMsgLista;
 // blanks per depth ("  ERRO: texto"), then its plain list and whatever the job-mode interface
 // answered on its own. Gives 0 when no error line was written, 1 when one was (or the run was
 // aborted, or a value was missing or refused by its parameter: an error line on `out`), 2 when the
-// process could not run: unknown class, a class that is no process, unknown alias, or a failure
-// outside the run; the reason goes to `err`.
+// process could not run: unknown class, a class that is no process, one a person finishes in its
+// window (SoPelaJanela), unknown alias, or a failure outside the run; the reason goes to `err`.
 // Without a user interface in the context, a job-mode one answers for the time of the run.
 KESTRO_APP_API int ExecutarJob(app::Context& ctx, const std::string& className,
                                const std::vector<std::pair<std::string, std::string>>& params, std::ostream& out,

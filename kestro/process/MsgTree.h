@@ -75,6 +75,7 @@ public:
     bool IsEmpty() const { return FCount == 0; }
     // Some line, at any depth, is an error.
     bool TemErro() const { return FErros > 0; }
+    std::size_t Erros() const { return FErros; }
     // Every node, parents before their children, in the order added.
     void Walk(const std::function<void(const TnMsgNode&, int depth)>& visit) const;
     void Clear();

@@ -37,6 +37,10 @@ struct TnParamDef {
     // taken are the rows' column named by the dictionary entry (the alias without its "p" when none).
     std::string LookupClass{};
     std::string LookupFilter{};
+    // Lookups: columns of the lookup that must equal other items of the panel, as
+    // "CODIGOEMPRESA=pCodigoEmpresa;CODIGOBEM=pCodigoBem" (bound as values, never spliced into SQL);
+    // an item left empty restricts nothing.
+    std::string LookupParams{};
     std::string Default{}; // as text, converted like a value a person types
     // Company, branch, integer: an interval text of codes ("1-5;8") instead of one code.
     bool Multiple = false;

@@ -77,6 +77,19 @@ TnpqParamItem::TnpqParamItem(TnpqPowerParam& panel, TnParamDef def)
     }
 }
 
+std::vector<std::pair<std::string, Value>> TnpqParamItem::RestricoesLookup() const {
+    std::vector<std::pair<std::string, Value>> out;
+    for (const std::string& par : Split(FDef.LookupParams, ';')) {
+        const std::size_t igual = par.find('=');
+        if (igual == std::string::npos) continue;
+        const std::string coluna = Trim(par.substr(0, igual));
+        const TnpqParamItem* outro = FPanel.FindParam(Trim(par.substr(igual + 1)));
+        if (coluna.empty() || !outro || outro->IsEmpty()) continue;
+        out.emplace_back(coluna, outro->GetValue());
+    }
+    return out;
+}
+
 const std::string& TnpqParamItem::Titulo() const {
     if (!Trim(FDef.Caption).empty()) return FDef.Caption;
     if (!FTitulo.empty()) return FTitulo;
@@ -94,6 +107,14 @@ void TnpqParamItem::VerificarFaixa(std::int64_t value) const {
                                               Titulo(), FMinimo, FMaximo));
 }
 
+Value TnpqParamItem::VerificarValor(double value) const {
+    if (std::fabs(value) > ValorMaximo)
+        throw EnParam(FDef.Alias, fmt::format("O valor {} não cabe no campo \"{}\" (aceita de {} a {})",
+                                              FormatarValorBr(value, 2), Titulo(), FormatarValorBr(-ValorMaximo, 2),
+                                              FormatarValorBr(ValorMaximo, 2)));
+    return Value(value);
+}
+
 Value TnpqParamItem::VerificarAno(Date d) const {
     // The work adds years and months to what it is given: a year past these is no period of
     // anyone's books and would only fail later, far from here.
@@ -102,6 +123,34 @@ Value TnpqParamItem::VerificarAno(Date d) const {
                                               AnoMaximo, FDef.Kind == TnParamKind::MesAno ? d.FormatMesAno()
                                                                                            : d.FormatBr()));
     return Value(d);
+}
+
+void TnpqParamItem::SetOpcoesDicionario(std::vector<TnParamOpcao> opcoes) {
+    if (HasOptions(FDef.Kind) || FDef.Multiple ||
+        (FDef.Kind != TnParamKind::Inteiro && FDef.Kind != TnParamKind::Texto))
+        throw Exception(fmt::format("O parâmetro {} não toma a lista do dicionário", FDef.Alias));
+    FOpcoes = std::move(opcoes);
+    if (!FValue.IsNull()) {
+        try {
+            FValue = ConverterTexto(FValue.AsString());
+        } catch (const EnParam&) {
+            FValue = Value();
+            throw;
+        }
+    }
+}
+
+bool TnpqParamItem::EhLista() const {
+    if (FDef.Kind == TnParamKind::Combo) return true;
+    return !FOpcoes.empty() && (FDef.Kind == TnParamKind::Inteiro || FDef.Kind == TnParamKind::Texto);
+}
+
+std::optional<std::string> TnpqParamItem::CodigoDaLista(const std::string& text) const {
+    for (const TnParamOpcao& o : FOpcoes)
+        if (SameText(o.Code, text)) return o.Code;
+    for (const TnParamOpcao& o : FOpcoes)
+        if (SameText(o.Caption, text)) return o.Code;
+    return std::nullopt;
 }
 
 void TnpqParamItem::SetFaixa(std::int64_t minimo, std::int64_t maximo) {
@@ -137,10 +186,19 @@ Value TnpqParamItem::ConverterTexto(const std::string& raw) const {
                     if (!ponta->empty()) VerificarFaixa(StrToIntDef(*ponta, FMaximo));
             return Value(text);
         }
-        std::optional<std::int64_t> inteiro = ParseInteiroBr(text);
+        std::string digitado = text;
+        if (!FOpcoes.empty()) {
+            // Only a code of the dictionary's list, typed as itself or as its caption.
+            const std::optional<std::string> codigo = CodigoDaLista(text);
+            if (!codigo)
+                throw EnParam(FDef.Alias,
+                              fmt::format("Campo \"{}\": o código {} não está na lista.", Titulo(), text));
+            digitado = *codigo;
+        }
+        std::optional<std::int64_t> inteiro = ParseInteiroBr(digitado);
         if (!inteiro) {
             // "1,0" is an integer written as a number; "1,5" and "1e3" are not.
-            auto number = ParseValorBr(text);
+            auto number = ParseValorBr(digitado);
             if (!number || *number != std::trunc(*number) || std::fabs(*number) > 9.0e15) Recusar(raw);
             inteiro = static_cast<std::int64_t>(*number);
         }
@@ -150,7 +208,7 @@ Value TnpqParamItem::ConverterTexto(const std::string& raw) const {
     case TnParamKind::Float: {
         auto number = ParseValorBr(text);
         if (!number || !std::isfinite(*number)) Recusar(raw);
-        return Value(*number);
+        return VerificarValor(*number);
     }
     case TnParamKind::Data: {
         Date d;
@@ -209,6 +267,14 @@ Value TnpqParamItem::ConverterTexto(const std::string& raw) const {
     case TnParamKind::ArquivoSalvar:
     case TnParamKind::Diretorio:
     case TnParamKind::Texto:
+        if (!FOpcoes.empty()) {
+            const std::optional<std::string> codigo = CodigoDaLista(text);
+            if (!codigo)
+                throw EnParam(FDef.Alias,
+                              fmt::format("Campo \"{}\": o código {} não está na lista.", Titulo(), text));
+            return Value(*codigo);
+        }
+        [[fallthrough]];
     case TnParamKind::Memo:
         if (FDef.MaxLength > 0 && Utf8Length(raw) > std::size_t(FDef.MaxLength))
             throw EnParam(FDef.Alias, fmt::format("O campo \"{}\" aceita no máximo {} caracteres", Titulo(),
@@ -225,6 +291,7 @@ Value TnpqParamItem::Converter(const Value& value) const {
     case TnParamKind::Estab:
     case TnParamKind::Inteiro:
         if (value.Type() == ValueType::Integer) {
+            if (!FOpcoes.empty()) return ConverterTexto(value.AsString()); // only a code of the list
             VerificarFaixa(value.AsInteger());
             return FDef.Multiple ? Value(value.AsString()) : value;
         }
@@ -239,7 +306,7 @@ Value TnpqParamItem::Converter(const Value& value) const {
     case TnParamKind::Float:
         if (value.IsNumeric()) {
             if (!std::isfinite(value.AsFloat())) Recusar(value.AsString());
-            return Value(value.AsFloat());
+            return VerificarValor(value.AsFloat());
         }
         break;
     case TnParamKind::Data:

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,7 @@ public:
     TnpqParamItem& operator=(const TnpqParamItem&) = delete;
 
     const TnParamDef& Def() const { return FDef; }
+    const TnpqPowerParam& Panel() const { return FPanel; }
     const std::string& Alias() const { return FDef.Alias; }
     const std::string& Caption() const { return FDef.Caption; }
     TnParamKind Kind() const { return FDef.Kind; }
@@ -35,7 +37,16 @@ public:
     const std::string& Titulo() const;
     void SetTitulo(std::string titulo) { FTitulo = std::move(titulo); }
     const std::vector<TnParamOpcao>& Opcoes() const { return FOpcoes; }
+    // An integer or text item whose dictionary lists its codes takes only those, typed as the code
+    // or as its caption, and is drawn as a list. A value already set is checked again (and dropped
+    // if refused).
+    void SetOpcoesDicionario(std::vector<TnParamOpcao> opcoes);
+    // Drawn as a list of choices: a combo, or an item with its dictionary's codes.
+    bool EhLista() const;
     const expr::Expression& EnabledExpression() const { return FEnabledExpr; }
+    // The lookup's columns and the values of the panel's items they must equal (LookupParams),
+    // only those items that are filled.
+    std::vector<std::pair<std::string, Value>> RestricoesLookup() const;
 
     // --- value. Every change re-evaluates the panel's enabling expressions and fires OnParamChange.
     // Text as a person types it: dd/mm/yyyy, mm/yyyy, 1.234,56, Sim/Não, a combo's code or caption,
@@ -87,6 +98,10 @@ public:
     static constexpr int AnoMinimo = 1900;
     static constexpr int AnoMaximo = 2100;
 
+    // Number items: what a money or quantity column holds with its cents exact in a double
+    // (NUMERIC(18,2) holds more, a double's cents stop being exact past this).
+    static constexpr double ValorMaximo = 9999999999999.99;
+
     // Company, branch and integer items: the values the column behind them holds (its type);
     // anything outside is refused. A value already set is checked again (and dropped if refused).
     void SetFaixa(std::int64_t minimo, std::int64_t maximo);
@@ -97,8 +112,10 @@ private:
     friend class TnpqPowerParam;
     Value Converter(const Value& value) const;
     Value ConverterTexto(const std::string& text) const;
+    std::optional<std::string> CodigoDaLista(const std::string& text) const;
     [[noreturn]] void Recusar(const std::string& text) const;
     void VerificarFaixa(std::int64_t value) const;
+    Value VerificarValor(double value) const;
     Value VerificarAno(Date d) const;
     void SetEnabledByExpr(bool enabled) { FEnabledByExpr = enabled; }
 

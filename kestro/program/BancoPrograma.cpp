@@ -42,20 +42,26 @@ std::string BancoPrograma(const OpcoesPrograma& opcoes) {
     return opcoes.Banco ? *opcoes.Banco : db::DefaultDatabasePath(RaizProjeto());
 }
 
-std::string DescreverFalhaAbertura(const std::exception& erro, const std::string& banco) {
+std::string DescreverFalhaAbertura(const std::exception& erro, const std::string& banco, bool servidor) {
     const auto* dbErro = dynamic_cast<const db::EDatabaseError*>(&erro);
     if (!dbErro) return erro.what();
     const std::string& motor = dbErro->EngineText();
     auto tem = [&](const char* parte) { return motor.find(parte) != std::string::npos; };
     std::string frase;
-    if (tem("already opened") || tem("incompatible with current") || tem("lock time-out") || tem("is in use"))
+    if (servidor && (tem("lock time-out") || tem("is in use") || tem("lock conflict")))
+        // A server shares its databases: what holds this one is a conversion, a backup or a
+        // restore under way.
+        frase = fmt::format("O banco de dados {} está em uso exclusivo no servidor (uma conversão, uma cópia de "
+                            "segurança ou uma restauração em andamento). Aguarde o término e tente de novo.",
+                            banco);
+    else if (tem("already opened") || tem("incompatible with current") || tem("lock time-out") || tem("is in use"))
         frase = fmt::format("O banco de dados {} está aberto por outro programa (outra janela do Ovex, um job ou um "
                             "servidor Firebird). O banco local só pode ser usado por um programa de cada vez: feche "
                             "o outro programa, ou sirva o banco a todas as estações por um servidor Firebird "
                             "(OVEX_DATABASE=servidor:/caminho/banco.fdb).",
                             banco);
     else if (tem("not a valid database") || tem("file is not a valid") || tem("unsupported on-disk structure") ||
-             tem("wrong page type") || tem("database file appears corrupt"))
+             tem("wrong page type") || tem("database file appears corrupt") || tem("File size is less than expected"))
         frase = fmt::format("O arquivo {} não é um banco de dados deste programa, ou está danificado: confira o "
                             "caminho (--database ou OVEX_DATABASE), ou restaure uma cópia de segurança do banco.",
                             banco);
@@ -80,7 +86,7 @@ std::string DescreverFalhaAbertura(const std::exception& erro, const std::string
         frase = fmt::format("O disco do banco de dados {} está cheio: libere espaço e tente de novo.", banco);
     else
         frase = fmt::format("Não foi possível abrir o banco de dados {}.", banco);
-    return motor.empty() ? frase : frase + "\nDetalhe: " + motor;
+    return frase;
 }
 
 namespace {
@@ -92,7 +98,10 @@ void Abrir(db::Database& db, const std::string& texto, bool criando) {
         if (criando) db.OpenCriando(texto, prompt);
         else db.Open(texto, prompt);
     } catch (const db::EDatabaseError& e) {
-        throw Exception(DescreverFalhaAbertura(e, db::ParseConnectionText(texto).Service));
+        // The sentence for the person; the engine's text stays with the error and in the log.
+        const db::ConnectionTarget alvo = db::ParseConnectionText(texto);
+        throw db::EDatabaseError(e.ErroBanco(), DescreverFalhaAbertura(e, alvo.Service, alvo.Remote), e.EngineText(),
+                                 "");
     }
 }
 

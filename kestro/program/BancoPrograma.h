@@ -27,7 +27,7 @@ void AbrirBanco(db::Database& db, const std::string& texto, bool exigirConvertid
 void AbrirBancoCriando(db::Database& db, const std::string& texto);
 void VerificarConvertido(db::Database& db);
 // The sentence for a failure to open `banco` (a database locked by another program, not a
-// database, no permission, missing, unreachable server...), then "Detalhe: " and the engine's text.
-std::string DescreverFalhaAbertura(const std::exception& erro, const std::string& banco);
+// database, no permission, missing, unreachable server...); the engine's text is not in it.
+std::string DescreverFalhaAbertura(const std::exception& erro, const std::string& banco, bool servidor = false);
 
 } // namespace kestro::program

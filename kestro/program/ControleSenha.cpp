@@ -1,8 +1,11 @@
 #include "kestro/program/ControleSenha.h"
 
 #include "kestro/core/Exception.h"
+#include "kestro/core/Interrupcao.h"
+#include "kestro/core/RegistroTecnico.h"
 #include "kestro/core/Text.h"
 #include "kestro/db/Database.h"
+#include "kestro/db/DatabaseError.h"
 #include "kestro/db/Transaction.h"
 #include "kestro/program/TextoSecreto.h"
 
@@ -11,7 +14,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 namespace kestro::program {
@@ -44,6 +49,22 @@ std::string Resumo(std::string_view senha) {
                               crypto_pwhash_ALG_ARGON2ID13) != 0)
         throw Exception("Memória insuficiente para calcular o resumo da senha");
     return std::string(out);
+}
+
+// The cost a stored hash asks for, read from its text ("$argon2id$v=19$m=65536,t=2,p=1$..."),
+// within what this program itself ever stores: an altered row must not make a login take
+// gigabytes or hours.
+bool CustoAceito(const std::string& resumo) {
+    const bool id = resumo.rfind("$argon2id$v=19$", 0) == 0;
+    if (!id && resumo.rfind("$argon2i$v=19$", 0) != 0) return false;
+    std::size_t pos = resumo.find('$', id ? 11 : 10);
+    if (pos == std::string::npos) return false;
+    unsigned long long m = 0, t = 0, p = 0;
+    int lidos = 0;
+    if (std::sscanf(resumo.c_str() + pos, "$m=%llu,t=%llu,p=%llu$%n", &m, &t, &p, &lidos) != 3 || lidos == 0)
+        return false;
+    const unsigned long long memoriaMaxima = crypto_pwhash_MEMLIMIT_MODERATE / 1024; // KiB, as the text gives it
+    return m >= 8 && m <= memoriaMaxima && t >= 1 && t <= crypto_pwhash_OPSLIMIT_MODERATE && p == 1;
 }
 
 bool Confere(const std::string& resumo, std::string_view senha) {
@@ -105,7 +126,16 @@ void ValidarSenha(std::string_view senha) {
 } // namespace
 
 ControleSenha::ControleSenha(db::Database& db)
-    : FDb(db), FEsperar([](std::chrono::milliseconds tempo) { std::this_thread::sleep_for(tempo); }) {
+    : FDb(db), FEsperar([](std::chrono::milliseconds tempo) {
+          // Ctrl-C ends the wait at once.
+          const auto fim = std::chrono::steady_clock::now() + tempo;
+          for (auto agora = std::chrono::steady_clock::now(); agora < fim; agora = std::chrono::steady_clock::now()) {
+              VerificarInterrupcao();
+              std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(fim - agora,
+                                                                                      std::chrono::milliseconds(50)));
+          }
+          VerificarInterrupcao();
+      }) {
     IniciarSodium();
 }
 
@@ -130,20 +160,40 @@ std::chrono::milliseconds ControleSenha::EsperaAntesDoLogin(std::string_view nom
     return ja >= atraso ? std::chrono::milliseconds(0) : atraso - ja;
 }
 
+namespace {
+
+bool NomeContavel(const std::string& limpo) {
+    return !limpo.empty() && NomeLegivel(limpo) && Utf8Length(limpo) <= ControleSenha::TamanhoMaximoNome;
+}
+
+} // namespace
+
+void ControleSenha::GarantirContagem(const std::string& limpo) {
+    // The row every try of the name locks; two first tries at once make it once.
+    try {
+        db::TransactionGuard guard(FDb);
+        FDb.ExecutarSQLDireto("INSERT INTO USUARIOFALHALOGIN (NOMEUSUARIO, FALHAS, DATAHORAULTIMAFALHA) "
+                              "SELECT UPPER(CAST(:NOME AS VARCHAR(20))), 0, CURRENT_TIMESTAMP FROM RDB$DATABASE "
+                              "WHERE NOT EXISTS (SELECT 1 FROM USUARIOFALHALOGIN WHERE " +
+                                  std::string(FalhaPorNome) + ")",
+                              {{"NOME", limpo}});
+        guard.Commit();
+    } catch (const db::EDatabaseError& e) {
+        if (e.ErroBanco() != db::TipoErroBanco::ChaveDuplicada && e.ErroBanco() != db::TipoErroBanco::Bloqueio) throw;
+    }
+}
+
 void ControleSenha::RegistrarResultado(std::string_view nome, bool certo) {
     const std::string limpo = Trim(nome);
-    if (limpo.empty() || !NomeLegivel(limpo) || Utf8Length(limpo) > TamanhoMaximoNome) return;
-    db::TransactionGuard guard(FDb);
     if (certo) {
         FDb.ExecutarSQLDireto(fmt::format("DELETE FROM USUARIOFALHALOGIN WHERE {}", FalhaPorNome), {{"NOME", limpo}});
     } else {
-        FDb.ExecutarSQLDireto("UPDATE OR INSERT INTO USUARIOFALHALOGIN (NOMEUSUARIO, FALHAS, DATAHORAULTIMAFALHA) "
-                              "VALUES (UPPER(CAST(:NOME AS VARCHAR(20))), COALESCE((SELECT FALHAS FROM USUARIOFALHALOGIN "
-                              "WHERE NOMEUSUARIO = UPPER(CAST(:NOME AS VARCHAR(20)))), 0) + 1, CURRENT_TIMESTAMP) "
-                              "MATCHING (NOMEUSUARIO)",
+        // Counted by the engine on the locked row: no try is lost to another's count.
+        FDb.ExecutarSQLDireto(fmt::format("UPDATE USUARIOFALHALOGIN SET FALHAS = FALHAS + 1, DATAHORAULTIMAFALHA = "
+                                          "CURRENT_TIMESTAMP WHERE {}",
+                                          FalhaPorNome),
                               {{"NOME", limpo}});
     }
-    guard.Commit();
 }
 
 ResultadoUsuario ControleSenha::CriarOuAlterarUsuario(std::string_view nome, std::string_view senha) {
@@ -157,8 +207,11 @@ ResultadoUsuario ControleSenha::CriarOuAlterarUsuario(std::string_view nome, std
     if (codigo.IsNull()) {
         result.Codigo = FDb.PegarProximoCodigo("USUARIO", "CODIGOUSUARIO", "");
         result.Criado = true;
-        FDb.ExecutarSQLDireto("INSERT INTO USUARIO (CODIGOUSUARIO, NOMEUSUARIO) VALUES (:CODIGO, :NOME)",
-                              {{"CODIGO", result.Codigo}, {"NOME", limpo}});
+        // The first user administers the database: nobody else could grant the rights.
+        const bool primeiro = !FDb.PegarTemRegistro("USUARIO", "CODIGOUSUARIO", "ADMINISTRADOR = 1");
+        FDb.ExecutarSQLDireto("INSERT INTO USUARIO (CODIGOUSUARIO, NOMEUSUARIO, ADMINISTRADOR) VALUES (:CODIGO, "
+                              ":NOME, :ADMINISTRADOR)",
+                              {{"CODIGO", result.Codigo}, {"NOME", limpo}, {"ADMINISTRADOR", primeiro ? 1 : 0}});
     } else {
         result.Codigo = codigo.AsInteger();
     }
@@ -170,11 +223,38 @@ ResultadoUsuario ControleSenha::CriarOuAlterarUsuario(std::string_view nome, std
 }
 
 std::optional<UsuarioLogado> ControleSenha::Autenticar(std::string_view nome, std::string_view senha) {
-    // Repeated failures for a name slow every further try of it, known user or not.
-    if (const auto espera = EsperaAntesDoLogin(nome); espera.count() > 0) FEsperar(espera);
-    std::optional<UsuarioLogado> user = Conferir(nome, senha);
-    RegistrarResultado(nome, user.has_value());
-    return user;
+    const std::string limpo = Trim(nome);
+    if (!NomeContavel(limpo)) return Conferir(nome, senha); // no such name can exist: nothing to count
+    GarantirContagem(limpo);
+    // Each try of a name holds its row from its wait to its count: tries at once, from any
+    // workstation, take turns, and each waits for the failures before it.
+    for (;;) {
+        VerificarInterrupcao();
+        db::TransactionGuard guard(FDb);
+        std::unique_ptr<db::SQLDataSet> linha;
+        try {
+            linha = FDb.ExecutarSQL(fmt::format("SELECT FALHAS, DATEDIFF(MILLISECOND FROM DATAHORAULTIMAFALHA TO "
+                                                "CURRENT_TIMESTAMP) FROM USUARIOFALHALOGIN WHERE {} WITH LOCK",
+                                                FalhaPorNome),
+                                    {{"NOME", limpo}});
+        } catch (const db::EDatabaseError& e) {
+            if (e.ErroBanco() != db::TipoErroBanco::Bloqueio) throw;
+            continue; // another try of the name is under way, or just ended: again
+        }
+        if (linha->IsEmpty()) {
+            // A right login elsewhere cleared the row meanwhile.
+            guard.Commit();
+            GarantirContagem(limpo);
+            continue;
+        }
+        const auto atraso = AtrasoPorFalhas(linha->Field(0).AsInteger());
+        const auto ja = std::chrono::milliseconds(linha->Field(1).IsNull() ? 0 : std::max<std::int64_t>(0, linha->Field(1).AsInteger()));
+        if (ja < atraso) FEsperar(atraso - ja);
+        std::optional<UsuarioLogado> user = Conferir(nome, senha);
+        RegistrarResultado(limpo, user.has_value());
+        guard.Commit();
+        return user;
+    }
 }
 
 std::optional<UsuarioLogado> ControleSenha::Conferir(std::string_view nome, std::string_view senha) {
@@ -194,6 +274,14 @@ std::optional<UsuarioLogado> ControleSenha::Conferir(std::string_view nome, std:
     }
     ds->First();
     const std::string resumo = ds->FieldByName("RESUMOSENHA").AsString();
+    if (!CustoAceito(resumo)) {
+        // Never written by this program: refused like a wrong password, after the same work.
+        RegistrarDetalhe(fmt::format("Login recusado: o resumo da senha do usuário {} pede um custo fora dos "
+                                     "limites do programa.",
+                                     ds->FieldByName("NOMEUSUARIO").AsString()));
+        Resumo(senha.substr(0, TextoSecreto::Capacidade));
+        return std::nullopt;
+    }
     if (!Confere(resumo, senha)) return std::nullopt;
 
     UsuarioLogado user{ds->FieldByName("CODIGOUSUARIO").AsInteger(), ds->FieldByName("NOMEUSUARIO").AsString()};

@@ -38,9 +38,11 @@ public:
     // kestro::Exception for a blank or too long name or a password shorter than the minimum.
     ResultadoUsuario CriarOuAlterarUsuario(std::string_view nome, std::string_view senha);
     // The user when the name (case ignored) and the password match; nullopt for an unknown user, a
-    // user without password and a wrong password alike, taking about the same time for each.
-    // After failures in a row for the name it first waits, longer with each (EsperaAntesDoLogin);
-    // every failure is recorded with its time (USUARIOFALHALOGIN), a success clears them.
+    // user without password, a wrong password and a stored hash that asks for more work than the
+    // program ever stores alike, taking about the same time for each. After failures in a row for
+    // the name it first waits, longer with each (EsperaAntesDoLogin), and an interruption ends the
+    // wait; tries of one name, from any workstation, take turns, and each failure is counted
+    // with its time (USUARIOFALHALOGIN), a success clears them.
     std::optional<UsuarioLogado> Autenticar(std::string_view nome, std::string_view senha);
     // What the next login with this name waits now: 0 without failures, then from half a second,
     // doubling with every failure, up to half a minute, less the time passed since the last one.
@@ -58,6 +60,7 @@ public:
 
 private:
     std::optional<UsuarioLogado> Conferir(std::string_view nome, std::string_view senha);
+    void GarantirContagem(const std::string& limpo);
     void RegistrarResultado(std::string_view nome, bool certo);
 
     db::Database& FDb;

@@ -13,6 +13,9 @@ namespace kestro::app {
 class Context;
 class MenuModel;
 } // namespace kestro::app
+namespace kestro {
+class TnSaidaRelatorio;
+}
 
 namespace kestro::program {
 
@@ -36,6 +39,10 @@ using IniciarJanela = std::function<int(app::Context&, app::MenuModel&, SplashMo
 // what happened and what to do; what follows "Detalhe:" is the engine's own text.
 using MostrarErroInicio = std::function<void(const std::string& titulo, const std::string& texto)>;
 
+// Where reports go without a window (job mode's PDF files); made once per run, when the front end
+// is built in.
+using FabricaSaidaRelatorio = std::function<std::unique_ptr<TnSaidaRelatorio>()>;
+
 struct Projeto {
     std::string Titulo;
     FabricaSplash Splash;
@@ -45,6 +52,7 @@ struct Projeto {
     void** MainForm = nullptr;
     // Window mode only; the terminal gets the same text in every mode.
     MostrarErroInicio MostrarErro{};
+    FabricaSaidaRelatorio SaidaRelatorio{};
 };
 
 // `args` without the program's name.
@@ -55,6 +63,6 @@ int ExecutarProjeto(const Projeto& projeto, const std::vector<std::string>& args
 // `janela` is where the front end plugs in.
 int ExecutarProjeto(const std::string& titulo, FabricaSplash splash, FabricaMenu menu, void** mainForm,
                     std::nullptr_t, int argc, char** argv, IniciarJanela janela = {},
-                    MostrarErroInicio mostrarErro = {});
+                    MostrarErroInicio mostrarErro = {}, FabricaSaidaRelatorio saidaRelatorio = {});
 
 } // namespace kestro::program

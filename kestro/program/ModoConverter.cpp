@@ -14,9 +14,12 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kestro::program {
@@ -52,6 +55,49 @@ void Sincronizar(const fs::path& arquivo) {
 
 std::string TextoErroSistema(const std::error_code& ec) { return DescreverErroSistema(ec.value()); }
 
+// Held for the whole conversion of a local file: a second conversion of the same database is
+// told one is running instead of removing the first one's work file under it.
+class TravaConversao {
+public:
+    explicit TravaConversao(const fs::path& banco) : FCaminho(banco.string() + ".convertendo.trava") {
+        for (;;) {
+            FFd = ::open(FCaminho.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            if (FFd < 0)
+                throw Exception(fmt::format("Não foi possível preparar a conversão do banco de dados {}: {}. Nada "
+                                            "foi alterado.",
+                                            banco.string(), DescreverErroSistema(errno)));
+            if (::flock(FFd, LOCK_EX | LOCK_NB) != 0) {
+                const int erro = errno;
+                ::close(FFd);
+                FFd = -1;
+                if (erro == EWOULDBLOCK)
+                    throw Exception(fmt::format("Uma conversão do banco de dados {} já está em andamento em outro "
+                                                "programa. Aguarde o término dela; nada foi alterado por esta.",
+                                                banco.string()));
+                throw Exception(fmt::format("Não foi possível preparar a conversão do banco de dados {}: {}. Nada "
+                                            "foi alterado.",
+                                            banco.string(), DescreverErroSistema(erro)));
+            }
+            // The one that held it last may have removed the file before this one got the lock.
+            struct stat aberto {}, nome {};
+            if (::fstat(FFd, &aberto) == 0 && ::stat(FCaminho.c_str(), &nome) == 0 && aberto.st_ino == nome.st_ino &&
+                aberto.st_dev == nome.st_dev)
+                return;
+            ::close(FFd);
+        }
+    }
+    ~TravaConversao() {
+        ::unlink(FCaminho.c_str()); // while still held: no one else has it under this name
+        ::close(FFd);
+    }
+    TravaConversao(const TravaConversao&) = delete;
+    TravaConversao& operator=(const TravaConversao&) = delete;
+
+private:
+    std::string FCaminho;
+    int FFd = -1;
+};
+
 int Relatar(Sessao& s, const std::string& banco, int aplicadas, const std::string& copia) {
     if (aplicadas == 0) {
         s.Out << fmt::format("O banco de dados {} já está convertido.\n", banco);
@@ -66,7 +112,18 @@ int Relatar(Sessao& s, const std::string& banco, int aplicadas, const std::strin
     return 0;
 }
 
-int Aplicar(Sessao& s) {
+int Aplicar(Sessao& s, bool noLugar = false) {
+    // In place (through a server) every step committed stays: an interruption says how far it got.
+    int aplicadas = 0;
+    const int pendentes = noLugar ? db::EtapasPendentes(s.Db, db::EmbeddedSchemaSteps()) : 0;
+    kestro::AnotarGravado("");
+    auto depoisDaEtapa = [&](const db::SchemaStep&) {
+        if (!noLugar) return;
+        ++aplicadas;
+        kestro::AnotarGravado(fmt::format("Etapas da conversão aplicadas antes da interrupção: {} de {}; o banco de "
+                                          "dados está numa etapa intermediária e a próxima conversão continua dela.",
+                                          aplicadas, pendentes));
+    };
     return db::Converter(s.Db, [&] {
         try {
             s.Ctx.ExecutarDepoisConverter();
@@ -77,18 +134,18 @@ int Aplicar(Sessao& s) {
                                         "falhou: {}",
                                         e.what()));
         }
-    });
+    }, depoisDaEtapa);
 }
 
 int ConverterLocal(Sessao& s, const fs::path& banco) {
     const fs::path temporario = Temporario(banco);
     db::Database::VerificarCaminho(temporario.string()); // before any folder or file is made
     std::error_code ec;
+    if (!banco.parent_path().empty()) fs::create_directories(banco.parent_path(), ec);
+    TravaConversao trava(banco);
     fs::remove(temporario, ec); // what a conversion killed before left: never complete
     const bool novo = !fs::exists(banco);
-    if (novo) {
-        fs::create_directories(banco.parent_path(), ec);
-    } else {
+    if (!novo) {
         // Refused before any copy is made; the file is closed again so that it can be copied whole.
         AbrirBancoCriando(s.Db, banco.string());
         db::VerificarConvertivel(s.Db, db::EmbeddedSchemaSteps());
@@ -151,6 +208,7 @@ int ConverterLocal(Sessao& s, const fs::path& banco) {
 int ConverterServidor(Sessao& s, const std::string& texto) {
     AbrirBancoCriando(s.Db, texto);
     const auto& etapas = db::EmbeddedSchemaSteps();
+    db::VerificarConversaoLivre(s.Db); // before a backup is asked of the server for nothing
     db::VerificarConvertivel(s.Db, etapas);
     const bool temDados = !db::RecordedSchemaSteps(s.Db).empty();
     std::string copia;
@@ -162,7 +220,7 @@ int ConverterServidor(Sessao& s, const std::string& texto) {
         s.Db.BackupPeloServidor(copia);
     }
     try {
-        return Relatar(s, s.Db.ConnectionText(), Aplicar(s), "");
+        return Relatar(s, s.Db.ConnectionText(), Aplicar(s, true), "");
     } catch (const EInterrompido&) {
         throw;
     } catch (const std::exception& e) {
@@ -184,7 +242,7 @@ int ModoConverter(Sessao& s) {
         const db::ConnectionTarget alvo = db::ParseConnectionText(texto);
         return alvo.Remote ? ConverterServidor(s, texto) : ConverterLocal(s, fs::path(alvo.Service));
     } catch (const EInterrompido&) {
-        s.Err << MensagemInterrompida << '\n';
+        s.Err << MensagemInterrupcao() << '\n';
         return CodigoInterrupcao();
     } catch (const fs::filesystem_error& e) {
         s.Err << fmt::format("Falha na conversão do banco de dados: {} ({}). Nada foi alterado.\n",

@@ -19,7 +19,7 @@ std::atomic<bool> gGraciosa{false};
 constexpr auto PrazoParaParar = std::chrono::seconds(10);
 
 [[noreturn]] void EncerrarJa(int sinal) {
-    const std::string linha = std::string(MensagemInterrompida) + "\n";
+    const std::string linha = MensagemInterrupcao() + "\n";
     (void)!::write(STDERR_FILENO, linha.data(), linha.size());
     ::_exit(128 + sinal);
 }

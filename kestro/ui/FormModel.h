@@ -9,7 +9,8 @@
 
 namespace kestro::ui {
 
-enum class ControlKind { Field, Parameter, Grid, Tree, Button, Page };
+// Separator: a group title over the controls that follow it on its page.
+enum class ControlKind { Field, Parameter, Grid, Tree, Button, Page, Separator };
 
 struct FormControl {
     ControlKind FKind = ControlKind::Field;
@@ -41,6 +42,24 @@ public:
     std::vector<const FormControl*> Pages() const;
     // Controls on a page (empty name: the main area), in the order added; pages not included.
     std::vector<const FormControl*> ControlsOn(std::string_view page) const;
+
+    // The fields of the main area stand above the pages, always in sight (the key of a register
+    // whose fields sit on pages), instead of on a page of their own.
+    void SetCamposFixos(bool on) { FCamposFixos = on; }
+    bool CamposFixos() const { return FCamposFixos; }
+
+    // The page the person sees, as the front end tells it ("" for none or the main area).
+    const std::string& PaginaAtual() const { return FPaginaAtual; }
+    void SetPaginaAtual(std::string page) { FPaginaAtual = std::move(page); }
+    // The logic takes the person to a page, and into one of its fields when named; the front end
+    // installs how. Without a front end only the current page changes.
+    void SetOnNavegar(std::function<void(const std::string& page, const std::string& field)> navegar) {
+        FOnNavegar = std::move(navegar);
+    }
+    void Navegar(const std::string& page, const std::string& field = {}) {
+        FPaginaAtual = page;
+        if (FOnNavegar) FOnNavegar(page, field);
+    }
 
     // Checked when a person confirms the modal form; false keeps it open (the check says why).
     void SetCloseQuery(std::function<bool(FormModel&)> check) { FCloseQuery = std::move(check); }
@@ -74,6 +93,9 @@ private:
     std::vector<FormControl> FControls;
     std::function<bool(FormModel&)> FCloseQuery;
     std::function<void()> FOnFechar;
+    std::function<void(const std::string&, const std::string&)> FOnNavegar;
+    std::string FPaginaAtual;
+    bool FCamposFixos = false;
     bool FDialogo = false;
     bool FConfirmado = false;
 };

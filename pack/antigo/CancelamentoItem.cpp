@@ -27,6 +27,13 @@ void VerificarItensCriados(kestro::app::Context& context, int empresa, const std
                                   fmt::format("Os itens a serem excluídos dão origem a outros itens. Cancele {} dos "
                                               "outros itens antes de cancelar este!",
                                               cancelar));
+        // A merge wrote it off into the merged item: the merge is taken back first.
+        if (db.PegarTemRegistro("PATRIMONIOOBJGRUPO", "CODIGOPATRIMONIOOBJCTB",
+                                "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTBORI = :I", chave))
+            throw kestro::EnParam("pCodigoPatrimonioObjCtb",
+                                  fmt::format("O item {} a ser excluído foi aglutinado. Cancele a aglutinação dele "
+                                              "antes de cancelar este!",
+                                              item));
         // Its own write-off would be left without its item, and the source would come back beside it.
         if (db.PegarTemRegistro("PATRIMONIOOBJBAIXA", "SEQ", "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I", chave))
             throw kestro::EnParam("pCodigoPatrimonioObjCtb",

@@ -16,8 +16,8 @@ class Context;
 namespace pack {
 
 // Raises EnParam on "pCodigoPatrimonioObjCtb" when one of the items has moved on since `data`:
-// an item was made from it (a partial write-off, a transfer, a merge), it was written off, or its
-// shares were moved on a later date. `cancelar` names what the person cancels first ("a
+// an item was made from it (a partial write-off, a transfer), it was merged into another, it was
+// written off, or its shares were moved on a later date. `cancelar` names what the person cancels first ("a
 // transferência"), as the message says.
 PACK_API void VerificarItensCriados(kestro::app::Context& context, int empresa, const std::vector<std::int64_t>& itens,
                                     kestro::Date data, const std::string& cancelar);

@@ -1,5 +1,8 @@
 #include "pack/antigo/MovimentoItem.h"
 
+#include "pack/config/DMControleEstab.h"
+#include "pack/contabilizacao/ControleUsuario.h"
+
 #include "kestro/app/Context.h"
 #include "kestro/core/Exception.h"
 #include "kestro/core/Numbers.h"
@@ -36,6 +39,28 @@ void AtualizarCadastrosItem(kestro::app::Context& context, int empresa) {
     for (const char* nome : {"TOvexDMPatrimonioObjCtb", "TOvexDCPatrimonioObjCtb", "TOvexDMPatrimonioObjCCusto",
                              "TOvexDCPatrimonioObjCCusto", "TOvexDMPatrimonioObjLFisico", "TOvexDCPatrimonioObjLFisico"})
         context.AtualizarDM(nome, "", empresa);
+}
+
+void VerificarLimitesData(kestro::app::Context& context, int empresa, int estab, kestro::Date data,
+                          const std::string& nome, const std::string& alias) {
+    const std::string limite = ControleUsuario(context).VerificarLimiteUsuarioLctoPat(empresa, estab, data, data);
+    if (!limite.empty())
+        throw kestro::Exception("Data de " + nome + " inválida pois este usuário é limitado no módulo Patrimônio." +
+                                limite);
+    TnDMControleEstab& controle = ControleEstab(context);
+    if (data < controle.AsDateTime(empresa, estab, "DataInicialExerc") ||
+        controle.AsDateTime(empresa, estab, "DataFinalExerc") < data)
+        throw kestro::EnParam(alias, "Data de " + nome + " fora do exercício social da empresa!");
+}
+
+void VerificarContaPatrimonial(kestro::app::Context& context, int empresa, std::int64_t conta, const std::string& alias) {
+    const kestro::Values plano = context.Db().PegarValoresCampo(
+        "PLANOESPEC", "CONTAIMOB, TIPOCONTA", "CODIGOEMPRESA = :E and CONTACTB = :C",
+        {{"E", empresa}, {"C", kestro::Value(static_cast<long long>(conta))}});
+    if (plano[0].IsNull() || plano[0].AsInteger() == 0)
+        throw kestro::EnParam(alias, "A conta contábil deve ser uma conta patrimonial!");
+    if (plano[1].IsNull() || plano[1].AsInteger() == 1)
+        throw kestro::EnParam(alias, "A conta contábil não deve ser sintética!");
 }
 
 TnDisponivelItem DisponivelItem(kestro::app::Context& context, int empresa, std::int64_t item) {

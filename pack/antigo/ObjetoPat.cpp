@@ -69,6 +69,22 @@ std::string DescricaoItem(kestro::app::Context& context, int empresa, std::int64
     return ds->Field(0).IsNull() ? std::string() : ds->Field(0).AsString();
 }
 
+std::int64_t ProximoCodigoObjeto(kestro::app::Context& context, int empresa, bool conferir) {
+    kestro::db::Database& db = context.Db();
+    std::int64_t codigo = db.PegarProximaSequence("GEN_CODIGOPATRIMONIOOBJ");
+    if (!conferir) return codigo;
+    const std::int64_t maior = db.PegarValorCampo("PATRIMONIOOBJ", "max(CODIGOPATRIMONIOOBJ)",
+                                                  "CODIGOEMPRESA = :CODIGOEMPRESA", {{"CODIGOEMPRESA", empresa}})
+                                   .AsInteger(0);
+    if (codigo <= maior) {
+        const std::unique_ptr<kestro::db::SQLDataSet> salto = db.ExecutarSQL(
+            "select gen_id(GEN_CODIGOPATRIMONIOOBJ, cast(:PASSO as bigint)) from RDB$DATABASE",
+            {{"PASSO", kestro::Value(static_cast<long long>(maior - codigo + 1))}});
+        codigo = salto->Row(0)[0].AsInteger();
+    }
+    return codigo;
+}
+
 void AtualizaBaixaObjCtb(kestro::app::Context& context, int empresa, std::int64_t item) {
     kestro::db::Database& db = context.Db();
     const kestro::db::NamedParams chave{{"E", empresa}, {"I", kestro::Value(static_cast<long long>(item))}};

@@ -36,6 +36,11 @@ PACK_API bool VerificarDataObjeto(kestro::app::Context& context, int empresa, st
 // (TIPOENTRADA 2); "0" otherwise. In the caller's transaction.
 PACK_API void AtualizaBaixaObjCtb(kestro::app::Context& context, int empresa, std::int64_t item);
 
+// The next code of an object header (PATRIMONIOOBJ) of the company, from its generator. With
+// `conferir`, headers written before the generator (conversions, imports) that already hold its
+// next codes are looked for first, and the generator moves past them in one atomic step.
+PACK_API std::int64_t ProximoCodigoObjeto(kestro::app::Context& context, int empresa, bool conferir = true);
+
 // The description of an item's object (PATRIMONIOOBJ.DESCRPATRIMONIO); "" when there is none.
 PACK_API std::string DescricaoItem(kestro::app::Context& context, int empresa, std::int64_t item);
 

@@ -101,12 +101,26 @@ void TOvexDMTransfMult::SetTipoLocal(int tipo) {
         c->Titulo = FTipoLocal == 1 ? "Local Físico" : "Centro de Custo";
 }
 
-std::string TOvexDMTransfMult::Descricao(std::int64_t codigo) const {
-    const Value descricao = GetContext().Db().PegarValorCampo(
-        TabelaCadastro(FTipoLocal), ColunaDescricao(FTipoLocal),
-        fmt::format("CODIGOEMPRESA = :pCodigoEmpresa and {} = :pCodigo", Coluna(FTipoLocal)),
-        {{"pCodigoEmpresa", CodigoEmpresa()}, {"pCodigo", Value(static_cast<long long>(codigo))}});
+std::string TOvexDMTransfMult::DescricaoLugar(kestro::app::Context& context, int empresa, int tipo,
+                                              std::int64_t codigo) {
+    const Value descricao = context.Db().PegarValorCampo(
+        TabelaCadastro(tipo), ColunaDescricao(tipo),
+        fmt::format("CODIGOEMPRESA = :pCodigoEmpresa and {} = :pCodigo", Coluna(tipo)),
+        {{"pCodigoEmpresa", empresa}, {"pCodigo", Value(static_cast<long long>(codigo))}});
     return descricao.IsNull() ? std::string() : descricao.AsString();
+}
+
+void TOvexDMTransfMult::VerificarLugar(kestro::app::Context& context, int empresa, int tipo, std::int64_t codigo) {
+    const Value tipoLugar = context.Db().PegarValorCampo(
+        TabelaCadastro(tipo), ColunaTipo(tipo), fmt::format("CODIGOEMPRESA = :pCodigoEmpresa and {} = :pCodigo", Coluna(tipo)),
+        {{"pCodigoEmpresa", empresa}, {"pCodigo", Value(static_cast<long long>(codigo))}});
+    if (tipoLugar.IsNull()) throw kestro::Exception(fmt::format("O {} {} não está cadastrado.", NomeLugar(tipo), codigo));
+    if (tipoLugar.AsInteger() == 1)
+        throw kestro::Exception(fmt::format("O {} {} deve ser do tipo analítico.", NomeLugar(tipo), codigo));
+}
+
+std::string TOvexDMTransfMult::Descricao(std::int64_t codigo) const {
+    return DescricaoLugar(GetContext(), CodigoEmpresa(), FTipoLocal, codigo);
 }
 
 void TOvexDMTransfMult::AdicionarOrigem(std::int64_t codigo, int quantidade, double valor) {
@@ -118,13 +132,16 @@ void TOvexDMTransfMult::AdicionarOrigem(std::int64_t codigo, int quantidade, dou
     FOrigem.Post();
 }
 
-void TOvexDMTransfMult::CarregarOrigem(std::int64_t item) {
+void TOvexDMTransfMult::CarregarOrigem(std::int64_t item, std::optional<kestro::Date> antesDe) {
     const std::string tabela = Tabela(FTipoLocal), coluna = Coluna(FTipoLocal);
+    kestro::db::NamedParams params{{"E", CodigoEmpresa()}, {"I", Value(static_cast<long long>(item))}};
+    if (antesDe) params.push_back({"D", Value(*antesDe)});
     auto partilhas = GetContext().Db().ExecutarSQL(
         "select " + coluna + ", QUANTIDADE, VALORPATRIMONIO from " + tabela +
             " where CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I and DATALCTOPAT = (select max(DATALCTOPAT) "
-            "from " + tabela + " where CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I) order by " + coluna,
-        {{"E", CodigoEmpresa()}, {"I", Value(static_cast<long long>(item))}});
+            "from " + tabela + " where CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I" +
+            (antesDe ? " and DATALCTOPAT < :D" : "") + ") order by " + coluna,
+        params);
     for (partilhas->First(); !partilhas->Eof(); partilhas->Next())
         AdicionarOrigem(partilhas->Field(0).AsInteger(), int(partilhas->Field(1).AsInteger()),
                         partilhas->Field(2).AsFloat());
@@ -159,14 +176,7 @@ std::vector<TnLinhaDistribuicao> TOvexDMTransfMult::Linhas() {
 void TOvexDMTransfMult::ValidarLinha(const TnClientDataSet& linha, int numero) {
     const kestro::TnField& codigo = linha.FieldByName(Coluna(FTipoLocal));
     if (codigo.IsNull()) throw kestro::Exception(fmt::format("Informe o {} da linha {}.", NomeLugar(), numero));
-    const Value tipo = GetContext().Db().PegarValorCampo(
-        TabelaCadastro(FTipoLocal), ColunaTipo(FTipoLocal),
-        fmt::format("CODIGOEMPRESA = :pCodigoEmpresa and {} = :pCodigo", Coluna(FTipoLocal)),
-        {{"pCodigoEmpresa", CodigoEmpresa()}, {"pCodigo", codigo.Value()}});
-    if (tipo.IsNull())
-        throw kestro::Exception(fmt::format("O {} {} não está cadastrado.", NomeLugar(), codigo.AsInteger()));
-    if (tipo.AsInteger() == 1)
-        throw kestro::Exception(fmt::format("O {} {} deve ser do tipo analítico.", NomeLugar(), codigo.AsInteger()));
+    VerificarLugar(GetContext(), CodigoEmpresa(), FTipoLocal, codigo.AsInteger());
 }
 
 std::string TOvexDMTransfMult::MensagemSemJanela() const {

@@ -18,7 +18,10 @@
 //   for (const pack::TnLinhaDistribuicao& l : d.Linhas()) ...
 #include "pack/antigo/OvexDMTransfMultBase.h"
 
+#include "kestro/core/Date.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,10 +48,16 @@ public:
     kestro::TnClientDataSet& cdsOrigem() { return FOrigem; }
     // One offered row; its description is looked up.
     void AdicionarOrigem(std::int64_t codigo, int quantidade, double valor);
-    // The item's shares of the kind at its latest date (none when it has no share).
-    void CarregarOrigem(std::int64_t item);
+    // The item's shares of the kind at its latest date (none when it has no share); with `antesDe`,
+    // at its latest date before that day (the distribution a move on that day starts from).
+    void CarregarOrigem(std::int64_t item, std::optional<kestro::Date> antesDe = std::nullopt);
     // The offered rows become the grid's rows.
     void PreencherComOrigem();
+
+    // A place of a kind by its code: its description ("" when it does not exist), and the check
+    // that it exists and is analytic (kestro::Exception with the reason).
+    static std::string DescricaoLugar(kestro::app::Context& context, int empresa, int tipo, std::int64_t codigo);
+    static void VerificarLugar(kestro::app::Context& context, int empresa, int tipo, std::int64_t codigo);
 
     // The grid's rows in grid order.
     std::vector<TnLinhaDistribuicao> Linhas();
@@ -63,7 +72,8 @@ protected:
     void DepoisConfigurar(kestro::TnFrmCadastro& form) override;
 
 private:
-    const char* NomeLugar() const { return FTipoLocal == 1 ? "local físico" : "centro de custo"; }
+    static const char* NomeLugar(int tipo) { return tipo == 1 ? "local físico" : "centro de custo"; }
+    const char* NomeLugar() const { return NomeLugar(FTipoLocal); }
     int FTipoLocal = 2;
     kestro::TnClientDataSet FOrigem{"cdsOrigem"};
     kestro::TnGerenteDBGrid FGerenteOrigem{FOrigem};

@@ -141,4 +141,10 @@ void TOvexServicosBem::AbrirDMPatBemParaCodigo(std::int64_t codigoBem) const {
     FContext.Apresentar(dm, false);
 }
 
+void AtualizarJanelasMovimentoBem(kestro::app::Context& context) {
+    for (const char* janela : {"TOvexDMPATCREDITODACON", "TOvexDPConsultaEncargosBem", "TOvexDPConsultaBaixasBem",
+                               "TOvexDPConsultaTransferenciasBem", "TOvexDPConsultaAglutinacao"})
+        context.AtualizarDM(janela, "", 0);
+}
+
 } // namespace pack

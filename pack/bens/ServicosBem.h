@@ -61,4 +61,8 @@ private:
     kestro::app::Context& FContext;
 };
 
+// After a movement of an asset, or its cancellation, is committed: the open windows that show an
+// asset's credits, charges, write-offs, transfers and merges read them again, as the registers do.
+PACK_API void AtualizarJanelasMovimentoBem(kestro::app::Context& context);
+
 } // namespace pack

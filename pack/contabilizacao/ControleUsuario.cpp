@@ -1,6 +1,9 @@
 #include "pack/contabilizacao/ControleUsuario.h"
 
+#include "pack/config/DMControleEstab.h"
+
 #include "kestro/app/Context.h"
+#include "kestro/app/DireitosUsuario.h"
 #include "kestro/core/Exception.h"
 #include "kestro/core/Text.h"
 #include "kestro/data/ClientDataSet.h"
@@ -24,8 +27,13 @@ TnDMControleUsuario::Janela TnDMControleUsuario::LerJanela(int empresa) const {
     return janela;
 }
 
-std::string TnDMControleUsuario::Verificar(int empresa, Date inicio, Date fim, const char* prefixo,
+bool TnDMControleUsuario::PodeLancarFora(const char* direito) const {
+    return kestro::app::DireitosUsuario(FContext).TemDireito(direito);
+}
+
+std::string TnDMControleUsuario::Verificar(int empresa, Date inicio, Date fim, const char* prefixo, const char* direito,
                                            bool levantar) const {
+    if (PodeLancarFora(direito)) return "";
     const Janela janela = LerJanela(empresa);
     if (janela.Permite(inicio, fim)) return "";
     std::string texto = prefixo;
@@ -38,15 +46,16 @@ std::string TnDMControleUsuario::Verificar(int empresa, Date inicio, Date fim, c
 
 std::string TnDMControleUsuario::VerificarLimiteUsuarioLctoPat(int empresa, int, Date inicio, Date fim,
                                                                bool levantar) const {
-    return Verificar(empresa, inicio, fim, " Período liberado para lançamentos", levantar);
+    return Verificar(empresa, inicio, fim, " Período liberado para lançamentos", DireitoLctoPat, levantar);
 }
 
 std::string TnDMControleUsuario::VerificarLimiteUsuarioCtb(int empresa, int, Date inicio, Date fim,
                                                            bool levantar) const {
-    return Verificar(empresa, inicio, fim, "Período liberado para lançamentos contábeis", levantar);
+    return Verificar(empresa, inicio, fim, "Período liberado para lançamentos contábeis", DireitoLctoCtb, levantar);
 }
 
 void TnDMControleUsuario::ValidarData(int codigoEmpresa, Date data) const {
+    if (PodeLancarFora(DireitoLctoPat)) return;
     const Janela janela = LerJanela(codigoEmpresa);
     if (janela.Permite(data, data)) return;
     throw kestro::Exception(fmt::format("A data {} está fora do período liberado para lançamentos do usuário ({} a {}).",
@@ -72,6 +81,15 @@ void TnDMControleUsuario::ValidarAcaoUsuarioPat(const kestro::TnClientDataSet& d
 
 TnDMControleUsuario& ControleUsuario(kestro::app::Context& context) {
     return context.Singleton<TnDMControleUsuario>();
+}
+
+std::string MotivoFilialNaoLimpa(kestro::app::Context& context, int empresa, int estab, kestro::Date inicio,
+                                 kestro::Date fim) {
+    if (!ControleEstab(context).AsBoolean(empresa, estab, "UsaContabilidade"))
+        return "O módulo da contabilidade não está disponível ou esta filial não utiliza Contabilização.";
+    const std::string limite = ControleUsuario(context).VerificarLimiteUsuarioCtb(empresa, estab, inicio, fim, false);
+    if (limite.empty()) return "";
+    return limite.substr(0, limite.size() - 1) + " no módulo da Contabilidade.";
 }
 
 } // namespace pack

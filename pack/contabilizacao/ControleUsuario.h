@@ -1,8 +1,9 @@
 #pragma once
 // ControleUsuario: the users' posting window of a company (DATAINICIALLCTOUSU to
 // DATAFINALLCTOUSU of CFGEMPRESAPAT), for the asset entries the registers and movements write and
-// for the accounting entries the posting writes. Every user is subject to it; a company without a
-// window limits nobody, and a side without a date is open.
+// for the accounting entries the posting writes. Every user is subject to it, but one granted the
+// right to post outside it ("DireitoLctoPat" for asset entries, "DireitoLctoCtb" for accounting
+// entries); a company without a window limits nobody, and a side without a date is open.
 #include "pack/Export.h"
 
 #include "kestro/core/Date.h"
@@ -19,6 +20,10 @@ class Context;
 }
 
 namespace pack {
+
+// The rights, granted on the rights screen, to post outside the window.
+inline constexpr const char* DireitoLctoPat = "DireitoLctoPat";
+inline constexpr const char* DireitoLctoCtb = "DireitoLctoCtb";
 
 class PACK_API TnDMControleUsuario {
 public:
@@ -47,10 +52,17 @@ private:
         }
     };
     Janela LerJanela(int empresa) const;
-    std::string Verificar(int empresa, kestro::Date inicio, kestro::Date fim, const char* prefixo, bool levantar) const;
+    std::string Verificar(int empresa, kestro::Date inicio, kestro::Date fim, const char* prefixo, const char* direito,
+                          bool levantar) const;
+    bool PodeLancarFora(const char* direito) const;
     kestro::app::Context& FContext;
 };
 
 PACK_API TnDMControleUsuario& ControleUsuario(kestro::app::Context& context);
+
+// Why the branch's entries of the range may not be cleared, as the clearings write it ("" when
+// they may): the branch does not use the accounting, or the user's accounting window.
+PACK_API std::string MotivoFilialNaoLimpa(kestro::app::Context& context, int empresa, int estab, kestro::Date inicio,
+                                          kestro::Date fim);
 
 } // namespace pack

@@ -17,7 +17,9 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
+#include <unistd.h>
 
 namespace pack {
 
@@ -71,25 +73,36 @@ void TOvexDestinoBancoDados::ProcessarGrupoLancamentos(TGrupoLancamento& grupo, 
     TOvexRespositorioContabilizacao::GravarGrupoLancamentos(FContext, grupo);
 }
 
+TOvexDestinoArquivo::TOvexDestinoArquivo(kestro::app::Context& context) : TOvexDestinoContabilizacao(context) {}
+
+TOvexDestinoArquivo::~TOvexDestinoArquivo() = default;
+
 void TOvexDestinoArquivo::ProcessarGrupoLancamentos(TGrupoLancamento& grupo, const std::string& destino) {
     if (grupo.Count() == 0) return;
     const std::vector<std::string> linhas = GerarLinhas(grupo);
     const std::string nome = NomeArquivo(grupo, kestro::Trim(destino));
-    FArquivo = kestro::GravarConteudoEmArquivo(linhas, nome, ".txt");
+    FPendente = kestro::PrepararConteudoEmArquivo(linhas, nome, ".txt");
+}
+
+void TOvexDestinoArquivo::Confirmar() {
+    if (!FPendente) return;
+    FPendente->Confirmar();
+    FArquivo = FPendente->Path();
+    FPendente.reset();
     ControleMensagem(FContext).AddConfirmacao("Arquivo gerado com sucesso: " + FArquivo);
 }
 
 std::vector<std::string> TOvexDestinoArquivoDravik::GerarLinhas(TGrupoLancamento& grupo) {
     std::vector<std::string> linhas;
     for (const auto& l : grupo.Lancamentos()) {
-        // The complement is one quoted field: its own quotes are doubled and its line breaks
-        // become blanks, so it can never end the field or the line early.
-        std::string compl_ = Limpo(l->ComplHistCtb(), "", ' ');
-        compl_ = kestro::ReplaceAll(compl_, "\"", "\"\"");
+        // The complement goes between quotes with its own quotes as they are, which is what the
+        // suite's importer reads; a line break becomes a blank, so it never ends the line early.
+        const std::string compl_ = Limpo(l->ComplHistCtb(), "", ' ');
         linhas.push_back(fmt::format("{}, {:02}{:02}{:04}, {}, {}, {}, {}, \"{}\"", l->CodigoEstab, l->DataLcto.Day(),
                                      l->DataLcto.Month(), l->DataLcto.Year(), Inteiro(l->ContaCtbDebito),
                                      Inteiro(l->ContaCtbCredito), Decimal(l->Valor, '.'), Inteiro(l->CodigoHistCtb),
                                      compl_));
+        if (IncluirOrigem) linhas.back() += ", \"" + Limpo(l->ChaveOrigem, "\"", ' ') + "\"";
         for (const TLancamentoGerencialBase& g : l->Gerenciais)
             linhas.push_back(fmt::format("XX; {}, {}, {}", g.Natureza == 1 ? "D" : g.Natureza == -1 ? "C" : "",
                                          Inteiro(g.CodigoCentroCusto), Decimal(g.Valor, '.')));
@@ -212,11 +225,28 @@ std::vector<std::string> TOvexDestinoArquivoMoltra::GerarLinhas(TGrupoLancamento
             r += kestro::PreencherEsquerda(std::to_string(centavos), 15, '0');
             r += kestro::PreencherDireita(texto, 300, ' ');
             r += "\"";
-            linhas.push_back(std::move(r));
+            // Fixed widths are bytes to the external system: the record goes in its single-byte page,
+            // one byte per character, so an accented text keeps the record at 372 bytes.
+            linhas.push_back(kestro::Utf8ParaWindows1252(r));
             ++contador;
         }
     }
     return linhas;
+}
+
+void ValidarArquivoContabilizacao(const std::string& alias, const std::string& texto) {
+    namespace fs = std::filesystem;
+    const std::string nome = kestro::Trim(texto);
+    if (nome.empty()) throw kestro::EnParam(alias, "Informe o nome do arquivo onde será gerado os lançamentos.");
+    fs::path pasta = fs::path(nome).parent_path();
+    if (pasta.empty()) pasta = ".";
+    std::error_code erro;
+    if (!fs::is_directory(pasta, erro))
+        throw kestro::EnParam(alias, "A pasta do arquivo não existe: " + pasta.string() + ".");
+    if (::access(pasta.c_str(), W_OK) != 0)
+        throw kestro::EnParam(alias, "Sem permissão para gravar na pasta do arquivo: " + pasta.string() + ".");
+    if (fs::is_directory(fs::path(nome), erro))
+        throw kestro::EnParam(alias, "Informe o nome do arquivo, não uma pasta: " + nome + ".");
 }
 
 std::unique_ptr<TOvexDestinoContabilizacao> TOvexFactoryDestinoContabilizacao::CriarDestino(kestro::app::Context& context,

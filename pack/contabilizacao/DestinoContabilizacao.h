@@ -5,6 +5,7 @@
 #include "pack/Export.h"
 #include "pack/contabilizacao/GrupoLancamento.h"
 
+#include "kestro/core/Arquivo.h"
 #include "kestro/core/Date.h"
 #include "kestro/process/ParamPanel.h"
 #include "kestro/ui/FormModel.h"
@@ -52,7 +53,11 @@ class PACK_API TOvexDestinoContabilizacao {
 public:
     explicit TOvexDestinoContabilizacao(kestro::app::Context& context) : FContext(context) {}
     virtual ~TOvexDestinoContabilizacao() = default;
+    // Inside the run's transaction: writes the group (the database), or prepares its file.
     virtual void ProcessarGrupoLancamentos(TGrupoLancamento& grupo, const std::string& destino) = 0;
+    // After the run's transaction committed: puts in place what ProcessarGrupoLancamentos prepared
+    // (a file appears only when its entries and posted months stand). Never called after a failure.
+    virtual void Confirmar() {}
     // False when the user cancelled what the destination asked (the run goes on).
     virtual bool ColetarInformacoesAdicionais() { return true; }
     // The file written last (empty for the database).
@@ -69,22 +74,30 @@ public:
     void ProcessarGrupoLancamentos(TGrupoLancamento& grupo, const std::string& destino) override;
 };
 
-// The file destinations build their lines, then write them at once through the framework's
-// atomic writer and confirm the file in the run's message tree.
+// The file destinations build their lines and write them under a temporary name inside the run;
+// Confirmar puts the file in place once the run committed and confirms it in the message tree. A
+// run that fails leaves no file and never replaces an earlier one.
 class PACK_API TOvexDestinoArquivo : public TOvexDestinoContabilizacao {
 public:
-    using TOvexDestinoContabilizacao::TOvexDestinoContabilizacao;
+    explicit TOvexDestinoArquivo(kestro::app::Context& context);
+    ~TOvexDestinoArquivo() override;
     void ProcessarGrupoLancamentos(TGrupoLancamento& grupo, const std::string& destino) override;
+    void Confirmar() override;
     virtual std::vector<std::string> GerarLinhas(TGrupoLancamento& grupo) = 0;
 
 protected:
     virtual std::string NomeArquivo(TGrupoLancamento&, const std::string& destino) { return destino; }
+
+private:
+    std::unique_ptr<kestro::TnArquivoTemporario> FPendente;
 };
 
 class PACK_API TOvexDestinoArquivoDravik : public TOvexDestinoArquivo {
 public:
     using TOvexDestinoArquivo::TOvexDestinoArquivo;
     std::vector<std::string> GerarLinhas(TGrupoLancamento& grupo) override;
+    // Each entry line ends with its origin key, between quotes, after the complement.
+    bool IncluirOrigem = false;
 
 protected:
     // In job mode every ".txt" (any case) becomes "_company_branch_ddmmyyyyhhmmss.txt".
@@ -117,6 +130,10 @@ public:
     std::string CodigoEmpresaMoltra, TipoDocumento;
     std::int64_t NumeroDocumento = 0;
 };
+
+// The file a posting run writes is refused (EnParam on `alias`) when it is not named, when its
+// folder does not exist or cannot be written, or when it names a folder.
+PACK_API void ValidarArquivoContabilizacao(const std::string& alias, const std::string& nome);
 
 struct PACK_API TOvexFactoryDestinoContabilizacao {
     // 0: the database, 1: the suite's file (the customer's on the customer's installation), 2: the

@@ -9,16 +9,20 @@
 
 namespace pack {
 
-std::string TLancamentoBase::ComplHistCtb() const {
-    std::string texto = ComplHistCtbModelo;
-    const std::string chave = fmt::format("{:.0f}", ChaveLcto);
-    // The token compares without regard to case, like the others.
-    for (;;) {
+std::string SubstituirToken(std::string texto, std::string_view token, const std::string& valor) {
+    for (std::size_t inicio = 0;;) {
         const std::string maiusc = kestro::UpperCase(texto);
-        const std::size_t pos = maiusc.find("[CHAVELANCAMENTO]");
-        if (pos == std::string::npos) break;
-        texto.replace(pos, 17, chave);
+        const std::size_t pos = maiusc.find(token, inicio);
+        if (pos == std::string::npos) return texto;
+        texto.replace(pos, token.size(), valor);
+        inicio = pos + valor.size();
     }
+}
+
+std::string TLancamentoBase::ComplHistCtb() const {
+    // The token compares without regard to case, like the others.
+    const std::string texto =
+        SubstituirToken(ComplHistCtbModelo, "[CHAVELANCAMENTO]", fmt::format("{:.0f}", ChaveLcto));
     return std::string(kestro::CortarUtf8(texto, 300));
 }
 
@@ -47,15 +51,48 @@ TGrupoLancamento TGrupoLancamento::ParaOvexLancamento() {
     return TGrupoLancamento([] { return std::make_unique<TOvexLancamento>(); });
 }
 
-bool TGrupoLancamento::PossuiDiferenca() const {
-    // In cents, so the sum of many two-decimal values cannot drift.
-    long long debito = 0, credito = 0;
-    for (const auto& l : FLancamentos) {
-        const long long centavos = kestro::EmCentavos(l->Valor);
-        if (l->ContaCtbDebito != 0) debito += centavos;
-        if (l->ContaCtbCredito != 0) credito += centavos;
+namespace {
+
+// In cents, so the sum of many two-decimal values cannot drift.
+struct Saldo {
+    long long Debito = 0, Credito = 0;
+    void Somar(const TLancamentoBase& l) {
+        const long long centavos = kestro::EmCentavos(l.Valor);
+        if (l.ContaCtbDebito != 0) Debito += centavos;
+        if (l.ContaCtbCredito != 0) Credito += centavos;
     }
-    return debito != credito;
+};
+
+} // namespace
+
+bool TGrupoLancamento::PossuiDiferenca() const {
+    Saldo s;
+    for (const auto& l : FLancamentos) s.Somar(*l);
+    return s.Debito != s.Credito;
+}
+
+bool PossuiDiferenca(const std::vector<const TLancamentoBase*>& lancamentos) {
+    Saldo s;
+    for (const TLancamentoBase* l : lancamentos) s.Somar(*l);
+    return s.Debito != s.Credito;
+}
+
+TLancamentoBase& TGrupoLancamento::Anexar(std::unique_ptr<TLancamentoBase> lancamento) {
+    FLancamentos.push_back(std::move(lancamento));
+    FLancamentos.back()->ChaveLcto = double(FLancamentos.size());
+    return *FLancamentos.back();
+}
+
+void TGrupoLancamento::MoverPara(TGrupoLancamento& destino) {
+    destino.FLancamentos.reserve(destino.FLancamentos.size() + FLancamentos.size());
+    for (auto& l : FLancamentos) destino.Anexar(std::move(l));
+    Limpar();
+}
+
+std::vector<std::unique_ptr<TLancamentoBase>> TGrupoLancamento::Extrair() {
+    std::vector<std::unique_ptr<TLancamentoBase>> lancamentos = std::move(FLancamentos);
+    Limpar();
+    return lancamentos;
 }
 
 TLancamentoBase& TGrupoLancamento::Obter(const std::string& chave, bool& novo) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -46,6 +47,9 @@ public:
     std::string ChaveOrigem;
     int Lote = 0;
     int IdTransacao = 0;
+    // A transaction number taken already (the legacy engine numbers its events as it makes them);
+    // 0: the entry gets the number of its IdTransacao when the group is written.
+    std::int64_t TransCtb = 0;
     kestro::Date Periodo;
 
     // The complement with [CHAVELANCAMENTO] replaced by the entry's key, cut to 300 characters.
@@ -87,6 +91,12 @@ public:
     TLancamentoBase& Lancamento(int i) const { return *FLancamentos.at(std::size_t(i)); }
     // Debits and credits differ by at least a cent.
     bool PossuiDiferenca() const;
+    // An entry made elsewhere, appended and numbered; it has no grouping key, so nothing merges into it.
+    TLancamentoBase& Anexar(std::unique_ptr<TLancamentoBase> lancamento);
+    // Every entry moved to the end of `destino`, in order; this group is left empty.
+    void MoverPara(TGrupoLancamento& destino);
+    // The entries taken out in order (the group is left empty), for a caller that regroups them.
+    std::vector<std::unique_ptr<TLancamentoBase>> Extrair();
 
     // The entry of the grouping key, made by the factory (and numbered) when new; `novo` tells.
     TLancamentoBase& Obter(const std::string& chave, bool& novo);
@@ -106,5 +116,11 @@ private:
     std::map<std::pair<int, int>, int> FLotes;
     int FUltimaTransacao = 0;
 };
+
+// Every occurrence of the complement's token ("[COMPET]"), compared without regard to case, by `valor`.
+PACK_API std::string SubstituirToken(std::string texto, std::string_view token, const std::string& valor);
+
+// Debits and credits of these entries differ by at least a cent (the group's own test on a part of it).
+PACK_API bool PossuiDiferenca(const std::vector<const TLancamentoBase*>& lancamentos);
 
 } // namespace pack

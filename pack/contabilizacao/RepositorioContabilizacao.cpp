@@ -24,6 +24,24 @@ std::int64_t PegarProximaTransacao(kestro::app::Context& context, int, int, int)
     return context.Db().PegarProximaSequence("GEN_TRANSCTB");
 }
 
+TnControleTransacao::TnControleTransacao(kestro::app::Context& context, int bloco)
+    : FContext(context), FBloco(bloco < 1 ? 1 : bloco) {}
+
+void TnControleTransacao::SetCodigoEmpresa(int empresa) {
+    if (empresa != FCodigoEmpresa) ResetCache();
+    FCodigoEmpresa = empresa;
+}
+
+std::int64_t TnControleTransacao::PegarProximaTransacao() {
+    if (FProxima == 0 || FProxima > FUltima) {
+        FProxima = Reservar(FContext.Db(), "GEN_TRANSCTB", FBloco) + 1;
+        FUltima = FProxima + FBloco - 1;
+    }
+    return FProxima++;
+}
+
+void TnControleTransacao::ResetCache() { FProxima = FUltima = 0; }
+
 int TOvexRespositorioContabilizacao::GravarGrupoLancamentos(kestro::app::Context& context, TGrupoLancamento& grupo) {
     kestro::db::Database& db = context.Db();
     // Every table's rows go in blocks; the entries always before the rows that refer to them.
@@ -58,7 +76,8 @@ int TOvexRespositorioContabilizacao::GravarGrupoLancamentos(kestro::app::Context
         relac.Flush();
     };
     std::unordered_map<int, std::int64_t> transacoes;
-    for (const auto& l : grupo.Lancamentos()) transacoes.try_emplace(l->IdTransacao, 0);
+    for (const auto& l : grupo.Lancamentos())
+        if (l->TransCtb == 0) transacoes.try_emplace(l->IdTransacao, 0);
     // The keys of the whole group in one step of each generator: a large company posts hundreds
     // of thousands of entries, and the numbers stay unique whoever else takes some meanwhile.
     std::int64_t chave = Reservar(db, "GEN_CHAVELCTOCTB", grupo.Count());
@@ -67,8 +86,12 @@ int TOvexRespositorioContabilizacao::GravarGrupoLancamentos(kestro::app::Context
     for (const auto& l : grupo.Lancamentos()) {
         ++chave;
         l->ChaveLcto = double(chave);
-        auto it = transacoes.find(l->IdTransacao);
-        if (it->second == 0) it->second = ++transacao;
+        std::int64_t trans = l->TransCtb;
+        if (trans == 0) {
+            auto it = transacoes.find(l->IdTransacao);
+            if (it->second == 0) it->second = ++transacao;
+            trans = it->second;
+        }
         lcto.SetParam(lE, l->CodigoEmpresa);
         lcto.SetParam(lChave, chave);
         lcto.SetParam(lB, l->CodigoEstab);
@@ -80,7 +103,7 @@ int TOvexRespositorioContabilizacao::GravarGrupoLancamentos(kestro::app::Context
         lcto.SetParam(lCompl, l->ComplHistCtb());
         lcto.SetParam(lValor, l->Valor);
         lcto.SetParam(lOrigem, l->ChaveOrigem);
-        lcto.SetParam(lTrans, it->second);
+        lcto.SetParam(lTrans, trans);
         lcto.AddRow();
         for (const TLancamentoGerencialBase& g : l->Gerenciais) {
             ger.SetParam(gE, l->CodigoEmpresa);

@@ -9,6 +9,7 @@
 #include "kestro/core/Numbers.h"
 #include "kestro/core/Text.h"
 #include "kestro/db/Database.h"
+#include "kestro/db/Inclusao.h"
 #include "kestro/process/Progresso.h"
 
 #include <fmt/format.h>
@@ -56,16 +57,6 @@ Date DataDe(const kestro::Value& v) {
     Date d;
     if (v.IsNull() || !v.TryAsDate(d)) return Date();
     return d;
-}
-
-std::string SubstituirToken(std::string texto, std::string_view token, const std::string& valor) {
-    for (std::size_t inicio = 0;;) {
-        const std::string maiusc = kestro::UpperCase(texto);
-        const std::size_t pos = maiusc.find(token, inicio);
-        if (pos == std::string::npos) return texto;
-        texto.replace(pos, token.size(), valor);
-        inicio = pos + valor.size();
-    }
 }
 
 } // namespace
@@ -487,15 +478,54 @@ std::vector<TOvexServicoContabilizacao::Fato> TOvexServicoContabilizacao::LerFat
     return fatos;
 }
 
+struct TOvexServicoContabilizacao::Filtro {
+    std::string TipoLancamento;
+    std::string ContasIncluir, ContasExcluir;
+    std::set<std::string> Variaveis; // upper case
+    bool SomenteDebitos = false;
+    bool ForcarGerencial = false;
+
+    bool Conta(std::int64_t conta) const {
+        const kestro::Value v(static_cast<long long>(conta));
+        if (!ContasIncluir.empty()) return kestro::db::CheckInInclusion(v, ContasIncluir);
+        return ContasExcluir.empty() || !kestro::db::CheckInInclusion(v, ContasExcluir);
+    }
+};
+
 void TOvexServicoContabilizacao::GerarLancamentos(TGrupoLancamento& grupo, int empresa, int estab, Date mes,
                                                  std::string_view tiposLancamento, bool contabilizaItem,
                                                  kestro::TnFraProgresso* progresso) {
-    if (empresa == 0) throw kestro::Exception("Empresa não informada para gerar os lançamentos.");
     std::set<std::string> livros;
     for (const std::string& t : kestro::Split(tiposLancamento, ';')) {
         const std::string codigo = kestro::UpperCase(kestro::Trim(t));
         if (codigo == "LN" || codigo == "LF" || codigo == "LS") livros.insert(codigo);
     }
+    Gerar(grupo, empresa, estab, mes, livros, contabilizaItem, progresso, nullptr);
+}
+
+void TOvexServicoContabilizacao::GerarLancamentosComFiltro(
+    TGrupoLancamento& grupo, int empresa, int estab, Date mes, std::string_view tipoLancamento,
+    std::string_view contasIncluir, std::string_view contasExcluir, TTipoTabelaContabil tipoTabela,
+    const std::vector<std::string>& variaveis, bool contabilizaItem, kestro::TnFraProgresso* progresso,
+    bool somenteDebitos, bool forcarGerencial) {
+    Filtro filtro;
+    filtro.TipoLancamento = kestro::Trim(tipoLancamento);
+    filtro.ContasIncluir = kestro::Trim(contasIncluir);
+    filtro.ContasExcluir = kestro::Trim(contasExcluir);
+    for (const std::string& v : variaveis) filtro.Variaveis.insert(kestro::UpperCase(kestro::Trim(v)));
+    filtro.SomenteDebitos = somenteDebitos;
+    filtro.ForcarGerencial = forcarGerencial;
+    // A selection that does not read is refused before anything is generated.
+    for (const std::string* lista : {&filtro.ContasIncluir, &filtro.ContasExcluir})
+        if (!lista->empty()) kestro::db::CheckInInclusion(kestro::Value(0LL), *lista);
+    Gerar(grupo, empresa, estab, mes, {tipoTabela == TTipoTabelaContabil::tlcFiscal ? "LF" : "LS"}, contabilizaItem,
+          progresso, &filtro);
+}
+
+void TOvexServicoContabilizacao::Gerar(TGrupoLancamento& grupo, int empresa, int estab, Date mes,
+                                      const std::set<std::string>& livros, bool contabilizaItem,
+                                      kestro::TnFraProgresso* progresso, const Filtro* filtro) {
+    if (empresa == 0) throw kestro::Exception("Empresa não informada para gerar os lançamentos.");
     if (livros.empty()) return;
     const Date inicio = kestro::StartOfTheMonth(mes), fim = kestro::EndOfTheMonth(mes);
     CarregarRegras(empresa);
@@ -508,17 +538,21 @@ void TOvexServicoContabilizacao::GerarLancamentos(TGrupoLancamento& grupo, int e
         std::vector<const Linha*> Linhas;
     };
     std::map<std::int64_t, Uso> usaveis;
+    std::map<std::int64_t, const Linha*> quebradas; // the first broken line of each such table
+    FNaoContabilizadas.clear();
     for (const auto& [conta, t] : FTabelas) {
         Uso u{&t, {}};
-        bool valida = true;
+        const Linha* quebrada = nullptr;
         for (const Linha& l : t.Linhas) {
             if (!livros.count(l.Tipo) || (l.Estab != 0 && l.Estab != estab)) continue;
-            if (!l.Problema.empty()) valida = false;
+            if (filtro && !filtro->Variaveis.count(kestro::UpperCase(kestro::Trim(l.Regra)))) continue;
+            if (!l.Problema.empty() && !quebrada) quebrada = &l;
             u.Linhas.push_back(&l);
         }
-        if (valida && !u.Linhas.empty()) usaveis.emplace(conta, std::move(u));
+        if (quebrada) quebradas.emplace(conta, quebrada);
+        else if (!u.Linhas.empty()) usaveis.emplace(conta, std::move(u));
     }
-    if (usaveis.empty()) return;
+    if (usaveis.empty() && quebradas.empty()) return;
 
     std::vector<Fato> fatos = LerFatos(empresa, estab, inicio, fim);
 
@@ -545,7 +579,15 @@ void TOvexServicoContabilizacao::GerarLancamentos(TGrupoLancamento& grupo, int e
         if (progresso && (++contador % 1000 == 0 || contador == total))
             progresso->SetTextoParcial(fmt::format("Gerando lançamentos: {}/{}", contador, total));
         auto uso = usaveis.find(f.Conta);
-        if (uso == usaveis.end()) continue;
+        if (uso == usaveis.end()) {
+            // The account moved in the month and its table cannot post it: told, never dropped unseen.
+            if (auto q = quebradas.find(f.Conta); q != quebradas.end()) {
+                bool contada = false;
+                for (const ProblemaTabela& p : FNaoContabilizadas) contada = contada || p.Conta == f.Conta;
+                if (!contada) FNaoContabilizadas.push_back({f.Conta, q->second->Seq, q->second->Problema});
+            }
+            continue;
+        }
         const Tabela& t = *uso->second.T;
         for (const auto& [i, v] : f.Valores) valores[std::size_t(i)] = v;
         // A substituted account that cannot post skips this fact for this table.
@@ -574,6 +616,7 @@ void TOvexServicoContabilizacao::GerarLancamentos(TGrupoLancamento& grupo, int e
                     c.Conta = it->second;
                 }
             }
+            if (filtro && ((filtro->SomenteDebitos && c.Natureza != 1) || !filtro->Conta(c.Conta))) continue;
             contrib.push_back(c);
         }
         for (const auto& [i, v] : f.Valores) valores[std::size_t(i)] = 0;
@@ -600,7 +643,7 @@ void TOvexServicoContabilizacao::GerarLancamentos(TGrupoLancamento& grupo, int e
                 l.CodigoEmpresa = empresa;
                 l.CodigoEstab = estab;
                 l.DataLcto = f.Data;
-                l.TipoLancamento = c.L->Tipo;
+                l.TipoLancamento = filtro && !filtro->TipoLancamento.empty() ? filtro->TipoLancamento : c.L->Tipo;
                 (c.Natureza == 1 ? l.ContaCtbDebito : l.ContaCtbCredito) = double(c.Conta);
                 l.CodigoHistCtb = c.L->Historico;
                 l.ComplHistCtbModelo = texto;
@@ -616,7 +659,9 @@ void TOvexServicoContabilizacao::GerarLancamentos(TGrupoLancamento& grupo, int e
             l.Valor = kestro::RoundValor(l.Valor + c.Valor, 2);
             if (auto* ovex = dynamic_cast<TOvexLancamento*>(&l))
                 ovex->SomarBem(double(f.Bem), double(t.Conta), c.L->Seq, c.Valor);
-            if (cfg.Gerencial && f.CentroCusto != 0 && !(f.Data < cfg.InicioCentroCusto)) {
+            if (filtro && filtro->ForcarGerencial && f.CentroCusto != 0) {
+                l.SomarGerencial(double(f.CentroCusto), c.Natureza, c.Valor);
+            } else if (cfg.Gerencial && f.CentroCusto != 0 && !(f.Data < cfg.InicioCentroCusto)) {
                 auto conta = FPlano.find(c.Conta);
                 if (conta != FPlano.end() && controleEstab.LancaGerencial(conta->second.Classif))
                     l.SomarGerencial(double(f.CentroCusto), c.Natureza, c.Valor);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ namespace pack {
 // "PAT" + date as YYYYMMDD + the event's letter + the asset with ten digits (zeros per account).
 PACK_API std::string PegarChaveOrigem(char letra, kestro::Date data, std::int64_t codigoBem);
 
+enum class TTipoTabelaContabil { tlcFiscal, tlcSocietario };
+
 class PACK_API TOvexServicoContabilizacao {
 public:
     explicit TOvexServicoContabilizacao(kestro::app::Context& context);
@@ -37,6 +40,16 @@ public:
     void GerarLancamentos(TGrupoLancamento& grupo, int empresa, int estab, kestro::Date mes,
                           std::string_view tiposLancamento, bool contabilizaItem,
                           kestro::TnFraProgresso* progresso);
+    // The month's entries of one book's lines whose rule is just one of `variaveis` ("VlrEnc"),
+    // stamped `tipoLancamento`: with `somenteDebitos` only the debit sides; an account is kept when
+    // it is in `contasIncluir`, or, with that list empty, when it is not in `contasExcluir` (both
+    // selection texts, "1-3;7"); with `forcarGerencial` every entry with a cost centre carries its
+    // cost-centre line, whatever the company's management split says.
+    void GerarLancamentosComFiltro(TGrupoLancamento& grupo, int empresa, int estab, kestro::Date mes,
+                                   std::string_view tipoLancamento, std::string_view contasIncluir,
+                                   std::string_view contasExcluir, TTipoTabelaContabil tipoTabela,
+                                   const std::vector<std::string>& variaveis, bool contabilizaItem,
+                                   kestro::TnFraProgresso* progresso, bool somenteDebitos, bool forcarGerencial);
     // Deletes the branch's entries of the range that this service wrote (they have link rows);
     // their cost-centre and link rows go with them. Rows removed.
     int LimparContabilizacao(int empresa, int estab, kestro::Date inicio, kestro::Date fim);
@@ -50,6 +63,9 @@ public:
         std::string Texto;
     };
     std::vector<ProblemaTabela> ProblemasTabelas(int empresa);
+    // The accounts whose events of the last GerarLancamentos call were left out because a line of
+    // their table that applies is broken, each with that line's problem, in the order met.
+    const std::vector<ProblemaTabela>& ContasNaoContabilizadas() const { return FNaoContabilizadas; }
 
 protected:
     // The customer's service puts the line's lot into the grouping and numbers its entries by
@@ -62,6 +78,9 @@ protected:
     kestro::app::Context& FContext;
 
 private:
+    struct Filtro;
+    void Gerar(TGrupoLancamento& grupo, int empresa, int estab, kestro::Date mes, const std::set<std::string>& livros,
+               bool contabilizaItem, kestro::TnFraProgresso* progresso, const Filtro* filtro);
     void CarregarRegras(int empresa);
     std::vector<Fato> LerFatos(int empresa, int estab, kestro::Date inicio, kestro::Date fim);
     Config LerConfig(int empresa);
@@ -76,6 +95,7 @@ private:
     std::map<std::int64_t, Conta> FPlano;
     std::map<std::int64_t, bool> FHistoricos;
     std::map<std::string, bool> FTabelasExistem;
+    std::vector<ProblemaTabela> FNaoContabilizadas;
 };
 
 // The customer's posting service: entries grouped by lot too, and numbered lot (3 digits) ·

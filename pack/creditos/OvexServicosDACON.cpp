@@ -14,6 +14,8 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <set>
+#include <vector>
 
 namespace pack {
 
@@ -106,19 +108,91 @@ std::map<int, std::int64_t> Repartir(std::int64_t quota, const std::map<int, std
 using ChaveParcela = std::pair<int, int>; // instalment, branch
 using Csts = std::pair<Value, Value>;
 
-std::map<ChaveParcela, Csts> LerCsts(kestro::db::Database& db, std::int64_t codigoBem, Date desde) {
-    std::map<ChaveParcela, Csts> out;
-    auto ds = db.ExecutarSQL(
-        "select PARCELA, CODIGOESTAB, CDSITUATRIBUTPIS, CDSITUATRIBUTCOFINS from PATCREDITODACON "
-        "where CODIGOBEM = :CODIGOBEM and PERIODO >= :PERIODO",
-        {{"CODIGOBEM", codigoBem}, {"PERIODO", desde}});
+struct CstsGuardados {
+    Csts Codigos;
+    Date Periodo;
+};
+
+// The codes of the asset's instalments from `desde` on (those the generation replaces), or of the
+// instalments it no longer has (PATCREDITODACONCST), by instalment and branch.
+std::map<ChaveParcela, CstsGuardados> LerCsts(kestro::db::Database& db, const char* tabela, std::int64_t codigoBem,
+                                              Date desde) {
+    std::map<ChaveParcela, CstsGuardados> out;
+    auto ds = db.ExecutarSQL(std::string("select PARCELA, CODIGOESTAB, CDSITUATRIBUTPIS, CDSITUATRIBUTCOFINS, PERIODO "
+                                         "from ") +
+                                 tabela + " where CODIGOBEM = :CODIGOBEM and PERIODO >= :PERIODO",
+                             {{"CODIGOBEM", codigoBem}, {"PERIODO", desde}});
     for (ds->First(); !ds->Eof(); ds->Next())
-        out[{int(ds->Field(0).AsInteger()), int(ds->Field(1).AsInteger())}] = {ds->Field(2), ds->Field(3)};
+        out[{int(ds->Field(0).AsInteger()), int(ds->Field(1).AsInteger())}] = {{ds->Field(2), ds->Field(3)},
+                                                                               ds->Field(4).AsDate()};
     return out;
+}
+
+bool MesmosCodigos(const Csts& a, const Csts& b) {
+    const auto igual = [](const Value& x, const Value& y) { return x.IsNull() ? y.IsNull() : !y.IsNull() && x == y; };
+    return igual(a.first, b.first) && igual(a.second, b.second);
 }
 
 Date PrimeiroDia(Date data) {
     return data == Date() ? Date() : kestro::StartOfTheMonth(data);
+}
+
+// The codes a person typed survive the regeneration. An instalment generated again for its branch
+// keeps its codes; one that moved to another branch (a transfer) takes the codes of the rows of
+// the same instalment that went away, when they agree; one the asset no longer holds (a write-off,
+// a merge) is kept aside when its codes differ from the configuration's, and comes back with them
+// when a cancellation generates it again.
+void AplicarCstsMantidos(kestro::db::Database& db, std::int64_t codigoBem, const Csts& daConfiguracao,
+                         const std::map<ChaveParcela, CstsGuardados>& antigos,
+                         const std::map<ChaveParcela, CstsGuardados>& guardados, IDACONList& gerados) {
+    std::set<ChaveParcela> novos;
+    for (const TCreditoDacon& c : gerados) novos.insert({c.Parcela, c.CodigoEstab});
+    std::map<int, std::vector<const CstsGuardados*>> sumidos; // by instalment
+    for (const auto& [chave, g] : antigos)
+        if (!novos.count(chave)) sumidos[chave.first].push_back(&g);
+    std::set<ChaveParcela> levados; // vanished rows whose codes a moved instalment took
+    for (TCreditoDacon& c : gerados) {
+        const ChaveParcela chave{c.Parcela, c.CodigoEstab};
+        const CstsGuardados* origem = nullptr;
+        if (auto it = antigos.find(chave); it != antigos.end()) origem = &it->second;
+        else if (auto g = guardados.find(chave); g != guardados.end()) origem = &g->second;
+        else if (auto s = sumidos.find(c.Parcela); s != sumidos.end()) {
+            bool unanimes = true;
+            for (const CstsGuardados* x : s->second) unanimes = unanimes && MesmosCodigos(x->Codigos, s->second.front()->Codigos);
+            if (unanimes) {
+                origem = s->second.front();
+                for (const auto& [k, g] : antigos)
+                    if (k.first == c.Parcela && !novos.count(k)) levados.insert(k);
+            }
+        }
+        if (origem) {
+            c.CstPis = origem->Codigos.first;
+            c.CstCofins = origem->Codigos.second;
+        }
+    }
+    kestro::db::Statement apagar(db, "delete from PATCREDITODACONCST where CODIGOBEM = :CODIGOBEM and PARCELA = "
+                                     ":PARCELA and CODIGOESTAB = :CODIGOESTAB");
+    apagar.SetParam("CODIGOBEM", codigoBem);
+    for (const ChaveParcela& k : novos)
+        if (guardados.count(k)) {
+            apagar.SetParam("PARCELA", k.first);
+            apagar.SetParam("CODIGOESTAB", k.second);
+            apagar.Execute();
+        }
+    kestro::db::Statement guardar(
+        db, "update or insert into PATCREDITODACONCST (CODIGOBEM, CODIGOESTAB, PARCELA, PERIODO, CDSITUATRIBUTPIS, "
+            "CDSITUATRIBUTCOFINS) values (:CODIGOBEM, :CODIGOESTAB, :PARCELA, :PERIODO, :CDSITUATRIBUTPIS, "
+            ":CDSITUATRIBUTCOFINS) matching (CODIGOBEM, PARCELA, CODIGOESTAB)");
+    guardar.SetParam("CODIGOBEM", codigoBem);
+    for (const auto& [k, g] : antigos) {
+        if (novos.count(k) || levados.count(k) || MesmosCodigos(g.Codigos, daConfiguracao)) continue;
+        guardar.SetParam("CODIGOESTAB", k.second);
+        guardar.SetParam("PARCELA", k.first);
+        guardar.SetParam("PERIODO", g.Periodo);
+        guardar.SetParam("CDSITUATRIBUTPIS", g.Codigos.first);
+        guardar.SetParam("CDSITUATRIBUTCOFINS", g.Codigos.second);
+        guardar.Execute();
+    }
 }
 
 IDACONList Gerar(kestro::app::Context& context, std::int64_t codigoBem, Date data, bool manterCsts) {
@@ -131,17 +205,45 @@ IDACONList Gerar(kestro::app::Context& context, std::int64_t codigoBem, Date dat
         return gerados;
     }
     const Date desde = PrimeiroDia(data);
-    std::map<ChaveParcela, Csts> mantidos;
-    if (manterCsts) mantidos = LerCsts(db, codigoBem, desde);
+    std::map<ChaveParcela, CstsGuardados> antigos, guardados;
+    if (manterCsts) {
+        antigos = LerCsts(db, "PATCREDITODACON", codigoBem, desde);
+        guardados = LerCsts(db, "PATCREDITODACONCST", codigoBem, Date());
+    } else {
+        // Generated from the configuration alone: the codes kept aside go with the instalments.
+        db.ExecutarSQLDireto("delete from PATCREDITODACONCST where CODIGOBEM = :CODIGOBEM and PERIODO >= :PERIODO",
+                             {{"CODIGOBEM", codigoBem}, {"PERIODO", desde}});
+    }
     db.ExecutarSQLDireto("delete from PATCREDITODACON where CODIGOBEM = :CODIGOBEM and PERIODO >= :PERIODO",
                          {{"CODIGOBEM", codigoBem}, {"PERIODO", desde}});
 
     const auto cfg = LerConfiguracao(db, codigoBem);
-    // An empty or reversed span generates nothing: the merge may end a credit before it starts.
-    if (!cfg || cfg->Regra == 1 || cfg->Inicio == Date() || cfg->Fim == Date() || cfg->Fim < cfg->Inicio) {
+    const Csts daConfiguracao = cfg ? Csts{cfg->CstPis, cfg->CstCofins} : Csts{};
+    const auto terminar = [&] {
+        if (manterCsts) AplicarCstsMantidos(db, codigoBem, daConfiguracao, antigos, guardados, gerados);
+        kestro::db::Statement insert(
+            db, "insert into PATCREDITODACON (CODIGOBEM, CODIGOESTAB, PARCELA, PERIODO, "
+                "QUOTAMENSAL, VALORPIS, VALORCOFINS, CDSITUATRIBUTPIS, CDSITUATRIBUTCOFINS) "
+                "values (:CODIGOBEM, :CODIGOESTAB, :PARCELA, :PERIODO, :QUOTAMENSAL, :VALORPIS, "
+                ":VALORCOFINS, :CDSITUATRIBUTPIS, :CDSITUATRIBUTCOFINS)");
+        insert.SetParam("CODIGOBEM", codigoBem);
+        for (const TCreditoDacon& c : gerados) {
+            insert.SetParam("CODIGOESTAB", c.CodigoEstab);
+            insert.SetParam("PARCELA", c.Parcela);
+            insert.SetParam("PERIODO", c.Periodo);
+            insert.SetParam("QUOTAMENSAL", c.QuotaMensal);
+            insert.SetParam("VALORPIS", c.ValorPis);
+            insert.SetParam("VALORCOFINS", c.ValorCofins);
+            insert.SetParam("CDSITUATRIBUTPIS", c.CstPis);
+            insert.SetParam("CDSITUATRIBUTCOFINS", c.CstCofins);
+            insert.Execute();
+        }
         savepoint.Release();
         return gerados;
-    }
+    };
+    // An empty or reversed span generates nothing: the merge may end a credit before it starts.
+    if (!cfg || cfg->Regra == 1 || cfg->Inicio == Date() || cfg->Fim == Date() || cfg->Fim < cfg->Inicio)
+        return terminar();
     const Date primeiroMes = kestro::StartOfTheMonth(cfg->Inicio);
     Date mes = std::max(primeiroMes, desde);
     const Date ultimoMes = kestro::StartOfTheMonth(cfg->Fim);
@@ -166,12 +268,6 @@ IDACONList Gerar(kestro::app::Context& context, std::int64_t codigoBem, Date dat
     }
     const std::int64_t quotaFixa = n > 0 ? DividirArredondado(cfg->Base, n) : 0;
 
-    kestro::db::Statement insert(
-        db, "insert into PATCREDITODACON (CODIGOBEM, CODIGOESTAB, PARCELA, PERIODO, "
-            "QUOTAMENSAL, VALORPIS, VALORCOFINS, CDSITUATRIBUTPIS, CDSITUATRIBUTCOFINS) "
-            "values (:CODIGOBEM, :CODIGOESTAB, :PARCELA, :PERIODO, :QUOTAMENSAL, :VALORPIS, "
-            ":VALORCOFINS, :CDSITUATRIBUTPIS, :CDSITUATRIBUTCOFINS)");
-    insert.SetParam("CODIGOBEM", codigoBem);
     for (; mes <= ultimoMes; mes = kestro::IncMonth(mes, 1)) {
         const int k = kestro::MonthIndexDiff(primeiroMes, mes) + 1;
         if (!depreciacao && k > n) break;
@@ -203,24 +299,10 @@ IDACONList Gerar(kestro::app::Context& context, std::int64_t codigoBem, Date dat
             c.ValorCofins = DeCentavos(DividirArredondado(Inteiro(q) * CofinsCentesimos, 10000));
             c.CstPis = cfg->CstPis;
             c.CstCofins = cfg->CstCofins;
-            if (auto it = mantidos.find({k, filial}); it != mantidos.end()) {
-                c.CstPis = it->second.first;
-                c.CstCofins = it->second.second;
-            }
-            insert.SetParam("CODIGOESTAB", c.CodigoEstab);
-            insert.SetParam("PARCELA", c.Parcela);
-            insert.SetParam("PERIODO", c.Periodo);
-            insert.SetParam("QUOTAMENSAL", c.QuotaMensal);
-            insert.SetParam("VALORPIS", c.ValorPis);
-            insert.SetParam("VALORCOFINS", c.ValorCofins);
-            insert.SetParam("CDSITUATRIBUTPIS", c.CstPis);
-            insert.SetParam("CDSITUATRIBUTCOFINS", c.CstCofins);
-            insert.Execute();
             gerados.push_back(std::move(c));
         }
     }
-    savepoint.Release();
-    return gerados;
+    return terminar();
 }
 
 } // namespace
@@ -242,6 +324,8 @@ int TOvexServicosDACON::LimparCreditosDaconBem(kestro::app::Context& context, st
     const long long n = db.ExecutarSQLDireto(
         "delete from PATCREDITODACON where CODIGOBEM = :CODIGOBEM and PERIODO >= :PERIODO",
         {{"CODIGOBEM", codigoBem}, {"PERIODO", PrimeiroDia(data)}});
+    db.ExecutarSQLDireto("delete from PATCREDITODACONCST where CODIGOBEM = :CODIGOBEM and PERIODO >= :PERIODO",
+                         {{"CODIGOBEM", codigoBem}, {"PERIODO", PrimeiroDia(data)}});
     savepoint.Release();
     return int(n);
 }
@@ -276,13 +360,19 @@ int TOvexServicosDACON::AtualizarCSTPisCofins(kestro::app::Context& context, con
         params.push_back({"NOVA2", rec.CstNova});
     }
     if (rec.Alterar == 2) params.push_back({"ATUAL4", rec.CstAtual});
-    const long long n = db.ExecutarSQLDireto(
-        "update PATCREDITODACON C set CDSITUATRIBUTPIS = " + pis + ", CDSITUATRIBUTCOFINS = " + cofins +
-            " where " + onde +
-            " and C.PERIODO between :INICIO and :FIM and exists (select 1 from PATBEM B where B.CODIGOBEM = "
-            "C.CODIGOBEM and B.CODIGOEMPRESA = :EMPRESA)" +
-            filtro,
-        params);
+    const auto atualizar = [&](const char* tabela) {
+        return db.ExecutarSQLDireto(
+            std::string("update ") + tabela + " C set CDSITUATRIBUTPIS = " + pis + ", CDSITUATRIBUTCOFINS = " +
+                cofins + " where " + onde +
+                " and C.PERIODO between :INICIO and :FIM and exists (select 1 from PATBEM B where B.CODIGOBEM = "
+                "C.CODIGOBEM and B.CODIGOEMPRESA = :EMPRESA)" +
+                filtro,
+            params);
+    };
+    const long long n = atualizar("PATCREDITODACON");
+    // The codes kept aside for instalments a movement took away follow the same change, so a
+    // cancellation brings them back as the company now has them.
+    atualizar("PATCREDITODACONCST");
     savepoint.Release();
     return int(n);
 }

@@ -369,6 +369,21 @@ std::optional<Date> TMotorEncargos::DataConclusao(Livro livro) {
     return dia;
 }
 
+std::vector<std::pair<Posicao, std::int64_t>> TMotorEncargos::ValoresNoLivro(Livro livro, Date dia) const {
+    const Date efetivo = DiaEfetivo(dia);
+    const IConfiguracao* cfg = livro == Livro::Fiscal ? nullptr : ConfiguracaoEmVigor(livro, dia);
+    std::vector<std::pair<Posicao, std::int64_t>> out;
+    for (const auto& p : PosicoesEmVigor(efetivo)) {
+        const std::int64_t valor = ValorPosicao(p, efetivo);
+        if (livro == Livro::Fiscal)
+            out.emplace_back(p, valor);
+        else
+            out.emplace_back(p, cfg && FV0 > 0 ? DividirArredondado(Inteiro(Centavos(cfg->ValorSocietario())) * valor, FV0)
+                                               : 0);
+    }
+    return out;
+}
+
 std::int64_t SimularConfiguracao(const IConfiguracao& cfg, std::int64_t base, Date limite) {
     const Date fim = cfg.Aberta() ? limite : std::min(cfg.DataFinal(), limite);
     const Date vida = kestro::StartOfTheMonth(cfg.DataInicial());

@@ -25,6 +25,10 @@ public:
     // Day a book's last monthly charge completed it, with nothing left to charge at any place
     // in force then; the kept rows are taken as all the asset's rows.
     std::optional<kestro::Date> DataConclusao(Livro livro);
+    // The places in force on the day with each one's value in the book, in cents: the
+    // allocations' value for the fiscal book, their share of the VALORSOCIETARIO of the
+    // configuration in force for the others (0 without one).
+    std::vector<std::pair<Posicao, std::int64_t>> ValoresNoLivro(Livro livro, kestro::Date dia) const;
 
 private:
     using Chave = std::pair<Posicao, Livro>;

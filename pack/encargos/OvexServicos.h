@@ -6,6 +6,7 @@
 #include "pack/encargos/Configuracao.h"
 
 #include "kestro/core/Date.h"
+#include "kestro/core/Exception.h"
 
 #include <cstdint>
 
@@ -15,12 +16,20 @@ class Context;
 
 namespace pack {
 
+// An asset whose configuration or allocations the engine cannot charge by: refused with the
+// reason, its charges left as they were.
+class PACK_API EEncargosRecusados : public kestro::Exception {
+public:
+    using kestro::Exception::Exception;
+};
+
 class PACK_API TOvexServicos {
 public:
     // Deletes the asset's PATENCCONTACONTABIL rows with DATAFINAL on or after `data` (zero: all)
     // and writes them again from its allocations, configurations, units, movements and merge.
     // Refuses, before writing anything, when a branch of the asset has a posted period in the
-    // months it would rewrite. An asset that does not exist does nothing.
+    // months it would rewrite, and (EEncargosRecusados) when its configuration or allocations
+    // cannot be charged by. An asset that does not exist does nothing.
     static void RegerarEncargos(kestro::app::Context& context, std::int64_t codigoBem, kestro::Date data);
 
     // Each configuration ends the day before the next one of its method and kind starts; the

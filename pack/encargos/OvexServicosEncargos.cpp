@@ -34,7 +34,8 @@ constexpr const char* InsertEncargo =
     ":CONTACTB, :CODIGOCENTROCUSTO, :CODIGOLOCALFISICO, :DATAINICIAL, :DATAFINAL, :VALOR, :TIPOENCARGO, "
     ":TIPODEPRECIACAO, :TIPOCONFIGURACAO)";
 
-// Nothing is rewritten in a month already posted: the posting would no longer match the rows.
+// Nothing is rewritten in a month already posted, nor while one is being posted: the posting
+// would no longer match the rows.
 void RecusarPeriodoContabilizado(kestro::app::Context& context, const DadosBem& dados, Date desde) {
     std::set<int> filiais;
     for (const auto& a : dados.Alocacoes) filiais.insert(a.Pos.Estab);
@@ -43,11 +44,52 @@ void RecusarPeriodoContabilizado(kestro::app::Context& context, const DadosBem& 
                                              {{"CODIGOBEM", dados.CodigoBem}, {"DATA", desde}});
     for (gravadas->First(); !gravadas->Eof(); gravadas->Next()) filiais.insert(int(gravadas->Field(0).AsInteger()));
     auto& periodos = ControleContabilizacaoPat(context);
+    // The posting's lock first: a posting under way elsewhere is waited for (or told), and the
+    // posted months read next are those of the postings that ended.
+    for (int filial : filiais)
+        periodos.TravarFilial(dados.Empresa, filial,
+                              fmt::format("Não é possível regerar os encargos do bem agora: a filial {} está sendo "
+                                          "contabilizada ou tendo os encargos regerados em outra estação de trabalho. "
+                                          "Aguarde o término e execute novamente.",
+                                          filial));
     for (int filial : filiais)
         if (periodos.PossuiContabilizacaoAposData(dados.Empresa, filial, desde))
             throw kestro::Exception(fmt::format("Não é possível regerar os encargos do bem: a filial {} possui "
                                                 "períodos contabilizados a partir de {}.",
                                                 filial, desde.FormatMesAno()));
+}
+
+// A configuration the engine cannot charge by (an unknown method, no useful life, a negative
+// value) or an allocation that ends before it starts would leave the asset without its charges,
+// or with negative ones: the asset is refused, with the reason, before anything is deleted.
+void RecusarConfiguracaoInvalida(kestro::app::Context& context, const DadosBem& dados) {
+    const auto recusar = [&](const std::string& motivo) {
+        throw EEncargosRecusados(fmt::format("Bem {} não recalculado: {}; os seus encargos ficaram como estavam.",
+                                             dados.CodigoBem, motivo));
+    };
+    auto cfgs = context.Db().ExecutarSQL("select CODIGOCFGBEM, TIPODEPRECIACAO, VIDAUTIL, VALORSOCIETARIO, "
+                                         "PERCENTUALENCARGO from PATCFGBEM where CODIGOBEM = :CODIGOBEM "
+                                         "order by DATAINICIAL, CODIGOCFGBEM",
+                                         {{"CODIGOBEM", dados.CodigoBem}});
+    for (cfgs->First(); !cfgs->Eof(); cfgs->Next()) {
+        const std::int64_t codigo = cfgs->FieldByName("CODIGOCFGBEM").AsInteger();
+        const int tipo = int(cfgs->FieldByName("TIPODEPRECIACAO").AsInteger());
+        const kestro::Value& vida = cfgs->FieldByName("VIDAUTIL");
+        const kestro::Value& societario = cfgs->FieldByName("VALORSOCIETARIO");
+        const kestro::Value& percentual = cfgs->FieldByName("PERCENTUALENCARGO");
+        if (tipo < 1 || tipo > 5) recusar(fmt::format("a configuração {} tem o tipo de depreciação {}, que não existe",
+                                                      codigo, tipo));
+        if (tipo == 1 && !percentual.IsNull() && percentual.AsFloat() < 0)
+            recusar(fmt::format("a configuração {} tem percentual de encargo negativo", codigo));
+        if ((tipo == 2 || tipo == 3 || tipo == 5) && (vida.IsNull() || vida.AsInteger() <= 0))
+            recusar(fmt::format("a configuração {} não tem vida útil positiva", codigo));
+        if (tipo != 1 && (societario.IsNull() || societario.AsFloat() < 0))
+            recusar(fmt::format("a configuração {} não tem valor societário, ou ele é negativo", codigo));
+    }
+    for (const Alocacao& a : dados.Alocacoes)
+        if (a.Fim != Date() && a.Fim < a.Inicio)
+            recusar(fmt::format("a alocação {} termina ({}) antes de começar ({})", a.Codigo, a.Fim.FormatBr(),
+                                a.Inicio.FormatBr()));
 }
 
 // The rows from `data` on are replaced in one write: the delete and the new rows go to the engine
@@ -97,6 +139,7 @@ void TOvexServicos::RegerarEncargos(kestro::app::Context& context, std::int64_t 
         if (propria) propria->Commit();
         return;
     }
+    RecusarConfiguracaoInvalida(context, *dados);
     TMotorEncargos motor(*dados);
     RecusarPeriodoContabilizado(context, *dados, std::max(data, kestro::StartOfTheMonth(motor.PrimeiraData())));
     Gravar(db, *dados, motor.Gerar(data), data);

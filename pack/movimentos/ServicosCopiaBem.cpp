@@ -104,6 +104,12 @@ std::int64_t TOvexServicosCopiaBem::CopiarBem(std::int64_t origem, const TCopiaB
                          "PERIODO, QUOTAMENSAL, VALORPIS, VALORCOFINS, CDSITUATRIBUTPIS, CDSITUATRIBUTCOFINS from "
                          "PATCREDITODACON where CODIGOBEM = :B",
                          n);
+    // With the codes kept aside for instalments the source lost by its movements: the copy, which
+    // holds the whole asset again, gets them back when its credits are generated below.
+    db.ExecutarSQLDireto("insert into PATCREDITODACONCST (CODIGOBEM, CODIGOESTAB, PARCELA, PERIODO, CDSITUATRIBUTPIS, "
+                         "CDSITUATRIBUTCOFINS) select :NOVO, CODIGOESTAB, PARCELA, PERIODO, CDSITUATRIBUTPIS, "
+                         "CDSITUATRIBUTCOFINS from PATCREDITODACONCST where CODIGOBEM = :B",
+                         n);
     // Purchase documents only: the documents of the source's movements are not the copy's.
     db.ExecutarSQLDireto("insert into PATBEMDOCUMENTOFISCAL (CODIGOBEM, CODIGODOCUMENTOFISCAL, TIPODOCUMENTO) "
                          "select :NOVO, CODIGODOCUMENTOFISCAL, TIPODOCUMENTO from PATBEMDOCUMENTOFISCAL where "
@@ -120,7 +126,11 @@ std::int64_t TOvexServicosCopiaBem::CopiarBem(std::int64_t origem, const TCopiaB
         insEnc.Set("CODIGOBEM", Chave(novo));
         insEnc.ExecSQL();
     }
-    RegeneracaoBem(FContext).RegerarEncargos(novo, bem->FieldByName("DATAAQUISICAO").AsDate());
+    TnRegeneracaoBem& regeneracao = RegeneracaoBem(FContext);
+    regeneracao.RegerarEncargos(novo, bem->FieldByName("DATAAQUISICAO").AsDate());
+    // The source's instalments end where its write-off or merge took it; the copy's follow its own
+    // allocations and charges, keeping the codes typed on the source's.
+    regeneracao.RegerarCreditosDaconBem(novo, Date());
     escrita.Release();
     return novo;
 }

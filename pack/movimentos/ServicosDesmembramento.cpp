@@ -5,8 +5,6 @@
 #include "pack/bens/ServicosBem.h"
 #include "pack/movimentos/InsertMovimento.h"
 #include "pack/movimentos/MovimentoComum.h"
-#include "pack/periodos/ControleApuracao.h"
-#include "pack/periodos/ControleContabilizacaoPat.h"
 
 #include "kestro/app/Context.h"
 #include "kestro/core/Exception.h"
@@ -101,22 +99,24 @@ void TOvexServicosDesmembramento::ValidarBem(int codigoEmpresa, std::int64_t cod
         throw kestro::Exception("Não é possível desmembrar um bem que seja origem de uma aglutinação!");
     if (kestro::EmCentavos(bem->Field(2).AsFloat()) <= 0)
         throw kestro::Exception("Não é possível desmembrar um bem sem valor!");
-    // The split rewrites the asset's charges of every month: none of them may be posted or calculated.
-    const Date hoje = FContext.GetClock().Today();
-    const Date inicio = Date::FromYMD(1900, 1, 1);
-    for (int estab : servicos.EstabsDoBem(codigoBem))
-        if (ControleContabilizacaoPat(FContext).PossuiContabilizacaoAposData(codigoEmpresa, estab, inicio))
-            throw kestro::Exception(
-                "Não é possível desmembrar o bem pois existem períodos contabilizados com os seus encargos!");
-    if (TOvexDMControleApuracao(FContext).TemAlgumaApuracao(codigoEmpresa, inicio, Date::FromYMD(9999, 12, 31)) &&
-        db.PegarTemRegistro("PATENCCONTACONTABIL", "CODIGOENCCONTACONTABIL", "CODIGOBEM = :B and DATAFINAL <= :H",
-                            {{"B", Chave(codigoBem)}, {"H", Value(kestro::EndOfTheMonth(hoje))}}) &&
-        TOvexDMControleApuracao(FContext).TemAlgumaApuracao(
-            codigoEmpresa,
-            db.ExecutarSQL("select min(DATAINICIAL) from PATENCCONTACONTABIL where CODIGOBEM = :B", {{"B", Chave(codigoBem)}})
-                ->Field(0)
-                .AsDate(),
-            Date::FromYMD(9999, 12, 31)))
+    // The split rewrites every charge row and allocation of the asset: a posted month of the row's
+    // branch, or a calculated month of the company, over any of them would no longer match what
+    // was posted or calculated. Months outside the asset's rows do not matter.
+    const kestro::db::NamedParams chave{{"E", codigoEmpresa}, {"B", Chave(codigoBem)}};
+    if (!db.ExecutarSQL("select first 1 1 from RDB$DATABASE where exists (select 1 from PATENCCONTACONTABIL C "
+                        "join PATPERIODOCONTABILIZADO P on P.CODIGOEMPRESA = :E and P.CODIGOESTAB = C.CODIGOESTAB "
+                        "and P.DATAINICIAL <= C.DATAFINAL and P.DATAFINAL >= C.DATAINICIAL where C.CODIGOBEM = :B) "
+                        "or exists (select 1 from PATBEMCONTACONTABIL A join PATPERIODOCONTABILIZADO P on "
+                        "P.CODIGOEMPRESA = :E2 and P.CODIGOESTAB = A.CODIGOESTAB and A.DATAINICIAL between "
+                        "P.DATAINICIAL and P.DATAFINAL where A.CODIGOBEM = :B2)",
+                        {{"E", codigoEmpresa}, {"B", Chave(codigoBem)}, {"E2", codigoEmpresa}, {"B2", Chave(codigoBem)}})
+             ->IsEmpty())
+        throw kestro::Exception(
+            "Não é possível desmembrar o bem pois existem períodos contabilizados com os seus encargos!");
+    if (!db.ExecutarSQL("select first 1 1 from PATENCCONTACONTABIL C join PERIODOAPURADOPAT P on P.CODIGOEMPRESA = "
+                        ":E and P.DATAINICIAL <= C.DATAFINAL and P.DATAFINAL >= C.DATAINICIAL where C.CODIGOBEM = :B",
+                        chave)
+             ->IsEmpty())
         throw kestro::Exception("Não é possível desmembrar o bem pois existem períodos apurados com os seus encargos!");
 }
 

@@ -5,6 +5,7 @@
 #include "kestro/app/Context.h"
 #include "kestro/core/Exception.h"
 #include "kestro/db/Database.h"
+#include "kestro/db/DatabaseError.h"
 #include "kestro/db/Transaction.h"
 
 #include <string>
@@ -90,6 +91,17 @@ void TnControleContabilizacaoPat::ExcluirContabilizacoesPeriodo(int empresa, int
                              " and DATAINICIAL between :INICIO and :FIM",
                          params);
     transaction.Commit();
+}
+
+void TnControleContabilizacaoPat::TravarFilial(int empresa, int estab, const std::string& ocupada) const {
+    try {
+        FContext.Db().ExecutarSQL("select CODIGOESTAB from ESTAB where CODIGOEMPRESA = :E and CODIGOESTAB = :B "
+                                  "with lock",
+                                  {{"E", empresa}, {"B", estab}});
+    } catch (const kestro::db::EDatabaseError& e) {
+        if (e.ErroBanco() != kestro::db::TipoErroBanco::Bloqueio) throw;
+        throw kestro::Exception(ocupada);
+    }
 }
 
 TnControleContabilizacaoPat& ControleContabilizacaoPat(kestro::app::Context& context) {

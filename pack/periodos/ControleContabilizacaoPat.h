@@ -7,6 +7,8 @@
 
 #include "kestro/core/Date.h"
 
+#include <string>
+
 namespace kestro::app {
 class Context;
 }
@@ -43,6 +45,11 @@ public:
         ExcluirContabilizacoesPeriodo(FCodigoEmpresa, estab, inicio, fim);
     }
     void Atualizar() {} // nothing cached
+
+    // Locks the branch's row until the caller's transaction ends: the posting of its months and
+    // every rewrite of its charges take it, so they never run at once. When another workstation
+    // holds it past the lock wait, throws kestro::Exception with `ocupada`.
+    void TravarFilial(int empresa, int estab, const std::string& ocupada) const;
 
     bool PossuiContabilizacaoAposData(int empresa, int estab, kestro::Date data) const;
     bool PeriodoContabilizado(int empresa, int estab, kestro::Date data) const;

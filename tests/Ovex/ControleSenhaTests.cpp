@@ -1,13 +1,25 @@
 // Users and passwords on a converted database: what is stored, who gets in, and that every failed
 // login looks the same.
 #include "kestro/core/Exception.h"
+#include "kestro/core/Interrupcao.h"
+#include "kestro/db/Database.h"
 #include "kestro/program/ControleSenha.h"
 #include "support/DatabaseFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <sodium.h>
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 using kestro::program::ControleSenha;
 
@@ -50,6 +62,13 @@ TEST_F(ControleSenhaTest, CreatedUserLogsInByNameIgnoringCase) {
         EXPECT_EQ(user->Codigo, 8);
         EXPECT_EQ(user->Nome, "joão");
     }
+    // The first user created administers the database; the ones after are granted their rights.
+    const auto admin = [&](std::int64_t c) {
+        return Db().PegarValorCampo("USUARIO", "ADMINISTRADOR", "CODIGOUSUARIO = :C", {{"C", c}}).AsInteger();
+    };
+    EXPECT_EQ(admin(8), 1);
+    EXPECT_EQ(admin(7), 0);
+    EXPECT_EQ(admin(controle.CriarOuAlterarUsuario("maria", "senha-boa-2").Codigo), 0);
 }
 
 TEST_F(ControleSenhaTest, EveryFailedLoginIsTheSameNothing) {
@@ -157,4 +176,79 @@ TEST_F(ControleSenhaTest, UserNamesAreValidUtf8WithoutInvisibleCharacters) {
     }
     EXPECT_NO_THROW(controle.CriarOuAlterarUsuario("José da Silva", "senha-boa-123"));
     EXPECT_EQ(Db().PegarValorCampo("USUARIO", "count(*)", "").AsInteger(), 2);
+}
+
+// A stored hash that asks for more work than the program ever stores (an altered row) is refused
+// like a wrong password, without doing that work, even with the right password.
+TEST_F(ControleSenhaTest, AHashAskingForMoreThanTheProgramStoresIsRefused) {
+    ControleSenha controle(Db());
+    controle.SetEspera([](std::chrono::milliseconds) {});
+    auto r = controle.CriarOuAlterarUsuario("rita", "senha-da-rita");
+    char caro[crypto_pwhash_STRBYTES];
+    ASSERT_EQ(crypto_pwhash_str_alg(caro, "senha-da-rita", 13, crypto_pwhash_OPSLIMIT_MODERATE + 2,
+                                    crypto_pwhash_MEMLIMIT_MIN, crypto_pwhash_ALG_ARGON2ID13),
+              0);
+    const std::string proprio = Resumo(r.Codigo);
+    for (const std::string& resumo :
+         {std::string(caro), std::string("$argon2id$v=19$m=4194304,t=1,p=1$c2FsdHNhbHRzYWx0$aGFzaA"),
+          std::string("$argon2id$v=19$m=65536,t=4000000000,p=1$c2FsdHNhbHRzYWx0$aGFzaA"),
+          std::string("$argon2id$v=19$m=65536,t=2,p=4$c2FsdHNhbHRzYWx0$aGFzaA"), std::string("$scrypt$ln=20")}) {
+        SCOPED_TRACE(resumo);
+        Db().ExecutarSQLDireto("update USUARIOSENHA set RESUMOSENHA = :R where CODIGOUSUARIO = :C",
+                               {{"R", resumo}, {"C", r.Codigo}});
+        EXPECT_FALSE(controle.Autenticar("rita", "senha-da-rita"));
+    }
+    Db().ExecutarSQLDireto("update USUARIOSENHA set RESUMOSENHA = :R where CODIGOUSUARIO = :C",
+                           {{"R", proprio}, {"C", r.Codigo}});
+    EXPECT_TRUE(controle.Autenticar("rita", "senha-da-rita"));
+}
+
+// The wait after failures ends at Ctrl-C: the program stops instead of sleeping on.
+TEST_F(ControleSenhaTest, TheLoginDelayEndsAtAnInterruption) {
+    ControleSenha controle(Db());
+    controle.CriarOuAlterarUsuario("maria", "senha-da-maria");
+    Db().ExecutarSQLDireto("insert into USUARIOFALHALOGIN (NOMEUSUARIO, FALHAS, DATAHORAULTIMAFALHA) values "
+                           "('MARIA', 9, CURRENT_TIMESTAMP)");
+    ASSERT_GT(controle.EsperaAntesDoLogin("maria").count(), 20000);
+    auto login = std::async(std::launch::async, [&] { return controle.Autenticar("maria", "senha-da-maria"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kestro::Interromper(SIGINT);
+    // Well before the half minute the failures asked for.
+    EXPECT_EQ(login.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_THROW(login.get(), kestro::EInterrompido);
+    kestro::LimparInterrupcao();
+    EXPECT_EQ(Db().PegarValorCampo("USUARIOFALHALOGIN", "FALHAS", "NOMEUSUARIO = 'MARIA'").AsInteger(), 9);
+}
+
+// Wrong logins of one name at once, from several workstations: each is counted, and each waits
+// for the failures before it instead of all passing after one delay.
+TEST_F(ControleSenhaTest, FailuresAtOnceAreAllCountedAndTakeTurns) {
+    ControleSenha(Db()).CriarOuAlterarUsuario("maria", "senha-da-maria");
+    constexpr int Tentativas = 8;
+    std::vector<std::unique_ptr<kestro::db::Database>> estacoes;
+    for (int i = 0; i < Tentativas; ++i) estacoes.push_back(OpenSecondConnection());
+    std::mutex mutex;
+    std::vector<long long> esperas;
+    std::vector<std::thread> threads;
+    std::atomic<int> erros{0};
+    for (int i = 0; i < Tentativas; ++i)
+        threads.emplace_back([&, i] {
+            try {
+                ControleSenha controle(*estacoes[std::size_t(i)]);
+                controle.SetEspera([&](std::chrono::milliseconds t) {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    esperas.push_back(t.count());
+                });
+                if (controle.Autenticar("maria", "errada-errada")) ++erros;
+            } catch (const std::exception&) {
+                ++erros;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(erros.load(), 0);
+    EXPECT_EQ(Db().PegarValorCampo("USUARIOFALHALOGIN", "FALHAS", "NOMEUSUARIO = 'MARIA'").AsInteger(), Tentativas);
+    // The first had nothing to wait for; each later one waited for the failures counted before it.
+    EXPECT_EQ(esperas.size(), std::size_t(Tentativas - 1));
+    std::sort(esperas.begin(), esperas.end());
+    for (std::size_t i = 1; i < esperas.size(); ++i) EXPECT_GT(esperas[i], esperas[i - 1]);
 }

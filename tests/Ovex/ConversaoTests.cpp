@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 using ovex::test::Resultado;
@@ -26,9 +28,12 @@ protected:
     void TearDown() override { fs::remove_all(FPasta); }
 
     Resultado Converter(const fs::path& banco, int matarAposEtapa = 0) {
-        std::map<std::string, std::string> env{{"OVEX_PLUGIN_DIR", OVEX_TEST_PLUGINS}, {"OVEX_DATABASE", ""}};
-        if (matarAposEtapa) env["OVEX_TESTE_MATAR_APOS_ETAPA"] = std::to_string(matarAposEtapa);
-        return ovex::test::RunProgram(OVEX_BINARY, {"--database", banco.string(), "--convert"}, env);
+        std::map<std::string, std::string> env{{"OVEX_PLUGIN_DIR", OVEX_TEST_PLUGINS}, {"OVEX_DATABASE", ""},
+                                               {"OVEX_LOG", (FPasta / "ovex.log").string()}};
+        if (!matarAposEtapa) return ovex::test::RunProgram(OVEX_BINARY, {"--database", banco.string(), "--convert"}, env);
+        // Only the test build of the program can be stopped at a step.
+        env["OVEX_TESTE_MATAR_APOS_ETAPA"] = std::to_string(matarAposEtapa);
+        return ovex::test::RunProgram(OVEX_BINARIO_TESTE, {"--database", banco.string(), "--convert"}, env);
     }
     static std::vector<int> Etapas(const fs::path& banco) {
         kestro::db::Database db;
@@ -154,6 +159,53 @@ TEST_F(Conversao, RefusedOrFailedConversionLeavesTheDatabaseAsItWas) {
         fs::remove_all(FPasta);
         fs::create_directories(FPasta);
     }
+}
+
+// The switch that stops a conversion is the tests' alone: neither the program nor its database
+// library knows it, and the program converts to the end whatever the environment says.
+TEST_F(Conversao, TheProgramHasNoSwitchToStopAConversion) {
+    for (const char* binario : {OVEX_BINARY, OVEX_KESTRO_DB}) {
+        SCOPED_TRACE(binario);
+        std::ifstream in(binario, std::ios::binary);
+        const std::string conteudo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(conteudo.empty());
+        EXPECT_FALSE(Has(conteudo, "OVEX_TESTE_MATAR_APOS_ETAPA"));
+    }
+    const fs::path banco = FPasta / "novo.fdb";
+    std::map<std::string, std::string> env{{"OVEX_PLUGIN_DIR", OVEX_TEST_PLUGINS},
+                                           {"OVEX_DATABASE", ""},
+                                           {"OVEX_TESTE_MATAR_APOS_ETAPA", std::to_string(TodasAsEtapas().front())}};
+    Resultado r = ovex::test::RunProgram(OVEX_BINARY, {"--database", banco.string(), "--convert"}, env);
+    ASSERT_EQ(r.Codigo, 0) << r.Err;
+    EXPECT_EQ(Etapas(banco), TodasAsEtapas());
+}
+
+// Two conversions of one new file at once: the second is told one is under way and leaves the
+// first one's work alone; the first ends with the whole database.
+TEST_F(Conversao, ASecondConversionAtOnceIsToldOneIsRunning) {
+    const fs::path banco = FPasta / "novo.fdb";
+    const fs::path marca = FPasta / "marca";
+    std::map<std::string, std::string> env{{"OVEX_PLUGIN_DIR", OVEX_TEST_PLUGINS},
+                                           {"OVEX_DATABASE", ""},
+                                           {"OVEX_LOG", (FPasta / "ovex.log").string()},
+                                           {"OVEX_TESTE_PAUSAR_APOS_ETAPA", std::to_string(TodasAsEtapas().front())},
+                                           {"OVEX_TESTE_MARCA", marca.string()}};
+    Resultado segunda;
+    Resultado primeira =
+        ovex::test::RunProgram(OVEX_BINARIO_TESTE, {"--database", banco.string(), "--convert"}, env, [&](int) {
+            const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!fs::exists(marca) && std::chrono::steady_clock::now() < limite)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            segunda = Converter(banco);
+        });
+    ASSERT_TRUE(fs::exists(marca));
+    EXPECT_EQ(segunda.Codigo, 1) << segunda.Out << segunda.Err;
+    EXPECT_TRUE(Has(segunda.Err, "Uma conversão do banco de dados " + banco.string() + " já está em andamento"))
+        << segunda.Err;
+    ASSERT_EQ(primeira.Codigo, 0) << primeira.Err;
+    EXPECT_EQ(Etapas(banco), TodasAsEtapas());
+    EXPECT_FALSE(fs::exists(banco.string() + ".convertendo"));
+    EXPECT_FALSE(fs::exists(banco.string() + ".convertendo.trava"));
 }
 
 TEST_F(Conversao, AccentedPathConvertsAndRuns) {

@@ -3,6 +3,7 @@
 #include "RunProgram.h"
 #include "kestro/db/Database.h"
 #include "support/DatabaseFixture.h"
+#include "support/TextoPdf.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ protected:
     Resultado Ovex(std::vector<std::string> args, Env env = {}, bool comBanco = true) {
         if (comBanco) args.insert(args.begin(), {"--database", FBanco});
         Env all{{"OVEX_PLUGIN_DIR", OVEX_TEST_PLUGINS}, {"OVEX_USER", ""},
-                {"OVEX_PASSWORD_FILE", ""}, {"OVEX_DATABASE", ""}};
+                {"OVEX_PASSWORD_FILE", ""}, {"OVEX_DATABASE", ""}, {"OVEX_LOG", (FPasta / "ovex.log").string()}};
         for (auto& [k, v] : env) all[k] = v;
         return ovex::test::RunProgram(OVEX_BINARY, args, all);
     }
@@ -56,7 +57,7 @@ protected:
         if (!durante) return Ovex(std::move(args), env);
         args.insert(args.begin(), {"--database", FBanco});
         Env all{{"OVEX_PLUGIN_DIR", OVEX_TEST_PLUGINS}, {"OVEX_USER", ""},
-                {"OVEX_DATABASE", ""}};
+                {"OVEX_DATABASE", ""}, {"OVEX_LOG", (FPasta / "ovex.log").string()}};
         for (auto& [k, v] : env) all[k] = v;
         return ovex::test::RunProgram(OVEX_BINARY, args, all, durante);
     }
@@ -144,6 +145,12 @@ TEST_F(OvexTest, ListShowsClassesMenuActionsAndPluginFailures) {
 
 TEST_F(OvexTest, JobExitCodesAndWhatReachesTheProcess) {
     const std::string errada = Arquivo("errada.txt", "senha-errada\n");
+    {
+        kestro::db::Database db;
+        db.Open(FBanco);
+        db.ExecutarSQLDireto("insert into EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) values (3, 'Três')");
+        db.ExecutarSQLDireto("insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, APELIDOESTAB) values (3, 4, 'Quatro')");
+    }
     struct Caso {
         std::vector<std::string> Args;
         Env Ambiente;
@@ -158,6 +165,10 @@ TEST_F(OvexTest, JobExitCodesAndWhatReachesTheProcess) {
          "OK: texto [olá, mundo] número [42]\nINFO: usuário maria (1), empresa [3] ativa [3] filial [4], job sim\n",
          ""},
         {{"ttestejobok"}, {{"OVEX_USER", "maria"}}, 0, "OK: texto [ ] número [ ]", ""},
+        {{"TTesteJobOk", "--company", "9", "--user", "maria"}, {}, 2, "", "A empresa 9 não está cadastrada."},
+        {{"TTesteJobOk", "--company", "3", "--branch", "99", "--user", "maria"}, {}, 2, "",
+         "A filial 99 não está cadastrada na empresa 3."},
+        {{"TTesteJobOk", "--branch", "99", "--user", "maria"}, {}, 2, "", "A filial 99 não está cadastrada."},
         {{"TTesteJobErro", "--user", "maria"}, {}, 1, "INFO: Verificação de teste\n  ERRO: Falha de teste\n", ""},
         {{"TTesteJobExcecao", "--user", "maria"}, {}, 1, "ERRO: Exceção de teste", ""},
         {{"TNaoExiste", "--user", "maria"}, {}, 2, "", "TNaoExiste"},
@@ -196,6 +207,15 @@ TEST_F(OvexTest, CreateUserSetsANewPasswordTheJobThenNeeds) {
     Resultado criado = Ovex({"--create-user", "ana"}, {{"OVEX_PASSWORD_FILE", primeira}});
     EXPECT_EQ(criado.Codigo, 0) << criado.Err;
     EXPECT_TRUE(Has(criado.Out, "Usuário ana criado com o código 2")) << criado.Out;
+    // Not the first user: no administrator, and the test process is not granted to her yet.
+    Resultado semDireito = Job({"TTesteJobOk", "--user", "ana"}, {{"OVEX_PASSWORD_FILE", primeira}});
+    EXPECT_EQ(semDireito.Codigo, 1);
+    EXPECT_TRUE(Has(semDireito.Out, "O usuário ana não tem direito a \"Processo de teste\"")) << semDireito.Out;
+    {
+        kestro::db::Database db;
+        db.Open(FBanco);
+        db.ExecutarSQLDireto("insert into USUARIODIREITO (CODIGOUSUARIO, ACAO) values (2, 'actTTesteJobOk')");
+    }
     EXPECT_EQ(Job({"TTesteJobOk", "--user", "ana"}, {{"OVEX_PASSWORD_FILE", primeira}}).Codigo, 0);
 
     Resultado alterado = Ovex({"--create-user", "ANA"}, {{"OVEX_PASSWORD_FILE", segunda}});
@@ -439,3 +459,85 @@ TEST_F(OvexTest, ADatabaseWithoutItsStepRecordIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+// What the engine says of a failure is kept in the technical log; the person reads what happened
+// and what to do, and where the detail is.
+TEST_F(OvexTest, TheMessageLineCarriesNoEngineText) {
+    const std::string log = (FPasta / "ovex.log").string();
+    const std::string danificado = Arquivo("danificado.fdb", std::string(20000, 'x'));
+    const std::string vazio = Arquivo("vazio.fdb", "");
+    kestro::db::Database aberto; // the window of another program on the local file
+    aberto.Open(FBanco);
+    struct Caso {
+        std::vector<std::string> Args;
+        const char* Frase;
+    };
+    const Caso casos[] = {
+        {{"--database", danificado, "--convert"}, "não é um banco de dados deste programa, ou está danificado"},
+        {{"--database", vazio, "--job", "TTesteJobAltera", "pCodigoEmpresa=1"},
+         "não é um banco de dados deste programa, ou está danificado"},
+        {{"--database", FBanco, "--job", "TTesteJobAltera", "pCodigoEmpresa=1"}, "está aberto por outro programa"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Args[1] + " " + c.Args[2]);
+        fs::remove(log);
+        Resultado r = Ovex(c.Args, {{"OVEX_LOG", log}, {"OVEX_USER", "maria"}, {"OVEX_PASSWORD_FILE", FSenhaMaria}},
+                           false);
+        EXPECT_NE(r.Codigo, 0);
+        EXPECT_TRUE(Has(r.Err, c.Frase)) << r.Err;
+        for (const char* motor : {"Detalhe", "not a valid", "I/O error", "File size", "already opened",
+                                  "incompatible", "lock"})
+            EXPECT_FALSE(Has(r.Err + r.Out, motor)) << motor << "\n" << r.Err;
+        EXPECT_TRUE(Has(r.Err, "O detalhe técnico foi registrado em " + log + ".")) << r.Err;
+        std::ifstream in(log);
+        const std::string registro((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_FALSE(registro.empty());
+    }
+}
+
+} // namespace
+
+#ifdef OVEX_COM_JANELA
+// The asset ledger run by a job with the program's own plug-ins and no screen at all: the report
+// it prints goes to the PDF its "pArquivo" names, and the tree says so.
+TEST_F(OvexTest, JobGravaORelatorioEmPdfSemTela) {
+    {
+        kestro::db::Database db;
+        db.Open(FBanco);
+        db.ExecutarSQLDireto("insert into EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) values (1, 'Kalvara Indústria')");
+        db.ExecutarSQLDireto("insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, APELIDOESTAB) values (1, 1, 'Matriz')");
+        db.ExecutarSQLDireto("insert into PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA) "
+                             "values (1, 1010, '1.2.3.01', 'Máquinas', 2)");
+        db.ExecutarSQLDireto("insert into PATBEM (CODIGOBEM, CODIGOEMPRESA, NUMEROBEM, ADICAO, DATAAQUISICAO, "
+                             "DATAINCORPORACAO, QUANTIDADE, VALOR, DESCRISAO) values (1, 1, 1, 0, '2024-01-05', "
+                             "'2024-01-05', 1, 1200, 'Torno')");
+        db.ExecutarSQLDireto("insert into PATBEMCONTACONTABIL (CODIGOBEMCONTACONTABIL, CODIGOEMPRESA, CODIGOBEM, "
+                             "CODIGOESTAB, CONTACTB, DATAINICIAL, QUANTIDADE, VALOR) values (1, 1, 1, 1, 1010, "
+                             "'2024-01-05', 1, 1200)");
+        db.ExecutarSQLDireto("insert into PATCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, "
+                             "DATAINICIAL, PERCENTUALENCARGO) values (1, 1, 1, 1, '2024-01-05', 10)");
+    }
+    const std::string pdf = (FPasta / "razao.pdf").string();
+    Resultado r = Job({"TOvexDPRazaoContaCtb", "pCodigoEmpresa=1", "pDataInicial=01/01/2024", "pDataFinal=31/12/2024",
+                       "pArquivo=" + pdf, "--user", "maria"},
+                      {{"OVEX_PLUGIN_DIR", OVEX_PLUGINS_PROGRAMA}, {"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""},
+                       {"WAYLAND_DISPLAY", ""}});
+    ASSERT_EQ(r.Codigo, 0) << r.Out << r.Err;
+    EXPECT_TRUE(Has(r.Out, "Relatório \"Razão por Conta Contábil\" gravado em " + pdf + " (1 página).")) << r.Out;
+    const std::string texto = ovex::test::TextoPdf(pdf);
+    EXPECT_TRUE(Has(texto, "Razão por Conta Contábil")) << texto;
+    EXPECT_TRUE(Has(texto, "Saldo Atual")) << texto;
+    EXPECT_TRUE(Has(texto, "1.200,00")) << texto;
+    EXPECT_TRUE(Has(texto, "Página 1 de 1")) << texto;
+    // Its parameters say where the file goes; a layout the process has not is refused.
+    Resultado ajuda = Ovex({"--job", "TOvexDPRazaoContaCtb", "--help"}, {{"OVEX_PLUGIN_DIR", OVEX_PLUGINS_PROGRAMA}});
+    EXPECT_TRUE(Has(ajuda.Out, "pArquivo=ARQUIVO.pdf")) << ajuda.Out;
+    Resultado outro = Job({"TOvexDPRazaoContaCtb", "pCodigoEmpresa=1", "pDataInicial=01/01/2024",
+                           "pDataFinal=31/12/2024", "pArquivo=" + pdf, "pRelatorio=Outro", "--user", "maria"},
+                          {{"OVEX_PLUGIN_DIR", OVEX_PLUGINS_PROGRAMA}});
+    EXPECT_EQ(outro.Codigo, 1);
+    EXPECT_TRUE(Has(outro.Out, "O processo não oferece o relatório Outro. Relatórios: OvexRRRazaoContaCtb.")) << outro.Out;
+}
+#endif

@@ -4,6 +4,7 @@
 // Where the server cannot start (no package, no security database to copy), the test is skipped.
 #include "RunProgram.h"
 #include "kestro/db/Database.h"
+#include "kestro/db/Schema.h"
 #include "support/DatabaseFixture.h"
 
 #include <gtest/gtest.h>
@@ -134,7 +135,8 @@ protected:
         std::map<std::string, std::string> all{{"OVEX_PLUGIN_DIR", OVEX_TEST_PLUGINS},
                                                {"OVEX_DATABASE", Banco()}, {"OVEX_DB_USER", "SYSDBA"},
                                                {"OVEX_DB_PASSWORD", SenhaTeste}, {"OVEX_USER", "maria"},
-                                               {"OVEX_PASSWORD_FILE", (FPasta / "senha.txt").string()}};
+                                               {"OVEX_PASSWORD_FILE", (FPasta / "senha.txt").string()},
+                                               {"OVEX_LOG", (FPasta / "ovex.log").string()}};
         for (auto& [k, v] : env) all[k] = v;
         return ovex::test::RunProgram(OVEX_BINARY, args, all);
     }
@@ -168,11 +170,44 @@ TEST_F(Servidor, ConvertsThroughTheServerAndAJobMeetsAnotherWorkstationsLock) {
                     "ERRO: Registro bloqueado: outro usuário está alterando os mesmos dados. Tente novamente."))
         << bloqueado.Out;
     EXPECT_FALSE(Has(bloqueado.Out, "update EMPRESA")) << bloqueado.Out;
+    // The engine's own words stay in the technical log, never on the line.
+    for (const char* motor : {"lock", "deadlock", "concurrent", "update conflicts"})
+        EXPECT_FALSE(Has(bloqueado.Out + bloqueado.Err, motor)) << motor << "\n" << bloqueado.Out << bloqueado.Err;
+    EXPECT_TRUE(Has(bloqueado.Err, "O detalhe técnico foi registrado em")) << bloqueado.Err;
 
     outra.RollBack(1);
     Resultado livre = Ovex({"--job", "TTesteJobAltera", "pCodigoEmpresa=1"});
     EXPECT_EQ(livre.Codigo, 0) << livre.Out << livre.Err;
     EXPECT_EQ(outra.PegarValorCampo("EMPRESA", "NOMEEMPRESA", "CODIGOEMPRESA = 1").AsString(), "Alterada");
+}
+
+// Two conversions of one database through the server at once: the second is told one is under
+// way (never the local file's sentence) and runs no step; the first ends with the whole database.
+TEST_F(Servidor, ASecondConversionAtOnceIsToldOneIsRunning) {
+    const fs::path marca = FPasta / "marca";
+    const int segundaEtapa = kestro::db::EmbeddedSchemaSteps()[1].Number;
+    std::map<std::string, std::string> all{{"OVEX_PLUGIN_DIR", OVEX_TEST_PLUGINS},
+                                           {"OVEX_DATABASE", Banco()},
+                                           {"OVEX_DB_USER", "SYSDBA"},
+                                           {"OVEX_DB_PASSWORD", SenhaTeste},
+                                           {"OVEX_LOG", (FPasta / "ovex.log").string()},
+                                           {"OVEX_TESTE_PAUSAR_APOS_ETAPA", std::to_string(segundaEtapa)},
+                                           {"OVEX_TESTE_MARCA", marca.string()}};
+    Resultado segunda;
+    Resultado primeira = ovex::test::RunProgram(OVEX_BINARIO_TESTE, {"--convert"}, all, [&](int) {
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!fs::exists(marca) && std::chrono::steady_clock::now() < limite)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        segunda = Ovex({"--convert"});
+    });
+    ASSERT_TRUE(fs::exists(marca));
+    EXPECT_EQ(segunda.Codigo, 1) << segunda.Out << segunda.Err;
+    EXPECT_TRUE(Has(segunda.Err, "já está em andamento")) << segunda.Err;
+    EXPECT_FALSE(Has(segunda.Err, "banco local")) << segunda.Err;
+    ASSERT_EQ(primeira.Codigo, 0) << primeira.Err;
+    Resultado depois = Ovex({"--convert"});
+    EXPECT_EQ(depois.Codigo, 0) << depois.Err;
+    EXPECT_TRUE(Has(depois.Out, "já está convertido")) << depois.Out;
 }
 
 } // namespace

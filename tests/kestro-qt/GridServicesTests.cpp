@@ -202,7 +202,7 @@ TEST_F(GridServicesTest, ConsultationShowsItsTabsWithTotalsAndHidesEmptyOnes) {
     EXPECT_EQ(Texto(totais->text()), "Valor: 1.100,50");
     auto* grade = dynamic_cast<qt::GradeDados*>(janela.findChild<QWidget*>("dbgaba1"));
     ASSERT_NE(grade, nullptr);
-    EXPECT_EQ(abas->currentWidget(), grade->parentWidget());
+    EXPECT_TRUE(abas->currentWidget()->isAncestorOf(grade));
     EXPECT_EQ(grade->model()->rowCount(), 2);
     janela.Encerrar();
 }

@@ -50,6 +50,7 @@ protected:
         p.AddParam({.Alias = "pTipoLancamento", .Caption = "Tipo Lançamento", .Kind = TnParamKind::CheckList,
                     .Items = "Normal=LN;Fiscal=LF;Societário=LS"});
         p.AddParam({.Alias = "pResumido", .Caption = "Resumido", .Kind = TnParamKind::SimNao});
+        p.AddParam({.Alias = "pTotalizar", .Caption = "Totalizar", .Kind = TnParamKind::SimNao, .Default = "1"});
         p.AddParam({.Alias = "pArquivo", .Caption = "Arquivo", .Kind = TnParamKind::ArquivoAbrir,
                     .Filter = "Arquivo Texto(*.txt)|*.txt|Todos|*.*"});
         p.AddParam({.Alias = "pEstabs", .Caption = "Estabelecimentos", .Kind = TnParamKind::Estab, .Multiple = true});
@@ -149,6 +150,10 @@ TEST_F(ProcessWindowTest, EditorsFollowTheKindsAndStatesFollowEveryChange) {
     EXPECT_EQ(processo->npqPowerParam().Param("pTipoLancamento").AsList(), (std::vector<std::string>{"LN", "LS"}));
     Controle<QCheckBox>("pResumido").setChecked(true);
     EXPECT_TRUE(processo->npqPowerParam().Param("pResumido").AsBoolean());
+    // A "Sim" by default shows ticked and is still "Sim" once the panel is confirmed.
+    EXPECT_TRUE(Controle<QCheckBox>("pTotalizar").isChecked());
+    EXPECT_TRUE(painel.ConfirmarTodos());
+    EXPECT_TRUE(processo->npqPowerParam().Param("pTotalizar").AsBoolean());
     Digitar("pEstabs", "1-3;8");
     EXPECT_EQ(processo->Param("pEstabs"), "1-3;8");
 }

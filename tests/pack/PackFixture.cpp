@@ -35,7 +35,11 @@ void PackFixture::InserirCfgEmpresaPat(int empresa, const kestro::db::NamedParam
                                 {"USACONTROLEGRUPO", "0"},
                                 {"UTILIZARATEIOGERENCIAL", "0"},
                                 {"TIPOCONTABILIZACAO", 1}};
-    for (const auto& c : colunas) {
+    Inserir("CFGEMPRESAPAT", Substituir(std::move(row), colunas));
+}
+
+kestro::db::NamedParams PackFixture::Substituir(kestro::db::NamedParams row, const kestro::db::NamedParams& troca) {
+    for (const auto& c : troca) {
         bool replaced = false;
         for (auto& r : row)
             if (kestro::SameText(r.Name, c.Name)) {
@@ -44,7 +48,7 @@ void PackFixture::InserirCfgEmpresaPat(int empresa, const kestro::db::NamedParam
             }
         if (!replaced) row.push_back(c);
     }
-    Inserir("CFGEMPRESAPAT", row);
+    return row;
 }
 
 } // namespace ovex::test

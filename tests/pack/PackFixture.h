@@ -22,6 +22,9 @@ protected:
     void InserirCfgEmpresaPat(int empresa, const kestro::db::NamedParams& colunas = {});
     // An insert of the given columns into `tabela`, for the tests' own rows.
     void Inserir(const std::string& tabela, const kestro::db::NamedParams& colunas);
+    // The row with the columns of `troca` put in place of its own (names compared without regard
+    // to case) or added.
+    static kestro::db::NamedParams Substituir(kestro::db::NamedParams row, const kestro::db::NamedParams& troca);
 
 private:
     std::unique_ptr<kestro::app::Context> FContext;

@@ -7,6 +7,7 @@
 #include "kestro/app/PluginLoader.h"
 #include "kestro/data/DMClientDataSet.h"
 #include "kestro/data/DataDictionary.h"
+#include "kestro/data/LookupSelecao.h"
 #include "kestro/data/RegisterForm.h"
 #include "kestro/db/Database.h"
 #include "kestro/process/DMPowerParam.h"
@@ -42,6 +43,8 @@ protected:
                  "insert into CENTROCUSTO values (2, 10, '1.01', 'Vendas', 2)",
                  "insert into CFGCENTROCUSTO (CODIGOEMPRESA, MASCGRUPO1) values (1, '9.99')",
                  "insert into PESSOA values (7, 'Fornecedor Ltda', '12345678000199')",
+                 "insert into HISTORICOCTB values (10, 'DEPRECIAÇÃO')",
+                 "insert into HISTORICOCTB values (20, 'BAIXA')",
              })
             Db().ExecutarSQLDireto(sql);
         ASSERT_TRUE(Ctx().Plugins().CarregarArquivo(OVEX_SUITE_PLUGIN))
@@ -78,6 +81,9 @@ TEST_F(Suite, EachStandInOpensAndListsItsRows) {
         {"TRuloDCPlanoEspec", 2, 3, "CLASSIFCONTA", "1.2"},
         {"TRuloDMCentroCusto", 1, 1, "DESCRCENTROCUSTO", "Produção"},
         {"TRuloDCCentroCusto", 2, 2, "DESCRCENTROCUSTO", "Produção"},
+        {"TRuloDMHistoricoCtb", 1, 2, "DESCRHISTCTB", "DEPRECIAÇÃO"},
+        {"TRuloDCHistoricoCtb", 2, 2, "DESCRHISTCTB", "DEPRECIAÇÃO"},
+        {"TnGornDCEstab", 2, 2, "APELIDOESTAB", "Matriz"},
         {"TRuloDMCfgCentroCusto", 1, 1, "MASCGRUPO1", "9.99"},
         {"TnGornDMPessoa", 1, 1, "NOMEPESSOA", "Fornecedor Ltda"},
     };
@@ -147,6 +153,7 @@ TEST_F(Suite, MenuOffersTheRegistersUnderCadastros) {
     } casos[] = {
         {"TnGornDMEmpresa", "01 Cadastros\\Empresas", true},
         {"TRuloDMPlanoEspec", "01 Cadastros\\Contabilidade", true},
+        {"TRuloDMHistoricoCtb", "01 Cadastros\\Contabilidade", true},
         {"TRuloDMCentroCusto", "01 Cadastros\\Centro de Custos", true},
         {"TRuloDMCfgCentroCusto", "01 Cadastros\\Centro de Custos", true},
         {"TnGornDMPessoa", "01 Cadastros\\Pessoas", true},
@@ -160,12 +167,34 @@ TEST_F(Suite, MenuOffersTheRegistersUnderCadastros) {
         EXPECT_EQ(acoes[0]->Biblioteca(), "OvexSuite");
     }
     // Lookups and the branch page open only from their links.
-    for (const char* classe : {"nGornDCEmpresa", "TRuloDCPlanoEspec", "TRuloDCCentroCusto", "TnGornDMEstab"})
+    for (const char* classe : {"nGornDCEmpresa", "TnGornDCEstab", "TRuloDCPlanoEspec", "TRuloDCHistoricoCtb",
+                               "TRuloDCCentroCusto", "TnGornDMEstab"})
         EXPECT_TRUE(Ctx().Actions().AllByClass(classe).empty()) << classe;
     // Another module's installation does not get them.
     Ctx().SetModulos({4});
     Ctx().GerarActions();
     EXPECT_EQ(Ctx().Actions().Count(), 0u);
+}
+
+TEST_F(Suite, HistoriesAndBranchesArePickedInTheirLookupsAndAHistoryMustExist) {
+    const kestro::TnDictionaryEntry* h = Ctx().Singleton<kestro::TnDataDictionary>().Find("CODIGOHISTCTBATIVO");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->LookupClass, "TRuloDCHistoricoCtb");
+    EXPECT_TRUE(h->VerificarEmCadastros);
+    EXPECT_TRUE(kestro::CodigoCadastrado(Db(), *h, 10, std::nullopt));
+    EXPECT_FALSE(kestro::CodigoCadastrado(Db(), *h, 99, std::nullopt));
+    EXPECT_EQ(Ctx().Singleton<kestro::TnDataDictionary>().Find("CODIGOESTAB")->LookupClass, "TnGornDCEstab");
+}
+
+// A branch is named by its company: a panel working on company 2 while company 1 is in use reads
+// company 2's branch, not none.
+TEST_F(Suite, TheBranchLookupListsTheCompanyItIsAskedFor) {
+    const kestro::TnPedidoLookup daEmUso{.Classe = "TnGornDCEstab", .Coluna = "CODIGOESTAB"};
+    EXPECT_EQ(kestro::DescricaoLookup(Ctx(), daEmUso, Value(1LL)), "Matriz");
+    kestro::TnPedidoLookup daSegunda = daEmUso;
+    daSegunda.Empresa = 2;
+    daSegunda.Filtro = "CODIGOEMPRESA = 2";
+    EXPECT_EQ(kestro::DescricaoLookup(Ctx(), daSegunda, Value(1LL)), "Sede");
 }
 
 TEST_F(Suite, TaxCalendarOnlySaysWhereItLives) {

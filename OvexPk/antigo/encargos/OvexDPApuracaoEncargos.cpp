@@ -3,6 +3,8 @@
 #include "OvexPk/antigo/encargos/OvexDPApurarEncargoBase.h"
 #include "OvexPk/antigo/encargos/SqlRateioAntigo.h"
 
+#include "pack/config/DMControleEstab.h"
+#include "pack/contabilizacao/ControleUsuario.h"
 #include "pack/periodos/ControleApuracao.h"
 
 #include "kestro/app/Action.h"
@@ -13,7 +15,13 @@
 #include "kestro/core/Fixo4.h"
 #include "kestro/core/Text.h"
 #include "kestro/db/Database.h"
+#include "kestro/core/Numbers.h"
+#include "kestro/db/DatabaseError.h"
 #include "kestro/db/Transaction.h"
+
+#include <fmt/format.h>
+
+#include <array>
 
 namespace ovex {
 
@@ -55,7 +63,8 @@ void TOvexDPApuracaoEncargos::CriarParametros() {
     p.SetCaption("Apuração dos Encargos dos Patrimônios");
     p.AddParam({.Alias = "pCodigoEmpresa", .Kind = TnParamKind::Empresa, .Dictionary = "CodigoEmpresa",
                 .Multiple = true, .Hint = "Informe o código da empresa que deseja fazer o processamento", .Order = 0});
-    p.AddParam({.Alias = "pCodigoPatrimonioObjCtb", .Caption = "Item", .Kind = TnParamKind::Texto,
+    p.AddParam({.Alias = "pCodigoPatrimonioObjCtb", .Caption = "Item", .Kind = TnParamKind::Inteiro,
+                .Dictionary = "CODIGOPATRIMONIOOBJCTB",
                 .Hint = "Informe o código do objeto que deseja fazer o processamento", .Order = 1});
     p.AddParam({.Alias = "pDataInicial", .Caption = "Data Inicial", .Kind = TnParamKind::Data, .Dictionary = "DICDATA",
                 .Required = true, .Hint = "Informe a data inicial para filtro do movimento", .Order = 2});
@@ -87,17 +96,126 @@ void TOvexDPApuracaoEncargos::LimparParamsINI() {
     for (auto* item : npqPowerParam().Items()) item->SetValue("");
 }
 
+namespace {
+// As the chronological-order message has always spelt them.
+constexpr std::array<const char*, 12> kMeses{"Janeiro", "Fervereiro", "Março",    "Abril",   "Maio",     "Junho",
+                                             "Julho",   "Agosto",     "Setembro", "Outrubro", "Novembro", "Dezembro"};
+} // namespace
+
+std::string TOvexDPApuracaoEncargos::RecusaPeriodo(kestro::app::Context& ctx, int empresa, kestro::Date inicio,
+                                                   kestro::Date fim) {
+    pack::TnDMControleEstab& estab = pack::ControleEstab(ctx);
+    if (inicio < estab.AsDateTime(empresa, 1, "DataInicialExerc") || fim > estab.AsDateTime(empresa, 1, "DataFinalExerc"))
+        return "Período de apuração dos encargos fora do exercício social da empresa.";
+    std::string limite = pack::ControleUsuario(ctx).VerificarLimiteUsuarioLctoPat(empresa, 1, inicio, fim);
+    // The window alone does not say why the company is refused: the clearing's sentence does.
+    if (!limite.empty()) return "Data inválida pois este usuário é limitado no módulo Patrimônio." + limite;
+    pack::TOvexDMControleApuracao& apuracao = pack::ControleApuracao(ctx);
+    if (apuracao.ProcurarApuracao(empresa, fim, false)) return "Existem apurações em períodos posteriores ao informado.";
+    if (inicio > kestro::StartOfTheMonth(estab.AsDateTime(empresa, 1, "DataInicialExerc"))) {
+        const kestro::Date anterior = kestro::IncMonth(inicio, -1);
+        if (!apuracao.TemAlgumaApuracao(empresa, anterior, inicio))
+            return std::string("As apurações devem seguir a ordem cronológica! É necessário apurar ") +
+                   kMeses[std::size_t(anterior.Month() - 1)] + "/" + std::to_string(anterior.Year()) +
+                   " para prosseguir!";
+    }
+    return "";
+}
+
 void TOvexDPApuracaoEncargos::ValidarDado() {
     TnDMPowerParam::ValidarDado();
     FCodigoEmpresa = int(ParamInteiro("pCodigoEmpresa"));
     if (FCodigoEmpresa == 0) throw kestro::Exception("Valor inválido para código empresa.");
-    FDataInicial = LerDataParam(Param("pDataInicial"));
+    FDataInicial = ParamData("pDataInicial");
     if (FDataInicial == kestro::Date{}) throw kestro::Exception("Valor inválido para data inicial.");
-    FDataFinal = LerDataParam(Param("pDataFinal"));
+    FDataFinal = ParamData("pDataFinal");
     if (FDataFinal == kestro::Date{}) throw kestro::Exception("Valor inválido para data final.");
-    FCodigoPat = LerCodigoParam(Param("pCodigoPatrimonioObjCtb"));
+    FCodigoPat = ParamInteiro("pCodigoPatrimonioObjCtb");
     FIndividual = kestro::Trim(Param("pIndividual")) == "1";
     FGravarEncargo = kestro::Trim(Param("pGravarEncargo")) == "1";
+    if (FDataFinal < FDataInicial)
+        throw kestro::EnParam("pDataFinal", "A data final deve ser igual ou posterior à data inicial.");
+    if (FIndividual && !GetContext().Db().PegarTemRegistro("PATRIMONIOOBJCTB", "1",
+                                                          "CODIGOEMPRESA = :E and CODIGOPATRIMONIOOBJCTB = :I",
+                                                          {{"E", FCodigoEmpresa}, {"I", FCodigoPat}}))
+        throw kestro::EnParam("pCodigoPatrimonioObjCtb",
+                              fmt::format("Campo \"Item\": o código {} não está cadastrado na empresa {}.", FCodigoPat,
+                                          FCodigoEmpresa));
+    if (FIndividual || !FGravarEncargo) return;
+    // What is recorded as calculated is what the run over months would record: one whole month,
+    // lived already, in the fiscal year and the user's window, in calendar order.
+    if (FDataInicial != kestro::StartOfTheMonth(FDataInicial) || FDataFinal != kestro::EndOfTheMonth(FDataInicial))
+        throw kestro::EnParam("pDataInicial", "A apuração dos encargos da empresa é feita mês a mês: informe o primeiro "
+                                              "e o último dia de um mesmo mês.");
+    if (FDataInicial > kestro::EndOfTheMonth(GetContext().GetClock().Today()))
+        throw kestro::EnParam("pDataInicial", "Não é possível apurar competências posteriores ao mês atual.");
+    const std::string recusa = RecusaPeriodo(GetContext(), FCodigoEmpresa, FDataInicial, FDataFinal);
+    if (!recusa.empty()) throw kestro::Exception(recusa);
+}
+
+void TOvexDPApuracaoEncargos::TravarEmpresa() {
+    // Held to the end of the month's write: a second workstation calculating the company waits,
+    // or is told, instead of working for nothing and ending on a duplicate row.
+    try {
+        GetContext().Db().ExecutarSQL("select CODIGOEMPRESA from EMPRESA where CODIGOEMPRESA = :E with lock",
+                                      {{"E", FCodigoEmpresa}});
+    } catch (const kestro::db::EDatabaseError& e) {
+        if (e.ErroBanco() != kestro::db::TipoErroBanco::Bloqueio) throw;
+        throw kestro::Exception(fmt::format("Os encargos da empresa {} estão sendo apurados em outra estação de "
+                                            "trabalho. Aguarde o término e execute novamente.",
+                                            FCodigoEmpresa));
+    }
+}
+
+void TOvexDPApuracaoEncargos::CarregarRecusados() {
+    // Items whose values would make a negative charge are left out with the reason; what was
+    // stored for them stays as it was.
+    FRecusados.clear();
+    kestro::db::NamedParams params{{"EMPRESA", FCodigoEmpresa}};
+    std::string filtroItem;
+    if (FIndividual) {
+        filtroItem = " and CODIGOPATRIMONIOOBJCTB = :ITEM";
+        params.push_back({"ITEM", FCodigoPat});
+    }
+    kestro::db::Database& db = GetContext().Db();
+    auto itens = db.ExecutarSQL(
+        "select POC.CODIGOPATRIMONIOOBJCTB, POC.CONTACTB, POC.VALORPATRIMONIO, POC.PERCENTENCARGO,"
+        " POC.VALORENCARGOACUM, PE.LIMITEENCARGO from PATRIMONIOOBJCTB POC join PLANOESPEC PE"
+        " on PE.CODIGOEMPRESA = POC.CODIGOEMPRESA and PE.CONTACTB = POC.CONTACTB"
+        " where POC.CODIGOEMPRESA = :EMPRESA and PE.TIPOENCARGO <> 1 and (POC.VALORPATRIMONIO < 0 or"
+        " POC.PERCENTENCARGO < 0 or POC.VALORENCARGOACUM < 0 or PE.LIMITEENCARGO < 0)" +
+            kestro::ReplaceAll(filtroItem, "CODIGOPATRIMONIOOBJCTB", "POC.CODIGOPATRIMONIOOBJCTB"),
+        params);
+    const auto valor = [](const kestro::db::SQLDataSet& ds, const char* campo) {
+        return kestro::FormatarValorBr(ds.FieldByName(campo).AsFloat(), 2);
+    };
+    for (itens->First(); !itens->Eof(); itens->Next()) {
+        const std::int64_t item = itens->FieldByName("CODIGOPATRIMONIOOBJCTB").AsInteger();
+        std::string motivo;
+        if (itens->FieldByName("LIMITEENCARGO").AsFloat() < 0)
+            motivo = fmt::format("limite de encargo negativo na conta {} ({})",
+                                 itens->FieldByName("CONTACTB").AsInteger(), valor(*itens, "LIMITEENCARGO"));
+        else if (itens->FieldByName("VALORPATRIMONIO").AsFloat() < 0)
+            motivo = fmt::format("valor negativo ({})", valor(*itens, "VALORPATRIMONIO"));
+        else if (itens->FieldByName("PERCENTENCARGO").AsFloat() < 0)
+            motivo = fmt::format("percentual de encargo negativo ({})", valor(*itens, "PERCENTENCARGO"));
+        else
+            motivo = fmt::format("encargo acumulado negativo ({})", valor(*itens, "VALORENCARGOACUM"));
+        FRecusados.emplace(item, motivo);
+    }
+    const std::pair<const char*, const TnTabelasRateioAntigo*> rateios[] = {
+        {"pEncargoCCusto", &RateioCentroCusto}, {"pEncargoLFisico", &RateioLocalFisico}};
+    for (const auto& [alias, t] : rateios) {
+        if (kestro::Trim(Param(alias)) != "1") continue;
+        auto partilhas = db.ExecutarSQL(std::string("select CODIGOPATRIMONIOOBJCTB, min(") + t->Coluna + ") from " +
+                                            t->TabelaAlocacao +
+                                            " where CODIGOEMPRESA = :EMPRESA and (VALORPATRIMONIO < 0 or QUANTIDADE < 0)" +
+                                            filtroItem + " group by CODIGOPATRIMONIOOBJCTB",
+                                        params);
+        for (partilhas->First(); !partilhas->Eof(); partilhas->Next())
+            FRecusados.emplace(partilhas->Field(0).AsInteger(),
+                               fmt::format("partilha negativa no {} {}", t->Descricao, partilhas->Field(1).AsInteger()));
+    }
 }
 
 kestro::TnDMPowerParam& TOvexDPApuracaoEncargos::Filho(TnPasso passo) {
@@ -163,6 +281,10 @@ void TOvexDPApuracaoEncargos::GerarEncargos(TnPasso passo) {
     const Fixo4 cem = Fixo4::FromInt(100);
     for (itens->First(); !itens->Eof(); itens->Next()) {
         if (Cancelado()) throw kestro::EAbort();
+        if (FRecusados.count(itens->FieldByName("CODIGOPATRIMONIOOBJCTB").AsInteger())) {
+            if (FExibirProgresso) GetProgresso().IncProgressoTotal();
+            continue;
+        }
         Fixo4 valor = Campo(*itens, "VALORPATRIMONIO");
         Fixo4 baixas = Campo(*itens, "VALORBAIXA");
         Fixo4 limite = Campo(*itens, "LIMITEENCARGO");
@@ -217,6 +339,8 @@ void TOvexDPApuracaoEncargos::Executar() {
     try {
         // Its own write, or a savepoint inside the caller's: the month and its record stand together.
         kestro::db::Savepoint escrita(db);
+        if (FGravarEncargo) TravarEmpresa();
+        CarregarRecusados();
         pack::TOvexDMControleApuracao& apuracao = pack::ControleApuracao(GetContext());
         if (!FIndividual && FGravarEncargo) apuracao.LimparApuracaoBD(FCodigoEmpresa, FDataInicial, FDataFinal, 3);
         if (kestro::Trim(Param("pEncargoCtb")) == "1") GerarEncargos(TnPasso::Ctb);
@@ -224,6 +348,8 @@ void TOvexDPApuracaoEncargos::Executar() {
         if (kestro::Trim(Param("pEncargoLFisico")) == "1") GerarEncargos(TnPasso::LFisico);
         if (!FIndividual && FGravarEncargo) apuracao.InserirPeriodoApuradoBD(FCodigoEmpresa, FDataInicial, FDataFinal);
         escrita.Release();
+        for (const auto& [item, motivo] : FRecusados)
+            MsgTree(kestro::ntMsgAviso, fmt::format("Item {} não apurado: {}.", item, motivo));
         MsgTree(kestro::ntMsgConfirmacao, "Apuração dos encargos efetuada com sucesso.");
     } catch (const kestro::EAbort&) {
         throw;

@@ -6,6 +6,7 @@
 #include "kestro/process/DMPowerParam.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace ovex {
@@ -23,6 +24,11 @@ public:
     // The items whose ledger charge the last run calculated (charged in full ones are not counted).
     int ItensApurados() const { return FItensApurados; }
 
+    // Why the company's months from `inicio` to `fim` cannot be calculated (outside the fiscal
+    // year or the user's window, later months calculated, the month before not calculated);
+    // empty when they can.
+    static std::string RecusaPeriodo(kestro::app::Context& ctx, int empresa, kestro::Date inicio, kestro::Date fim);
+
 protected:
     void CriarParametros() override;
     void DataModuleCreate() override;
@@ -33,6 +39,8 @@ private:
     void GerarEncargos(TnPasso passo);
     std::string SqlItens(TnPasso passo) const;
     kestro::TnDMPowerParam& Filho(TnPasso passo);
+    void TravarEmpresa();
+    void CarregarRecusados();
 
     bool FGravarEncargo = false;
     bool FIndividual = false;
@@ -43,6 +51,7 @@ private:
     bool FExibirProgresso = false;
     std::string FLote;
     unsigned FExecucoes = 0;
+    std::map<std::int64_t, std::string> FRecusados;
     int FItensApurados = 0;
 };
 

@@ -6,7 +6,10 @@
 
 #include "kestro/app/Context.h"
 #include "kestro/core/Exception.h"
+#include "kestro/core/Numbers.h"
 #include "kestro/db/Database.h"
+
+#include <fmt/format.h>
 
 namespace ovex {
 
@@ -99,6 +102,15 @@ void TOvexDPApurarEncObjBase::EstruturarCalculo() {
         precisaAnteriores = primeira > FDataInicial;
     }
     if (precisaAnteriores) anteriores = CarregarAlocacao(SqlRateioAlocacaoAnterior(Tabelas()), false);
+    // A negative share would be charged as a credit and leave the item's other shares short.
+    for (const auto* lista : {&alocacoes, &anteriores})
+        for (const TnAlocacaoAntiga& a : *lista)
+            if (a.ValorPatrimonio < Fixo4{} || a.Quantidade < 0)
+                throw kestro::Exception(fmt::format("O item {} tem uma partilha negativa ({} {}: valor {}, quantidade "
+                                                    "{}): o item não foi apurado.",
+                                                    FCodigoObjPatCtb, Tabelas().Descricao, a.CodigoAlocacao,
+                                                    kestro::FormatarValorBr(a.ValorPatrimonio.ToDouble(), 2),
+                                                    a.Quantidade));
     if (!EmLote() || !FInicioUsoLote)
         FInicioUsoLote = pack::ControleEstab(GetContext()).AsDateTime(FCodigoEmpresa, 1, Tabelas().InicioUso);
     FLinhas = EstruturarEncargoRateio(DadosItem(), std::move(alocacoes), std::move(anteriores), FEncargosCtb,

@@ -7,7 +7,11 @@
 #include "kestro/app/Context.h"
 #include "kestro/app/ModuleSet.h"
 #include "kestro/app/PluginUnit.h"
+#include "kestro/core/Exception.h"
+#include "kestro/core/Numbers.h"
 #include "kestro/db/Database.h"
+
+#include <fmt/format.h>
 
 namespace ovex {
 
@@ -56,8 +60,6 @@ bool TOvexDPApurarEncObjPat::ValidarObjeto() {
 void TOvexDPApurarEncObjPat::CarregarLote() {
     kestro::db::Database& db = GetContext().Db();
     FBaixasLote.clear();
-    FLimitesLote.clear();
-    FEstabLote.clear();
     auto baixas = db.ExecutarSQL(
         "select CODIGOPATRIMONIOOBJCTB, DATABAIXA, VALORBAIXA, QUANTIDADEBAIXA, BAIXA from PATRIMONIOOBJBAIXA"
         " where CODIGOEMPRESA = :EMPRESA and DATABAIXA between :INICIO and :FIM order by DATABAIXA, SEQ",
@@ -66,30 +68,6 @@ void TOvexDPApurarEncObjPat::CarregarLote() {
         FBaixasLote[baixas->FieldByName("CODIGOPATRIMONIOOBJCTB").AsInteger()].push_back(
             {baixas->FieldByName("DATABAIXA").AsDate(), Fixo4::FromDouble(baixas->FieldByName("VALORBAIXA").AsFloat()),
              int(baixas->FieldByName("QUANTIDADEBAIXA").AsInteger()), int(baixas->FieldByName("BAIXA").AsInteger())});
-    auto contas = db.ExecutarSQL("select CONTACTB, LIMITEENCARGO from PLANOESPEC where CODIGOEMPRESA = :EMPRESA",
-                                 {{"EMPRESA", FCodigoEmpresa}});
-    for (contas->First(); !contas->Eof(); contas->Next())
-        FLimitesLote[contas->FieldByName("CONTACTB").AsInteger()] =
-            Fixo4::FromDouble(contas->FieldByName("LIMITEENCARGO").AsFloat());
-    auto estabs = db.ExecutarSQL("select CODIGOPATRIMONIOOBJCTB, CODIGOESTAB from PATRIMONIOOBJCTB"
-                                 " where CODIGOEMPRESA = :EMPRESA", {{"EMPRESA", FCodigoEmpresa}});
-    for (estabs->First(); !estabs->Eof(); estabs->Next())
-        FEstabLote[estabs->FieldByName("CODIGOPATRIMONIOOBJCTB").AsInteger()] =
-            int(estabs->FieldByName("CODIGOESTAB").AsInteger());
-}
-
-kestro::Fixo4 TOvexDPApurarEncObjPat::LimiteConta() {
-    if (EmLote())
-        if (auto it = FLimitesLote.find(FContaCtb); it != FLimitesLote.end()) return it->second;
-    return Fixo4::FromDouble(pack::ControleContaCtb(GetContext()).AsFloat(FCodigoEmpresa, FContaCtb, "LimiteEncargo"));
-}
-
-kestro::Value TOvexDPApurarEncObjPat::EstabItem() {
-    if (EmLote())
-        if (auto it = FEstabLote.find(FCodigoObjPatCtb); it != FEstabLote.end()) return kestro::Value(it->second);
-    return GetContext().Db().PegarValorCampo("PATRIMONIOOBJCTB", "CODIGOESTAB",
-                                             "CODIGOEMPRESA = :EMPRESA and CODIGOPATRIMONIOOBJCTB = :ITEM",
-                                             {{"EMPRESA", FCodigoEmpresa}, {"ITEM", FCodigoObjPatCtb}});
 }
 
 std::vector<TnBaixaItemAntigo> TOvexDPApurarEncObjPat::CarregarBaixa() {
@@ -111,7 +89,13 @@ std::vector<TnBaixaItemAntigo> TOvexDPApurarEncObjPat::CarregarBaixa() {
 void TOvexDPApurarEncObjPat::EstruturarCalculo() {
     std::vector<TnBaixaItemAntigo> baixas = CarregarBaixa();
     const auto& percentuais = CarregarPercentual();
-    FLinhas = EstruturarEncargoItem(DadosItem(), baixas, percentuais, LimiteConta());
+    const Fixo4 limite = LimiteConta();
+    // A negative limit would turn the charge into a credit.
+    if (limite < Fixo4{})
+        throw kestro::Exception(fmt::format("A conta contábil {} tem limite de encargo negativo ({}): o item {} não "
+                                            "foi apurado.",
+                                            FContaCtb, kestro::FormatarValorBr(limite.ToDouble(), 2), FCodigoObjPatCtb));
+    FLinhas = EstruturarEncargoItem(DadosItem(), baixas, percentuais, limite);
 }
 
 void TOvexDPApurarEncObjPat::Executar() {

@@ -29,12 +29,8 @@ private:
     bool ValidarDataExerc();
     void EstruturarCalculo();
     std::vector<TnBaixaItemAntigo> CarregarBaixa();
-    kestro::Fixo4 LimiteConta();
-    kestro::Value EstabItem();
 
     std::map<std::int64_t, std::vector<TnBaixaItemAntigo>> FBaixasLote;
-    std::map<std::int64_t, kestro::Fixo4> FLimitesLote;
-    std::map<std::int64_t, int> FEstabLote;
 };
 
 } // namespace ovex

@@ -10,7 +10,6 @@
 #include "kestro/db/BatchStatement.h"
 #include "kestro/db/Statement.h"
 #include "kestro/process/DMPowerParam.h"
-#include "kestro/process/FonteGrades.h"
 
 #include <map>
 #include <memory>
@@ -20,7 +19,7 @@
 
 namespace ovex {
 
-class TOvexDPApurarEncargoBase : public kestro::TnDMPowerParam, public kestro::TnFonteGrades {
+class TOvexDPApurarEncargoBase : public kestro::TnDMPowerParam {
 public:
     explicit TOvexDPApurarEncargoBase(kestro::app::Context& context);
 
@@ -31,9 +30,8 @@ public:
     // ContaCtb, DataInicial, DataFinal, ValorPatrimonio, Quantidade, TaxaMensal, Percentual, Encargo.
     // Filled from the rows when first read after a run, so a run that nobody reads pays nothing for it.
     kestro::TnClientDataSet& cdsEncargo();
-    // The work table by name ("cdsEncargo"), for callers in other plug-ins (DataSetDoForm).
+    // The work table by name ("cdsEncargo"), for callers in other plug-ins.
     kestro::TnClientDataSet* DataSetPorNome(std::string_view nome) override;
-    kestro::TnGerenteDBGrid* GerentePorGrade(std::string_view) override { return nullptr; }
     // The same rows as plain values (what the formula works on).
     const std::vector<TnLinhaEncargoAntigo>& Linhas() const { return FLinhas; }
     // In a company's month the rows written wait to go to the engine in blocks: the month writes
@@ -66,6 +64,10 @@ protected:
     // start are read once, and an item without any needs no delete.
     virtual std::string TabelaEncargo() const { return ""; }
     int ControleEncargo();
+    // The item's account's charge limit (percent of the value), from the run's read when in one.
+    kestro::Fixo4 LimiteConta();
+    // The branch the item is on (null when it has none).
+    kestro::Value EstabItem();
 
     bool FGravarEncargo = false;
     bool FIndividual = false;
@@ -87,8 +89,17 @@ protected:
     std::unique_ptr<kestro::db::BatchStatement> sdtEncInsert;
     std::unique_ptr<kestro::db::Statement> sdtEncDel;
 
+    // In a run: every item of the company with its branch, every account with its charge limit.
+    std::map<std::int64_t, int> FEstabLote;
+    std::map<std::int64_t, kestro::Fixo4> FLimitesLote;
+
 private:
     void PrepararLote();
+    // The company, the item of the company and its account exist.
+    void VerificarCadastros();
+    kestro::Fixo4 ValorNaoNegativo(const char* alias);
+    std::int64_t InteiroNaoNegativo(const char* alias);
+    bool FEmpresaLoteVerificada = false;
     kestro::TnClientDataSet FCdsEncargo{"cdsEncargo"};
     std::vector<TnPercentualItemAntigo> FPercentuais;
     bool FCdsDesatualizado = false;
@@ -99,13 +110,9 @@ private:
     std::set<std::int64_t> FItensComEncargoLote;
 };
 
-// Parameter texts as the calculators read them: numbers in the user's form (0 when not a number),
-// dates (day zero when empty or not a date), flags (true when the text is the integer 1, or not an
-// integer at all).
-kestro::Fixo4 LerFixoParam(const std::string& texto);
-kestro::Date LerDataParam(const std::string& texto);
+// The flags "pIndividual" and "pGravarEncargo" as the calculators read them: true when the text is
+// the integer 1, or not an integer at all.
 bool LerFlagCalculo(const std::string& texto);
-std::int64_t LerCodigoParam(const std::string& texto);
 std::string TextoFixo(kestro::Fixo4 valor);
 // A date or month parameter of a panel; day zero when it is empty or not a date.
 kestro::Date DataDoParam(kestro::TnDMPowerParam& processo, const char* alias);

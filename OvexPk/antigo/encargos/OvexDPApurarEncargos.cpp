@@ -12,6 +12,7 @@
 #include "kestro/app/ModuleSet.h"
 #include "kestro/app/PluginUnit.h"
 #include "kestro/core/Exception.h"
+#include "kestro/core/Interrupcao.h"
 #include "kestro/core/Text.h"
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/db/Database.h"
@@ -21,7 +22,9 @@
 
 #include <fmt/format.h>
 
-#include <array>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace ovex {
 
@@ -29,9 +32,6 @@ using kestro::Date;
 using kestro::TnParamKind;
 
 namespace {
-// As the chronological-order message has always spelt them.
-constexpr std::array<const char*, 12> kMeses{"Janeiro", "Fervereiro", "Março",    "Abril",   "Maio",     "Junho",
-                                             "Julho",   "Agosto",     "Setembro", "Outrubro", "Novembro", "Dezembro"};
 constexpr const char* kInstancia = "Apuracao";
 constexpr const char* kClasseMes = "TOvexDPApuracaoEncargos";
 } // namespace
@@ -87,24 +87,7 @@ void TOvexDPApurarEncargos::ValidarDado() {
 }
 
 std::string TOvexDPApurarEncargos::ValidarEmpresa() {
-    pack::TnDMControleEstab& estab = pack::ControleEstab(GetContext());
-    if (FDataInicial < estab.AsDateTime(FCodigoEmpresa, 1, "DataInicialExerc") ||
-        FDataFinal > estab.AsDateTime(FCodigoEmpresa, 1, "DataFinalExerc"))
-        return "Período de apuração dos encargos fora do exercício social da empresa.";
-    std::string limite = pack::ControleUsuario(GetContext()).VerificarLimiteUsuarioLctoPat(FCodigoEmpresa, 1, FDataInicial, FDataFinal);
-    // The window alone does not say why the company is refused: the clearing's sentence does.
-    if (!limite.empty()) return "Data inválida pois este usuário é limitado no módulo Patrimônio." + limite;
-    pack::TOvexDMControleApuracao& apuracao = pack::ControleApuracao(GetContext());
-    if (apuracao.ProcurarApuracao(FCodigoEmpresa, FDataFinal, false))
-        return "Existem apurações em períodos posteriores ao informado.";
-    if (FDataInicial > kestro::StartOfTheMonth(estab.AsDateTime(FCodigoEmpresa, 1, "DataInicialExerc"))) {
-        Date anterior = kestro::IncMonth(FDataInicial, -1);
-        if (!apuracao.TemAlgumaApuracao(FCodigoEmpresa, anterior, FDataInicial))
-            return std::string("As apurações devem seguir a ordem cronológica! É necessário apurar ") +
-                   kMeses[std::size_t(anterior.Month() - 1)] + "/" + std::to_string(anterior.Year()) +
-                   " para prosseguir!";
-    }
-    return "";
+    return TOvexDPApuracaoEncargos::RecusaPeriodo(GetContext(), FCodigoEmpresa, FDataInicial, FDataFinal);
 }
 
 void TOvexDPApurarEncargos::Executar() {
@@ -149,6 +132,16 @@ void TOvexDPApurarEncargos::Executar() {
     });
 
     pack::TnDMControleEstab& estab = pack::ControleEstab(GetContext());
+    // Each month commits by itself: an interruption keeps the months done, and says which.
+    std::vector<std::pair<int, std::vector<std::string>>> mesesApurados;
+    kestro::AnotarGravado("");
+    const auto anotar = [&mesesApurados] {
+        std::vector<std::string> partes;
+        for (const auto& [empresa, meses] : mesesApurados)
+            partes.push_back(fmt::format("{} (empresa {})", kestro::Join(meses, ", "), empresa));
+        kestro::AnotarGravado("Meses apurados antes da interrupção: " + kestro::Join(partes, "; ") +
+                              ". O mês em andamento foi desfeito.");
+    };
     auto* apurados = dynamic_cast<TOvexDPApuracaoEncargos*>(mes);
     for (empresas->First(); !empresas->Eof(); empresas->Next()) {
         int total = 0;
@@ -162,6 +155,7 @@ void TOvexDPApurarEncargos::Executar() {
             MsgTree(kestro::ntMsgErro, recusa, no);
             continue;
         }
+        std::set<std::string> avisos;
         // Decided for each month below: a company that starts using cost centres in the middle of
         // the range gets its split from that month on.
         for (meses->First(); !meses->Eof(); meses->Next()) {
@@ -177,6 +171,7 @@ void TOvexDPApurarEncargos::Executar() {
             mes->SetParam("pDataFinal", fim.FormatBr());
             progresso.SetTextoTotal(fmt::format("Empresa {} - {}", FCodigoEmpresa, inicio.FormatMesAno()));
             if (Cancelado()) throw kestro::EAbort();
+            mes->GetMsgTree().Clear();
             try {
                 mes->Executar();
             } catch (const kestro::EAbort&) {
@@ -195,6 +190,17 @@ void TOvexDPApurarEncargos::Executar() {
                                     : std::to_string(itens) + (itens == 1 ? " item apurado" : " itens apurados")) +
                         ".",
                     no);
+            if (mesesApurados.empty() || mesesApurados.back().first != FCodigoEmpresa)
+                mesesApurados.push_back({FCodigoEmpresa, {}});
+            mesesApurados.back().second.push_back(inicio.FormatMesAno());
+            anotar();
+            // The items the month left out, once for the company.
+            const kestro::TnMsgTree& doMes = mes->GetMsgTree();
+            for (std::size_t i = 0; i < doMes.RootCount(); ++i) {
+                const kestro::TnMsgNode& aviso = doMes.Root(i);
+                if (aviso.Tipo() == kestro::ntMsgAviso && avisos.insert(aviso.Texto()).second)
+                    MsgTree(kestro::ntMsgAviso, aviso.Texto(), no);
+            }
             progresso.IncProgressoTotal();
         }
         if (!falhou) ReportarContasSemEncargo(no, total);

@@ -10,6 +10,7 @@
 #include "kestro/app/ModuleSet.h"
 #include "kestro/app/PluginUnit.h"
 #include "kestro/core/Exception.h"
+#include "kestro/core/Interrupcao.h"
 #include "kestro/core/Text.h"
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/db/Database.h"
@@ -18,6 +19,9 @@
 #include "kestro/ui/UserInterface.h"
 
 #include <fmt/format.h>
+
+#include <string>
+#include <vector>
 
 namespace ovex {
 
@@ -110,6 +114,9 @@ void TOvexDPLimparApuracaoEncargos::Executar() {
     progresso.ConfigurarProgressoTotal(empresas->RecordCount());
     TempoInicio();
     int limpas = 0;
+    // Each company commits by itself: an interruption keeps the companies done, and says which.
+    std::vector<std::string> feitas;
+    kestro::AnotarGravado("");
     for (empresas->First(); !empresas->Eof(); empresas->Next()) {
         if (Cancelado()) throw kestro::EAbort();
         int empresa = int(empresas->FieldByName("CodigoEmpresa").AsInteger());
@@ -117,7 +124,12 @@ void TOvexDPLimparApuracaoEncargos::Executar() {
         progresso.SetTextoTotal(titulo);
         progresso.IncProgressoTotal();
         kestro::TnMsgNode* no = MsgTree(kestro::ntMsgConfirmacao, titulo);
-        if (LimparEmpresa(empresa, no)) ++limpas;
+        if (LimparEmpresa(empresa, no)) {
+            ++limpas;
+            feitas.push_back(std::to_string(empresa));
+            kestro::AnotarGravado("Empresas com a apuração limpa antes da interrupção: " + kestro::Join(feitas, ", ") +
+                                  ".");
+        }
     }
     std::string fim = "Limpeza terminada com sucesso! Tempo decorrido: " + TempoFinal();
     if (limpas == 0 && !empresas->IsEmpty()) {

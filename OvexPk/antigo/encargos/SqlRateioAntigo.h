@@ -10,12 +10,13 @@ struct TnTabelasRateioAntigo {
     const char* TabelaAlocacao; // PATRIMONIOOBJCCUSTO / PATRIMONIOOBJLFISICO
     const char* Coluna;         // CODIGOCENTROCUSTO / CODIGOLOCALFISICO
     const char* InicioUso;      // the establishment control that dates the split's start
+    const char* Descricao;      // what a message calls one share's place
 };
 
 inline constexpr TnTabelasRateioAntigo RateioCentroCusto{"PATRIMONIOENCCCUSTO", "PATRIMONIOOBJCCUSTO",
-                                                         "CODIGOCENTROCUSTO", "InicioUtilCentroCusto"};
+                                                         "CODIGOCENTROCUSTO", "InicioUtilCentroCusto", "centro de custo"};
 inline constexpr TnTabelasRateioAntigo RateioLocalFisico{"PATRIMONIOENCLFISICO", "PATRIMONIOOBJLFISICO",
-                                                         "CODIGOLOCALFISICO", "InicioUtilLocalFisico"};
+                                                         "CODIGOLOCALFISICO", "InicioUtilLocalFisico", "local físico"};
 
 inline std::string SqlRateioInsert(const TnTabelasRateioAntigo& t) {
     return std::string("insert into ") + t.TabelaEncargo + " (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, " + t.Coluna +

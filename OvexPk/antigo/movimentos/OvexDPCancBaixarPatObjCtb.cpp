@@ -90,11 +90,11 @@ void TOvexDPCancBaixarPatObjCtb::EscolherBaixa() {
     const std::int64_t empresa = ParamInteiro("pCodigoEmpresa");
     const std::int64_t item = ParamInteiro("pCodigoPatrimonioObjCtb");
     if (item == 0) throw EnParam("pCodigoPatrimonioObjCtb", "Informe o item para ver as suas baixas.");
-    // Codes of the panel's own integer items: safe as literals.
     const std::optional<std::vector<Value>> escolhida = kestro::SelecionarLookup(
         GetContext(), {.Classe = "TOvexDCPatrimonioObjBaixa",
-                       .Filtro = fmt::format("CODIGOEMPRESA = {} and CODIGOPATRIMONIOOBJCTB = {}", empresa, item),
-                       .Coluna = "DATABAIXA"});
+                       .Coluna = "DATABAIXA",
+                       .Igual = {{"CODIGOEMPRESA", Value(static_cast<long long>(empresa))},
+                                 {"CODIGOPATRIMONIOOBJCTB", Value(static_cast<long long>(item))}}});
     if (escolhida && !escolhida->front().IsNull())
         npqPowerParam().Param("pDataBaixa").SetAsDate(escolhida->front().AsDate());
 }

@@ -3,8 +3,6 @@
 #include "pack/antigo/CancelamentoItem.h"
 #include "pack/antigo/MovimentoItem.h"
 #include "pack/antigo/ObjetoPat.h"
-#include "pack/config/DMControleEstab.h"
-#include "pack/contabilizacao/ControleUsuario.h"
 #include "pack/periodos/ControleApuracao.h"
 
 #include "kestro/app/Action.h"
@@ -89,17 +87,9 @@ void TOvexDPCancTransfPatObjCtb::ValidarDado() {
         estabs.insert(criados->Field(2).AsInt());
     }
     // The same limits as the transfer itself, on every branch it wrote in.
-    pack::TnDMControleEstab& controle = pack::ControleEstab(GetContext());
-    for (int e : estabs) {
-        const std::string limite = pack::ControleUsuario(GetContext())
-                                       .VerificarLimiteUsuarioLctoPat(FCodigoEmpresa, e, FDataTransf, FDataTransf);
-        if (!limite.empty())
-            throw kestro::Exception("Data de transferência inválida pois este usuário é limitado no módulo Patrimônio." +
-                                    limite);
-        if (FDataTransf < controle.AsDateTime(FCodigoEmpresa, e, "DataInicialExerc") ||
-            controle.AsDateTime(FCodigoEmpresa, e, "DataFinalExerc") < FDataTransf)
-            throw EnParam("pCodigoPatrimonioObjCtb", "Data de transferência fora do exercício social da empresa!");
-    }
+    for (int e : estabs)
+        pack::VerificarLimitesData(GetContext(), FCodigoEmpresa, e, FDataTransf, "transferência",
+                                   "pCodigoPatrimonioObjCtb");
     pack::VerificarItensCriados(GetContext(), FCodigoEmpresa, FCriados, FDataTransf, "a transferência");
     if (pack::ControleApuracao(GetContext()).ProcurarApuracao(FCodigoEmpresa, FDataTransf, true))
         throw kestro::Exception(

@@ -5,7 +5,6 @@
 #include "pack/antigo/MovimentoItem.h"
 #include "pack/antigo/OvexDMTransfMult.h"
 #include "pack/config/DMControleEstab.h"
-#include "pack/contabilizacao/ControleUsuario.h"
 #include "pack/encargos/ControleContaCtb.h"
 #include "pack/periodos/ControleApuracao.h"
 
@@ -20,7 +19,6 @@
 #include "kestro/db/Database.h"
 #include "kestro/db/SQLDataSet.h"
 #include "kestro/db/Statement.h"
-#include "kestro/process/FonteGrades.h"
 #include "kestro/process/Periodos.h"
 
 #include <fmt/format.h>
@@ -180,27 +178,10 @@ void TOvexDPTransfPatObjCtb::ValidarDado() {
         contas.AsInteger(FCodigoEmpresa, FContaCtb, "TipoEncargo") == 1)
         throw EnParam("pContaCtb", "Não é possível transferir este item para uma conta que não calcula encargo!");
     // The user's window and the fiscal year of both branches the transfer writes in.
-    for (int estab : {FFonte.Estab, FCodigoEstab}) {
-        const std::string limite = pack::ControleUsuario(GetContext())
-                                       .VerificarLimiteUsuarioLctoPat(FCodigoEmpresa, estab, FDataTransf, FDataTransf);
-        if (!limite.empty())
-            throw kestro::Exception("Data de transferência inválida pois este usuário é limitado no módulo Patrimônio." +
-                                    limite);
-    }
-    if (FTipoTransf == 1 || FTipoTransf == 2) {
-        const kestro::Values plano = db.PegarValoresCampo("PLANOESPEC", "CONTAIMOB, TIPOCONTA",
-                                                          "CODIGOEMPRESA = :E and CONTACTB = :C",
-                                                          {{"E", FCodigoEmpresa}, {"C", Int64(FContaCtb)}});
-        if (plano[0].IsNull() || plano[0].AsInteger() == 0)
-            throw EnParam("pContaCtb", "A conta contábil deve ser uma conta patrimonial!");
-        if (plano[1].IsNull() || plano[1].AsInteger() == 1)
-            throw EnParam("pContaCtb", "A conta contábil não deve ser sintética!");
-    }
-    pack::TnDMControleEstab& estab = pack::ControleEstab(GetContext());
-    for (int e : {FFonte.Estab, FCodigoEstab})
-        if (FDataTransf < estab.AsDateTime(FCodigoEmpresa, e, "DataInicialExerc") ||
-            estab.AsDateTime(FCodigoEmpresa, e, "DataFinalExerc") < FDataTransf)
-            throw EnParam("pDataTransf", "Data de transferência fora do exercício social da empresa!");
+    for (int estab : {FFonte.Estab, FCodigoEstab})
+        pack::VerificarLimitesData(GetContext(), FCodigoEmpresa, estab, FDataTransf, "transferência", "pDataTransf");
+    if (FTipoTransf == 1 || FTipoTransf == 2)
+        pack::VerificarContaPatrimonial(GetContext(), FCodigoEmpresa, FContaCtb, "pContaCtb");
     if (pack::ControleApuracao(GetContext()).ProcurarApuracao(FCodigoEmpresa, FDataTransf, true))
         throw EnParam("pDataTransf",
                       "Já foi efetuada a apuração nesse período. Exclua a apuração para poder movimentar o item");
@@ -233,11 +214,6 @@ void TOvexDPTransfPatObjCtb::ValidarDado() {
         if (!total) throw EnParam("pQuantidade", pack::MsgProcessoCancelado);
         FTipoTransf = 1;
     }
-}
-
-kestro::Value TOvexDPTransfPatObjCtb::ParamInteiroOuNulo(const char* alias) {
-    const kestro::TnpqParamItem& p = npqPowerParam().Param(alias);
-    return p.IsEmpty() ? Value() : Value(static_cast<long long>(p.AsInteger()));
 }
 
 void TOvexDPTransfPatObjCtb::PrepararSQL() {
@@ -513,7 +489,7 @@ double TOvexDPTransfPatObjCtb::CalcularEncargoApuracao(double valor, int quantid
         calc->SetParam("pQuantidadeBaixas", "0");
         calc->SetParam("pLimiteEncargo", numero(fonte->FieldByName("LIMITEENCARGO").AsFloat()));
         calc->Executar();
-        kestro::TnClientDataSet* linhas = kestro::DataSetDoForm(*calc, "cdsEncargo");
+        kestro::TnClientDataSet* linhas = calc->DataSetPorNome("cdsEncargo");
         if (!linhas) throw kestro::Exception("Cálculo de encargos do patrimônio antigo indisponível.");
         for (linhas->First(); !linhas->Eof(); linhas->Next()) {
             const double e = linhas->FieldByName("Encargo").AsFloat();

@@ -78,7 +78,6 @@ private:
     void AlocarObj(int tipo, int quantidade, double valor, std::int64_t novo);
     void BaixarOrigem(bool comValores);
     void MensagemObjInserido(const TnRelato& relato);
-    kestro::Value ParamInteiroOuNulo(const char* alias);
 
     int FTipoTransf = 1;
     int FCodigoEmpresa = 0;

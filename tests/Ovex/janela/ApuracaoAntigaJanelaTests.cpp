@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ovex::test {
 namespace {
 
@@ -48,17 +50,6 @@ protected:
         g.SetExternalVar("gCodigoEmpresaAtiva", "1");
     }
 
-    kestro::qt::JanelaProcesso& Processo() {
-        auto* janela = dynamic_cast<kestro::qt::JanelaProcesso*>(Janela().Area().activeSubWindow()->widget());
-        EXPECT_NE(janela, nullptr);
-        return *janela;
-    }
-    static void Digitar(kestro::qt::JanelaProcesso& janela, const char* alias, const QString& text) {
-        auto* edit = qobject_cast<QLineEdit*>(janela.Painel().Editor(alias)->Controle());
-        ASSERT_NE(edit, nullptr) << alias;
-        edit->setText(text);
-        emit edit->editingFinished();
-    }
     void Sim() {
         Responder([](QDialog& d) {
             for (QPushButton* b : d.findChildren<QPushButton*>())
@@ -73,10 +64,10 @@ protected:
 TEST_F(ApuracaoAntigaJanela, MesesApuradosPeloMenuEDepoisLimpos) {
     AbrirJanelaPrincipal();
     Acionar("actTOvexDPApurarEncargos");
-    kestro::qt::JanelaProcesso& apurar = Processo();
-    Digitar(apurar, "pCompetInicial", "01/2024");
-    Digitar(apurar, "pCompetFinal", "02/2024");
-    Digitar(apurar, "pCodigoEmpresa", "1");
+    kestro::qt::JanelaProcesso& apurar = ProcessoAtivo();
+    DigitarParametro(apurar, "pCompetInicial", "01/2024");
+    DigitarParametro(apurar, "pCompetFinal", "02/2024");
+    DigitarParametro(apurar, "pCodigoEmpresa", "1");
     Sim();
     ASSERT_TRUE(apurar.ExecutarAcao("actExecutar"));
     EXPECT_TRUE(SemPassos());
@@ -84,10 +75,10 @@ TEST_F(ApuracaoAntigaJanela, MesesApuradosPeloMenuEDepoisLimpos) {
     EXPECT_DOUBLE_EQ(Db().PegarValorCampo("PATRIMONIOENCCTB", "sum(VALORENCARGO)", "CODIGOEMPRESA = 1").AsFloat(), 24.0);
 
     Acionar("actTOvexDPLimparApuracaoEncargos");
-    kestro::qt::JanelaProcesso& limpar = Processo();
-    Digitar(limpar, "pCompetInicial", "02/2024");
-    Digitar(limpar, "pCompetFinal", "02/2024");
-    Digitar(limpar, "pCodigoEmpresa", "1");
+    kestro::qt::JanelaProcesso& limpar = ProcessoAtivo();
+    DigitarParametro(limpar, "pCompetInicial", "02/2024");
+    DigitarParametro(limpar, "pCompetFinal", "02/2024");
+    DigitarParametro(limpar, "pCodigoEmpresa", "1");
     Sim();
     ASSERT_TRUE(limpar.ExecutarAcao("actExecutar"));
     EXPECT_EQ(Meses(), 1);
@@ -121,10 +112,10 @@ TEST_F(ApuracaoAntigaJanela, TheRunCountsTheItemsChargedAndNamesTheAccountsItSki
     InserirCfgEmpresaPat(2);
     AbrirJanelaPrincipal();
     Acionar("actTOvexDPApurarEncargos");
-    kestro::qt::JanelaProcesso& apurar = Processo();
-    Digitar(apurar, "pCompetInicial", "01/2024");
-    Digitar(apurar, "pCompetFinal", "01/2024");
-    Digitar(apurar, "pCodigoEmpresa", "1;2");
+    kestro::qt::JanelaProcesso& apurar = ProcessoAtivo();
+    DigitarParametro(apurar, "pCompetInicial", "01/2024");
+    DigitarParametro(apurar, "pCompetFinal", "01/2024");
+    DigitarParametro(apurar, "pCodigoEmpresa", "1;2");
     Sim();
     ASSERT_TRUE(apurar.ExecutarAcao("actExecutar"));
     std::vector<std::string> linhas;
@@ -146,6 +137,48 @@ TEST_F(ApuracaoAntigaJanela, TheRunCountsTheItemsChargedAndNamesTheAccountsItSki
     const QString dir = QStringLiteral(OVEX_SCREENSHOT_DIR);
     QDir().mkpath(dir);
     Janela().grab().save(dir + "/apuracao_contagem.png");
+}
+
+// An item whose account's limit is negative would be charged a credit: the run leaves it out with
+// the reason under its company, keeps what was stored for it, and charges the others.
+TEST_F(ApuracaoAntigaJanela, AnItemThatWouldGetANegativeChargeIsLeftOutWithTheReason) {
+    for (const char* sql : {
+             "insert into PLANOESPEC (CODIGOEMPRESA, CONTACTB, DESCRCONTA, TIPOCONTA, CONTAIMOB, TIPOENCARGO, "
+             "LIMITEENCARGO) values (1, 103, 'Moldes', 2, 1, 2, -10)",
+             "insert into PATRIMONIOOBJ (CODIGOEMPRESA, CODIGOPATRIMONIOOBJ, DATALCTOPAT, QUANTIDADE, VALORPATRIMONIO, "
+             "DESCRPATRIMONIO) values (1, 3, '2020-06-15', 1, 900, 'Molde')",
+             "insert into PATRIMONIOOBJCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJ, CODIGOESTAB, "
+             "CONTACTB, NUMEROITEM, NUMEROADICAO, DATALCTOPAT, QUANTIDADE, VALORPATRIMONIO, PERCENTENCARGO, "
+             "VALORENCARGOACUM, BAIXADO, CODIGOUSUARIO, DATAHORAUSUARIO, ORIGEMDADO) values (1, 3, 3, 1, 103, 3, 0, "
+             "'2020-06-15', 1, 900, 12, 0, '0', 1, '2024-01-01 00:00:00', 2)",
+         })
+        Db().ExecutarSQLDireto(sql);
+    AbrirJanelaPrincipal();
+    Janela().resize(1024, 700);
+    Acionar("actTOvexDPApurarEncargos");
+    kestro::qt::JanelaProcesso& apurar = ProcessoAtivo();
+    DigitarParametro(apurar, "pCompetInicial", "01/2024");
+    DigitarParametro(apurar, "pCompetFinal", "01/2024");
+    DigitarParametro(apurar, "pCodigoEmpresa", "1");
+    Sim();
+    ASSERT_TRUE(apurar.ExecutarAcao("actExecutar"));
+    std::vector<std::string> linhas;
+    static_cast<kestro::TnDMPowerParam&>(apurar.Modulo()).GetMsgTree().Walk(
+        [&](const kestro::TnMsgNode& n, int profundidade) {
+            linhas.push_back(std::string(std::size_t(profundidade) * 2, ' ') + n.Texto());
+        });
+    EXPECT_NE(std::find(linhas.begin(), linhas.end(),
+                        "  Item 3 não apurado: limite de encargo negativo na conta 103 (-10,00)."),
+              linhas.end())
+        << testing::PrintToString(linhas);
+    EXPECT_EQ(Db().PegarValorCampo("PATRIMONIOENCCTB", "count(*)", "CODIGOPATRIMONIOOBJCTB = 3").AsInteger(), 0);
+    EXPECT_DOUBLE_EQ(Db().PegarValorCampo("PATRIMONIOENCCTB", "sum(VALORENCARGO)", "CODIGOEMPRESA = 1").AsFloat(), 12.0);
+    EXPECT_EQ(Meses(), 1);
+    Janela().Area().subWindowList().back()->showMaximized();
+    QApplication::processEvents();
+    const QString dir = QStringLiteral(OVEX_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    Janela().grab().save(dir + "/apuracao_item_recusado.png");
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "QtTestApp.h"
 
 #include "kestro-qt/EditorCampo.h"
+#include "kestro-qt/PainelParametros.h"
+#include "kestro-qt/EditorParametro.h"
 #include "kestro-qt/Estilo.h"
 #include "kestro/app/Context.h"
 #include "kestro/app/PluginLoader.h"
@@ -21,6 +23,7 @@
 #include <QStatusBar>
 
 #include <cstdlib>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace ovex::test {
@@ -121,6 +124,21 @@ void JanelaFixture::Acionar(const char* name) {
     a->trigger();
 }
 
+kestro::qt::JanelaProcesso& JanelaFixture::ProcessoAtivo() {
+    QMdiSubWindow* sub = FJanela->Area().activeSubWindow();
+    auto* janela = sub ? dynamic_cast<kestro::qt::JanelaProcesso*>(sub->widget()) : nullptr;
+    if (!janela) throw std::runtime_error("nenhum processo aberto");
+    return *janela;
+}
+
+void JanelaFixture::DigitarParametro(kestro::qt::JanelaProcesso& janela, const char* alias, const QString& text) {
+    kestro::qt::EditorParametro* editor = janela.Painel().Editor(alias);
+    auto* edit = editor ? qobject_cast<QLineEdit*>(editor->Controle()) : nullptr;
+    ASSERT_NE(edit, nullptr) << alias;
+    edit->setText(text);
+    emit edit->editingFinished();
+}
+
 kestro::qt::JanelaRegistro& JanelaFixture::RegistroAtivo() {
     QMdiSubWindow* sub = FJanela->Area().activeSubWindow();
     if (!sub) sub = FJanela->Area().subWindowList().value(0);
@@ -143,6 +161,7 @@ void JanelaFixture::Digitar(kestro::qt::JanelaRegistro& w, const char* field, co
     ASSERT_NE(edit, nullptr) << field;
     edit->setFocus();
     edit->setText(text);
+    emit edit->textEdited(text); // as typing does, even when the window has lost the focus to a dialog
     emit edit->editingFinished();
 }
 

@@ -6,6 +6,7 @@
 
 #include "Ovex/OvexSMenu.h"
 #include "kestro-qt/JanelaPrincipal.h"
+#include "kestro-qt/JanelaProcesso.h"
 #include "kestro-qt/JanelaRegistro.h"
 #include "kestro-qt/QtUserInterface.h"
 #include "kestro/expr/FunctionRegistry.h"
@@ -42,6 +43,10 @@ protected:
     void FecharJanelas();
     // The register window in front; fails when the front window is not a register.
     kestro::qt::JanelaRegistro& RegistroAtivo();
+    // The process window in front; throws when the front window is no process.
+    kestro::qt::JanelaProcesso& ProcessoAtivo();
+    // A parameter's text typed into its line edit and left, as a person does.
+    static void DigitarParametro(kestro::qt::JanelaProcesso& janela, const char* alias, const QString& text);
 
     // Answers the next dialog.
     void Responder(std::function<void(QDialog&)> passo) { FPassos.push_back(std::move(passo)); }

@@ -8,6 +8,8 @@
 
 #include "kestro/app/Context.h"
 #include "kestro/core/Date.h"
+#include "kestro/core/Text.h"
+#include "kestro/process/ParamItem.h"
 #include "kestro/data/RegisterForm.h"
 #include "kestro-qt/EditorCampo.h"
 #include "kestro-qt/EditorParametro.h"
@@ -176,6 +178,21 @@ TEST_F(Legendas, EveryMenuActionsWindowShowsCaptionsAndFitsTheWindow) {
             if (QWidget* w = sub->widget())
                 for (const QString& p : Problemas(*w, Janela().Area().viewport()->size()))
                     problems << nome + " " + p;
+            // Every code a person must know by heart is picked in its lookup instead.
+            if (auto* processo = dynamic_cast<kestro::qt::JanelaProcesso*>(sub->widget()))
+                for (QWidget* w : processo->findChildren<QWidget*>()) {
+                    auto* editor = dynamic_cast<kestro::qt::EditorParametro*>(w);
+                    if (!editor || !editor->Item().Visible()) continue;
+                    const kestro::TnParamDef& def = editor->Item().Def();
+                    static const std::set<std::string> entidades{"CONTACTB", "CONTACTBIMOB", "CODIGOCENTROCUSTO",
+                                                                 "CODIGOLOCALFISICO", "CODIGOTABCTBPAT",
+                                                                 "CODIGOEMPRESA", "CODIGOESTAB"};
+                    const bool codigo = def.Kind == kestro::TnParamKind::Empresa ||
+                                        def.Kind == kestro::TnParamKind::Estab ||
+                                        entidades.count(kestro::UpperCase(def.Dictionary)) > 0;
+                    if (codigo && !editor->TemLookup())
+                        problems << nome + " parâmetro sem pesquisa: " + QString::fromStdString(def.Alias);
+                }
             // A field the register hides is no column of its grid either.
             if (auto* registro = dynamic_cast<kestro::qt::JanelaRegistro*>(sub->widget())) {
                 QStringList colunas;

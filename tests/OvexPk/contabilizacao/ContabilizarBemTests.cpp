@@ -153,6 +153,39 @@ TEST_F(Contabilizar, PeriodoPosteriorContabilizadoEncerraARodada) {
     EXPECT_EQ(Periodos(), 1);
 }
 
+TEST_F(Contabilizar, PeriodoPosteriorDeOutraFilialNaoRecusaEstaFilial) {
+    pack::ControleContabilizacaoPat(Ctx()).InserirContabilizacaoPeriodo(1, 2, D(1, 4, 2024), D(30, 4, 2024));
+    auto& p = Processo("0");
+    p.SetParam("pCodigoEstab", "1");
+    ASSERT_TRUE(p.ExecutarPeloFramework()) << Mensagens();
+    EXPECT_THAT(Mensagens(), HasSubstr("5 Contabilizado com sucesso!"));
+    EXPECT_EQ(Contar("CODIGOESTAB = 1"), 2);
+    EXPECT_EQ(Contar("CODIGOESTAB = 2"), 0);
+}
+
+TEST_F(Contabilizar, LinhaQuebradaRecusaAFilialSemGravarNadaNaJanelaENoJob) {
+    // A line of another book that is broken does not keep the chosen book from posting.
+    Linha(1231, 3, "LS", 1, 3311, "VLRENCSOC", 99);
+    ASSERT_TRUE(Processo("0").ExecutarPeloFramework()) << Mensagens();
+    EXPECT_EQ(Lancamentos(), 4);
+    Db().ExecutarSQLDireto("delete from LCTOCTB");
+    pack::ControleContabilizacaoPat(Ctx()).ExcluirContabilizacoesPeriodo(1, 0, D(1, 1, 2024), D(31, 12, 2024));
+
+    Db().ExecutarSQLDireto("update PATTABELACTBLCTO set CODIGOHISTCTB = 99 where SEQ = 2");
+    for (bool job : {false, true}) {
+        SCOPED_TRACE(job ? "job" : "janela");
+        Ctx().GetGlobals().SetEhExecutorJobs(job);
+        EXPECT_FALSE(Processo("0").ExecutarPeloFramework());
+        EXPECT_THAT(Mensagens(), HasSubstr("0 Os movimentos de 03/2024 da filial 1 não podem ser contabilizados, "
+                                           "porque a tabela contábil tem lançamento com problema: conta 1231, "
+                                           "Sequência 002: histórico 99 inexistente. Corrija a tabela contábil e "
+                                           "execute novamente."));
+        EXPECT_THAT(Mensagens(), Not(HasSubstr("Contabilizado com sucesso!")));
+        EXPECT_EQ(Lancamentos(), 0);
+        EXPECT_EQ(Periodos(), 0);
+    }
+}
+
 TEST_F(Contabilizar, FilialDesbalanceadaCancelaTudo) {
     Db().ExecutarSQLDireto("delete from PATTABELACTBLCTO");
     Linha(1231, 1, "LF", 1, 3311, "VLRENC * 0.3");
@@ -181,6 +214,39 @@ TEST_F(Contabilizar, FalhaAoGravarASegundaFilialDeixaOBancoComoAntes) {
     EXPECT_EQ(Periodos(), 2);
 }
 
+TEST_F(Contabilizar, FalhaAoRegistrarOsMesesDesfazOsLancamentos) {
+    // Entries written, then the posted months refused: both or neither.
+    Db().ExecutarDDL("create exception EX_TESTE 'falha injetada'");
+    Db().ExecutarDDL("create trigger TR_TESTE for PATPERIODOCONTABILIZADO before insert as begin "
+                     "exception EX_TESTE; end");
+    Db().ClearStatementCache();
+    Ctx().GetGlobals().SetEhExecutorJobs(true);
+    EXPECT_FALSE(Processo("0").ExecutarPeloFramework());
+    EXPECT_THAT(Mensagens(), HasSubstr("falha injetada"));
+    EXPECT_THAT(Mensagens(), Not(HasSubstr("Contabilizado com sucesso!")));
+    EXPECT_EQ(Lancamentos(), 0);
+    EXPECT_EQ(Periodos(), 0);
+}
+
+TEST_F(Contabilizar, UmArquivoSoApareceQuandoOsMesesFicamContabilizados) {
+    // The file is the run's result: a run whose posted months cannot be recorded leaves none.
+    const std::string pasta = std::filesystem::temp_directory_path() / ("ovex_ctbf_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(pasta);
+    Db().ExecutarDDL("create exception EX_TESTE 'falha injetada'");
+    Db().ExecutarDDL("create trigger TR_TESTE for PATPERIODOCONTABILIZADO before insert as begin "
+                     "exception EX_TESTE; end");
+    Db().ClearStatementCache();
+    auto& p = Processo("1");
+    p.SetParam("pArquivo", pasta + "/lctos.txt");
+    p.SetParam("pOrigem", "Não");
+    EXPECT_FALSE(p.ExecutarPeloFramework());
+    EXPECT_THAT(Mensagens(), HasSubstr("falha injetada"));
+    EXPECT_THAT(Mensagens(), Not(HasSubstr("Arquivo gerado com sucesso")));
+    EXPECT_FALSE(std::filesystem::exists(pasta + "/lctos.txt"));
+    EXPECT_TRUE(std::filesystem::is_empty(pasta));
+    std::filesystem::remove_all(pasta);
+}
+
 TEST_F(Contabilizar, AuditoriaInformaSemPararNaJanelaENoJob) {
     Conta(1232, "MÓVEIS", 2, "1.2.3.02");
     const auto moveis = Bem(40, 100, 1, 1232);
@@ -197,6 +263,23 @@ TEST_F(Contabilizar, AuditoriaInformaSemPararNaJanelaENoJob) {
     // The same audit instance serves every run: each run reports the finding once.
     const std::string m = Mensagens();
     EXPECT_EQ(m.find("Contas Contábeis dos Lançamentos: Foram"), m.rfind("Contas Contábeis dos Lançamentos: Foram"));
+}
+
+TEST_F(Contabilizar, AchadoCorrigidoSomeNaRodadaSeguinteDoMesmoPrograma) {
+    Conta(1232, "MÓVEIS", 2, "1.2.3.02");
+    const auto moveis = Bem(40, 100, 1, 1232);
+    Encargo(moveis, 5, D(31, 3, 2024), 1, 1, 1, 1, 1232);
+    ASSERT_TRUE(Processo("0").ExecutarPeloFramework()) << Mensagens();
+    EXPECT_THAT(Mensagens(), HasSubstr("Acesse a Auditoria Contas Contábeis dos Lançamentos"));
+    // The person gives the account its table; the next run in the same program finds nothing.
+    Tabela(1232, "Móveis");
+    Linha(1232, 1, "LF", 1, 3311, "VLRENC");
+    Linha(1232, 2, "LF", -1, 1239, "VLRENC");
+    FUi.AnswerButton(kestro::ui::Botao::Sim); // each branch's month is posted already
+    FUi.AnswerButton(kestro::ui::Botao::Sim);
+    ASSERT_TRUE(Processo("0").ExecutarPeloFramework()) << Mensagens();
+    EXPECT_THAT(Mensagens(), Not(HasSubstr("auditoria")));
+    EXPECT_EQ(Contar("CONTACTBDEB = 3311 and VALORLCTOCTB = 5"), 1); // the account posts now
 }
 
 TEST_F(Contabilizar, FilialSemContabilidadeForaDoExercicioOuDaJanelaEPulada) {

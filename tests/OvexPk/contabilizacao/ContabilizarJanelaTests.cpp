@@ -159,7 +159,7 @@ TEST_F(ContabilizarJanela, AuditoriaMostraOsAchadosNaGradeENaArvore) {
     ASSERT_NE(FJanela->Grade(), nullptr);
     const auto* modelo = FJanela->Grade()->model();
     ASSERT_EQ(modelo->rowCount(), 2);
-    EXPECT_EQ(Texto(modelo->index(1, 2).data().toString()),
+    EXPECT_EQ(Texto(modelo->index(1, 1).data().toString()),
               "Conta 1232 (1.2.3.02 - MÓVEIS) sem tabela contábil patrimonial.");
     Foto("auditoria_resultado");
 }

@@ -89,6 +89,15 @@ TEST_F(Regras, LinhaComRegraQuebradaRecusadaAoGravarComAPosicao) {
     EXPECT_FALSE(FRegistro->EstadoCampo("LOTE").Visible);
 }
 
+// A line's branch is optional: left empty, the line applies to every branch, so a new line does not
+// take the branch in use.
+TEST_F(Regras, LinhaNovaNaoTomaAFilialEmUso) {
+    Ctx().GetGlobals().SetExternalVar("gCodigoEstab", "1");
+    Registro("TOvexDMPATTABELACTBLCTO");
+    ASSERT_EQ(GravarLinha(10, "LF", "VLRENC"), "");
+    EXPECT_TRUE(Db().PegarValorCampo("PATTABELACTBLCTO", "CODIGOESTAB", "CONTACTB = 1231 and SEQ = 10").IsNull());
+}
+
 TEST_F(Regras, ValidarRegrasDaTabelaListaCadaLinhaQuebradaEmOrdem) {
     Db().ExecutarSQLDireto("update PATTABELACTBLCTO set REGRAVALORLCTOCTB = 'VLRENCSOC' where SEQ = 2");
     Linha(1231, 7, "LS", -1, 1239, "VLRBEM + VLRENC");

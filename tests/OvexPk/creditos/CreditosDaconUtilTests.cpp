@@ -158,12 +158,41 @@ TEST_F(UtilCreditos, TrocaDeCstNoPeriodoEFalhaNoMeioNaoMudaNada) {
     outros[1].second = "06/2024";
     outros[5].second = "48";
     EXPECT_EQ(Job("TOvexDPAlterarCstPisCofins", outros), 1);
-    EXPECT_THAT(Saida(), HasSubstr("Informe um código de situação tributária de PIS/COFINS válido!"));
+    // A code outside the dictionary's list is refused by the list itself, beside its field.
+    EXPECT_THAT(Saida(), HasSubstr("Campo \"Valor Novo\": o código 48 não está na lista."));
     outros[5].second = "53";
     pack::ControleContabilizacaoPat(Ctx()).InserirContabilizacaoPeriodo(1, 1, D(1, 6, 2024), D(1, 6, 2024));
     EXPECT_EQ(Job("TOvexDPAlterarCstPisCofins", outros), 1);
     EXPECT_THAT(Saida(), HasSubstr("Já existem períodos contabilizados após o período informado!"));
     EXPECT_EQ(ui.PendingAnswers(), 0u);
+}
+
+TEST_F(UtilCreditos, CstPisECstCofinsMudamCadaUmSoASuaColuna) {
+    const auto bem = BemComCreditos();
+    kestro::ui::ScriptedUserInterface ui;
+    Ctx().SetUI(&ui);
+    const struct {
+        const char* Alterar;
+        int Pis, Cofins;
+    } casos[] = {{"1", 53, 50}, {"2", 50, 53}, {"3", 53, 53}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Alterar);
+        Db().ExecutarSQLDireto("update PATCREDITODACON set CDSITUATRIBUTPIS = 50, CDSITUATRIBUTCOFINS = 50");
+        ui.AnswerButton(kestro::ui::Botao::Sim);
+        ASSERT_EQ(Job("TOvexDPAlterarCstPisCofins", {{"pCodigoEmpresa", "1"},
+                                                    {"pPeriodoInicial", "03/2024"},
+                                                    {"pPeriodoFinal", "03/2024"},
+                                                    {"pAlterar", c.Alterar},
+                                                    {"pCstAtual", "50"},
+                                                    {"pCstNova", "53"}}),
+                  0)
+            << Saida();
+        EXPECT_EQ(Contar(fmt::format("CODIGOBEM = {} and PERIODO = '2024-03-01' and CDSITUATRIBUTPIS = {} and "
+                                     "CDSITUATRIBUTCOFINS = {}",
+                                     bem, c.Pis, c.Cofins)),
+                  1);
+        EXPECT_EQ(Contar("PERIODO <> '2024-03-01' and (CDSITUATRIBUTPIS <> 50 or CDSITUATRIBUTCOFINS <> 50)"), 0);
+    }
 }
 
 TEST_F(UtilCreditos, CiapRecusaEmpresaNaoConvertidaEApontaParaOsBens) {

@@ -12,6 +12,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 namespace ovex::test {
 namespace {
 
@@ -134,6 +138,81 @@ TEST_F(Recalculo, PeriodoApuradoAposOMesRecusaSemEscrever) {
             EXPECT_EQ(Encargos(bem).size(), 120u);
         }
         pack::ControleContabilizacaoPat(Ctx()).ExcluirContabilizacoesPeriodo(1, 0, D(1, 1, 2024), D(31, 12, 2024));
+    }
+}
+
+// Another workstation posts the branch while the recalculation starts: the recalculation waits
+// for the posting, sees its months and rewrites nothing under it.
+TEST_F(Recalculo, EsperaAContabilizacaoDaFilialENaoReescreveOQueElaContabilizou) {
+    Inserir("ESTAB", {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 1}});
+    const auto bem = BemFiscal();
+    PerderEncargosDesdeJulho(bem);
+    auto outra = OpenSecondConnection();
+    outra->StartTransaction(1);
+    outra->ExecutarSQL("select CODIGOESTAB from ESTAB where CODIGOEMPRESA = 1 and CODIGOESTAB = 1 with lock");
+    std::thread contabiliza([&outra] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        outra->ExecutarSQLDireto("insert into PATPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, "
+                                 "DATAFINAL) values (1, 1, '2024-07-01', '2024-07-31')");
+        outra->Commit(1);
+    });
+    auto& p = Processo(std::to_string(bem));
+    const bool ok = p.ExecutarPeloFramework();
+    contabiliza.join();
+    EXPECT_FALSE(ok);
+    EXPECT_THAT(Erros(), HasSubstr("a filial 1 está sendo contabilizada")) << Erros();
+    EXPECT_TRUE(Lista().empty());
+    EXPECT_EQ(Encargos(bem).size(), 6u);
+}
+
+// A configuration the engine cannot charge by refuses its asset with the reason, and leaves its
+// charges as they were; the other assets of the run are recalculated, and the run never says
+// it concluded.
+TEST_F(Recalculo, ConfiguracaoInvalidaRecusaOBemEDeixaSeusEncargos) {
+    struct Caso {
+        const char* Nome;
+        std::function<void(std::int64_t bem)> Estragar;
+        const char* Motivo;
+    };
+    const auto linhaReta = [this](std::int64_t bem, const kestro::db::NamedParams& extra) {
+        Configurar(bem, 2, D(1, 1, 2024), extra);
+    };
+    const Caso casos[] = {
+        {"vida nula", [&](auto bem) { linhaReta(bem, {{"VALORSOCIETARIO", 1200}}); }, "não tem vida útil positiva"},
+        {"vida zero", [&](auto bem) { linhaReta(bem, {{"VALORSOCIETARIO", 1200}, {"VIDAUTIL", 0}}); },
+         "não tem vida útil positiva"},
+        {"vida negativa", [&](auto bem) { linhaReta(bem, {{"VALORSOCIETARIO", 1200}, {"VIDAUTIL", -12}}); },
+         "não tem vida útil positiva"},
+        {"societário nulo", [&](auto bem) { linhaReta(bem, {{"VIDAUTIL", 60}}); },
+         "não tem valor societário, ou ele é negativo"},
+        {"societário negativo", [&](auto bem) { linhaReta(bem, {{"VIDAUTIL", 60}, {"VALORSOCIETARIO", -1}}); },
+         "não tem valor societário, ou ele é negativo"},
+        {"tipo 99", [&](auto bem) { Configurar(bem, 99, D(1, 1, 2024), {}); }, "tipo de depreciação 99, que não existe"},
+        {"alocação invertida",
+         [&](auto bem) {
+             Db().ExecutarSQLDireto("update PATBEMCONTACONTABIL set DATAFINAL = '2023-06-30' where CODIGOBEM = :B",
+                                    {{"B", bem}});
+         },
+         "termina (30/06/2023) antes de começar (01/01/2024)"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        const auto bom = BemFiscal();
+        const auto ruim = BemFiscal();
+        PerderEncargosDesdeJulho(bom);
+        PerderEncargosDesdeJulho(ruim);
+        c.Estragar(ruim);
+        const auto antes = Encargos(ruim);
+        auto& p = Processo(fmt::format("{};{}", bom, ruim));
+        p.ExecutarPeloFramework();
+        EXPECT_TRUE(p.TemErro());
+        const auto lista = Lista();
+        EXPECT_THAT(lista, testing::Contains(HasSubstr(fmt::format("0 Bem {} não recalculado: ", ruim))));
+        EXPECT_THAT(lista, testing::Contains(HasSubstr(c.Motivo)));
+        EXPECT_THAT(lista, testing::Contains("5 Bens recalculados: 1"));
+        EXPECT_THAT(lista, testing::Not(testing::Contains("5 Operação concluída!")));
+        EXPECT_EQ(Encargos(ruim), antes);
+        EXPECT_EQ(Encargos(bom).size(), 120u);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "kestro/data/DMClientDataSet.h"
 #include "kestro/db/Database.h"
 #include "kestro/process/DMPowerParamTab.h"
+#include "kestro/process/DMPowerParam.h"
 #include "kestro/process/JobRunner.h"
 
 #include <gmock/gmock.h>
@@ -24,6 +25,7 @@ namespace ovex::test {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 class AglutinacaoProcessos : public MovimentosFixture {
 protected:
@@ -207,6 +209,40 @@ TEST_F(AglutinacaoProcessos, AlterarQuantidadeRecusaBemMovimentado) {
     EXPECT_DOUBLE_EQ(Valor("select QUANTIDADE from PATBEM where CODIGOBEM = " + std::to_string(a)).AsFloat(), 1);
 }
 
+// The merge and the split are chosen in their grids and saved with "Gravar": by --job nothing
+// would be saved, so job mode refuses them and says where they run.
+TEST_F(AglutinacaoProcessos, AglutinarEDesmembrarPorJobSaoRecusados) {
+    const auto bem = BemSemDepreciacao(100);
+    for (const char* classe : {"TOvexDPAglutinarBem", "TOvexDPDesmembrarBem"}) {
+        SCOPED_TRACE(classe);
+        std::ostringstream out, err;
+        EXPECT_EQ(kestro::ExecutarJob(Ctx(), classe, {{"pCodigoEmpresa", "1"}, {"pCodigoBem", std::to_string(bem)}},
+                                      out, err),
+                  2);
+        EXPECT_THAT(err.str(), HasSubstr("é feito na sua janela"));
+        EXPECT_THAT(err.str(), HasSubstr("Abra-o pelo menu do programa"));
+        EXPECT_EQ(out.str(), "");
+    }
+    EXPECT_EQ(Valor("select count(*) from PATBEM").AsInteger(), 1);
+}
+
+// A quantity no column keeps exact is refused as it is typed, not written as done.
+TEST_F(AglutinacaoProcessos, AlterarQuantidadeRecusaValorQueNaoCabe) {
+    const auto bem = BemFiscal(1, 10);
+    for (const char* quantidade : {"100000000000000000000", "10.000.000.000.000"}) {
+        SCOPED_TRACE(quantidade);
+        std::ostringstream out, err;
+        EXPECT_EQ(kestro::ExecutarJob(Ctx(), "TOvexDPAlterarQuantidadeBem",
+                                      {{"pCodigoEmpresa", "1"}, {"pCodigoBem", std::to_string(bem)}, {"pQuantidade", quantidade}},
+                                      out, err),
+                  1);
+        EXPECT_THAT(out.str(), HasSubstr("não cabe no campo \"Quantidade\" (aceita de -9.999.999.999.999,99 a "
+                                         "9.999.999.999.999,99)"));
+        EXPECT_THAT(out.str(), Not(HasSubstr("sucesso")));
+    }
+    EXPECT_DOUBLE_EQ(Valor("select QUANTIDADE from PATBEM").AsFloat(), 10);
+}
+
 } // namespace
 } // namespace ovex::test
 
@@ -281,19 +317,49 @@ TEST_F(AglutinacaoProcessos, DuplicarAdicaoComVariasAlocacoes) {
 namespace ovex::test {
 namespace {
 
-TEST_F(AglutinacaoProcessos, ConsultaListaOBemAglutinadoESeusItens) {
-    const auto a = BemSemDepreciacao(100), b = BemSemDepreciacao(200);
-    ASSERT_NO_FATAL_FAILURE(AglutinarConjunto({a, b}));
-    auto& c = Processo("TOvexDPConsultaAglutinacao",
-                       {{"pCodigoEmpresa", "1"}, {"pDataInicial", "01/03/2024"}, {"pDataFinal", "31/03/2024"}});
-    ASSERT_TRUE(c.ExecutarPeloFramework()) << Erros();
-    kestro::TnClientDataSet& ds = c.nClientDataSet();
-    ASSERT_EQ(ds.RecordCount(), 3) << Erros();
-    ds.First();
-    EXPECT_EQ(ds.FieldByName("TIPO").AsString(), "Bem Aglutinado");
-    ds.Next();
-    EXPECT_EQ(ds.FieldByName("CODIGOBEM").AsInteger(), a);
-    EXPECT_EQ(ds.FieldByName("DATAAGLUTINACAO").AsDate(), D(15, 3, 2024));
+// Two merges of the month: the upper list holds the two merged assets (its total their values, never
+// their items' added to them); the lower one only the items of the merged asset stood on.
+TEST_F(AglutinacaoProcessos, ConsultaListaOsBensAglutinadosEOsItensDoAtual) {
+    const auto a = BemSemDepreciacao(100), b = BemSemDepreciacao(200), c = BemSemDepreciacao(300);
+    const auto d = BemSemDepreciacao(40), e = BemSemDepreciacao(60);
+    ASSERT_NO_FATAL_FAILURE(AglutinarConjunto({a, b, c}));
+    ASSERT_NO_FATAL_FAILURE(AglutinarConjunto({d, e}));
+    Db().ExecutarSQLDireto("update PATBEM set NUMEROCHAPEIRA = 'AB' where BEMAGLUTINADO = '1'");
+    FProcesso = kestro::CriarProcessoNovo(Ctx(), "TOvexDPConsultaAglutinacao");
+    kestro::TnDMPowerParam& consulta = *FProcesso;
+    for (auto [alias, valor] : {std::pair{"pCodigoEmpresa", "1"}, std::pair{"pDataInicial", "15/03/2024"},
+                                std::pair{"pDataFinal", "15/03/2024"}})
+        consulta.SetParam(alias, valor);
+    ASSERT_TRUE(consulta.ExecutarPeloFramework()) << Erros();
+    kestro::TnClientDataSet& bens = *consulta.DataSetPorNome("cdsBemAglutinado");
+    kestro::TnClientDataSet& itens = *consulta.DataSetPorNome("cdsItensBemAglutinado");
+    ASSERT_EQ(bens.RecordCount(), 2);
+    double total = 0;
+    for (bens.First(); !bens.Eof(); bens.Next()) total += bens.FieldByName("VALOR").AsFloat();
+    EXPECT_DOUBLE_EQ(total, 700);
+    bens.First();
+    EXPECT_EQ(bens.FieldByName("NUMEROCHAPEIRA").AsString(), std::string(13, ' ') + "AB");
+    const auto codigos = [&] {
+        std::vector<std::int64_t> out;
+        for (itens.First(); !itens.Eof(); itens.Next()) out.push_back(itens.FieldByName("CODIGOBEM").AsInteger());
+        return out;
+    };
+    EXPECT_EQ(codigos(), (std::vector<std::int64_t>{a, b, c}));
+    itens.First();
+    EXPECT_EQ(itens.FieldByName("DATAAGLUTINACAO").AsDate(), D(15, 3, 2024));
+    bens.Next();
+    EXPECT_EQ(codigos(), (std::vector<std::int64_t>{d, e}));
+
+    // A reversed period is refused on its start; one without merges says so.
+    consulta.SetParam("pDataInicial", "16/03/2024");
+    EXPECT_FALSE(consulta.ExecutarPeloFramework());
+    EXPECT_EQ(consulta.ParamErro(), "pDataInicial");
+    EXPECT_EQ(Erros(), "A data inicial deve ser menor que a final.\n");
+    consulta.SetParam("pDataFinal", "31/03/2024");
+    ASSERT_TRUE(consulta.ExecutarPeloFramework());
+    EXPECT_EQ(Erros(), "Nenhum bem foi aglutinado no período selecionado.\n");
+    EXPECT_TRUE(bens.IsEmpty());
+    EXPECT_TRUE(itens.IsEmpty());
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 #include "kestro/data/GerenteDBGrid.h"
 #include "kestro/db/Database.h"
 #include "kestro/process/DMPowerParam.h"
-#include "kestro/process/FonteGrades.h"
+#include "kestro/process/DMPowerParamConsulta.h"
 #include "kestro/process/FrmDlgScrollBox.h"
 #include "kestro/ui/ScriptedUserInterface.h"
 
@@ -75,6 +75,9 @@ protected:
                  {"TIPODEPRECIACAO", depreciacao},
                  {"TIPOCONFIGURACAO", configuracao}});
     }
+    static kestro::TnDMPowerParamConsulta& Consulta(kestro::TnDMPowerParam& p) {
+        return dynamic_cast<kestro::TnDMPowerParamConsulta&>(p);
+    }
     kestro::TnPtr<kestro::TnDMPowerParam> FConsulta;
 };
 
@@ -107,7 +110,7 @@ TEST_F(ConsultasBem, EncargosDosTresLivrosComOsTotaisPelosSinaisDosTipos) {
             noForm =
                 noForm || (c.FKind == kestro::ui::ControlKind::Grid && kestro::SameText(c.FBinding, nome));
         EXPECT_TRUE(noForm) << nome;
-        kestro::TnClientDataSet* ds = kestro::DataSetDoForm(*consulta, nome);
+        kestro::TnClientDataSet* ds = consulta->DataSetPorNome(nome);
         EXPECT_NE(ds, nullptr) << nome;
         return *ds;
     };
@@ -129,7 +132,7 @@ TEST_F(ConsultasBem, EncargosDosTresLivrosComOsTotaisPelosSinaisDosTipos) {
                             "Baixa por Tranferênc 1 30", "Saldo de Tranferênci 2 30", "Baixa por Perda 2 50",
                             "Encargo do Mês 1 100"));
     // Row colours by kind: write-offs red, balances carried green, monthly charges as they are.
-    kestro::TnGerenteDBGrid* gerente = kestro::GerenteDoForm(*consulta, "nDBGridContaContabil");
+    kestro::TnGerenteDBGrid* gerente = &Consulta(*consulta).Grade("nDBGridContaContabil")->Gerente();
     ASSERT_NE(gerente, nullptr);
     const std::vector<std::string> campos{"TipoEncargo"};
     const auto cor = [&](int tipo) {
@@ -143,17 +146,17 @@ TEST_F(ConsultasBem, EncargosDosTresLivrosComOsTotaisPelosSinaisDosTipos) {
     EXPECT_NE(cor(6), "");
     EXPECT_EQ(cor(1), "");
     for (const char* aba : {"TabSheetFiscal", "TabSheetSocietario", "TabSheetValorJusto"})
-        EXPECT_TRUE(kestro::AbaVisivelDoForm(*consulta, aba)) << aba;
+        EXPECT_TRUE(Consulta(*consulta).AbaVisivel(aba)) << aba;
 }
 
 TEST_F(ConsultasBem, AbasEColunasVaziasSomem) {
     Db().ExecutarSQLDireto("update CFGEMPRESAPAT set UTILLOCALFISICO = '0'");
     const auto bem = BemFiscal();
     auto& p = Consultar("TOvexDPConsultaEncargosBem", bem);
-    EXPECT_TRUE(kestro::AbaVisivelDoForm(p, "TabSheetFiscal"));
-    EXPECT_FALSE(kestro::AbaVisivelDoForm(p, "TabSheetSocietario"));
-    EXPECT_FALSE(kestro::AbaVisivelDoForm(p, "TabSheetValorJusto"));
-    kestro::TnGerenteDBGrid& g = *kestro::GerenteDoForm(p, "nDBGridContaContabil");
+    EXPECT_TRUE(Consulta(p).AbaVisivel("TabSheetFiscal"));
+    EXPECT_FALSE(Consulta(p).AbaVisivel("TabSheetSocietario"));
+    EXPECT_FALSE(Consulta(p).AbaVisivel("TabSheetValorJusto"));
+    kestro::TnGerenteDBGrid& g = Consulta(p).Grade("nDBGridContaContabil")->Gerente();
     EXPECT_TRUE(g.Coluna("CodigoCentroCusto")->Visivel);
     EXPECT_FALSE(g.Coluna("CodigoLocalFisico")->Visivel);
     // A fair-value book still being charged keeps its balance: nothing is closed for it.
@@ -163,12 +166,12 @@ TEST_F(ConsultasBem, AbasEColunasVaziasSomem) {
     for (int m = 1; m <= 3; ++m)
         Encargo(outro, 1, 1, 100, kestro::EndOfTheMonth(D(1, m, 2024)), 2, 2);
     auto& q = Consultar("TOvexDPConsultaEncargosBem", outro);
-    EXPECT_THAT(Linhas(*kestro::DataSetDoForm(q, "cdsTotContaValorJusto"), {"Descrisao", "ValorTotal"}),
+    EXPECT_THAT(Linhas(*q.DataSetPorNome("cdsTotContaValorJusto"), {"Descrisao", "ValorTotal"}),
                 ElementsAre("Total Encargos do Bem 1000", "Total Apropriado 300", "Saldo a Apropriar 700"));
-    EXPECT_FALSE(kestro::AbaVisivelDoForm(q, "TabSheetFiscal"));
+    EXPECT_FALSE(Consulta(q).AbaVisivel("TabSheetFiscal"));
     const auto semEncargos = NovoBem(500, D(1, 1, 2024));
     auto& r = Consultar("TOvexDPConsultaEncargosBem", semEncargos);
-    EXPECT_THAT(Linhas(*kestro::DataSetDoForm(r, "cdsContaContabil"), {"Valor"}), ElementsAre());
+    EXPECT_THAT(Linhas(*r.DataSetPorNome("cdsContaContabil"), {"Valor"}), ElementsAre());
     std::vector<std::string> linhas;
     r.GetMsgTree().Walk([&](const kestro::TnMsgNode& n, int) { linhas.push_back(n.Texto()); });
     EXPECT_THAT(linhas, ElementsAre("O bem não possui encargos"));
@@ -189,7 +192,7 @@ TEST_F(ConsultasBem, RecalculoRegeraOsEncargosOuRecusaDepoisDeContabilizado) {
     ui.AnswerConfirm(mes("07/2024"));
     ASSERT_TRUE(p.ExecutarAction("actRecalcularEncargos"));
     EXPECT_EQ(Encargos(bem).size(), 120u);
-    EXPECT_EQ(kestro::DataSetDoForm(p, "cdsContaContabil")->RecordCount(), 120);
+    EXPECT_EQ(p.DataSetPorNome("cdsContaContabil")->RecordCount(), 120);
     EXPECT_EQ(ui.Texts().back(), "Recálculo concluído");
 
     pack::ControleContabilizacaoPat(Ctx()).InserirContabilizacaoPeriodo(1, 1, D(1, 8, 2024), D(1, 8, 2024));
@@ -210,7 +213,7 @@ TEST_F(ConsultasBem, BaixasDoBem) {
     const std::string sumaria = "Venda ao cliente Metalúrgica Ribeira Ltda, nota 1234 de junho";
     pack::TOvexServicosBaixa(Ctx()).EfetuarBaixa(bem, {3, D(20, 6, 2024), 1, 0, 0, sumaria}, 0);
     auto& p = Consultar("TOvexDPConsultaBaixasBem", bem);
-    EXPECT_THAT(Linhas(*kestro::DataSetDoForm(p, "cdsBaixasContaContabil"),
+    EXPECT_THAT(Linhas(*p.DataSetPorNome("cdsBaixasContaContabil"),
                        {"DataBaixa", "DescrTipoBaixa", "Quantidade", "Valor", "SumariaBaixa"}),
                 ElementsAre("20/06/2024 Baixa por Venda 10 1200 Venda ao cliente Metalúrgica Ribeira Ltd"));
     auto& vazio = Consultar("TOvexDPConsultaBaixasBem", 0);
@@ -227,12 +230,12 @@ TEST_F(ConsultasBem, TransferenciasDoBemEmOrdemDeData) {
     servicos.EFetuarTranferencia(bem, {D(15, 3, 2024), 2});
     servicos.EFetuarTranferencia(bem, {D(10, 5, 2024), 3, 1020, 50});
     auto& p = Consultar("TOvexDPConsultaTransferenciasBem", bem);
-    EXPECT_THAT(Linhas(*kestro::DataSetDoForm(p, "cdsContaContabil"),
+    EXPECT_THAT(Linhas(*p.DataSetPorNome("cdsContaContabil"),
                        {"DataTransf", "ContaCtb", "CodigoCentroCusto", "Quantidade", "Valor"}),
                 ElementsAre("15/03/2024 1010  10 1200", "10/05/2024 1020 50 10 1200"));
-    EXPECT_TRUE(kestro::AbaVisivelDoForm(p, "TabSheetContaContabil"));
+    EXPECT_TRUE(Consulta(p).AbaVisivel("TabSheetContaContabil"));
     auto& vazio = Consultar("TOvexDPConsultaTransferenciasBem", BemFiscal());
-    EXPECT_FALSE(kestro::AbaVisivelDoForm(vazio, "TabSheetContaContabil"));
+    EXPECT_FALSE(Consulta(vazio).AbaVisivel("TabSheetContaContabil"));
 }
 
 } // namespace

@@ -3,11 +3,13 @@
 #include "pack/movimentos/MovimentosFixture.h"
 
 #include "pack/bens/RegeneracaoBem.h"
+#include "pack/creditos/OvexServicosDACON.h"
 #include "pack/periodos/ControleContabilizacaoPat.h"
 
 #include "kestro/app/PluginLoader.h"
 #include "kestro/core/Exception.h"
 #include "kestro/data/DMClientDataSet.h"
+#include "kestro/data/DataDictionary.h"
 #include "kestro/db/Database.h"
 #include "kestro/process/DMPowerParam.h"
 #include "kestro/process/JobRunner.h"
@@ -272,7 +274,7 @@ TEST_F(MovimentoProcessos, TransferenciaEmLoteComUmBemRecusado) {
     EXPECT_THAT(Arvore(),
                 ElementsAre("0 Erro ao transferir o bem " + std::to_string(recente) +
                                 ":A data da transferência não pode ser anterior à data de aquisição do bem!",
-                            "5 Processo finalizado."));
+                            "1 Processo finalizado. Bens transferidos: 5; recusados: 1."));
     for (auto bem : bons)
         EXPECT_EQ(Db().ExecutarSQL(
                           "select CODIGOESTAB from PATBEMCONTACONTABIL where CODIGOBEM = :B and DATAFINAL is "
@@ -284,6 +286,33 @@ TEST_F(MovimentoProcessos, TransferenciaEmLoteComUmBemRecusado) {
     EXPECT_EQ(Operacao(vendido, 2), 0);
     EXPECT_EQ(Operacao(recente, 2), 0);
     EXPECT_FALSE(p.TemProgresso());
+}
+
+// The person stops the batch after the second asset: the run says it was cancelled, never that it
+// finished, and the assets after the stop stay where they were.
+TEST_F(MovimentoProcessos, TransferenciaEmLoteCanceladaNaoDizFinalizado) {
+    std::vector<std::int64_t> bens;
+    for (int i = 0; i < 4; ++i) bens.push_back(BemFiscal());
+    auto& p = Processo("TOvexDPTransferirPatBemLote", {{"pCodigoEmpresa", "1"},
+                                                       {"pCodigoEstab", "3"},
+                                                       {"pDataTransferencia", "15/03/2024"},
+                                                       {"pCodigoBem", ""}});
+    int vistos = 0;
+    pack::RegeneracaoBem(Ctx()).SetRegerarCreditosDacon([&](kestro::app::Context& c, std::int64_t bem, kestro::Date d) {
+        pack::TOvexServicosDACON::RegerarCreditosDaconBem(c, bem, d);
+        if (++vistos == 2) p.SolicitarCancelamento();
+    });
+    ASSERT_TRUE(p.ExecutarPeloFramework());
+    pack::RegeneracaoBem(Ctx()).SetRegerarCreditosDacon({});
+    EXPECT_THAT(Arvore(),
+                ElementsAre("1 Processo cancelado pelo usuário: 2 de 4 bens processados. Bens transferidos: 2; recusados: 0."));
+    for (std::size_t i = 0; i < bens.size(); ++i)
+        EXPECT_EQ(Db().ExecutarSQL("select CODIGOESTAB from PATBEMCONTACONTABIL where CODIGOBEM = :B and DATAFINAL is "
+                                   "null",
+                                   {{"B", bens[i]}})
+                      ->Field(0)
+                      .AsInteger(),
+                  i < 2 ? 3 : 1);
 }
 
 TEST_F(MovimentoProcessos, PainelDaTransferenciaHabilitaCentroELocalPelaFilial) {
@@ -359,6 +388,85 @@ TEST_F(MovimentoProcessos, ListasDeOperacoesUmaLinhaPorOperacao) {
             EXPECT_DOUBLE_EQ(lista.nClientDataSet().FieldByName("QUANTIDADE").AsFloat(), 15);
         }
     }
+}
+
+// Each cancellation's pick list holds only the operations of the company and asset on its panel,
+// the newest first; with the asset left empty, the company's.
+TEST_F(MovimentoProcessos, ConsultasDosCancelamentosSoDoBemDoPainel) {
+    Ctx().GetGlobals().SetExternalVar("gCodigoEmpresa", "1");
+    Inserir("EMPRESA", {{"CODIGOEMPRESA", 2}, {"NOMEEMPRESA", "Outra"}});
+    std::vector<std::int64_t> bens{BemFiscal(), BemFiscal(), BemFiscal()};
+    Db().ExecutarSQLDireto("update PATBEM set CODIGOEMPRESA = 2 where CODIGOBEM = :B", {{"B", bens[2]}});
+    Db().ExecutarSQLDireto("update PATBEMCONTACONTABIL set CODIGOEMPRESA = 2 where CODIGOBEM = :B", {{"B", bens[2]}});
+    int reavaliacao = 0;
+    for (auto bem : bens) {
+        const auto cfg =
+            Db().ExecutarSQL("select CODIGOCFGBEM from PATCFGBEM where CODIGOBEM = :B", {{"B", bem}})->Field(0);
+        for (int mes : {3, 5}) {
+            const auto op = Operacao(bem, 0) + 1000 * (mes + 1) + int(bem);
+            Inserir("PATCONTROLEOPERACAO", {{"CODIGOCONTROLEOPERACAO", op}, {"CODIGOBEM", bem},
+                                            {"DATAOPERACAO", D(1, mes, 2024)}, {"TIPOOPERACAO", 1}});
+            const auto aloc = Db().ExecutarSQL("select CODIGOBEMCONTACONTABIL from PATBEMCONTACONTABIL where CODIGOBEM "
+                                               "= :B", {{"B", bem}})->Field(0);
+            Inserir("PATBAIXABEMCONTACONTABIL", {{"CODIGOBAIXABEMCONTACONTABIL", op}, {"CODIGOBEMCONTACONTABIL", aloc},
+                                                 {"DATABAIXA", D(1, mes, 2024)}, {"QUANTIDADE", 1.0}, {"VALOR", 10.0},
+                                                 {"TIPOBAIXA", 2}, {"CODIGOCONTROLEBAIXA", op}});
+            Inserir("PATTRANSFBEMCONTACONTABIL", {{"CODIGOTRANSFBEMCONTACONTABIL", op}, {"CODIGOCONTROLETRANSF", op},
+                                                  {"CODIGOBEMCONTACONTABIL", aloc}, {"CODIGOEMPRESA", 1},
+                                                  {"CODIGOESTAB", 2}, {"DATATRANSF", D(1, mes, 2024)},
+                                                  {"CONTACTB", 1010}, {"QUANTIDADE", 1.0}, {"VALOR", 10.0}});
+            Inserir("PATREAVALIACAO", {{"CODIGOREAVALIACAO", ++reavaliacao}, {"CODIGOCFGBEM", cfg},
+                                       {"DATA", D(1, mes, 2024)}, {"VALORANTIGO", 1200}, {"VALORNOVO", 1500},
+                                       {"VALORRESIDUALENCARGO", 0}});
+        }
+    }
+    struct Caso {
+        const char* processo;
+        const char* parametro;
+        const char* coluna;
+    };
+    for (const Caso& c : {Caso{"TOvexDPCancelarBaixaPatBem", "pCodigoControleBaixa", "DATABAIXA"},
+                          Caso{"TOvexDPCancelarTransferenciaPatBem", "pCodigoControleBaixa", "DATATRANSF"},
+                          Caso{"TOvexDPCancelarCustoAtribuido", "pCodigoReavaliacao", "DATA"}}) {
+        SCOPED_TRACE(c.processo);
+        for (const std::string& bem : {std::to_string(bens[1]), std::string()}) {
+            auto& p = Processo(c.processo, {{"pCodigoEmpresa", "1"}, {"pCodigoBem", bem}});
+            const kestro::TnpqParamItem& item = p.npqPowerParam().Param(c.parametro);
+            const kestro::TnDictionaryEntry* entrada =
+                Ctx().Singleton<kestro::TnDataDictionary>().Find(item.Def().Dictionary);
+            ASSERT_NE(entrada, nullptr);
+            auto lista = Ctx().CriarDMNovo(entrada->LookupClass);
+            auto& cadastro = dynamic_cast<kestro::TnDMClientDataSet&>(*lista);
+            cadastro.SetFiltroValores(item.RestricoesLookup());
+            // The attributed costs are listed by asset only: the person is told to pick one first.
+            if (bem.empty() && std::string(c.parametro) == "pCodigoReavaliacao") {
+                EXPECT_THROW(cadastro.Open(), kestro::Exception);
+                continue;
+            }
+            cadastro.Open();
+            kestro::TnClientDataSet& ds = cadastro.nClientDataSet();
+            std::vector<std::string> linhas;
+            for (ds.First(); !ds.Eof(); ds.Next())
+                linhas.push_back(ds.FieldByName("CODIGOBEM").AsString() + " " + ds.FieldByName(c.coluna).AsString());
+            const std::string b0 = std::to_string(bens[0]), b1 = std::to_string(bens[1]);
+            if (bem.empty())
+                EXPECT_EQ(linhas, (std::vector<std::string>{b1 + " 01/05/2024", b0 + " 01/05/2024", b1 + " 01/03/2024",
+                                                            b0 + " 01/03/2024"}));
+            else
+                EXPECT_EQ(linhas, (std::vector<std::string>{b1 + " 01/05/2024", b1 + " 01/03/2024"}));
+        }
+    }
+    // The merge cancellation picks among the company's merged assets.
+    Db().ExecutarSQLDireto("update PATBEM set BEMAGLUTINADO = '1'");
+    Ctx().GetGlobals().SetExternalVar("gCodigoEmpresa", "2");
+    auto& p = Processo("TOvexDPCancelarAglutinacaoBem", {{"pCodigoEmpresa", "2"}});
+    const kestro::TnpqParamItem& item = p.npqPowerParam().Param("pCodigoBem");
+    auto lista = Ctx().CriarDMNovo(item.Def().LookupClass);
+    auto& cadastro = dynamic_cast<kestro::TnDMClientDataSet&>(*lista);
+    cadastro.SetFiltroValores(item.RestricoesLookup());
+    cadastro.Open();
+    ASSERT_EQ(cadastro.nClientDataSet().RecordCount(), 1);
+    EXPECT_EQ(cadastro.nClientDataSet().FieldByName("CODIGOBEM").AsInteger(), bens[2]);
 }
 
 // Cancelling a write-off is refused after a calculated period or a posted period of its date.

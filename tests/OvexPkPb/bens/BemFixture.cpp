@@ -42,16 +42,7 @@ void BemFixture::TearDown() {
 
 void BemFixture::Inserir(const std::string& tabela, kestro::db::NamedParams row,
                          const kestro::db::NamedParams& colunas) {
-    for (const auto& c : colunas) {
-        bool trocou = false;
-        for (auto& r : row)
-            if (r.Name == c.Name) {
-                r.Val = c.Val;
-                trocou = true;
-            }
-        if (!trocou) row.push_back(c);
-    }
-    PackFixture::Inserir(tabela, row);
+    PackFixture::Inserir(tabela, Substituir(std::move(row), colunas));
 }
 
 void BemFixture::InserirBem(std::int64_t codigo, int empresa, std::int64_t numero, int adicao,
@@ -93,11 +84,15 @@ void BemFixture::Contabilizar(int empresa, int estab, kestro::Date dia) {
 
 void BemFixture::InserirCfgBem(std::int64_t codigo, std::int64_t bem, int tipoDepreciacao,
                                kestro::Date inicio) {
-    Inserir("PATCFGBEM", {{"CODIGOCFGBEM", Value(static_cast<long long>(codigo))},
-                          {"CODIGOEMPRESA", 1},
-                          {"CODIGOBEM", Value(static_cast<long long>(bem))},
-                          {"TIPODEPRECIACAO", tipoDepreciacao},
-                          {"DATAINICIAL", inicio}});
+    kestro::db::NamedParams campos{{"CODIGOCFGBEM", Value(static_cast<long long>(codigo))},
+                                   {"CODIGOEMPRESA", 1},
+                                   {"CODIGOBEM", Value(static_cast<long long>(bem))},
+                                   {"TIPODEPRECIACAO", tipoDepreciacao},
+                                   {"DATAINICIAL", inicio}};
+    // What the register demands of a corporate method, so the row can be charged by.
+    if (tipoDepreciacao != 1) campos.push_back({"VALORSOCIETARIO", 1000.0});
+    if (tipoDepreciacao == 2 || tipoDepreciacao == 3 || tipoDepreciacao == 5) campos.push_back({"VIDAUTIL", 60});
+    Inserir("PATCFGBEM", campos);
 }
 
 long long BemFixture::Contar(const std::string& tabela, const std::string& where) {

@@ -163,6 +163,10 @@ TEST_F(CfgDacon, PeriodoApuradoRecusaAntesDeGravar) {
     Nova(p, 4);
     EXPECT_EQ(Salvar(p), "Já existem períodos apurados após a data inicial!");
     EXPECT_EQ(Contar("PATCFGDACON"), 0);
+    // The last day of the posted month is still inside it.
+    p.nClientDataSet().FieldByName("DATAINICIAL").SetValue(Value(D(2024, 4, 30)));
+    EXPECT_EQ(Salvar(p), "Já existem períodos apurados após a data inicial!");
+    EXPECT_EQ(Contar("PATCFGDACON"), 0);
     p.nClientDataSet().FieldByName("DATAINICIAL").SetValue(Value(D(2024, 5, 1)));
     p.nClientDataSet().FieldByName("DATAFINAL").SetValue(Value(D(2028, 4, 30)));
     ASSERT_EQ(Salvar(p), "");

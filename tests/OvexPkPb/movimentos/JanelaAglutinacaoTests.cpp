@@ -270,21 +270,23 @@ TEST_F(JanelaAglutinacao, ConsultaDeAglutinadosAbreOCadastroDaLinha) {
     Digitar(c, "pDataFinal", "31/03/2024");
     c.Botao("actExecutar")->click();
     QApplication::processEvents();
-    QTableView* grade = nullptr;
-    for (QTableView* t : c.findChildren<QTableView*>())
-        if (t->isVisible()) grade = t;
-    ASSERT_NE(grade, nullptr);
-    ASSERT_EQ(grade->model()->rowCount(), 3) << testing::PrintToString(Linhas(c)) << Texto(c.Painel().Erro("pDataInicial")) << Texto(c.Painel().Erro("pCodigoEmpresa")) << Texto(c.windowTitle()) << grade->objectName().toStdString();
-    EXPECT_EQ(Texto(grade->model()->index(0, 0).data().toString()), "Bem Aglutinado");
-    EXPECT_EQ(grade->model()->index(0, 1).data().toLongLong(), novo);
-    EXPECT_EQ(Texto(grade->model()->index(1, 0).data().toString()), "Item");
+    // The merged asset above, the assets merged into it below.
+    auto* bens = c.findChild<QTableView*>("nDBGridBemAglutinado");
+    auto* itens = c.findChild<QTableView*>("nDBGridItensBemAglutinado");
+    ASSERT_NE(bens, nullptr);
+    ASSERT_NE(itens, nullptr);
+    ASSERT_TRUE(bens->isVisible());
+    ASSERT_EQ(bens->model()->rowCount(), 1) << testing::PrintToString(Linhas(c));
+    EXPECT_EQ(bens->model()->index(0, 0).data().toLongLong(), novo);
+    ASSERT_EQ(itens->model()->rowCount(), 2);
+    EXPECT_EQ(itens->model()->index(0, 0).data().toLongLong(), a);
     Foto(c, "consulta_aglutinacao.png");
-    // Ctrl+Enter on the second row opens the register on the merged item.
-    grade->setFocus();
-    grade->setCurrentIndex(grade->model()->index(1, 1));
+    // Ctrl+Enter on the first item opens the register on it.
+    itens->setFocus();
+    itens->setCurrentIndex(itens->model()->index(0, 0));
     const int janelas = int(FJanela->Area().subWindowList().size());
     QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
-    QApplication::sendEvent(grade, &tecla);
+    QApplication::sendEvent(itens, &tecla);
     ASSERT_EQ(int(FJanela->Area().subWindowList().size()), janelas + 1) << testing::PrintToString(FMensagens);
     auto* cadastro = dynamic_cast<kestro::qt::JanelaRegistro*>(FJanela->Area().subWindowList().back()->widget());
     ASSERT_NE(cadastro, nullptr);

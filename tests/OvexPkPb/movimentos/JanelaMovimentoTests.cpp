@@ -16,6 +16,7 @@
 #include "kestro-qt/PainelParametros.h"
 #include "kestro-qt/QtUserInterface.h"
 #include "kestro/app/MenuModel.h"
+#include "kestro/data/RegisterForm.h"
 #include "kestro/app/PluginLoader.h"
 #include "kestro/db/Database.h"
 #include "kestro/expr/FunctionRegistry.h"
@@ -28,11 +29,13 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -185,6 +188,62 @@ TEST_F(JanelaMovimento, BaixarOBemPelaJanelaDoCadastroECancelar) {
     EXPECT_EQ(Foto(bem), antes);
 }
 
+// The write-off cancellation's lookup lists only the operations of the asset on the panel, newest
+// first: the person picks the latest one there (no code typed) and the cancellation undoes it.
+TEST_F(JanelaMovimento, CancelarBaixaEscolhendoAOperacaoNaConsulta) {
+    const auto bem = BemFiscal();
+    const auto outro = BemFiscal();
+    pack::TOvexServicosBaixa baixas(Ctx());
+    const auto primeira = baixas.EfetuarBaixa(bem, {3, D(10, 2, 2024), 2, 2, 0, "Primeira"}, 0);
+    const auto segunda = baixas.EfetuarBaixa(bem, {3, D(20, 6, 2024), 2, 3, 0, "Segunda"}, 0);
+    baixas.EfetuarBaixa(outro, {2, D(20, 7, 2024), 1, 0, 0, "De outro bem"}, 0);
+    kestro::qt::JanelaRegistro& cadastro = AbrirCadastroBem();
+    ASSERT_EQ(cadastro.Form().Cadastro().nClientDataSet().FieldByName("CODIGOBEM").AsInteger(), bem);
+
+    std::vector<std::string> oferecidas;
+    FUi.SetResponder([&](QDialog& d) {
+        // The lookup, opened from the operation's button inside the process window.
+        for (QWidget* w : d.findChildren<QWidget*>())
+            if (auto* lookup = dynamic_cast<kestro::qt::JanelaRegistro*>(w)) {
+                QAbstractItemModel* m = lookup->Grade()->model();
+                for (int r = 0; r < m->rowCount(); ++r)
+                    for (int c = 0; c < m->columnCount(); ++c)
+                        if (Texto(m->headerData(c, Qt::Horizontal).toString()) == "Operação")
+                            oferecidas.push_back(Texto(m->index(r, c).data().toString()));
+                const QString dir = QStringLiteral(OVEX_SCREENSHOT_DIR);
+                QDir().mkpath(dir);
+                d.resize(1024, 700);
+                EXPECT_TRUE(d.grab().save(dir + "/cancelar_baixa_consulta.png"));
+                lookup->Grade()->selectRow(0);
+                d.findChild<QPushButton*>("btnSelecionar")->click();
+                return;
+            }
+        auto* processo = d.findChild<kestro::qt::JanelaProcesso*>();
+        ASSERT_NE(processo, nullptr);
+        kestro::qt::EditorParametro* editor = processo->Painel().Editor("pCodigoControleBaixa");
+        ASSERT_NE(editor, nullptr);
+        auto* botao = editor->findChild<QToolButton*>();
+        ASSERT_NE(botao, nullptr);
+        botao->click();
+        EXPECT_EQ(Texto(dynamic_cast<QLineEdit*>(editor->Controle())->text()), std::to_string(segunda));
+        processo->Botao("actExecutar")->click();
+        FLinhas.clear();
+        for (QTreeWidgetItemIterator it(processo->findChild<QTreeWidget*>()); *it; ++it)
+            FLinhas.push_back(Texto((*it)->text(0)));
+    });
+    cadastro.BotaoExtra("actCancelarBaixa")->click();
+    EXPECT_EQ(oferecidas, (std::vector<std::string>{std::to_string(segunda), std::to_string(primeira)}));
+    ASSERT_EQ(FLinhas, std::vector<std::string>{"Baixa cancelada com sucesso!"});
+    auto restantes = Db().ExecutarSQL("select CODIGOCONTROLEOPERACAO from PATCONTROLEOPERACAO where CODIGOBEM = :B",
+                                      {{"B", bem}});
+    ASSERT_EQ(restantes->RecordCount(), 1);
+    EXPECT_EQ(restantes->Field(0).AsInteger(), primeira);
+    EXPECT_EQ(Db().ExecutarSQL("select count(*) from PATCONTROLEOPERACAO where CODIGOBEM = :B", {{"B", outro}})
+                  ->Field(0)
+                  .AsInteger(),
+              1);
+}
+
 // The register's consultation buttons open their windows on the asset: the charges over their
 // books (empty books' tabs hidden, write-offs in red, totals below), then the write-offs and the
 // transfers of the asset.
@@ -235,6 +294,40 @@ TEST_F(JanelaMovimento, ConsultasDoBemPelaJanelaDoCadastro) {
     QWidget& transferencias = abrir("actExibirConsultaTransferencias", "consulta_transferencias.png");
     EXPECT_EQ(abas(transferencias), (QStringList{"Mensagens", "Transferências"}));
     EXPECT_EQ(Texto(celula(transferencias, "nDBGridContaContabil", 0, 0).toString()), "15/03/2024");
+    EXPECT_EQ(Texto(celula(transferencias, "nDBGridContaContabil", 0, 1).toString()), "2"); // destination branch
+
+    // The write-off cancelled from the register: the open windows read the asset again.
+    const QString operacao = QString::number(
+        Db().ExecutarSQL("select max(CODIGOCONTROLEOPERACAO) from PATCONTROLEOPERACAO where CODIGOBEM = :B and "
+                         "TIPOOPERACAO = 1",
+                         {{"B", bem}})
+            ->Field(0)
+            .AsInteger());
+    Responder([operacao](kestro::qt::JanelaProcesso& j) { Digitar(j, "pCodigoControleBaixa", operacao); },
+              "cancelar_baixa_com_consultas.png");
+    cadastro.BotaoExtra("actCancelarBaixa")->click();
+    ASSERT_EQ(FLinhas, std::vector<std::string>{"Baixa cancelada com sucesso!"});
+    QApplication::processEvents();
+    EXPECT_EQ(baixas.findChild<QTableView*>("nDBGridContaContabil")->model()->rowCount(), 0);
+    const int depois = fiscal->model()->rowCount();
+    EXPECT_NE(Texto(celula(encargos, "nDBGridContaContabil", depois - 1, 0).toString()), "Baixa por Venda");
+
+    // An asset without transfers: the message, and no window.
+    const auto outro = BemFiscal();
+    cadastro.Form().Cadastro().Refresh(1);
+    ASSERT_TRUE(cadastro.Form().Cadastro().nClientDataSet().Locate("CODIGOBEM", kestro::Value(outro)));
+    std::vector<std::string> avisos;
+    Ctx().SetUI(&FUi);
+    FUi.SetResponder([&](QDialog& d) {
+        if (auto* box = dynamic_cast<QMessageBox*>(&d)) avisos.push_back(Texto(box->text()));
+        d.accept();
+    });
+    const auto janelas = FJanela->Area().subWindowList().size();
+    cadastro.BotaoExtra("actExibirConsultaTransferencias")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(avisos, std::vector<std::string>{"O bem não possui transferências"});
+    EXPECT_EQ(FJanela->Area().subWindowList().size(), janelas - 1); // the earlier asset's window went too
+    Ctx().SetUI(nullptr);
 }
 
 // A transfer from the register's window, then its cancellation; and the batch transfer from its
@@ -283,7 +376,7 @@ TEST_F(JanelaMovimento, TransferirPelaJanelaCancelarETransferirEmLote) {
         },
         "transferir_lote.png");
     Ctx().Apresentar(*lote, true);
-    ASSERT_EQ(FLinhas, std::vector<std::string>{"Processo finalizado."});
+    ASSERT_EQ(FLinhas, std::vector<std::string>{"Processo finalizado. Bens transferidos: 2; recusados: 0."});
     for (auto b : {bem, outro})
         EXPECT_EQ(
             Db().ExecutarSQL("select CODIGOESTAB from PATBEMCONTACONTABIL where CODIGOBEM = :B and DATAFINAL "

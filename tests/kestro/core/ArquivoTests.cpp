@@ -56,6 +56,16 @@ TEST_F(ArquivoTest, LinesEndWithCrLfAndTheExtensionIsAddedOnce) {
     EXPECT_EQ(NomeComExtensao("a", ""), "a");
 }
 
+// A stored text's control characters never end a record early nor reach the other system as
+// commands: each is one blank; a tab, which a layout may use as separator, stays.
+TEST_F(ArquivoTest, ControlCharactersOfStoredTextsBecomeBlanks) {
+    const std::string written =
+        GravarConteudoEmArquivo({"1;Mesa\rTorno\n\x1b[2J;\x07" "fim\x7f", "2\tCadeira\x01ção", "3;\xc2\x80\xe7"},
+                                (FDir / "c").string());
+    // The last line is in a single-byte code page ("Â€ç"): its high bytes are letters, kept.
+    EXPECT_EQ(Ler(written), std::string("1;Mesa Torno  [2J; fim \r\n2\tCadeira ção\r\n3;\xc2\x80\xe7\r\n"));
+}
+
 TEST_F(ArquivoTest, AFileThatCannotBeWrittenIsAnError) {
     EXPECT_THROW(GravarConteudoEmArquivo({"x"}, (FDir / "nao-existe" / "a").string()), Exception);
     EXPECT_THROW(GravarConteudoEmArquivo({"x"}, ""), Exception);
@@ -99,9 +109,9 @@ TEST(TnRegistroArquivo, FieldsLaidOutByTheirDescription) {
     TnRegistroArquivo f;
     f.AddCampo({.Nome = "Nome", .Tamanho = 6});
     f.AddCampo({.Nome = "Codigo", .Tipo = TnTipoCampoArquivo::Texto, .Tamanho = 4, .Preenchimento = '0',
-                .Alinhamento = TnAlinhamento::Direita});
+                .Alinhamento = TnAlinhamentoCampo::Direita});
     f.AddCampo({.Nome = "Qtd", .Tipo = TnTipoCampoArquivo::Numerico, .Tamanho = 6, .Decimais = 3,
-                .Alinhamento = TnAlinhamento::Esquerda, .SeparadorDecimal = '.'});
+                .Alinhamento = TnAlinhamentoCampo::Esquerda, .SeparadorDecimal = '.'});
     f.AddCampo({.Nome = "Dia", .Tipo = TnTipoCampoArquivo::Data, .FormatoData = "DD/MM/YY"});
     f.SetValue("Nome", "Conceição Silva");
     f.SetValue("Codigo", "7");

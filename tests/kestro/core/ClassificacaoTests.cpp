@@ -43,5 +43,14 @@ TEST(Classificacao, ParentAndLevels) {
     }
 }
 
+TEST(Classificacao, AbaixoDePorNiveisInteiros) {
+    struct Case { const char* c; const char* ancestral; bool abaixo; };
+    const Case cases[] = {
+        {"1.2.3", "1.2", true}, {"1.2", "1.2", true},  {"1.20", "1.2", false}, {"1.1.2", "1.2", false},
+        {"1", "1.2", false},    {"1.2", "", false},    {" 1.2.01 ", "1.2", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ClassificacaoAbaixoDe(c.c, c.ancestral), c.abaixo) << c.c << " " << c.ancestral;
+}
+
 } // namespace
 } // namespace kestro

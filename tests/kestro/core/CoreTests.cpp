@@ -137,3 +137,21 @@ TEST(Texts, Helpers) {
     EXPECT_EQ(Split("a;;b", ';').size(), 3u);
     EXPECT_EQ(Trim("  x \t"), "x");
 }
+
+TEST(Texts, Windows1252HasOneBytePerCharacter) {
+    struct Caso {
+        std::string utf8, esperado;
+    } casos[] = {
+        {"abc", "abc"},
+        {"Ação é ÚNICA", "A\xE7\xE3o \xE9 \xDANICA"},
+        {"€ – “x” …", "\x80 \x96 \x93x\x94 \x85"},
+        {"\xE2\x82\xAC\xE2\x82", "\x80?"},     // a character cut short
+        {"\xC0\x80z", "?z"},                   // an overlong form
+        {"\x80x", "x"},                         // a stray continuation byte is no character
+        {"日本 ✓ 😀", "?? ? ?"},                // outside the page
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(Utf8ParaWindows1252(c.utf8), c.esperado) << c.utf8;
+        EXPECT_EQ(Utf8ParaWindows1252(c.utf8).size(), Utf8Length(c.utf8)) << c.utf8;
+    }
+}

@@ -2,12 +2,15 @@
 // read-only snapshot. A second connection plays the other workstation that must not see
 // uncommitted work.
 #include "kestro/core/Exception.h"
+#include "kestro/db/Statement.h"
 #include "kestro/db/Transaction.h"
 #include "ItemTable.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
+#include <thread>
 
 namespace kestro::db::testing {
 namespace {
@@ -168,6 +171,18 @@ TEST_F(Transactions, ReadOnlySnapshotSeesTheDatabaseAsItWasAtItsStart) {
     EXPECT_EQ(Count(), 3);
 }
 
+TEST_F(Transactions, TheReportsSnapshotReadsOnlyAndEndsWithItsScope) {
+    Insert(1);
+    {
+        const LeituraGuard leitura(Db());
+        EXPECT_TRUE(Db().InTransactionRO(1));
+        EXPECT_EQ(Count(), 1);
+        // A read that would lock rows needs a transaction that may write: refused here.
+        EXPECT_THROW(Db().ExecutarSQL("select CODIGO from ITEM with lock"), Exception);
+    }
+    EXPECT_FALSE(Db().InTransactionRO(1));
+}
+
 } // namespace
 } // namespace kestro::db::testing
 
@@ -209,6 +224,36 @@ TEST_F(Transactions, ALockWaitIsBoundedAndToldAsALock) {
     other->Commit(1);
     EXPECT_EQ(Count(), 1); // the rolled back insert of the second workstation is gone
     EXPECT_EQ(Db().PegarValorCampo("ITEM", "NOME", "CODIGO = 1").AsString(), "outro");
+}
+
+// The engine shuts a connection under the work (Ctrl-C in the embedded engine, a server that goes
+// down): the statement running fails as a lost connection, every one afterwards too, and nothing
+// thrown from a destructor while that failure unwinds ends the program.
+TEST_F(Transactions, AConnectionShutUnderTheWorkFailsWithoutEndingTheProgram) {
+    Insert(1);
+    auto preparada = std::make_unique<Statement>(Db(), "select NOME from ITEM where CODIGO = :C");
+    preparada->SetParam("C", 1);
+    EXPECT_EQ(preparada->Open()->RecordCount(), 1);
+    const Value eu = Db().PegarValorCampo("RDB$DATABASE", "CURRENT_CONNECTION", "");
+    auto other = OpenSecondConnection();
+    std::thread corta([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other->ExecutarSQLDireto("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = :ID", {{"ID", eu}});
+    });
+    Db().StartTransaction(1);
+    // Long enough to be running when the connection is shut.
+    EXPECT_THROW(Db().ExecutarDDL("execute block as declare i integer = 0; begin while (i < 2000000000) do "
+                                  "i = i + 1; end"),
+                 EDatabaseError);
+    corta.join();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_THROW(Savepoint ponto(Db()), EDatabaseError);
+        EXPECT_THROW(Db().ExecutarDDL("create table OUTRA (A integer)"), EDatabaseError);
+        EXPECT_THROW(Db().ExecutarSQL("select CODIGO from ITEM where CODIGO > :C", {{"C", i}}), EDatabaseError);
+        EXPECT_THROW(preparada->Open(), EDatabaseError);
+    }
+    preparada.reset();
+    EXPECT_NO_THROW(Db().Close());
 }
 
 } // namespace

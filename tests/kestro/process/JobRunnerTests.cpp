@@ -50,6 +50,9 @@ protected:
             InserirEmpresa(ctx.Db(), 1);
             MsgTree(ntMsgErro, "Erro escrito pelo processo");
             break;
+        case 5: // a stored description with a terminal's commands in it
+            MsgTree(ntMsgInformacao, "Bem 7 - Mesa\x1b[2J\x1b]0;titulo\x07\rTorno\xc2\x9b" "31m fim\ncontinua");
+            break;
         default:
             throw std::runtime_error("falha fora do framework");
         }
@@ -87,6 +90,12 @@ TEST_F(JobRunnerTest, PrintsTheTreeIndentedWithTheKindsAndTheListAndTheAutomatic
     EXPECT_EQ(Err.str(), "");
     EXPECT_FALSE(Ctx.GetGlobals().EhExecutorJobs()); // job mode lasts for the run only
     EXPECT_EQ(Ctx.UI(), nullptr);
+}
+
+// What a stored text holds never acts on the terminal: its control characters print as blanks.
+TEST_F(JobRunnerTest, ControlCharactersOfStoredTextsNeverReachTheTerminal) {
+    EXPECT_EQ(Run("TTesteJob", {{"pCodigoEmpresa", "9"}, {"pModo", "5"}}), 0);
+    EXPECT_EQ(Out.str(), "INFO: Bem 7 - Mesa [2J ]0;titulo  Torno 31m fim\ncontinua\n");
 }
 
 TEST_F(JobRunnerTest, AQuestionWhoseDefaultIsNaoStopsTheJobUnlessConfirmed) {

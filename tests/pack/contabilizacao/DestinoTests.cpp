@@ -66,13 +66,31 @@ protected:
     std::string FPasta;
 };
 
-TEST_F(Destino, ArquivoDaSuiteComAspasDobradasEQuebrasDeLinhaTrocadas) {
+// The file appears only when the run that prepared it confirms it (after its commit); a run that
+// fails leaves no file and keeps the one of an earlier run.
+TEST_F(Destino, OArquivoSoApareceQuandoAExecucaoConfirma) {
+    kestro::TnMsgTree tree;
+    pack::TControleMensagem::Vinculo vinculo(pack::ControleMensagem(Ctx()), tree);
+    auto g = Grupo();
+    {
+        auto destino = pack::TOvexFactoryDestinoContabilizacao::CriarDestino(Ctx(), 1);
+        destino->ProcessarGrupoLancamentos(g, FPasta + "/falhou");
+        EXPECT_FALSE(std::filesystem::exists(FPasta + "/falhou.txt"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(FPasta + "/falhou.txt"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FPasta), std::filesystem::directory_iterator()), 0);
+    EXPECT_EQ(tree.RootCount(), 0u);
+}
+
+TEST_F(Destino, ArquivoDaSuiteComAspasComoEstaoEQuebrasDeLinhaTrocadas) {
     kestro::TnMsgTree tree;
     pack::TControleMensagem::Vinculo vinculo(pack::ControleMensagem(Ctx()), tree);
     auto destino = pack::TOvexFactoryDestinoContabilizacao::CriarDestino(Ctx(), 1);
     auto g = Grupo();
     destino->ProcessarGrupoLancamentos(g, FPasta + "/suite");
-    EXPECT_EQ(Ler(FPasta + "/suite.txt"), "3, 31032024, 3311, 0, 12.50, 10, \"Depr. \"\"A\"\"; lote|1 fim\"\r\n"
+    destino->Confirmar();
+    // The quotes inside the complement stay as typed: the suite's importer reads the field so.
+    EXPECT_EQ(Ler(FPasta + "/suite.txt"), "3, 31032024, 3311, 0, 12.50, 10, \"Depr. \"A\"; lote|1 fim\"\r\n"
                                           "XX; D, 10, 10.00\r\n"
                                           "XX; D, 20, 2.50\r\n"
                                           "3, 31032024, 0, 1239, 12.50, 10, \"Chave 2\"\r\n");
@@ -86,6 +104,7 @@ TEST_F(Destino, ArquivoDoClienteComOsDoisLadosEVirgulaDecimal) {
     auto g = Grupo();
     g.Lancamento(1).ContaCtbDebito = 3312; // an entry with both sides keeps both
     destino->ProcessarGrupoLancamentos(g, FPasta + "/cliente.txt");
+    destino->Confirmar();
     EXPECT_EQ(Ler(FPasta + "/cliente.txt"),
               "20240331;000000000001;3311;D;12,50;;10;3;10;;;;;;;;;;;Depr. \"A\", lote1 fim;\r\n"
               "20240331;000000000002;3312;D;12,50;;10;3;;;;;;;;;;;;Chave 2;\r\n"
@@ -101,6 +120,7 @@ TEST_F(Destino, ArquivoDoSistemaExternoComRegistrosDeLarguraFixa) {
     auto g = Grupo();
     g.Lancamento(1).ContaCtbDebito = 9999; // not in the chart: blank classification
     destino->ProcessarGrupoLancamentos(g, FPasta + "/externo.txt");
+    destino->Confirmar();
     const std::string texto1 = kestro::PreencherDireita("Depr. 'A'; lote1 fim", 300, ' ');
     const std::string texto2 = kestro::PreencherDireita("Chave 2", 300, ' ');
     const std::string esperado =
@@ -109,13 +129,29 @@ TEST_F(Destino, ArquivoDoSistemaExternoComRegistrosDeLarguraFixa) {
         "\"7 92320240300003003" "          " "000NF00000004531032024010D000000000001250" + texto2 + "\"\r\n";
     const std::string lido = Ler(FPasta + "/externo.txt");
     EXPECT_EQ(lido, esperado);
-    EXPECT_EQ(kestro::Utf8Length(lido.substr(0, lido.find("\r\n"))), 372u);
+    EXPECT_EQ(lido.find("\r\n"), 372u);
+}
+
+TEST_F(Destino, RegistroDoSistemaExternoComAcentosTem372Bytes) {
+    auto destino = pack::TOvexFactoryDestinoContabilizacao::CriarDestino(Ctx(), 2);
+    auto g = Grupo();
+    g.Lancamento(0).ComplHistCtbModelo = "Depreciação de máquinas – março €";
+    destino->ProcessarGrupoLancamentos(g, FPasta + "/acentos.txt");
+    destino->Confirmar();
+    const std::string lido = Ler(FPasta + "/acentos.txt");
+    const std::size_t fim = lido.find("\r\n");
+    ASSERT_EQ(fim, 372u);
+    // Each accented letter is one byte of the single-byte page the external system reads.
+    const std::string texto = lido.substr(71, 33);
+    EXPECT_EQ(texto, "Deprecia\xE7\xE3o de m\xE1quinas \x96 mar\xE7o \x80");
+    EXPECT_EQ(lido.substr(fim + 2).find("\r\n"), 372u);
 }
 
 TEST_F(Destino, GrupoVazioNaoGravaNadaENomeUnicoNoJob) {
     auto destino = pack::TOvexFactoryDestinoContabilizacao::CriarDestino(Ctx(), 1);
     auto vazio = pack::TGrupoLancamento::ParaOvexLancamento();
     destino->ProcessarGrupoLancamentos(vazio, FPasta + "/vazio.txt");
+    destino->Confirmar();
     EXPECT_FALSE(std::filesystem::exists(FPasta + "/vazio.txt"));
 
     kestro::FixedClock relogio(kestro::DateTime::Parse("05/04/2024 13:07:09"));
@@ -123,6 +159,7 @@ TEST_F(Destino, GrupoVazioNaoGravaNadaENomeUnicoNoJob) {
     Ctx().GetGlobals().SetEhExecutorJobs(true);
     auto g = Grupo();
     destino->ProcessarGrupoLancamentos(g, FPasta + "/lctos.TXT");
+    destino->Confirmar();
     EXPECT_EQ(destino->ArquivoGerado(), FPasta + "/lctos_1_3_05042024130709.txt");
     EXPECT_TRUE(std::filesystem::exists(destino->ArquivoGerado()));
     Ctx().ResetClock();

@@ -22,6 +22,7 @@ using pack::TAglutinacaoInfo;
 class Aglutinacao : public MovimentosFixture {
 public:
     using DatabaseFixture::Db;
+    using MovimentosFixture::FecharMesesAte;
     using PackFixture::Inserir;
 
     // A non-depreciating asset (rate 0) on `estab` with a credit rule and, optionally, documents.
@@ -151,6 +152,15 @@ TEST_F(Aglutinacao, CancelamentoDevolveExatamenteOQueHavia) {
              f.Alocar(a, 1, 100, D(10, 1, 2024), {{"QUANTIDADE", 1}});
              f.Regerar(a);
              return std::vector{a, f.BemSemDepreciacao(0.01, 1, 2, 0, {801})};
+         }},
+        {"créditos com códigos digitados depois da aglutinação",
+         [](Aglutinacao& f) {
+             const auto a = f.BemSemDepreciacao(100, 1, 3), b = f.BemSemDepreciacao(200, 1, 2);
+             f.Db().ExecutarSQLDireto("update PATCREDITODACON set CDSITUATRIBUTPIS = 51, CDSITUATRIBUTCOFINS = 53 "
+                                      "where CODIGOBEM in (:A, :B) and PARCELA in (2, 9)",
+                                      {{"A", a}, {"B", b}});
+             f.FecharMesesAte(D(1, 2, 2024));
+             return std::vector{a, b};
          }},
     };
     for (const Caso& caso : casos) {
@@ -392,6 +402,58 @@ TEST_F(Desmembramento, Recusas) {
     EXPECT_THROW_MSG(Desmembrar(bem, {{"A", 1, 600}, {"B", 1, 400}}),
                      "Não é possível desmembrar um bem que seja origem de uma aglutinação!");
     EXPECT_EQ(int(Db().ExecutarSQL("select count(*) from PATBEM")->Field(0).AsInteger()), antes);
+}
+
+// A company that posts every month and calculated the legacy months: the split is refused only
+// when a posted month of the asset's branch, or a calculated month, lies over its rows.
+TEST_F(Desmembramento, RecusaSoPeriodosSobreOsEncargosDoBem) {
+    struct Caso {
+        const char* nome;
+        int estab;          // posted branch; 0: none
+        kestro::Date posted; // month posted
+        kestro::Date apurado; // month calculated; zero: none
+        const char* erro;   // "" : the split goes through
+    };
+    const char* contabilizado = "Não é possível desmembrar o bem pois existem períodos contabilizados com os seus "
+                                "encargos!";
+    const char* apurado = "Não é possível desmembrar o bem pois existem períodos apurados com os seus encargos!";
+    const std::vector<Caso> casos{
+        {"nada fechado", 0, {}, {}, ""},
+        {"contabilizado antes da aquisição", 1, D(1, 12, 2023), {}, ""},
+        {"contabilizado no mês da aquisição", 1, D(1, 1, 2024), {}, contabilizado},
+        {"contabilizado em junho", 1, D(1, 6, 2024), {}, contabilizado},
+        {"contabilizado em outra filial", 2, D(1, 6, 2024), {}, ""},
+        {"apurado antes da aquisição", 0, {}, D(1, 12, 2023), ""},
+        {"apurado em março", 0, {}, D(1, 3, 2024), apurado},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Db().ExecutarSQLDireto("delete from PATPERIODOCONTABILIZADO");
+        Db().ExecutarSQLDireto("delete from PERIODOAPURADOPAT");
+        const auto bem = Fonte();
+        // Every month before the acquisition is closed in both ways as well: they never count.
+        for (int m = 1; m <= 12; ++m) {
+            Inserir("PATPERIODOCONTABILIZADO", {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", 1}, {"DATAINICIAL", D(1, m, 2023)},
+                                                {"DATAFINAL", kestro::EndOfTheMonth(D(1, m, 2023))}});
+            Inserir("PERIODOAPURADOPAT", {{"CODIGOEMPRESA", 1}, {"DATAINICIAL", D(1, m, 2023)},
+                                          {"DATAFINAL", kestro::EndOfTheMonth(D(1, m, 2023))}, {"CODIGOUSUARIO", 1},
+                                          {"DATAHORAUSUARIO", kestro::DateTime::Parse("01/01/2024 08:00")}});
+        }
+        if (c.estab != 0 && c.posted.Year() == 2024)
+            Inserir("PATPERIODOCONTABILIZADO", {{"CODIGOEMPRESA", 1}, {"CODIGOESTAB", c.estab}, {"DATAINICIAL", c.posted},
+                                                {"DATAFINAL", kestro::EndOfTheMonth(c.posted)}});
+        if (c.apurado != kestro::Date() && c.apurado.Year() == 2024)
+            Inserir("PERIODOAPURADOPAT", {{"CODIGOEMPRESA", 1}, {"DATAINICIAL", c.apurado},
+                                          {"DATAFINAL", kestro::EndOfTheMonth(c.apurado)}, {"CODIGOUSUARIO", 1},
+                                          {"DATAHORAUSUARIO", kestro::DateTime::Parse("01/04/2024 08:00")}});
+        if (*c.erro) {
+            const std::string antes = Foto(bem);
+            EXPECT_THROW_MSG(Desmembrar(bem, {{"A", 2, 600}, {"B", 1, 400}}), c.erro);
+            EXPECT_EQ(Foto(bem), antes);
+        } else {
+            EXPECT_EQ(Desmembrar(bem, {{"A", 2, 600}, {"B", 1, 400}}).size(), 1u);
+        }
+    }
 }
 
 // The last piece fails in the database after the first was written: nothing of the split stays.

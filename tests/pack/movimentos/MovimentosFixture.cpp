@@ -1,5 +1,7 @@
 #include "pack/movimentos/MovimentosFixture.h"
 
+#include "pack/bens/RegeneracaoBem.h"
+
 #include "kestro/core/Text.h"
 #include "kestro/db/Database.h"
 
@@ -50,6 +52,42 @@ std::int64_t MovimentosFixture::SegundaAlocacao(std::int64_t bem, int estab) {
     return alocacao;
 }
 
+void MovimentosFixture::CreditoComCstDigitado(std::int64_t bem) {
+    auto linha = Db().ExecutarSQL("select DATAAQUISICAO, VALOR from PATBEM where CODIGOBEM = :B", {{"B", bem}});
+    const kestro::Value aquisicao = linha->Field(0);
+    const double valor = linha->Field(1).AsFloat();
+    Inserir("PATCFGDACON", {{"CODIGOBEM", bem},
+                            {"TIPODACONCREDITO", 3},
+                            {"DATAINICIAL", aquisicao},
+                            {"DATAFINAL", kestro::EndOfTheMonth(kestro::IncMonth(aquisicao.AsDate(), 23))},
+                            {"BASECALCULO", valor},
+                            {"CDSITUATRIBUTPIS", 50},
+                            {"CDSITUATRIBUTCOFINS", 50}});
+    pack::RegeneracaoBem(Ctx()).RegerarCreditosDaconBem(bem, {});
+    Db().ExecutarSQLDireto("update PATCREDITODACON set CDSITUATRIBUTPIS = 51, CDSITUATRIBUTCOFINS = 53 where "
+                           "CODIGOBEM = :B and PARCELA = 10 and CODIGOESTAB = (select min(CODIGOESTAB) from "
+                           "PATCREDITODACON where CODIGOBEM = :B2 and PARCELA = 10)",
+                           {{"B", bem}, {"B2", bem}});
+}
+
+void MovimentosFixture::FecharMesesAte(kestro::Date ate) {
+    Db().ExecutarSQLDireto("delete from PATPERIODOCONTABILIZADO");
+    Db().ExecutarSQLDireto("delete from PERIODOAPURADOPAT");
+    for (kestro::Date mes = kestro::Date::FromYMD(2024, 1, 1); mes < kestro::StartOfTheMonth(ate);
+         mes = kestro::IncMonth(mes, 1)) {
+        for (int estab : {1, 2, 3})
+            Inserir("PATPERIODOCONTABILIZADO", {{"CODIGOEMPRESA", 1},
+                                                {"CODIGOESTAB", estab},
+                                                {"DATAINICIAL", mes},
+                                                {"DATAFINAL", kestro::EndOfTheMonth(mes)}});
+        Inserir("PERIODOAPURADOPAT", {{"CODIGOEMPRESA", 1},
+                                      {"DATAINICIAL", mes},
+                                      {"DATAFINAL", kestro::EndOfTheMonth(mes)},
+                                      {"CODIGOUSUARIO", 1},
+                                      {"DATAHORAUSUARIO", kestro::DateTime::Parse("15/12/2024 10:00")}});
+    }
+}
+
 namespace {
 
 std::string Linhas(kestro::db::Database& db, const std::string& sql, std::int64_t bem,
@@ -83,6 +121,8 @@ std::string MovimentosFixture::Foto(std::int64_t bem) {
     if (db.PegarTemRegistro("RDB$RELATIONS", "RDB$RELATION_NAME", "RDB$RELATION_NAME = 'PATCREDITODACON'",
                             {}))
         foto += Linhas(db, "select * from PATCREDITODACON where CODIGOBEM = :B order by 1, 2, 3", bem);
+    if (db.PegarTemRegistro("RDB$RELATIONS", "RDB$RELATION_NAME", "RDB$RELATION_NAME = 'PATCREDITODACONCST'", {}))
+        foto += Linhas(db, "select * from PATCREDITODACONCST where CODIGOBEM = :B order by 1, 2, 3", bem);
     foto += Linhas(db, "select * from PATBEMDOCUMENTOFISCAL where CODIGOBEM = :B order by 2", bem);
     foto += Linhas(db, "select count(*) from PATCONTROLEOPERACAO where CODIGOBEM = :B", bem);
     return foto;

@@ -36,6 +36,13 @@ protected:
     // A second open allocation of the asset from the same day (the asset then worth 1,800.00).
     std::int64_t SegundaAlocacao(std::int64_t bem, int estab);
 
+    // A PIS/COFINS credit of 24 instalments from the acquisition (codes 50), instalments generated,
+    // and the codes of instalment 10 of its first branch corrected to 51 and 53 as a person types them.
+    void CreditoComCstDigitado(std::int64_t bem);
+    // The company posted (every branch) and calculated each month from January 2024 to the month
+    // before `ate`; what was closed before goes.
+    void FecharMesesAte(kestro::Date ate);
+
     // Every row of the asset's allocations (with keys), charges and credits (without: they are
     // written again), its situation, and its movement and document rows, as text.
     std::string Foto(std::int64_t bem);

@@ -5,6 +5,7 @@
 #include "pack/bens/RegeneracaoBem.h"
 #include "pack/bens/ServicosBem.h"
 #include "pack/movimentos/ServicosBaixa.h"
+#include "pack/movimentos/ServicosCopiaBem.h"
 #include "pack/movimentos/ServicosTransferencia.h"
 #include "pack/periodos/ControleContabilizacaoPat.h"
 
@@ -162,6 +163,12 @@ TEST_F(ServicosMovimento, MovimentoECancelamentoDevolvemAsLinhasDeAntes) {
              EXPECT_EQ(t.Alocacoes(bem), (std::vector<std::string>{"1 1010 - - 05/01/2024 14/03/2024 10 1200",
                                                                    "2 1010 - - 15/03/2024 - 10 1200"}));
              EXPECT_EQ(t.Encargos(bem, 2, 5).size(), 1u);
+             // The typed code went with the instalment to its new branch.
+             EXPECT_EQ(t.Valor("select CDSITUATRIBUTPIS || '/' || CDSITUATRIBUTCOFINS from PATCREDITODACON where "
+                               "CODIGOBEM = :B and PARCELA = 10 and CODIGOESTAB = 2",
+                               bem)
+                           .AsString(),
+                       "51/53");
          },
          false},
         {"transferência de conta, centro de custo e local", [](auto& t) { return t.BemFiscal(); },
@@ -187,9 +194,15 @@ TEST_F(ServicosMovimento, MovimentoECancelamentoDevolvemAsLinhasDeAntes) {
          },
          false},
     };
+    // Every asset has a credit with a typed code, in a company that closed its months before the
+    // movements.
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Nome);
+        Db().ExecutarSQLDireto("delete from PATPERIODOCONTABILIZADO");
+        Db().ExecutarSQLDireto("delete from PERIODOAPURADOPAT");
         const auto bem = c.Bem(*this);
+        CreditoComCstDigitado(bem);
+        FecharMesesAte(D(1, 3, 2024));
         const std::string antes = Foto(bem);
         const auto op = c.Movimentar(*this, bem);
         c.Conferir(*this, bem);
@@ -201,6 +214,29 @@ TEST_F(ServicosMovimento, MovimentoECancelamentoDevolvemAsLinhasDeAntes) {
         EXPECT_EQ(Foto(bem), antes);
         EXPECT_EQ(Movimentos(), 0);
     }
+}
+
+// The copy of a returned asset is a whole asset again: its credits run their full span, with the
+// codes typed on the source's instalments, those the return took away included.
+TEST_F(ServicosMovimento, CopiaDeBemDevolvidoTemTodasAsParcelas) {
+    const auto bem = BemFiscal();
+    CreditoComCstDigitado(bem);
+    Baixar(bem, {7, D(20, 4, 2024), 1, 0, 0, "Devolvido ao fornecedor"});
+    EXPECT_EQ(Valor("select count(*) from PATCREDITODACON where CODIGOBEM = :B", bem).AsInteger(), 3);
+    pack::TCopiaBem copia;
+    copia.NumeroBem = 900;
+    const auto novo = pack::TOvexServicosCopiaBem(Ctx()).CopiarBem(bem, copia);
+    EXPECT_EQ(Valor("select SITUACAO from PATBEM where CODIGOBEM = :B", novo).AsInteger(), 0);
+    EXPECT_EQ(Valor("select count(*) from PATCREDITODACON where CODIGOBEM = :B", novo).AsInteger(), 24);
+    EXPECT_DOUBLE_EQ(Valor("select sum(QUOTAMENSAL) from PATCREDITODACON where CODIGOBEM = :B", novo).AsFloat(), 1200);
+    EXPECT_EQ(Valor("select CDSITUATRIBUTPIS || '/' || CDSITUATRIBUTCOFINS from PATCREDITODACON where CODIGOBEM = :B "
+                    "and PARCELA = 10",
+                    novo)
+                  .AsString(),
+              "51/53");
+    EXPECT_EQ(Valor("select count(*) from PATCREDITODACON where CODIGOBEM = :B and CDSITUATRIBUTPIS = 50", novo)
+                  .AsInteger(),
+              23);
 }
 
 // Chained movements are undone newest first; the older one is refused while the newer stands.

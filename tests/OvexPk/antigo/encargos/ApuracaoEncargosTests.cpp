@@ -6,13 +6,21 @@
 #include "kestro/app/PluginLoader.h"
 #include "kestro/core/Clock.h"
 #include "kestro/core/Date.h"
+#include "kestro/core/Interrupcao.h"
 #include "kestro/db/Database.h"
 #include "kestro/process/DMPowerParam.h"
+#include "kestro/process/JobRunner.h"
 #include "kestro/ui/ScriptedUserInterface.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <sstream>
+#include <thread>
 
 namespace ovex::test {
 namespace {
@@ -160,6 +168,8 @@ TEST_F(ApuracaoAntiga, MesDaEmpresaComRateioPorCentroDeCusto) {
     Item(1, 4, D(10, 3, 2024));                   // acquired on the 10th
     Partilha(1, 1, 500, D(1, 1, 2024), 700, 6);
     Partilha(1, 1, 501, D(1, 1, 2024), 500, 4);
+    // The fiscal year starts in March: its first month needs none before it.
+    Db().ExecutarSQLDireto("update CFGEMPRESAPAT set DATAINICIALEXERC = '2024-03-01' where CODIGOEMPRESA = 1");
     ASSERT_TRUE(ApurarMes(1, D(1, 3, 2024), true));
     EXPECT_THAT(Linhas("PATRIMONIOENCCTB"),
                 testing::ElementsAre("1 101 01/03-31/03 12.00", "4 101 10/03-31/03 8.13"));
@@ -178,7 +188,8 @@ TEST_F(ApuracaoAntiga, FalhaNoRateioNaoDeixaNadaDoMes) {
     Partilha(1, 1, 500, D(1, 1, 2024), 1200, 10);
     Db().ExecutarDDL("create exception E_TESTE 'falha de teste'");
     Db().ExecutarDDL("create trigger T_TESTE for PATRIMONIOENCCCUSTO before insert as begin exception E_TESTE; end");
-    EXPECT_FALSE(ApurarMes(1, D(1, 3, 2024), true));
+    EXPECT_FALSE(ApurarMes(1, D(1, 1, 2024), true));
+    EXPECT_THAT(Arvore(*FProcessos.back()), testing::Contains(HasSubstr("falha de teste")));
     EXPECT_TRUE(Linhas("PATRIMONIOENCCTB").empty());
     EXPECT_TRUE(Meses(1).empty());
 }
@@ -246,6 +257,158 @@ TEST_F(ApuracaoAntiga, ExecucaoSobreEmpresasEMeses) {
     }
     Ctx().ResetClock();
     EXPECT_THAT(Meses(1), testing::ElementsAre("01/2024", "02/2024", "03/2024"));
+}
+
+// What the menu's run refuses, the calculators reached by name (--job, or another module)
+// refuse too, each value by its kind and each code by its register: nothing is written.
+TEST_F(ApuracaoAntiga, ProcessosPorNomeRecusamParametrosRuinsSemGravar) {
+    Item(1, 7, D(15, 6, 2020));
+    using Params = std::vector<std::pair<std::string, std::string>>;
+    const Params item{{"pIndividual", "0"}, {"pGravarEncargo", "1"}, {"pCodigoEmpresa", "1"},
+                      {"pDataInicial", "01/01/2024"}, {"pDataFinal", "31/01/2024"}, {"pCodigoPatrimonioObjCtb", "7"},
+                      {"pContaCtb", "101"}, {"pValorPatrimonio", "1200,00"}, {"pQuantidade", "10"},
+                      {"pValorEncargoAcum", "0"}, {"pPercentEncargo", "12"}, {"pLimiteEncargo", "100"},
+                      {"pDataAquisicao", "15/06/2020"}, {"pValorBaixaTotal", "0"}, {"pValorEncargoTotal", "0"},
+                      {"pQuantidadeBaixas", "0"}};
+    const Params mes{{"pIndividual", "0"}, {"pGravarEncargo", "1"}, {"pEncargoCtb", "1"}, {"pCodigoEmpresa", "1"},
+                     {"pDataInicial", "01/01/2024"}, {"pDataFinal", "31/01/2024"}};
+    struct Caso {
+        const char* Classe;
+        Params Base;
+        std::string Alias, Valor, Mensagem;
+    };
+    const Caso casos[] = {
+        {"TOvexDPApurarEncObjPat", item, "pCodigoEmpresa", "abc", "Valor inválido para o campo \"Empresa\""},
+        {"TOvexDPApurarEncObjPat", item, "pCodigoEmpresa", "4294967297", "não cabe no campo \"Empresa\""},
+        {"TOvexDPApurarEncObjPat", item, "pCodigoEmpresa", "9", "Campo \"Empresa\": o código 9 não está cadastrado."},
+        {"TOvexDPApurarEncObjPat", item, "pCodigoPatrimonioObjCtb", "70",
+         "Campo \"Item\": o código 70 não está cadastrado na empresa 1."},
+        {"TOvexDPApurarEncObjPat", item, "pContaCtb", "555",
+         "Campo \"Conta Contábil\": o código 555 não está cadastrado na empresa 1."},
+        {"TOvexDPApurarEncObjPat", item, "pValorPatrimonio", "abc", "Valor inválido para o campo \"Valor Patrimônio\""},
+        {"TOvexDPApurarEncObjPat", item, "pValorPatrimonio", "NaN", "Valor inválido para o campo \"Valor Patrimônio\""},
+        {"TOvexDPApurarEncObjPat", item, "pValorPatrimonio", "1e300", "Valor inválido para o campo \"Valor Patrimônio\""},
+        {"TOvexDPApurarEncObjPat", item, "pValorPatrimonio", "100000000000000000000",
+         "não cabe no campo \"Valor Patrimônio\""},
+        {"TOvexDPApurarEncObjPat", item, "pValorPatrimonio", "-1000", "não aceita valor negativo: -1.000,00"},
+        {"TOvexDPApurarEncObjPat", item, "pLimiteEncargo", "-10", "não aceita valor negativo: -10,00"},
+        {"TOvexDPApurarEncObjPat", item, "pQuantidade", "2,5", "Valor inválido para o campo \"Quantidade\""},
+        {"TOvexDPApurarEncObjPat", item, "pDataInicial", "32/01/2024", "Valor inválido para o campo \"Data Inicial\""},
+        {"TOvexDPApurarEncObjPat", item, "pDataFinal", "01/12/2023", "A data final deve ser igual ou posterior"},
+        {"TOvexDPApuracaoEncargos", mes, "pCodigoEmpresa", "4294967297", "não cabe no campo"},
+        {"TOvexDPApuracaoEncargos", mes, "pCodigoEmpresa", "9", "o código 9 não está cadastrado."},
+        {"TOvexDPApuracaoEncargos", mes, "pDataFinal", "15/01/2024", "é feita mês a mês"},
+        {"TOvexDPApuracaoEncargos", mes, "pDataFinal", "31/12/2023", "A data final deve ser igual ou posterior"},
+        {"TOvexDPApuracaoEncargos",
+         {{"pIndividual", "0"}, {"pGravarEncargo", "1"}, {"pEncargoCtb", "1"}, {"pCodigoEmpresa", "1"},
+          {"pDataInicial", "01/12/2023"}},
+         "pDataFinal", "31/12/2023", "fora do exercício social da empresa."},
+        {"TOvexDPApuracaoEncargos",
+         {{"pIndividual", "0"}, {"pGravarEncargo", "1"}, {"pEncargoCtb", "1"}, {"pCodigoEmpresa", "1"},
+          {"pDataInicial", "01/03/2024"}},
+         "pDataFinal", "31/03/2024", "É necessário apurar Fervereiro/2024 para prosseguir!"},
+        {"TOvexDPApuracaoEncargos",
+         {{"pIndividual", "0"}, {"pGravarEncargo", "1"}, {"pEncargoCtb", "1"}, {"pCodigoEmpresa", "1"},
+          {"pDataInicial", "01/01/2030"}},
+         "pDataFinal", "31/01/2030", "Não é possível apurar competências posteriores ao mês atual."},
+        {"TOvexDPApuracaoEncargos",
+         {{"pIndividual", "1"}, {"pGravarEncargo", "1"}, {"pEncargoCtb", "1"}, {"pCodigoEmpresa", "1"},
+          {"pDataInicial", "01/01/2024"}, {"pDataFinal", "31/01/2024"}},
+         "pCodigoPatrimonioObjCtb", "abc", "Valor inválido para o campo \"Item\""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.Classe) + " " + c.Alias + "=" + c.Valor);
+        Params params = c.Base;
+        bool trocado = false;
+        for (auto& [alias, valor] : params)
+            if (alias == c.Alias) valor = c.Valor, trocado = true;
+        if (!trocado) params.push_back({c.Alias, c.Valor});
+        std::ostringstream out, err;
+        EXPECT_NE(kestro::ExecutarJob(Ctx(), c.Classe, params, out, err), 0);
+        EXPECT_THAT(out.str() + err.str(), HasSubstr(c.Mensagem));
+        EXPECT_TRUE(Linhas("PATRIMONIOENCCTB").empty());
+        EXPECT_TRUE(Meses(1).empty());
+    }
+    // The same values, good, are calculated.
+    std::ostringstream out, err;
+    EXPECT_EQ(kestro::ExecutarJob(Ctx(), "TOvexDPApurarEncObjPat", item, out, err), 0) << out.str() << err.str();
+    EXPECT_THAT(Linhas("PATRIMONIOENCCTB"), testing::ElementsAre("7 101 01/01-31/01 12.00"));
+}
+
+// Another workstation calculating the company: the month is refused at once with the reason, not
+// after the work on a duplicate row.
+TEST_F(ApuracaoAntiga, EmpresaEmApuracaoNoutraEstacaoERecusada) {
+    Item(1, 1, D(15, 6, 2020));
+    auto outra = OpenSecondConnection();
+    outra->StartTransaction(1);
+    outra->ExecutarSQL("select CODIGOEMPRESA from EMPRESA where CODIGOEMPRESA = 1 with lock");
+    std::thread termina([&outra] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        outra->ExecutarSQLDireto("insert into PERIODOAPURADOPAT (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, CODIGOUSUARIO, "
+                                 "DATAHORAUSUARIO) values (1, '2024-01-01', '2024-01-31', 1, CURRENT_TIMESTAMP)");
+        outra->Commit(1);
+    });
+    const bool ok = ApurarMes(1, D(1, 1, 2024));
+    termina.join();
+    EXPECT_FALSE(ok);
+    EXPECT_THAT(Arvore(*FProcessos.back()),
+                testing::Contains(HasSubstr("Os encargos da empresa 1 estão sendo apurados em outra estação de "
+                                            "trabalho. Aguarde o término e execute novamente.")));
+    EXPECT_TRUE(Linhas("PATRIMONIOENCCTB").empty());
+}
+
+// Values that would make a negative charge leave the item out, with the reason in the tree, and
+// its stored rows as they were; the other items are calculated.
+TEST_F(ApuracaoAntiga, ItemComLimiteOuPartilhaNegativaFicaDeForaComOMotivo) {
+    Inserir("PLANOESPEC", {{"CODIGOEMPRESA", 1}, {"CONTACTB", 103}, {"TIPOCONTA", 2}, {"CONTAIMOB", 1},
+                           {"TIPOENCARGO", 2}, {"LIMITEENCARGO", -10}});
+    Item(1, 1, D(15, 6, 2020));
+    Item(1, 2, D(15, 6, 2020), 1200, 103);
+    Item(1, 3, D(15, 6, 2020));
+    Partilha(1, 1, 500, D(1, 1, 2024), 1200, 10);
+    Partilha(1, 3, 500, D(1, 1, 2024), 1500, 10);
+    Partilha(1, 3, 501, D(1, 1, 2024), -300, 0);
+    Inserir("PATRIMONIOENCCTB", {{"CODIGOEMPRESA", 1}, {"CODIGOPATRIMONIOOBJCTB", 2}, {"CONTACTB", 103},
+                                 {"DATAINICIAL", D(1, 1, 2024)}, {"DATAFINAL", D(31, 1, 2024)}, {"VALORENCARGO", 5},
+                                 {"VALORPATRIMONIO", 1200}, {"QUANTIDADE", 10}, {"CODIGOESTAB", 1}});
+    auto& p = Processo("TOvexDPApurarEncargos");
+    p.SetParam("pCompetInicial", "01/2024");
+    p.SetParam("pCompetFinal", "02/2024");
+    p.SetParam("pCodigoEmpresa", "1");
+    ASSERT_TRUE(p.ExecutarPeloFramework());
+    const auto arvore = Arvore(p);
+    EXPECT_THAT(arvore, testing::Contains(HasSubstr("1 Item 2 não apurado: limite de encargo negativo na conta 103 "
+                                                    "(-10,00).")));
+    EXPECT_THAT(arvore, testing::Contains(HasSubstr("1 Item 3 não apurado: partilha negativa no centro de custo 501.")));
+    EXPECT_EQ(std::count_if(arvore.begin(), arvore.end(), [](const std::string& l) { return l.find("Item 2") != l.npos; }),
+              1);
+    EXPECT_THAT(Linhas("PATRIMONIOENCCTB"),
+                testing::ElementsAre("1 101 01/01-31/01 12.00", "1 101 01/02-29/02 12.00", "2 103 01/01-31/01 5.00"));
+    EXPECT_THAT(Linhas("PATRIMONIOENCCCUSTO", "CODIGOCENTROCUSTO"),
+                testing::ElementsAre("1 500 01/01-31/01 12.00", "1 500 01/02-29/02 12.00"));
+    EXPECT_THAT(Meses(1), testing::ElementsAre("01/2024", "02/2024"));
+}
+
+// Each month commits by itself: an interruption after January keeps January, and the message
+// says so instead of "nada foi gravado".
+TEST_F(ApuracaoAntiga, InterrupcaoDepoisDeUmMesDizOQueFicouGravado) {
+    Item(1, 1, D(15, 6, 2020));
+    auto& p = Processo("TOvexDPApurarEncargos");
+    p.SetParam("pCompetInicial", "01/2024");
+    p.SetParam("pCompetFinal", "03/2024");
+    p.SetParam("pCodigoEmpresa", "1");
+    // Ctrl-C as soon as the first month is done.
+    p.GetMsgTree().SetObserver([](const kestro::TnMsgNode& n) {
+        if (n.Texto().rfind("Apurando 01/01/2024", 0) == 0) kestro::Interromper(SIGINT);
+    });
+    EXPECT_FALSE(p.ExecutarPeloFramework());
+    const std::string mensagem = kestro::MensagemInterrupcao();
+    kestro::LimparInterrupcao();
+    EXPECT_EQ(mensagem, "Operação interrompida. Meses apurados antes da interrupção: 01/2024 (empresa 1). O mês em "
+                        "andamento foi desfeito.");
+    EXPECT_THAT(Meses(1), testing::ElementsAre("01/2024"));
+    EXPECT_THAT(Linhas("PATRIMONIOENCCTB"), testing::ElementsAre("1 101 01/01-31/01 12.00"));
+    EXPECT_EQ(kestro::MensagemInterrupcao(), "Operação interrompida; nada foi gravado.");
 }
 
 TEST_F(ApuracaoAntiga, LimpezaDoUltimoMesParaTras) {

@@ -68,9 +68,10 @@ void MovimentoLegadoFixture::ItemComHistorico() {
 std::string MovimentoLegadoFixture::Foto() {
     std::string foto;
     for (const char* tabela : {"PATRIMONIOOBJ", "PATRIMONIOOBJCTB", "PATRIMONIOOBJBAIXA", "PATRIMONIOOBJCCUSTO",
-                               "PATRIMONIOOBJLFISICO", "PATRIMONIOENCCTB", "PATRIMONIOOBJPERC"}) {
+                               "PATRIMONIOOBJLFISICO", "PATRIMONIOENCCTB", "PATRIMONIOOBJPERC", "PATRIMONIOOBJGRUPO", "PATRIMONIOOBJGRUPOCRED"}) {
         foto += std::string(tabela) + ":\n";
-        auto ds = Db().ExecutarSQL(std::string("select * from ") + tabela + " order by 1, 2, 3, 4");
+        const std::string ordem = std::string(tabela).starts_with("PATRIMONIOOBJGRUPO") ? "1, 2, 3" : "1, 2, 3, 4";
+        auto ds = Db().ExecutarSQL(std::string("select * from ") + tabela + " order by " + ordem);
         for (std::size_t r = 0; r < std::size_t(ds->RecordCount()); ++r) {
             for (const Value& v : ds->Row(r)) foto += (v.IsNull() ? std::string("-") : v.AsString()) + "|";
             foto += "\n";

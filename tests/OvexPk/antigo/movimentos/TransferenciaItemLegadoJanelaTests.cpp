@@ -2,185 +2,32 @@
 // button with its distribution dialogs typed row by row, a multiple transfer through its grid and
 // its cancellation from the register, and a write-off's cancellation from the menu with the
 // write-off picker; each checked in the database.
-#include "OvexPk/antigo/movimentos/MovimentoLegadoFixture.h"
+#include "OvexPk/antigo/movimentos/MovimentoLegadoJanela.h"
 #include "kestro-qt/QtTestApp.h"
 
-#include "kestro-qt/EditorCampo.h"
 #include "kestro-qt/EditorParametro.h"
 #include "kestro-qt/GradeDados.h"
-#include "kestro-qt/JanelaPrincipal.h"
-#include "kestro-qt/JanelaProcesso.h"
-#include "kestro-qt/JanelaRegistro.h"
 #include "kestro-qt/PainelParametros.h"
-#include "kestro-qt/QtUserInterface.h"
 
 #include "kestro/app/Context.h"
-#include "kestro/app/MenuModel.h"
 #include "kestro/db/Database.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QDir>
-#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QSpinBox>
-#include <QTableView>
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace ovex::test {
 namespace {
 
-using kestro::test::AppQt;
 using kestro::test::Texto;
-namespace qt = kestro::qt;
 
-QMenu* Submenu(const QList<QAction*>& actions, const QString& caption) {
-    for (QAction* a : actions)
-        if (a->menu() && a->text() == caption) return a->menu();
-    return nullptr;
-}
-
-void Fotografar(QWidget& w, const QString& nome) {
-    QDir().mkpath(OVEX_SCREENSHOT_DIR);
-    w.resize(1024, 700);
-    QApplication::processEvents();
-    w.grab().save(QString(OVEX_SCREENSHOT_DIR) + "/" + nome + ".png");
-}
-
-// A parameter typed as a person does: the company or branch in its number box, the rest in a line.
-void Preencher(qt::JanelaProcesso& j, const char* alias, const QString& texto) {
-    QWidget* controle = j.Painel().Editor(alias)->Controle();
-    if (auto* spin = dynamic_cast<QSpinBox*>(controle)) {
-        spin->setValue(texto.toInt());
-        emit spin->editingFinished();
-        return;
-    }
-    auto* edit = dynamic_cast<QLineEdit*>(controle);
-    ASSERT_NE(edit, nullptr) << alias;
-    edit->setText(texto);
-    emit edit->editingFinished();
-}
-
-void Escolher(qt::JanelaProcesso& j, const char* alias, const QString& texto) {
-    auto* combo = dynamic_cast<QComboBox*>(j.Painel().Editor(alias)->Controle());
-    ASSERT_NE(combo, nullptr) << alias;
-    const int i = combo->findText(texto);
-    ASSERT_GE(i, 0) << Texto(texto);
-    combo->setCurrentIndex(i);
-    emit combo->activated(i);
-}
-
-// A field of a register window: entered (its suggestion offered), then typed when a text is given.
-void Campo(qt::JanelaRegistro& j, const char* campo, const QString& texto = {}) {
-    qt::EditorCampo* editor = j.Editor(campo);
-    ASSERT_NE(editor, nullptr) << campo;
-    QFocusEvent entrar(QEvent::FocusIn);
-    QApplication::sendEvent(editor->Controle(), &entrar);
-    if (texto.isNull()) return;
-    auto* edit = dynamic_cast<QLineEdit*>(editor->Controle());
-    ASSERT_NE(edit, nullptr) << campo;
-    edit->setText(texto);
-    emit edit->editingFinished();
-}
-
-// One row of a dialog's grid: "Inserir", the destination typed, the quantity and value taken as
-// offered or typed, "Gravar"; the click that may close the dialog is let through.
-void NovaLinha(qt::JanelaRegistro& j, const char* destino, const QString& codigo, const QString& quantidade = {},
-           const QString& valor = {}) {
-    j.Botao(kestro::TnAcaoCadastro::Inserir)->click();
-    Campo(j, destino, codigo);
-    Campo(j, "QUANTIDADE", quantidade);
-    Campo(j, "VALORPATRIMONIO", valor);
-    j.Botao(kestro::TnAcaoCadastro::Gravar)->click();
-    QApplication::processEvents();
-}
-
-// The window a dialog shows (the front end's windows declare no meta-object of their own, so
-// Qt's own typed search would take any widget).
-template <class T> T* Dentro(QDialog& d) {
-    for (QWidget* w : d.findChildren<QWidget*>())
-        if (auto* t = dynamic_cast<T*>(w)) return t;
-    return nullptr;
-}
-
-std::vector<std::string> LinhasDe(qt::JanelaProcesso& p) {
-    std::vector<std::string> linhas;
-    for (QTreeWidget* arvore : p.findChildren<QTreeWidget*>())
-        for (QTreeWidgetItemIterator it(arvore); *it; ++it) linhas.push_back(Texto((*it)->text(0)));
-    return linhas;
-}
-
-std::string Celula(qt::GradeDados* grade, int linha, int coluna) {
-    if (!grade) return "(sem grade)";
-    return Texto(grade->model()->index(linha, coluna).data().toString());
-}
-
-class TransferenciaItemLegadoJanela : public MovimentoLegadoFixture {
-protected:
-    void SetUp() override {
-        MovimentoLegadoFixture::SetUp();
-        AppQt();
-        Ctx().SetUI(&Qui);
-        Menu = std::make_unique<kestro::app::MenuModel>(Ctx());
-        Menu->Montar();
-        Janela = std::make_unique<qt::JanelaPrincipal>(Ctx(), *Menu, Qui, "PAT - Dravik");
-        Janela->resize(1024, 700);
-        Janela->show();
-    }
-    void TearDown() override {
-        Qui.SetResponder({});
-        Janela.reset();
-        Menu.reset();
-        MovimentoLegadoFixture::TearDown();
-    }
-
-    // Every dialog goes to its handler: questions are answered "Sim" and kept; a process window
-    // is filled, run and its lines kept; a register dialog (a distribution, a picker) goes to
-    // `registro`.
-    void Responder(std::function<void(qt::JanelaProcesso&)> processo,
-                   std::function<void(qt::JanelaRegistro&, QDialog&)> registro) {
-        Qui.SetResponder([this, processo, registro](QDialog& d) {
-            if (auto* box = dynamic_cast<QMessageBox*>(&d)) {
-                Perguntas.push_back(Texto(box->text()));
-                if (!kestro::test::Clicar(d, "Sim")) kestro::test::Clicar(d, "OK");
-                return;
-            }
-            if (auto* p = Dentro<qt::JanelaProcesso>(d)) {
-                processo(*p);
-                p->Botao("actExecutar")->click();
-                Linhas = LinhasDe(*p);
-                d.reject();
-                return;
-            }
-            auto* r = Dentro<qt::JanelaRegistro>(d);
-            ASSERT_NE(r, nullptr) << Texto(d.windowTitle());
-            Janelas.push_back(Texto(d.windowTitle()));
-            registro(*r, d);
-        });
-    }
-    qt::JanelaRegistro& CadastroDeItens() {
-        kestro::TnDataModule& cadastro = Ctx().CriarDM("TOvexDMPatrimonioObjCtb");
-        EXPECT_TRUE(Ctx().Apresentar(cadastro, false));
-        auto* j = dynamic_cast<qt::JanelaRegistro*>(Janela->Area().subWindowList().at(0)->widget());
-        EXPECT_NE(j, nullptr);
-        return *j;
-    }
-
-    std::unique_ptr<kestro::app::MenuModel> Menu;
-    std::unique_ptr<qt::JanelaPrincipal> Janela;
-    qt::QtUserInterface Qui;
-    std::vector<std::string> Perguntas, Janelas;
-};
+using TransferenciaItemLegadoJanela = MovimentoLegadoJanela;
 
 TEST_F(TransferenciaItemLegadoJanela, APartialTransferFromTheItemRegisterWithItsDistributions) {
     ItemComHistorico();

@@ -8,7 +8,6 @@
 #include "kestro/data/LookupSelecao.h"
 #include "kestro/db/Database.h"
 #include "kestro/db/SQLDataSet.h"
-#include "kestro/process/FonteGrades.h"
 #include "kestro/process/JobRunner.h"
 #include "kestro/process/Periodos.h"
 

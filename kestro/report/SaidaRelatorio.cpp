@@ -1,0 +1,7 @@
+#include "kestro/report/SaidaRelatorio.h"
+
+namespace kestro {
+
+TnSaidaRelatorio::~TnSaidaRelatorio() = default;
+
+} // namespace kestro
