@@ -3,7 +3,7 @@
 // inserting the same charge rows into the same tables again in its own loop, row by row, from a
 // copy of what the calculation wrote). The company has OVEX_BENCH_ITENS legacy items (10,000 for a plain run), one in two split
 // over two cost centres; March 2024 is calculated. Every run is rolled back, so the runs are alike.
-#include "Medida.h"
+#include "Medicao.h"
 #include "Piso.h"
 
 #include "support/DatabaseFixture.h"

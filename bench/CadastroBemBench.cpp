@@ -3,7 +3,7 @@
 // floor of each: the engine reading the register's rows by itself (its command with the
 // company's selection), and for the searches the engine finding the same rows by itself.
 #include "EmpresaGrande.h"
-#include "Medida.h"
+#include "Medicao.h"
 #include "Piso.h"
 
 #include "pack/config/UtilCFGPat.h"

@@ -2,7 +2,7 @@
 // the index and row by row off it, and a walk. The floor of each is the engine doing the same to
 // the same rows in a table of its own: writing them, reading them sorted, finding them by the key,
 // by a column without an index and by the start of a text, and reading them in the index's order.
-#include "Medida.h"
+#include "Medicao.h"
 
 #include "support/DatabaseFixture.h"
 

@@ -1,7 +1,7 @@
 // 100,000 inserts in one transaction and one read of them: through kestro::db row by row, in
 // blocks, and written directly against SOCI, each beside the engine doing the same by itself (an
 // EXECUTE BLOCK inserting the same rows, a FOR SELECT reading them).
-#include "Medida.h"
+#include "Medicao.h"
 
 #include "kestro/db/BatchStatement.h"
 #include "kestro/db/Database.h"

@@ -1,6 +1,6 @@
 #include "EmpresaGrande.h"
 
-#include "Medida.h"
+#include "Medicao.h"
 
 #include "support/DatabaseFixture.h"
 

@@ -4,7 +4,7 @@
 // wrote), and for the update of the fully depreciated assets the engine's own read of the charge
 // rows.
 #include "EmpresaGrande.h"
-#include "Medida.h"
+#include "Medicao.h"
 #include "Piso.h"
 
 #include "pack/encargos/OvexServicos.h"
