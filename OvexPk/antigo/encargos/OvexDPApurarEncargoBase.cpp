@@ -179,9 +179,9 @@ void TOvexDPApurarEncargoBase::VerificarCadastros() {
 }
 
 void TOvexDPApurarEncargoBase::PrepararLote() {
-    // Rows a failed run left held are never written by the next one.
-    if (sdtEncInsert && (!EmLote() || FLote != FLoteCarregado)) sdtEncInsert->Clear();
     if (!EmLote()) {
+        // Rows a failed run left held are never written by the next one.
+        if (sdtEncInsert) sdtEncInsert->Clear();
         FLoteCarregado.clear();
         return;
     }
@@ -190,6 +190,7 @@ void TOvexDPApurarEncargoBase::PrepararLote() {
     const std::string chave = fmt::format("{}|{}|{}|{}", FLote, FCodigoEmpresa, FDataInicial.FormatBr(),
                                           FDataFinal.FormatBr());
     if (chave == FLoteCarregado) return;
+    if (sdtEncInsert) sdtEncInsert->Clear();
     FPercentuaisLote.clear();
     FControleEncargoLote.reset();
     auto ds = GetContext().Db().ExecutarSQL(
