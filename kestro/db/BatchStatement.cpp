@@ -228,16 +228,7 @@ void BatchStatement::Nomear(const std::exception& e, std::size_t linha) const {
     const std::string params = GetParamNomesValues(valores);
     const std::string onde =
         fmt::format("\nLinha {} de {} do lote{}", linha + 1, Pending(), params.empty() ? "" : ": " + params);
-    if (const auto* dbError = dynamic_cast<const EDatabaseError*>(&e)) {
-        // The kind stays (callers tell a duplicate key by it), the engine's text stays last.
-        std::string base = dbError->what();
-        const std::string engine = "\n" + dbError->EngineText();
-        if (!dbError->EngineText().empty() && base.size() >= engine.size() &&
-            base.compare(base.size() - engine.size(), engine.size(), engine) == 0)
-            base.resize(base.size() - engine.size());
-        throw EDatabaseError(dbError->ErroBanco(), base + onde, dbError->EngineText(), FSql.Original);
-    }
-    throw Exception(e.what() + onde);
+    RelancarComLocal(e, onde, &FSql.Original);
 }
 
 // A block failed and left nothing: its rows go one by one, so the one at fault is named. When
