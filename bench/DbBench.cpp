@@ -132,14 +132,14 @@ void Inserir(benchmark::State& state, const std::function<void(const ScratchData
         {
             ScratchDatabase scratch;
             ovex::bench::ZerarPico();
-            t = Segundos([&] { nosso(scratch); });
+            t = Segundos([&] { nosso(scratch); }, &m.NossoCpu);
             m.Pico = std::max(m.Pico, ovex::bench::PicoMB());
         }
         {
             ScratchDatabase scratch;
             kestro::db::Database db;
             db.Open(scratch.Path());
-            m.Piso += Segundos([&] { EngineInsert(db); });
+            m.Piso += Segundos([&] { EngineInsert(db); }, &m.PisoCpu);
             if (db.PegarValorCampo("BENCH", "count(*)", "").AsInteger() != Rows) state.SkipWithError("piso incompleto");
         }
         m.Nosso += t;
@@ -185,14 +185,14 @@ const ScratchDatabase& Filled() {
 }
 
 // The floor of a read: the engine going over the same rows and columns by itself.
-double EngineRead(kestro::db::Database& db) {
+double EngineRead(kestro::db::Database& db, double* cpu) {
     return Segundos([&] {
         auto ds = db.ExecutarSQL("execute block returns (N integer) as declare C integer; declare NM varchar(40); "
                                  "declare V double precision; declare D date; begin N = 0; "
                                  "for select CODIGO, NOME, VALOR, DATA from BENCH into :C, :NM, :V, :D do N = :N + 1; "
                                  "suspend; end");
         if (ds->Field(0).AsInteger() != Rows) throw std::runtime_error("piso incompleto");
-    });
+    }, cpu);
 }
 
 void Ler(benchmark::State& state, const std::function<void(benchmark::State&)>& nosso) {
@@ -201,9 +201,9 @@ void Ler(benchmark::State& state, const std::function<void(benchmark::State&)>& 
     ovex::bench::TMedida m;
     for (auto _ : state) {
         ovex::bench::ZerarPico();
-        const double t = Segundos([&] { nosso(state); });
+        const double t = Segundos([&] { nosso(state); }, &m.NossoCpu);
         m.Pico = std::max(m.Pico, ovex::bench::PicoMB());
-        m.Piso += EngineRead(db);
+        m.Piso += EngineRead(db, &m.PisoCpu);
         m.Nosso += t;
         state.SetIterationTime(t);
     }
