@@ -8,9 +8,11 @@
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/data/GerenteDBGrid.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -35,6 +37,49 @@ protected:
     }
 };
 
+// A cell whose field has a pick list is edited in a combo of its values; a pick ends the edit.
+class DelegadoGrade : public QStyledItemDelegate {
+public:
+    DelegadoGrade(const TnGerenteDBGrid* gerente, const ModeloDataSet& modelo, const QSortFilterProxyModel& proxy,
+                  QObject* parent)
+        : QStyledItemDelegate(parent), FGerente(gerente), FModelo(modelo), FProxy(proxy) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const std::vector<std::string>* lista = Lista(index);
+        if (!lista) return QStyledItemDelegate::createEditor(parent, option, index);
+        auto* combo = new QComboBox(parent);
+        for (const std::string& v : *lista) combo->addItem(ToQ(v));
+        connect(combo, &QComboBox::activated, this, [this, combo] {
+            emit const_cast<DelegadoGrade*>(this)->commitData(combo);
+            emit const_cast<DelegadoGrade*>(this)->closeEditor(combo, QAbstractItemDelegate::SubmitModelCache);
+        });
+        return combo;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor); combo && Lista(index)) {
+            combo->setCurrentIndex(std::max(0, combo->findText(index.data(Qt::EditRole).toString())));
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor); combo && Lista(index)) {
+            model->setData(index, combo->currentText(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    const std::vector<std::string>* Lista(const QModelIndex& index) const {
+        const QModelIndex source = FProxy.mapToSource(index);
+        return FGerente && source.isValid() ? FGerente->ListaEscolha(FModelo.Campo(source.column())) : nullptr;
+    }
+    const TnGerenteDBGrid* FGerente;
+    const ModeloDataSet& FModelo;
+    const QSortFilterProxyModel& FProxy;
+};
+
 } // namespace
 
 GradeDados::GradeDados(TnClientDataSet& dataSet, const TnGerenteDBGrid* gerente, QtUserInterface& ui,
@@ -48,6 +93,7 @@ GradeDados::GradeDados(TnClientDataSet& dataSet, const TnGerenteDBGrid* gerente,
     proxy->setSourceModel(FModelo);
     FProxy = proxy;
     setModel(proxy);
+    setItemDelegate(new DelegadoGrade(gerente, *FModelo, *proxy, this));
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     setSortingEnabled(true);
     const bool editavel = gerente && !gerente->ReadOnly();

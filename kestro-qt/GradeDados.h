@@ -1,9 +1,10 @@
 #pragma once
 // A grid over a data set, drawn as its manager (TnGerenteDBGrid) says: the manager's columns and
 // cell colours, typing into its editable columns (Enter in the manager's Enter column moves to the
-// next row of it, Shift+Enter to the previous), sorting by the titles, a search over the shown
-// columns, a row filter, and the open-register action on a double click or Ctrl+Enter. The grid
-// never moves the data set's record by itself: AoMudarLinha tells who owns it.
+// next row of it, Shift+Enter to the previous; a pick list's values offered in a combo), sorting
+// by the titles, a search over the shown columns, a row filter, and the open-register action on a
+// double click or Ctrl+Enter. The grid never moves the data set's record by itself: AoMudarLinha
+// tells who owns it.
 #include <QTableView>
 
 #include <functional>

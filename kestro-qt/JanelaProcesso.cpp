@@ -17,6 +17,7 @@
 #include "kestro/process/DMPowerParamTab.h"
 #include "kestro/ui/FormModel.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -207,6 +208,7 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
         QWidget* page = r.Pagina;
         FGrade = r.Grade;
         FModelo = &r.Grade->Modelo();
+        MenuDaGrade(*r.Grade, FGrid->Gerente());
         // Rows come in the data set's order until the person clicks a title.
         FGrade->setSortingEnabled(FGrid->GridOpcoes().Ordenar);
         FTotais = r.Totais;
@@ -237,6 +239,7 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
                 QWidget* tab = r.Pagina;
                 GradeDados* grid = r.Grade;
                 grid->setSortingEnabled(FGrid->GridOpcoes().Ordenar);
+                MenuDaGrade(*grid, FGrid->Gerente());
                 // The row a person selects is the one the tab's actions work on ("Deletar").
                 grid->AoMudarLinha = [this](int linha) {
                     TnClientDataSet& ds = FGrid->nClientDataSet();
@@ -331,10 +334,33 @@ QPushButton* JanelaProcesso::Botao(const std::string& action) const {
     return nullptr;
 }
 
+void JanelaProcesso::MenuDaGrade(GradeDados& grade, const TnGerenteDBGrid& gerente) {
+    if (gerente.Menu().empty()) return;
+    grade.setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (const TnMenuGrade& m : gerente.Menu()) {
+        auto* acao = new QAction(ToQ(m.Caption), &grade);
+        if (m.Acao.empty()) {
+            acao->setSeparator(true);
+        } else {
+            acao->setObjectName(ToQ(m.Acao));
+            const std::string nome = m.Acao;
+            connect(acao, &QAction::triggered, this, [this, nome] { ExecutarAcao(nome); });
+            FAcoesGrade.emplace_back(nome, acao);
+        }
+        grade.addAction(acao);
+    }
+    AtualizarBotoes();
+}
+
 void JanelaProcesso::AtualizarBotoes() {
     for (auto& [name, button] : FBotoes) {
         const TnProcessAction* action = FProcesso.FindAction(name);
         button->setEnabled(!FExecutando && action && action->Enabled);
+    }
+    // The grid's menu offers what its buttons offer, when they do.
+    for (auto& [name, item] : FAcoesGrade) {
+        const TnProcessAction* action = FProcesso.FindAction(name);
+        item->setEnabled(!FExecutando && action && action->Enabled);
     }
     if (FVisualizar) FVisualizar->setEnabled(!FExecutando);
 }
@@ -415,6 +441,8 @@ bool JanelaProcesso::ExecutarAcao(const std::string& action) {
     if (!FPainel->ConfirmarTodos()) return false;
     FPainel->LimparErros();
     const bool run = SameText(action, "actExecutar");
+    // Another action ("Gravar") adds to the tree the run left: what it refused is what is new there.
+    const std::size_t errosAntes = FProcesso.GetMsgTree().Erros();
     FExecutando = true;
     AtualizarBotoes();
     bool ran = false;
@@ -446,6 +474,8 @@ bool JanelaProcesso::ExecutarAcao(const std::string& action) {
     if (run && ran && FGrade && FModelo && FModelo->rowCount() > 0)
         if (QWidget* pagina = FGrade->parentWidget(); pagina && FAbas->indexOf(pagina) >= 0) FAbas->setCurrentWidget(pagina);
     if (run) AtualizarAbasConsulta(true);
+    // A refusal is read where it is written, whichever tab the person was on (a grid being saved).
+    if (run ? FProcesso.TemErro() : FProcesso.GetMsgTree().Erros() > errosAntes) FAbas->setCurrentWidget(FArvore);
     if (run && FUltimoOk && FProcesso.FecharDepoisExecutar())
         QTimer::singleShot(0, this, [this] {
             if (QWidget* holder = parentWidget()) holder->close();

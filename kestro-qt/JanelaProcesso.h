@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -22,6 +23,7 @@ class TnClientDataSet;
 class TnDMPowerParam;
 class TnDMPowerParamConsulta;
 class TnDMPowerParamGrid;
+class TnGerenteDBGrid;
 } // namespace kestro
 
 namespace kestro::qt {
@@ -63,6 +65,8 @@ public:
 
 private:
     void AtualizarBotoes();
+    // The manager's pop-up menu on the grid, each entry running its process action.
+    void MenuDaGrade(GradeDados& grade, const TnGerenteDBGrid& gerente);
     void AtualizarTotais();
     // The consultation's pages again; after a run, the first with rows comes forward.
     void AtualizarAbasConsulta(bool depoisExecutar);
@@ -83,6 +87,7 @@ private:
     QLabel* FTotais = nullptr;
     std::vector<QLabel*> FTotaisAbas; // below the grids of the tab variant's tabs
     std::map<std::string, QPushButton*> FBotoes;
+    std::vector<std::pair<std::string, QAction*>> FAcoesGrade; // the grids' pop-up entries
     QPushButton* FVisualizar = nullptr;
     QComboBox* FRelatorios = nullptr;
     std::vector<std::pair<std::string, std::string>> FValoresExecutados; // the panel at the last good run

@@ -232,6 +232,11 @@ QWidget* PaginaConsulta::CriarGrade(TnGradeConsulta& g, QWidget* parent) {
         grade->setContextMenuPolicy(Qt::ActionsContextMenu);
         for (const TnMenuGrade& m : g.Menu()) {
             auto* acao = new QAction(ToQ(m.Caption), grade);
+            if (m.Acao.empty()) {
+                acao->setSeparator(true);
+                grade->addAction(acao);
+                continue;
+            }
             acao->setObjectName(ToQ(m.Acao));
             const std::string nome = m.Acao;
             connect(acao, &QAction::triggered, this, [this, nome] {

@@ -61,6 +61,21 @@ void TnGerenteDBGrid::SetColunasEditaveis(std::string_view campos) {
     }
 }
 
+void TnGerenteDBGrid::SetListaEscolha(std::string_view campo, std::vector<std::string> valores) {
+    for (auto& [nome, lista] : FListasEscolha)
+        if (SameText(nome, campo)) {
+            lista = std::move(valores);
+            return;
+        }
+    FListasEscolha.emplace_back(std::string(campo), std::move(valores));
+}
+
+const std::vector<std::string>* TnGerenteDBGrid::ListaEscolha(std::string_view campo) const {
+    for (const auto& [nome, lista] : FListasEscolha)
+        if (SameText(nome, campo) && !lista.empty()) return &lista;
+    return nullptr;
+}
+
 bool TnGerenteDBGrid::PodeEditar(std::string_view campo) const {
     if (FReadOnly) return false;
     // Without columns of its own the grid shows the data set's fields, each as its field allows.

@@ -6,7 +6,8 @@
 //   their labels); a caller may then hide, retitle, size or make editable single columns.
 // - Editing: read-only by default; SetReadOnly(false) lets the person type into the editable
 //   columns (all of them when none is marked). With SetColunaEnter, Enter moves down that column
-//   (SetarFocoColunaGrid) instead of to the next column.
+//   (SetarFocoColunaGrid) instead of to the next column; SetListaEscolha gives a field's cell
+//   the values a person picks from; AddMenu, the grid's pop-up menu of process actions.
 // - Colouring: SetOnDrawDataCell gets every cell before it is drawn, with its row's values (every
 //   field of the row, hidden ones included), and may set its colours and font (a written-off asset
 //   in grey, a negative balance in red).
@@ -35,6 +36,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kestro::app {
@@ -44,6 +46,12 @@ class Context;
 namespace kestro {
 
 class TnClientDataSet;
+
+// An entry of a grid's pop-up menu: a process action by name; no action: a separator.
+struct TnMenuGrade {
+    std::string Caption{};
+    std::string Acao{};
+};
 
 struct TnColunaGrid {
     std::string Campo{};
@@ -124,6 +132,12 @@ public:
     // one (SetarFocoColunaGrid); "" : Enter moves as the grid's own.
     void SetColunaEnter(std::string campo) { FColunaEnter = std::move(campo); }
     const std::string& ColunaEnter() const { return FColunaEnter; }
+    // The values a person picks from when editing the field's cell (a pick list); none: typed.
+    void SetListaEscolha(std::string_view campo, std::vector<std::string> valores);
+    const std::vector<std::string>* ListaEscolha(std::string_view campo) const;
+    // The grid's pop-up menu, in order; AddMenu("", "") adds a separator.
+    void AddMenu(std::string caption, std::string acao) { FMenu.push_back({std::move(caption), std::move(acao)}); }
+    const std::vector<TnMenuGrade>& Menu() const { return FMenu; }
 
     // --- drawing
     void SetOnDrawDataCell(TnOnDrawDataCell hook) { FOnDrawDataCell = std::move(hook); }
@@ -167,6 +181,8 @@ private:
     bool FAutoSize = true;
     bool FReadOnly = true;
     std::string FColunaEnter;
+    std::vector<std::pair<std::string, std::vector<std::string>>> FListasEscolha;
+    std::vector<TnMenuGrade> FMenu;
 };
 
 // The grid's columns from its data set's fields: every visible field (all fields with

@@ -69,12 +69,6 @@ class TnTreeView;
 
 enum class TnPapelGrade { Principal, Lateral, Detalhe, Faixa, Painel };
 
-// An entry of a grid's pop-up menu: a process action by name.
-struct TnMenuGrade {
-    std::string Caption{};
-    std::string Acao{};
-};
-
 class KESTRO_APP_API TnGradeConsulta {
 public:
     // Not owned: the process's own data set and manager.
@@ -128,11 +122,12 @@ public:
         return *this;
     }
     const std::function<void()>& AoAbrir() const { return FAoAbrir; }
+    // The grid's pop-up menu, kept by its manager.
     TnGradeConsulta& AddMenu(std::string caption, std::string acao) {
-        FMenu.push_back({std::move(caption), std::move(acao)});
+        Gerente().AddMenu(std::move(caption), std::move(acao));
         return *this;
     }
-    const std::vector<TnMenuGrade>& Menu() const { return FMenu; }
+    const std::vector<TnMenuGrade>& Menu() const { return Gerente().Menu(); }
 
     // The data set keeps only the rows whose `camposDetalhe` (its index's first fields) equal the
     // master's `camposMestre` on its current row; none while the master has no row.
@@ -159,7 +154,6 @@ private:
     std::function<bool()> FVisivel;
     int FAlturaLinhas = 3;
     std::function<void()> FAoAbrir;
-    std::vector<TnMenuGrade> FMenu;
     TnClientDataSet* FMestre = nullptr;
     int FLinkMestre = 0;
     std::shared_ptr<bool> FVivo = std::make_shared<bool>(true);

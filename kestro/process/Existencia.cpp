@@ -69,15 +69,36 @@ constexpr std::size_t TamanhoLote = 1000; // the engine takes at most 1,500 valu
     throw EnParam(item.Alias(), TextoNaoCadastrado(TituloParametro(context, item), codigo));
 }
 
+// The company item named by the item's EmpresaParam; nullptr when it names none.
+const TnpqParamItem* EmpresaDoItem(const TnpqParamItem& item) {
+    if (Trim(item.Def().EmpresaParam).empty()) return nullptr;
+    const TnpqParamItem* outro = item.Panel().FindParam(Trim(item.Def().EmpresaParam));
+    return outro && outro->Kind() == TnParamKind::Empresa ? outro : nullptr;
+}
+
 void VerificarItem(app::Context& context, db::Database& db, const TnpqParamItem& item, const Cadastro& cadastro,
-                   const std::optional<std::int64_t>& empresa) {
+                   const std::optional<std::int64_t>& empresaPainel) {
     db::ValidarIdentificador(cadastro.Tabela);
     db::ValidarIdentificador(cadastro.Coluna);
     std::string where = "1=1";
     db::NamedParams params;
-    if (cadastro.PorEmpresa && empresa) {
+    bool porEmpresa = cadastro.PorEmpresa && empresaPainel.has_value();
+    std::int64_t empresa = empresaPainel.value_or(0);
+    if (const TnpqParamItem* dono = EmpresaDoItem(item)) {
+        porEmpresa = false;
+        if (dono->IsEmpty() || !dono->Enabled()) {
+            // every company
+        } else if (!dono->Def().Multiple) {
+            porEmpresa = cadastro.PorEmpresa;
+            empresa = dono->AsInteger();
+        } else if (cadastro.PorEmpresa) {
+            // The selection was checked as the company item's own: digits and separators only.
+            where += db::FilterInterval("CODIGOEMPRESA", dono->AsString());
+        }
+    }
+    if (porEmpresa) {
         where = "CODIGOEMPRESA = :CODIGOEMPRESA";
-        params.push_back({"CODIGOEMPRESA", Value(static_cast<long long>(*empresa))});
+        params.push_back({"CODIGOEMPRESA", Value(static_cast<long long>(empresa))});
     }
     if (!item.Def().Multiple) {
         db::NamedParams um = params;
@@ -157,6 +178,15 @@ std::int64_t EmpresaLookupParametro(app::Context& context, const TnpqParamItem& 
     for (std::size_t i = 0; i + 1 < link.size(); ++i)
         if (SameText(Trim(link[i]), "CODIGOEMPRESA")) porEmpresa = true;
     if (!porEmpresa) return 0;
+    if (const TnpqParamItem* dono = EmpresaDoItem(item)) {
+        if (dono->IsEmpty() || !dono->Enabled()) return 0;
+        // Of a selection of companies, the first one's rows.
+        if (dono->Def().Multiple) {
+            const std::vector<db::IntervaloItem> itens = db::LerIntervalo(dono->AsString());
+            return itens.empty() ? 0 : StrToIntDef(itens.front().De, 0);
+        }
+        return dono->AsInteger();
+    }
     return EmpresaDoPainel(context, item.Panel()).value_or(0);
 }
 

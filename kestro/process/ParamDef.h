@@ -55,6 +55,10 @@ struct TnParamDef {
     // A disabled item is not required.
     std::string EnabledExpr{};
     int MaxLength = 0; // text and memo, in characters; 0: no limit
+    // A code unique only within its company (a branch, an account): the company item it belongs
+    // to when that is not the panel's company ("pCodigoEmpresaDest": the branches of the
+    // destination companies). A selection of companies there checks the code among all of them.
+    std::string EmpresaParam{};
 };
 
 // One choice of a combo or a check list.

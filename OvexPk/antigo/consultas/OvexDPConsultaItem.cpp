@@ -2,6 +2,7 @@
 
 #include "antigo/consultas/ParametrosConsultaAntiga.h"
 
+#include "pack/antigo/EncargoBaixa.h"
 #include "pack/config/DMControleEstab.h"
 
 #include "kestro/app/Action.h"
@@ -329,45 +330,33 @@ void TOvexDPConsultaItem::CarregarBaixados() {
                                     {"pDataInicial", Value(FDataInicial)},
                                     {"pDataFinal", Value(FDataFinal)}};
     const std::string filtro = GetFiltroParams(valores);
-    // Every write-off up to the end of the items written off in the period: the earlier ones
-    // say what each took of the item's charge before the next.
+    // What each write-off took of its item's charge, as the posting of sales and losses reads it.
+    std::map<std::pair<std::int64_t, int>, double> encargoDaBaixa;
+    for (const pack::TnEncargoBaixa& b :
+         pack::EncargosBaixados(GetContext().Db(), {.Empresa = FCodigoEmpresa, .Inicio = FDataInicial, .Fim = FDataFinal}))
+        encargoDaBaixa[{b.Item, b.Seq}] = b.Encargo;
     auto rows = GetContext().Db().ExecutarSQL(
         std::string("select ") + SqlItem +
             ", BA.SEQ, BA.TIPOBAIXA, BA.DATABAIXA, BA.VALORBAIXA, BA.QUANTIDADEBAIXA, BA.SUMARIABAIXA, "
-            "BA.VALORPATRIMONIO as VALORDISPONIVEL, (select coalesce(sum(E.VALORENCARGO), 0) from PATRIMONIOENCCTB E "
-            "where E.CODIGOEMPRESA = P.CODIGOEMPRESA and E.CODIGOPATRIMONIOOBJCTB = P.CODIGOPATRIMONIOOBJCTB and "
-            "E.DATAINICIAL <= BA.DATABAIXA) as ENCARGOATEBAIXA, (select coalesce(sum(E.VALORENCARGO), 0) from "
+            "BA.VALORPATRIMONIO as VALORDISPONIVEL, (select coalesce(sum(E.VALORENCARGO), 0) from "
             "PATRIMONIOENCCTB E where E.CODIGOEMPRESA = P.CODIGOEMPRESA and E.CODIGOPATRIMONIOOBJCTB = "
             "P.CODIGOPATRIMONIOOBJCTB and E.DATAINICIAL between :pDataInicial and BA.DATABAIXA) as ENCARGOPERIODO" +
             std::string(SqlJuncoes) +
             "join PATRIMONIOOBJBAIXA BA on BA.CODIGOEMPRESA = P.CODIGOEMPRESA and BA.CODIGOPATRIMONIOOBJCTB = "
-            "P.CODIGOPATRIMONIOOBJCTB and BA.DATABAIXA <= :pDataFinal "
-            "where P.CODIGOEMPRESA = :pCodigoEmpresa and exists (select 1 from PATRIMONIOOBJBAIXA X where "
-            "X.CODIGOEMPRESA = P.CODIGOEMPRESA and X.CODIGOPATRIMONIOOBJCTB = P.CODIGOPATRIMONIOOBJCTB and "
-            "X.DATABAIXA between :pDataInicial and :pDataFinal)" +
+            "P.CODIGOPATRIMONIOOBJCTB and BA.DATABAIXA between :pDataInicial and :pDataFinal "
+            "where P.CODIGOEMPRESA = :pCodigoEmpresa" +
             filtro + " order by P.CODIGOPATRIMONIOOBJCTB, BA.SEQ",
         valores);
     std::set<std::int64_t> itens;
-    std::int64_t itemAnterior = 0;
-    double levado = 0; // what the item's earlier write-offs took of its charge
     for (rows->First(); !rows->Eof(); rows->Next()) {
         const auto c = [&](const char* nome) -> const Value& { return rows->FieldByName(nome); };
         const std::int64_t item = c("CODIGOPATRIMONIOOBJCTB").AsInteger();
-        if (item != itemAnterior) {
-            itemAnterior = item;
-            levado = 0;
-        }
         const double valorBaixa = Round2(c("VALORBAIXA").AsFloat());
         const double disponivel = Round2(c("VALORDISPONIVEL").AsFloat());
         const bool total = valorBaixa >= disponivel;
         const double fracao = total ? 1.0 : kestro::Dividir(valorBaixa, disponivel);
-        // The charge the item held at this write-off, less what the earlier ones took.
-        const double acumulado =
-            std::max(0.0, Round2(c("VALORENCARGOACUM").AsFloat() + c("ENCARGOATEBAIXA").AsFloat() - levado));
-        const double encargo = total ? acumulado : Round2(acumulado * fracao);
-        levado = Round2(levado + encargo);
-        const kestro::Date data = c("DATABAIXA").AsDate();
-        if (data < FDataInicial) continue;
+        const auto achado = encargoDaBaixa.find({item, int(c("SEQ").AsInteger())});
+        const double encargo = achado == encargoDaBaixa.end() ? 0.0 : achado->second;
         FLista.Append();
         PreencherItem(FLista, *rows);
         // The row is the written-off part: its value, quantity, charge and what was left of it.
@@ -379,7 +368,7 @@ void TOvexDPConsultaItem::CarregarBaixados() {
             .SetValue(std::string(kestro::CortarUtf8(DescricaoComChapa(c("NUMEROCHAP"), c("DESCRPATRIMONIO")), 300)));
         FLista.FieldByName("Baixa").SetValue(c("SEQ"));
         FLista.FieldByName("TipoBaixa").SetValue(c("TIPOBAIXA"));
-        FLista.FieldByName("DataBaixa").SetValue(Value(data));
+        FLista.FieldByName("DataBaixa").SetValue(Value(c("DATABAIXA").AsDate()));
         FLista.FieldByName("ValorEncargoPeriodo").SetValue(Round2(c("ENCARGOPERIODO").AsFloat() * fracao));
         FLista.FieldByName("BaixaParcial").SetValue(total ? 0 : 1);
         FLista.FieldByName("ValorBaixa").SetValue(valorBaixa);

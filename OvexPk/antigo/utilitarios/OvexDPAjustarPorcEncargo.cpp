@@ -69,6 +69,13 @@ TOvexDPAjustarPorcEncargo::TOvexDPAjustarPorcEncargo(kestro::app::Context& conte
     ds.AfterEdit = [this](TnClientDataSet& d) {
         if (!d.ControlsDisabled()) SetTemAlteracao(true);
     };
+    Gerente().SetListaEscolha("Gerar", {AcaoSim, AcaoNao, AcaoExcluir});
+    Gerente().AddMenu("Gravar os Lançamentos", "actGravar");
+    Gerente().AddMenu("Cancelar os Lançamentos", "actCancelar");
+    Gerente().AddMenu("", "");
+    Gerente().AddMenu("Marcar Todos Para Excluir", "actMarcaTodosExcluir");
+    Gerente().AddMenu("Marcar Todos Para Sim (incluir/alterar)", "actMarcaTodosSim");
+    Gerente().AddMenu("Marcar Todos Para Não", "actMarcaTodosNao");
     DesabilitarFields();
 }
 

@@ -3,6 +3,7 @@
 // the PDF then read back as text. Pictures of the windows go to the build folder.
 #include "OvexPk/relatorios/RelatoriosFixture.h"
 #include "QtTestApp.h"
+#include "DigitarParametro.h"
 #include "support/TextoPdf.h"
 
 #include "kestro-qt/ArvoreMensagens.h"
@@ -36,6 +37,8 @@
 
 namespace ovex::test {
 namespace {
+
+using kestro::test::DigitarParametro;
 
 using kestro::test::Texto;
 using testing::HasSubstr;
@@ -85,25 +88,6 @@ protected:
         if (!janela) throw std::logic_error("sem janela de processo");
         return *janela;
     }
-    static void Digitar(kestro::qt::JanelaProcesso& j, const char* alias, const QString& texto) {
-        QWidget* controle = j.Painel().Editor(alias)->Controle();
-        if (auto* spin = dynamic_cast<QSpinBox*>(controle)) {
-            spin->setValue(texto.toInt());
-            emit spin->editingFinished();
-        } else if (auto* combo = dynamic_cast<QComboBox*>(controle)) {
-            const int i = combo->findText(texto);
-            ASSERT_GE(i, 0) << Texto(texto);
-            combo->setCurrentIndex(i);
-            emit combo->activated(i);
-        } else if (auto* check = dynamic_cast<QCheckBox*>(controle)) {
-            check->setChecked(texto == "Sim");
-        } else {
-            auto* edit = dynamic_cast<QLineEdit*>(controle);
-            ASSERT_NE(edit, nullptr) << alias;
-            edit->setText(texto);
-            emit edit->editingFinished();
-        }
-    }
     // "Visualizar Impressão" answered as a person would: the pages looked at, "Salvar PDF..." into
     // `pdf`; gives the page count the preview showed.
     int VisualizarESalvar(kestro::qt::JanelaProcesso& j, const std::string& pdf, const char* foto) {
@@ -143,9 +127,9 @@ protected:
 
 TEST_F(RelatoriosJanela, RazaoPeloMenuNaGradeENoPdf) {
     kestro::qt::JanelaProcesso& j = Abrir({"Consultas", "Razão", "Gerar Razão por Conta Contábil"});
-    Digitar(j, "pDataInicial", "01/07/2024");
-    Digitar(j, "pDataFinal", "31/12/2024");
-    Digitar(j, "pTipoEncargo", "Fiscal");
+    DigitarParametro(j, "pDataInicial", "01/07/2024");
+    DigitarParametro(j, "pDataFinal", "31/12/2024");
+    DigitarParametro(j, "pTipoEncargo", "Fiscal");
     j.Botao("actExecutar")->click();
     QDir().mkpath(OVEX_SCREENSHOT_DIR);
     j.grab().save(QString(OVEX_SCREENSHOT_DIR) + "/razao_resultado.png");
@@ -206,7 +190,7 @@ TEST_F(RelatoriosJanela, CadaRelatorioDoMenuVisualizadoESalvo) {
         SCOPED_TRACE(c.Caption);
         kestro::qt::JanelaProcesso& j = Abrir({"Consultas", "Relatórios", QString::fromUtf8(c.Caption)});
         for (const auto& [alias, valor] : c.Parametros)
-            Digitar(j, alias, valor);
+            DigitarParametro(j, alias, valor);
         const std::string pdf = ::testing::TempDir() + c.Foto + ".pdf";
         const int paginas = VisualizarESalvar(j, pdf, c.Foto);
         ASSERT_GE(paginas, 1) << Mensagens(j);

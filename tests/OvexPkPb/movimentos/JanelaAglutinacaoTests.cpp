@@ -13,6 +13,7 @@
 #include "kestro-qt/PainelParametros.h"
 #include "kestro-qt/QtUserInterface.h"
 #include "QtTestApp.h"
+#include "DigitarParametro.h"
 #include "kestro/app/MenuModel.h"
 #include "kestro/app/PluginLoader.h"
 #include "kestro/core/Numbers.h"
@@ -39,6 +40,8 @@
 
 namespace ovex::test {
 namespace {
+
+using kestro::test::DigitarParametro;
 
 using kestro::test::AppQt;
 using kestro::test::Clicar;
@@ -96,22 +99,6 @@ protected:
         EXPECT_NE(janela, nullptr);
         return *janela;
     }
-    static void Digitar(kestro::qt::JanelaProcesso& j, const char* alias, const QString& texto) {
-        QWidget* controle = j.Painel().Editor(alias)->Controle();
-        if (auto* memo = dynamic_cast<QPlainTextEdit*>(controle)) {
-            memo->setPlainText(texto);
-            return;
-        }
-        if (auto* spin = dynamic_cast<QSpinBox*>(controle)) {
-            spin->setValue(texto.toInt());
-            emit spin->editingFinished();
-            return;
-        }
-        auto* edit = dynamic_cast<QLineEdit*>(controle);
-        ASSERT_NE(edit, nullptr) << alias;
-        edit->setText(texto);
-        emit edit->editingFinished();
-    }
     void Foto(QWidget& w, const char* nome) {
         const QString dir = QStringLiteral(OVEX_SCREENSHOT_DIR);
         QDir().mkpath(dir);
@@ -145,15 +132,15 @@ TEST_F(JanelaAglutinacao, AglutinarPeloMenuECancelar) {
     const std::string antesA = MovimentosFixture::Foto(a), antesB = MovimentosFixture::Foto(b);
     kestro::qt::JanelaProcesso& j = AbrirPeloMenu("Aglutinar Bens");
     EXPECT_EQ(Texto(j.windowTitle()), "Aglutinar Bens");
-    Digitar(j, "pDataAglutinacao", "15/03/2024");
-    Digitar(j, "pCodigoEstab", "1");
-    Digitar(j, "pContaContabil", "1010");
-    Digitar(j, "pCentroCusto", "50");
-    Digitar(j, "pLocalFisico", "70");
-    Digitar(j, "pDescrisao", QString::fromUtf8("Linha de envase"));
+    DigitarParametro(j, "pDataAglutinacao", "15/03/2024");
+    DigitarParametro(j, "pCodigoEstab", "1");
+    DigitarParametro(j, "pContaContabil", "1010");
+    DigitarParametro(j, "pCentroCusto", "50");
+    DigitarParametro(j, "pLocalFisico", "70");
+    DigitarParametro(j, "pDescrisao", QString::fromUtf8("Linha de envase"));
     j.Botao("actExecutar")->click();
     for (auto bem : {a, b}) {
-        Digitar(j, "pCodigoBemIncluir", QString::number(bem));
+        DigitarParametro(j, "pCodigoBemIncluir", QString::number(bem));
         ASSERT_NE(j.Botao("actIncluirBem"), nullptr);
         j.Botao("actIncluirBem")->click();
     }
@@ -167,7 +154,7 @@ TEST_F(JanelaAglutinacao, AglutinarPeloMenuECancelar) {
     EXPECT_EQ(j.Grade()->model()->rowCount(), 0);
 
     kestro::qt::JanelaProcesso& c = AbrirPeloMenu("Cancelar Aglutinação Bens");
-    Digitar(c, "pCodigoBem", QString::number(novo.AsInteger()));
+    DigitarParametro(c, "pCodigoBem", QString::number(novo.AsInteger()));
     c.Botao("actExecutar")->click();
     EXPECT_EQ(Linhas(c), std::vector<std::string>{"Cancelamento efetuado com sucesso"});
     Foto(c, "cancelar_aglutinacao.png");
@@ -178,7 +165,7 @@ TEST_F(JanelaAglutinacao, AglutinarPeloMenuECancelar) {
 TEST_F(JanelaAglutinacao, DesmembrarPelaGrade) {
     const auto bem = BemFiscal(1, 3);
     kestro::qt::JanelaProcesso& j = AbrirPeloMenu("Pela Quantidade");
-    Digitar(j, "pCodigoBem", QString::number(bem));
+    DigitarParametro(j, "pCodigoBem", QString::number(bem));
     j.Botao("actExecutar")->click();
     QTableView& grade = *j.Grade();
     ASSERT_EQ(grade.model()->rowCount(), 1);
@@ -251,23 +238,23 @@ TEST_F(JanelaAglutinacao, DuplicarBemPeloCadastro) {
 TEST_F(JanelaAglutinacao, ConsultaDeAglutinadosAbreOCadastroDaLinha) {
     const auto a = BemSemDepreciacao(100), b = BemSemDepreciacao(200);
     kestro::qt::JanelaProcesso& j = AbrirPeloMenu("Aglutinar Bens");
-    Digitar(j, "pDataAglutinacao", "15/03/2024");
-    Digitar(j, "pCodigoEstab", "1");
-    Digitar(j, "pContaContabil", "1010");
-    Digitar(j, "pCentroCusto", "50");
-    Digitar(j, "pLocalFisico", "70");
-    Digitar(j, "pDescrisao", QString::fromUtf8("Conjunto"));
+    DigitarParametro(j, "pDataAglutinacao", "15/03/2024");
+    DigitarParametro(j, "pCodigoEstab", "1");
+    DigitarParametro(j, "pContaContabil", "1010");
+    DigitarParametro(j, "pCentroCusto", "50");
+    DigitarParametro(j, "pLocalFisico", "70");
+    DigitarParametro(j, "pDescrisao", QString::fromUtf8("Conjunto"));
     j.Botao("actExecutar")->click();
     for (auto bem : {a, b}) {
-        Digitar(j, "pCodigoBemIncluir", QString::number(bem));
+        DigitarParametro(j, "pCodigoBemIncluir", QString::number(bem));
         j.Botao("actIncluirBem")->click();
     }
     j.Botao("actGravar")->click();
     const auto novo = Valor("select CODIGOBEM from PATBEM where BEMAGLUTINADO = '1'").AsInteger();
 
     kestro::qt::JanelaProcesso& c = AbrirPeloMenu("Consulta de Bens Aglutinados");
-    Digitar(c, "pDataInicial", "01/03/2024");
-    Digitar(c, "pDataFinal", "31/03/2024");
+    DigitarParametro(c, "pDataInicial", "01/03/2024");
+    DigitarParametro(c, "pDataFinal", "31/03/2024");
     c.Botao("actExecutar")->click();
     QApplication::processEvents();
     // The merged asset above, the assets merged into it below.
@@ -301,8 +288,8 @@ TEST_F(JanelaAglutinacao, ConsultaDeAglutinadosAbreOCadastroDaLinha) {
 TEST_F(JanelaAglutinacao, AlterarQuantidadePeloMenu) {
     const auto bem = BemFiscal(1, 10);
     kestro::qt::JanelaProcesso& j = AbrirPeloMenu("Alterar Quantidade do Bem");
-    Digitar(j, "pCodigoBem", QString::number(bem));
-    Digitar(j, "pQuantidade", "12");
+    DigitarParametro(j, "pCodigoBem", QString::number(bem));
+    DigitarParametro(j, "pQuantidade", "12");
     j.Botao("actExecutar")->click();
     ASSERT_EQ(FMensagens.size(), 1u);
     const std::vector<std::string> linhas = Linhas(j);
@@ -337,7 +324,7 @@ TEST_F(JanelaAglutinacao, DuplicarAdicaoPeloCadastro) {
         auto* processo = d.findChild<kestro::qt::JanelaProcesso*>();
         ASSERT_NE(processo, nullptr);
         EXPECT_EQ(Texto(d.windowTitle()), "Duplicar Adição");
-        Digitar(*processo, "pNumeroBem", QString::number(numOutro));
+        DigitarParametro(*processo, "pNumeroBem", QString::number(numOutro));
         processo->Botao("actExecutar")->click();
         linhas = Linhas(*processo);
         d.resize(1024, 700);

@@ -3,6 +3,7 @@
 // in the database. Pictures of the windows go to the build folder.
 #include "OvexPk/antigo/contabilizacao/ContabilizacaoLegadoFixture.h"
 #include "kestro-qt/QtTestApp.h"
+#include "kestro-qt/DigitarParametro.h"
 
 #include "kestro-qt/EditorCampo.h"
 #include "kestro-qt/EditorParametro.h"
@@ -41,6 +42,8 @@
 namespace ovex::test {
 namespace {
 
+using kestro::test::DigitarParametro;
+
 using kestro::test::AppQt;
 using kestro::test::Texto;
 using testing::HasSubstr;
@@ -56,28 +59,6 @@ void Fotografar(QWidget& w, const QString& nome) {
     QDir().mkpath(OVEX_SCREENSHOT_DIR);
     QApplication::processEvents();
     w.grab().save(QString(OVEX_SCREENSHOT_DIR) + "/" + nome + ".png");
-}
-
-void Preencher(qt::JanelaProcesso& j, const char* alias, const QString& texto) {
-    QWidget* controle = j.Painel().Editor(alias)->Controle();
-    if (auto* spin = dynamic_cast<QSpinBox*>(controle)) {
-        spin->setValue(texto.toInt());
-        emit spin->editingFinished();
-        return;
-    }
-    auto* edit = dynamic_cast<QLineEdit*>(controle);
-    ASSERT_NE(edit, nullptr) << alias;
-    edit->setText(texto);
-    emit edit->editingFinished();
-}
-
-void Escolher(qt::JanelaProcesso& j, const char* alias, const QString& texto) {
-    auto* combo = dynamic_cast<QComboBox*>(j.Painel().Editor(alias)->Controle());
-    ASSERT_NE(combo, nullptr) << alias;
-    const int i = combo->findText(texto);
-    ASSERT_GE(i, 0) << Texto(texto);
-    combo->setCurrentIndex(i);
-    emit combo->activated(i);
 }
 
 void Marcar(qt::JanelaProcesso& j, const char* alias, const std::vector<QString>& itens) {
@@ -210,13 +191,13 @@ TEST_F(ContabilizacaoLegadoJanela, MesContabilizadoELimpoPeloMenu) {
     auto& p = Abrir<qt::JanelaProcesso>({"Movimentos", QString::fromUtf8("Contabilização"),
                                          QString::fromUtf8("Contabilização dos Movimentos")});
     EXPECT_TRUE(p.Painel().Editor("pArquivo")->isEnabled()); // the import file by default
-    Preencher(p, "pCodigoEmpresa", "1");
-    Preencher(p, "pDataInicial", "01/01/2024");
-    Preencher(p, "pDataFinal", "31/01/2024");
+    DigitarParametro(p, "pCodigoEmpresa", "1");
+    DigitarParametro(p, "pDataInicial", "01/01/2024");
+    DigitarParametro(p, "pDataFinal", "31/01/2024");
     Marcar(p, "pContabilizar", {QString::fromUtf8("Reavaliações"), "Encargos", "Vendas", "Perdas"});
-    Escolher(p, "pTipoContabilizar", QString::fromUtf8("Integração Contábil"));
+    DigitarParametro(p, "pTipoContabilizar", QString::fromUtf8("Integração Contábil"));
     EXPECT_FALSE(p.Painel().Editor("pArquivo")->isEnabled());
-    Preencher(p, "pCodigoEstab", "1");
+    DigitarParametro(p, "pCodigoEstab", "1");
     Fotografar(*Janela, "contabilizacao_antiga_painel");
     p.Botao("actExecutar")->click();
     QApplication::processEvents();
@@ -225,11 +206,11 @@ TEST_F(ContabilizacaoLegadoJanela, MesContabilizadoELimpoPeloMenu) {
     Fotografar(*Janela, "contabilizacao_antiga_resultado");
 
     auto& l = Abrir<qt::JanelaProcesso>({"Movimentos", QString::fromUtf8("Contabilização"), "Limpar"});
-    Preencher(l, "pCodigoEmpresa", "1");
-    Preencher(l, "pCompetInicial", "01/2024");
-    Preencher(l, "pCompetFinal", "01/2024");
+    DigitarParametro(l, "pCodigoEmpresa", "1");
+    DigitarParametro(l, "pCompetInicial", "01/2024");
+    DigitarParametro(l, "pCompetFinal", "01/2024");
     Marcar(l, "pExcluir", {"Vendas"});
-    Preencher(l, "pCodigoEstab", "1");
+    DigitarParametro(l, "pCodigoEstab", "1");
     l.Botao("actExecutar")->click();
     QApplication::processEvents();
     ASSERT_FALSE(Perguntas.empty());
@@ -262,12 +243,12 @@ TEST_F(ContabilizacaoLegadoJanela, OrigensQueFalhamNaListaDeErros) {
     });
     auto& p = Abrir<qt::JanelaProcesso>({"Movimentos", QString::fromUtf8("Contabilização"),
                                          QString::fromUtf8("Contabilização dos Movimentos")});
-    Preencher(p, "pCodigoEmpresa", "1");
-    Preencher(p, "pDataInicial", "01/01/2024");
-    Preencher(p, "pDataFinal", "31/01/2024");
+    DigitarParametro(p, "pCodigoEmpresa", "1");
+    DigitarParametro(p, "pDataInicial", "01/01/2024");
+    DigitarParametro(p, "pDataFinal", "31/01/2024");
     Marcar(p, "pContabilizar", {"Encargos", "Perdas"});
-    Escolher(p, "pTipoContabilizar", QString::fromUtf8("Integração Contábil"));
-    Preencher(p, "pCodigoEstab", "1");
+    DigitarParametro(p, "pTipoContabilizar", QString::fromUtf8("Integração Contábil"));
+    DigitarParametro(p, "pCodigoEstab", "1");
     p.Botao("actExecutar")->click();
     QApplication::processEvents();
     EXPECT_THAT(Perguntas, testing::Contains(HasSubstr("Deseja ver a lista de erros?")));
@@ -280,7 +261,7 @@ TEST_F(ContabilizacaoLegadoJanela, OrigensQueFalhamNaListaDeErros) {
 TEST_F(ContabilizacaoLegadoJanela, ContasDeEncargoDosItensNaGrade) {
     auto& p = Abrir<qt::JanelaProcesso>({"Cadastros", QString::fromUtf8("Contabilização"),
                                          QString::fromUtf8("Configurar Contabilização Itens")});
-    Preencher(p, "pCodigoEmpresa", "1");
+    DigitarParametro(p, "pCodigoEmpresa", "1");
     p.Botao("actExecutar")->click();
     QApplication::processEvents();
     QTableView* grade = p.Grade();

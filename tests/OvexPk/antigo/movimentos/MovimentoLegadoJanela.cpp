@@ -1,4 +1,5 @@
 #include "OvexPk/antigo/movimentos/MovimentoLegadoJanela.h"
+#include "kestro-qt/DigitarParametro.h"
 #include "kestro-qt/QtTestApp.h"
 
 #include "kestro-qt/EditorCampo.h"
@@ -42,29 +43,11 @@ void Fotografar(QWidget& w, const QString& nome) {
 }
 
 void Preencher(qt::JanelaProcesso& j, const char* alias, const QString& texto) {
-    QWidget* controle = j.Painel().Editor(alias)->Controle();
-    if (auto* spin = dynamic_cast<QSpinBox*>(controle)) {
-        spin->setValue(texto.toInt());
-        emit spin->editingFinished();
-        return;
-    }
-    if (auto* memo = dynamic_cast<QPlainTextEdit*>(controle)) {
-        memo->setPlainText(texto);
-        return;
-    }
-    auto* edit = dynamic_cast<QLineEdit*>(controle);
-    ASSERT_NE(edit, nullptr) << alias;
-    edit->setText(texto);
-    emit edit->editingFinished();
+    kestro::test::DigitarParametro(j, alias, texto);
 }
 
 void Escolher(qt::JanelaProcesso& j, const char* alias, const QString& texto) {
-    auto* combo = dynamic_cast<QComboBox*>(j.Painel().Editor(alias)->Controle());
-    ASSERT_NE(combo, nullptr) << alias;
-    const int i = combo->findText(texto);
-    ASSERT_GE(i, 0) << Texto(texto);
-    combo->setCurrentIndex(i);
-    emit combo->activated(i);
+    kestro::test::DigitarParametro(j, alias, texto);
 }
 
 void Campo(qt::JanelaRegistro& j, const char* campo, const QString& texto) {
