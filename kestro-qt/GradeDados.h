@@ -1,17 +1,25 @@
 #pragma once
-// A grid over a data set, drawn as its manager (TnGerenteDBGrid) says: the manager's columns and
-// cell colours, typing into its editable columns (Enter in the manager's Enter column moves to the
-// next row of it, Shift+Enter to the previous; a pick list's values offered in a combo), sorting
-// by the titles, a search over the shown columns, a row filter, and the open-register action on a
-// double click or Ctrl+Enter. The grid never moves the data set's record by itself: AoMudarLinha
-// tells who owns it.
+// A grid over a data set, drawn as its manager (TnGerenteDBGrid) says: the manager's columns,
+// bands and cell colours, typing into its editable columns (Enter in the manager's Enter column
+// moves to the next row of it, Shift+Enter to the previous; a pick list's values, or a coded
+// column's captions, offered in a combo), sorting by the titles, a search over the shown columns,
+// a row filter, and the open-register action on a double click or Ctrl+Enter. The grid never
+// moves the data set's record by itself: AoMudarLinha tells who owns it.
+//
+// Where the manager's options allow (TnOpcoesCxGrid), the titles' menu (a right click on them)
+// chooses the columns shown ("Escolher colunas..."), groups the rows by a column with totals per
+// group, filters by a column's text and exports what is shown to CSV or XLSX; columns are moved by
+// dragging their titles (within their bands); the layout is kept per user.
 #include <QTableView>
 
 #include <functional>
+#include <vector>
 #include <utility>
 #include <string>
 
+class QMenu;
 class QSortFilterProxyModel;
+class QTimer;
 
 namespace kestro {
 class TnClientDataSet;
@@ -23,6 +31,7 @@ class Context;
 
 namespace kestro::qt {
 
+class CabecalhoBandas;
 class ModeloDataSet;
 class QtUserInterface;
 
@@ -53,6 +62,24 @@ public:
     // Opens the manager's register on the data set's current row, as a double click does.
     bool AbrirCadastro();
 
+    // --- what the titles' menu does (the manager's options permitting)
+    // The band titles over the columns (nullptr without a manager).
+    CabecalhoBandas* Cabecalho() const { return FCabecalho; }
+    QMenu* MenuTitulos() const { return FMenuTitulos; }
+    // The column (model column) the menu was opened on.
+    void SetColunaMenu(int coluna) { FColunaMenu = coluna; }
+    void Agrupar(const std::string& campo);
+    void Desagrupar();
+    void FiltrarColuna(const std::string& campo, const QString& texto);
+    void MostrarColuna(const std::string& campo, bool mostrar);
+    bool ColunaVisivel(const std::string& campo) const;
+    // The shown columns' fields, in the order shown.
+    std::vector<std::string> ColunasMostradas() const;
+    // Writes what is shown (CSV, or XLSX by the name); the rows written.
+    int Exportar(const std::string& arquivo);
+    // First, previous, next and last row buttons, for the manager's navigator.
+    QWidget* CriarNavegador(QWidget* parent);
+
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -61,6 +88,15 @@ protected:
 
 private:
     void Abrir();
+    void AbrirMenuTitulos(const QPoint& pos);
+    void EscolherColunas();
+    void PedirFiltro();
+    void PedirExportacao();
+    void AplicarLayout();
+    void AgendarLayout();
+    void GuardarLayout();
+    void AtualizarTitulosGrupo();
+    void AjustarColunas();
 
     TnClientDataSet& FDataSet;
     const TnGerenteDBGrid* FGerente;
@@ -70,6 +106,14 @@ private:
     QSortFilterProxyModel* FProxy;
     bool FPosicionando = false;
     std::pair<int, int> FAntesReset{-1, -1};
+    CabecalhoBandas* FCabecalho = nullptr;
+    QMenu* FMenuTitulos = nullptr;
+    QTimer* FTimerLayout = nullptr;
+    int FColunaMenu = -1;
+    bool FOrdenavel = true;
+    bool FAplicandoLayout = false;
+    bool FLayoutAplicado = false;
+    std::vector<std::string> FOcultas; // fields the person hid
 };
 
 } // namespace kestro::qt

@@ -218,13 +218,24 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
     }
     // A consultation's pages, each drawn with its grids and sub-pages.
     FConsulta = dynamic_cast<TnDMPowerParamConsulta*>(&process);
+    if (FConsulta && FConsulta->AbasFechaveis()) {
+        // A page closed by the person comes back with the next run.
+        FAbas->setTabsClosable(true);
+        connect(FAbas, &QTabWidget::tabCloseRequested, this, [this](int indice) {
+            for (PaginaConsulta* pagina : FPaginas)
+                if (FAbas->indexOf(pagina) == indice) {
+                    FFechadas.insert(pagina);
+                    FAbas->setTabVisible(indice, false);
+                }
+        });
+    }
+    AdicionarPaginas();
     if (FConsulta)
-        for (TnAbaConsulta* aba : FConsulta->SubAbas("")) {
-            auto* pagina = new PaginaConsulta(*FConsulta, *aba, ui, [this](const std::string& acao) { ExecutarAcao(acao); },
-                                              FAbas);
-            FAbas->addTab(pagina, ToQ(aba->Caption()));
-            FPaginas.push_back(pagina);
-        }
+        // The form's actions may act on the page in front ("Abrir" of the audit's tabs).
+        connect(FAbas, &QTabWidget::currentChanged, this, [this](int) {
+            for (PaginaConsulta* pagina : FPaginas)
+                if (FAbas->currentWidget() == pagina) FConsulta->SetAbaAtual(pagina->Aba().Nome());
+        });
     // Tabs of the tab variant: a grid where the page's grid is bound to the result data set.
     for (const ui::FormControl* page : form.Pages()) {
         if (FConsulta && FConsulta->Aba(page->FName)) continue;
@@ -267,23 +278,7 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
             FAbas->addTab(label, ToQ(page->FCaption));
         }
     }
-    if (FConsulta)
-        // Whatever changes a grid's rows or its current row (a run, even one started elsewhere, a move
-        // on a master) is shown once the change is over: totals, cells and the pages that show.
-        for (TnGradeConsulta* g : FConsulta->Grades()) {
-            TnClientDataSet* ds = &g->DataSet();
-            bool ja = false;
-            for (const auto& [x, id] : FLinksConsulta) ja = ja || x == ds;
-            if (ja) continue;
-            FLinksConsulta.emplace_back(ds, ds->AddDataLink([this](TnDataEvent) {
-                if (FAtualizacaoAgendada || FEncerrado) return;
-                FAtualizacaoAgendada = true;
-                QTimer::singleShot(0, this, [this] {
-                    FAtualizacaoAgendada = false;
-                    if (!FExecutando && !FEncerrado) AtualizarAbasConsulta(false);
-                });
-            }));
-        }
+    LigarGradesConsulta();
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     auto* top = new QWidget(splitter);
@@ -313,6 +308,58 @@ JanelaProcesso::JanelaProcesso(TnDMPowerParam& process, QtUserInterface& ui, QWi
             if (!FExecutando) AtualizarBotoes();
         });
     AtualizarBotoes();
+}
+
+void JanelaProcesso::AdicionarPaginas() {
+    if (!FConsulta) return;
+    for (TnAbaConsulta* aba : FConsulta->SubAbas("")) {
+        bool ja = false;
+        for (PaginaConsulta* p : FPaginas) ja = ja || &p->Aba() == aba;
+        if (ja) continue;
+        auto* pagina = new PaginaConsulta(*FConsulta, *aba, FUI, [this](const std::string& acao) { ExecutarAcao(acao); },
+                                          FAbas);
+        FAbas->addTab(pagina, ToQ(aba->Caption()));
+        FPaginas.push_back(pagina);
+    }
+}
+
+void JanelaProcesso::LigarGradesConsulta() {
+    if (!FConsulta) return;
+    // Whatever changes a grid's rows or its current row (a run, even one started elsewhere, a move
+    // on a master) is shown once the change is over: totals, cells and the pages that show.
+    for (TnGradeConsulta* g : FConsulta->Grades()) {
+        TnClientDataSet* ds = &g->DataSet();
+        bool ja = false;
+        for (const auto& [x, id] : FLinksConsulta) ja = ja || x == ds;
+        if (ja) continue;
+        FLinksConsulta.emplace_back(ds, ds->AddDataLink([this](TnDataEvent) {
+            // Typing into a grid changes what "Gravar" and "Cancelar" may do.
+            if (!FExecutando && !FEncerrado) AtualizarBotoes();
+            if (FAtualizacaoAgendada || FEncerrado) return;
+            FAtualizacaoAgendada = true;
+            QTimer::singleShot(0, this, [this] {
+                FAtualizacaoAgendada = false;
+                if (!FExecutando && !FEncerrado) AtualizarAbasConsulta(false);
+            });
+        }));
+    }
+}
+
+void JanelaProcesso::showEvent(QShowEvent* event) {
+    JanelaModulo::showEvent(event);
+    if (FMostrado) return;
+    FMostrado = true;
+    if (FConsulta) {
+        FConsulta->MostrarForm();
+        if (FConsulta->AbrirMaximizado())
+            QTimer::singleShot(0, this, [this] {
+                for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+                    if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+                        sub->showMaximized();
+                        return;
+                    }
+            });
+    }
 }
 
 JanelaProcesso::~JanelaProcesso() {
@@ -395,10 +442,14 @@ bool JanelaProcesso::VisualizarRelatorio(const std::string& nome) {
 
 void JanelaProcesso::AtualizarAbasConsulta(bool depoisExecutar) {
     if (!FConsulta) return;
+    // Pages the form made during the work (a tab per data set handed over) join the window.
+    AdicionarPaginas();
+    LigarGradesConsulta();
+    if (depoisExecutar) FFechadas.clear();
     PaginaConsulta* primeira = nullptr;
     for (PaginaConsulta* pagina : FPaginas) {
         pagina->Atualizar(depoisExecutar);
-        const bool visivel = FConsulta->AbaVisivel(pagina->Aba());
+        const bool visivel = FConsulta->AbaVisivel(pagina->Aba()) && !FFechadas.count(pagina);
         FAbas->setTabVisible(FAbas->indexOf(pagina), visivel);
         // A page shown for its sub-pages has rows on them.
         const bool temLinhas = pagina->Aba().Linhas() > 0 || !FConsulta->SubAbas(pagina->Aba().Nome()).empty();
@@ -474,6 +525,7 @@ bool JanelaProcesso::ExecutarAcao(const std::string& action) {
     if (run && ran && FGrade && FModelo && FModelo->rowCount() > 0)
         if (QWidget* pagina = FGrade->parentWidget(); pagina && FAbas->indexOf(pagina) >= 0) FAbas->setCurrentWidget(pagina);
     if (run) AtualizarAbasConsulta(true);
+    else if (FConsulta) AtualizarAbasConsulta(false);
     // A refusal is read where it is written, whichever tab the person was on (a grid being saved).
     if (run ? FProcesso.TemErro() : FProcesso.GetMsgTree().Erros() > errosAntes) FAbas->setCurrentWidget(FArvore);
     if (run && FUltimoOk && FProcesso.FecharDepoisExecutar())
@@ -484,10 +536,17 @@ bool JanelaProcesso::ExecutarAcao(const std::string& action) {
 }
 
 bool JanelaProcesso::PodeFechar() {
-    if (!FExecutando) return true;
-    FUI.nMessageDlg("Aguarde o fim do processo ou cancele-o antes de fechar a janela.", ui::TipoDlg::Aviso,
-                    {ui::Botao::OK});
-    return false;
+    if (FExecutando) {
+        FUI.nMessageDlg("Aguarde o fim do processo ou cancele-o antes de fechar a janela.", ui::TipoDlg::Aviso,
+                        {ui::Botao::OK});
+        return false;
+    }
+    // The process's own check (changes not saved).
+    if (ui::FormModel* form = FProcesso.Form(); form && !FEncerrado) {
+        FPainel->ConfirmarTodos();
+        return form->CanClose();
+    }
+    return true;
 }
 
 void JanelaProcesso::Encerrar() {

@@ -8,6 +8,7 @@
 #include "kestro-qt/JanelaModulo.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,11 @@ private:
     // The consultation's pages again; after a run, the first with rows comes forward.
     void AtualizarAbasConsulta(bool depoisExecutar);
     void RemoverLinksConsulta();
+    void AdicionarPaginas();
+    void LigarGradesConsulta();
+    void showEvent(QShowEvent* event) override;
+    std::set<PaginaConsulta*> FFechadas; // closed by the person until the next run
+    bool FMostrado = false;
     TnDMPowerParamConsulta* FConsulta = nullptr;
     std::vector<PaginaConsulta*> FPaginas;
     std::vector<std::pair<TnClientDataSet*, int>> FLinksConsulta;

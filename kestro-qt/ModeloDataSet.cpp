@@ -91,7 +91,106 @@ void ModeloDataSet::Recarregar() {
             for (std::size_t r = 0; r < FLinhas.size(); ++r) FTitulosLinha.push_back(FGerente->TituloLinha(Linha(int(r))));
         }
     }
+    MontarExibicao();
     endResetModel();
+}
+
+void ModeloDataSet::MontarExibicao() {
+    FExibicao.clear();
+    FModeloDeDados.assign(FLinhas.size(), -1);
+    std::vector<int> passam;
+    for (int r = 0; r < int(FLinhas.size()); ++r) {
+        bool passa = true;
+        for (const auto& [campo, texto] : FFiltros) {
+            const int c = Coluna(campo);
+            if (c >= 0 && !TextoCelula(r, c).contains(texto, Qt::CaseInsensitive)) passa = false;
+        }
+        if (passa) passam.push_back(r);
+    }
+    if (FGerente && !FAgrupamento.empty()) {
+        FExibicao = AgruparLinhas(*FGerente, FTodosCampos, FLinhas, FAgrupamento, &passam);
+    } else {
+        FExibicao.reserve(passam.size());
+        for (int r : passam) FExibicao.push_back({.Linha = r});
+    }
+    for (std::size_t i = 0; i < FExibicao.size(); ++i)
+        if (FExibicao[i].Linha >= 0) FModeloDeDados[std::size_t(FExibicao[i].Linha)] = int(i);
+}
+
+void ModeloDataSet::SetAgrupamento(std::vector<std::string> campos) {
+    beginResetModel();
+    FAgrupamento = std::move(campos);
+    MontarExibicao();
+    endResetModel();
+}
+
+void ModeloDataSet::SetFiltroColuna(const std::string& campo, const QString& texto) {
+    beginResetModel();
+    if (texto.trimmed().isEmpty()) FFiltros.erase(campo);
+    else FFiltros[campo] = texto.trimmed();
+    MontarExibicao();
+    endResetModel();
+}
+
+void ModeloDataSet::LimparFiltros() {
+    beginResetModel();
+    FFiltros.clear();
+    MontarExibicao();
+    endResetModel();
+}
+
+int ModeloDataSet::LinhaDataSet(int row) const {
+    return row >= 0 && std::size_t(row) < FExibicao.size() ? FExibicao[std::size_t(row)].Linha : -1;
+}
+
+int ModeloDataSet::LinhaModelo(int dataRow) const {
+    return dataRow >= 0 && std::size_t(dataRow) < FModeloDeDados.size() ? FModeloDeDados[std::size_t(dataRow)] : -1;
+}
+
+const TnLinhaAgrupada* ModeloDataSet::Grupo(int row) const {
+    if (row < 0 || std::size_t(row) >= FExibicao.size() || !FExibicao[std::size_t(row)].EhGrupo()) return nullptr;
+    return &FExibicao[std::size_t(row)];
+}
+
+const Value& ModeloDataSet::Valor(int row, int column) const {
+    static const Value nulo;
+    if (const TnLinhaAgrupada* g = Grupo(row)) {
+        for (const auto& [campo, total] : g->Totais)
+            if (SameText(campo, FCampos.at(std::size_t(column)))) {
+                thread_local Value v;
+                v = Value(total);
+                return v;
+            }
+        return nulo;
+    }
+    const int dados = LinhaDataSet(row);
+    if (dados < 0) return nulo;
+    return FLinhas.at(std::size_t(dados)).at(FIndices.at(std::size_t(column)));
+}
+
+QString ModeloDataSet::TextoCelula(int dataRow, int column) const {
+    const Value& value = FLinhas.at(std::size_t(dataRow)).at(FIndices.at(std::size_t(column)));
+    if (const Legendas* captions = FLegendaColuna.at(std::size_t(column))) {
+        const std::string text = TextoValor(value);
+        if (auto it = captions->find(text); it != captions->end()) return ToQ(it->second);
+        if (value.Type() == ValueType::Float)
+            if (auto it2 = captions->find(FloatToStrBr(value.AsFloat())); it2 != captions->end()) return ToQ(it2->second);
+        return ToQ(text);
+    }
+    if (FGerente) return ToQ(FGerente->TextoCelula(FCampos.at(std::size_t(column)), value));
+    return ToQ(TextoValor(value));
+}
+
+int ModeloDataSet::ColunasTextoGrupo() const {
+    int n = 0;
+    while (n < columnCount()) {
+        bool soma = false;
+        if (FGerente)
+            for (const std::string& t : FGerente->Totais()) soma = soma || SameText(t, FCampos.at(std::size_t(n)));
+        if (soma) break;
+        ++n;
+    }
+    return std::max(1, n);
 }
 
 int ModeloDataSet::ColunasTextoTitulo() const {
@@ -106,7 +205,7 @@ TnLinhaGrade ModeloDataSet::Linha(int row) const {
 
 const std::string& ModeloDataSet::TituloLinha(int row) const {
     static const std::string nenhum;
-    return std::size_t(row) < FTitulosLinha.size() ? FTitulosLinha[std::size_t(row)] : nenhum;
+    return row >= 0 && std::size_t(row) < FTitulosLinha.size() ? FTitulosLinha[std::size_t(row)] : nenhum;
 }
 
 int ModeloDataSet::Coluna(std::string_view field) const {
@@ -115,7 +214,7 @@ int ModeloDataSet::Coluna(std::string_view field) const {
     return -1;
 }
 
-int ModeloDataSet::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(FLinhas.size()); }
+int ModeloDataSet::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(FExibicao.size()); }
 
 int ModeloDataSet::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(FCampos.size());
@@ -124,7 +223,24 @@ int ModeloDataSet::columnCount(const QModelIndex& parent) const {
 QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const Value& value = Valor(index.row(), index.column());
-    if (const std::string& titulo = TituloLinha(index.row()); !titulo.empty()) {
+    if (const TnLinhaAgrupada* g = Grupo(index.row())) {
+        // A group's line: its text across the first columns, its totals under their columns.
+        if (role == Qt::DisplayRole) {
+            if (index.column() == 0) return ToQ(std::string(std::size_t(g->Nivel) * 3, ' ') + g->Texto);
+            if (value.IsNull()) return QString();
+            return ToQ(FGerente ? FGerente->TextoCelula(FCampos.at(std::size_t(index.column())), value) : TextoValor(value));
+        }
+        if (role == Qt::TextAlignmentRole && !value.IsNull()) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        if (role == Qt::BackgroundRole) return QColor(QStringLiteral("#e2e2e2"));
+        if (role == Qt::FontRole) {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+        return {};
+    }
+    const int dados = LinhaDataSet(index.row());
+    if (const std::string& titulo = TituloLinha(dados); !titulo.empty()) {
         // A title row: its text across the row (the grid spans it), bold on light green unless
         // the colour hook says otherwise.
         // A value column keeps its figure (a grand total); the others give way to the title.
@@ -138,7 +254,7 @@ QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
             if (FGerente->TemOnDrawDataCell()) {
                 const TnColunaGrid* coluna = FGerente->Coluna(FCampos.at(std::size_t(index.column())));
                 const TnColunaGrid semColuna{.Campo = FCampos.at(std::size_t(index.column()))};
-                FGerente->OnDrawDataCell()(Linha(index.row()), coluna ? *coluna : semColuna, estilo);
+                FGerente->OnDrawDataCell()(Linha(dados), coluna ? *coluna : semColuna, estilo);
             }
             if (role == Qt::BackgroundRole && !estilo.CorFundo.empty()) return QColor(ToQ(estilo.CorFundo));
             if (role == Qt::ForegroundRole && !estilo.CorFonte.empty()) return QColor(ToQ(estilo.CorFonte));
@@ -159,10 +275,7 @@ QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole) {
         if (FGerente && FGerente->TemOnDrawDataCell())
             if (const std::optional<std::string> t = Estilo(index).Texto) return ToQ(*t);
-        const std::string text = TextoValor(value);
-        if (const Legendas* captions = FLegendaColuna.at(std::size_t(index.column())))
-            if (auto it = captions->find(text); it != captions->end()) return ToQ(it->second);
-        return ToQ(text);
+        return TextoCelula(dados, index.column());
     }
     if (role == Qt::EditRole) return ToQ(TextoValor(value));
     if (role == Qt::TextAlignmentRole) {
@@ -191,17 +304,25 @@ QVariant ModeloDataSet::data(const QModelIndex& index, int role) const {
     return {};
 }
 
+std::vector<QString> ModeloDataSet::LegendasColuna(int column) const {
+    std::vector<QString> out;
+    if (column < 0 || std::size_t(column) >= FLegendaColuna.size() || !FLegendaColuna[std::size_t(column)]) return out;
+    for (const auto& [codigo, caption] : *FLegendaColuna[std::size_t(column)]) out.push_back(ToQ(caption));
+    return out;
+}
+
 TnEstiloCelula ModeloDataSet::Estilo(const QModelIndex& index) const {
     const TnColunaGrid* coluna = FGerente->Coluna(FCampos.at(std::size_t(index.column())));
     const TnColunaGrid semColuna{.Campo = FCampos.at(std::size_t(index.column()))};
-    return FGerente->Estilo(Linha(index.row()), coluna ? *coluna : semColuna);
+    return FGerente->Estilo(Linha(LinhaDataSet(index.row())), coluna ? *coluna : semColuna);
 }
 
 Qt::ItemFlags ModeloDataSet::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && TituloLinha(index.row()).empty() && Marcavel(index.column()))
+    if (index.isValid() && EhGrupo(index.row())) return f;
+    if (index.isValid() && TituloLinha(LinhaDataSet(index.row())).empty() && Marcavel(index.column()))
         return f | Qt::ItemIsUserCheckable;
-    if (index.isValid() && FGerente && TituloLinha(index.row()).empty() &&
+    if (index.isValid() && FGerente && TituloLinha(LinhaDataSet(index.row())).empty() &&
         FGerente->PodeEditar(FCampos.at(std::size_t(index.column()))))
         f |= Qt::ItemIsEditable;
     return f;
@@ -217,7 +338,11 @@ bool ModeloDataSet::setData(const QModelIndex& index, const QVariant& value, int
     if (index.isValid() && role == Qt::CheckStateRole && Marcavel(index.column()))
         return Gravar(index, [&](const TnField&) { return Value(value.toInt() == Qt::Checked); });
     if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
-    const std::string text = FromQ(value.toString().trimmed());
+    std::string text = FromQ(value.toString().trimmed());
+    // A column of codes shown by their captions is typed (or picked) by the caption.
+    if (const Legendas* captions = FLegendaColuna.at(std::size_t(index.column())))
+        for (const auto& [codigo, caption] : *captions)
+            if (caption == text) text = codigo;
     if (text == TextoValor(Valor(index.row(), index.column()))) return false;
     return Gravar(index, [&](const TnField& field) {
         if (text.empty()) return Value();
@@ -233,8 +358,10 @@ bool ModeloDataSet::setData(const QModelIndex& index, const QVariant& value, int
 
 bool ModeloDataSet::Gravar(const QModelIndex& index, const std::function<Value(const TnField&)>& valor) {
     TnField& field = FDataSet.FieldByName(FCampos.at(std::size_t(index.column())));
+    const int dados = LinhaDataSet(index.row());
+    if (dados < 0) return false;
     try {
-        if (FDataSet.RecNo() != index.row() + 1) FDataSet.SetRecNo(index.row() + 1);
+        if (FDataSet.RecNo() != dados + 1) FDataSet.SetRecNo(dados + 1);
         FDataSet.Edit();
         field.SetValue(valor(field));
         FDataSet.Post();
@@ -244,20 +371,19 @@ bool ModeloDataSet::Gravar(const QModelIndex& index, const std::function<Value(c
         return false;
     }
     // The typed value shows at once; the whole grid is read again when the data set tells.
-    FLinhas.at(std::size_t(index.row())).at(FIndices.at(std::size_t(index.column()))) = field.Value();
+    FLinhas.at(std::size_t(dados)).at(FIndices.at(std::size_t(index.column()))) = field.Value();
     emit dataChanged(index, index);
     return true;
 }
 
 bool ModeloDataSet::LinhaContem(int row, const QString& text) const {
     if (text.isEmpty()) return true;
-    if (const std::string& titulo = TituloLinha(row); !titulo.empty()) return ToQ(titulo).contains(text, Qt::CaseInsensitive);
-    for (std::size_t c = 0; c < FCampos.size(); ++c) {
-        QString shown = ToQ(TextoValor(Valor(row, int(c))));
-        if (const Legendas* captions = FLegendaColuna.at(c))
-            if (auto it = captions->find(FromQ(shown)); it != captions->end()) shown = ToQ(it->second);
-        if (shown.contains(text, Qt::CaseInsensitive)) return true;
-    }
+    if (const TnLinhaAgrupada* g = Grupo(row)) return ToQ(g->Texto).contains(text, Qt::CaseInsensitive);
+    const int dados = LinhaDataSet(row);
+    if (dados < 0) return false;
+    if (const std::string& titulo = TituloLinha(dados); !titulo.empty()) return ToQ(titulo).contains(text, Qt::CaseInsensitive);
+    for (std::size_t c = 0; c < FCampos.size(); ++c)
+        if (TextoCelula(dados, int(c)).contains(text, Qt::CaseInsensitive)) return true;
     return false;
 }
 

@@ -138,6 +138,8 @@ PaginaConsulta::PaginaConsulta(TnDMPowerParamConsulta& consulta, TnAbaConsulta& 
             }
             baixoLayout->addWidget(CriarGrade(*g, baixo), 1);
             vertical->addWidget(baixo);
+            // A detail level shows only below a row that has details, where its grid says so.
+            if (!g->Gerente().OpcoesCx().ExpandirDetalhesVazios) FDetalhesOcultaveis.push_back({g, baixo});
         }
         // The principal grids keep most of the height; the detail gets the rest.
         QList<int> alturas{3};
@@ -253,11 +255,14 @@ QWidget* PaginaConsulta::CriarGrade(TnGradeConsulta& g, QWidget* parent) {
         grade->resizeColumnsToContents();
     }
     layout->addWidget(grade, 1);
+    if (g.Gerente().OpcoesCx().Navegador) layout->addWidget(grade->CriarNavegador(bloco));
     FGrades.push_back({&g, grade});
     if (!g.Gerente().Totais().empty()) {
         auto* totais = new QLabel(bloco);
         totais->setObjectName(ToQ(NomeTotais(g.Nome())));
         totais->setAlignment(Qt::AlignRight);
+        // Many totals wrap under the grid rather than widen the window past the screen.
+        totais->setWordWrap(true);
         layout->addWidget(totais);
         FTotais.push_back({&g, totais});
     }
@@ -267,6 +272,7 @@ QWidget* PaginaConsulta::CriarGrade(TnGradeConsulta& g, QWidget* parent) {
 void PaginaConsulta::Atualizar(bool recarregar) {
     if (recarregar)
         for (auto& [g, grade] : FGrades) grade->Modelo().Recarregar();
+    for (const auto& [g, bloco] : FDetalhesOcultaveis) bloco->setVisible(g->Linhas() > 0);
     for (const auto& [g, caixa] : FPaineis) caixa->setVisible(g->Visivel());
     for (const Totais& t : FTotais) {
         const std::string texto = t.Grade->TextoTotais();

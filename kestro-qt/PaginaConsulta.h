@@ -61,6 +61,7 @@ private:
     QtUserInterface& FUI;
     std::function<void(const std::string&)> FExecutarAcao;
     std::vector<std::pair<TnGradeConsulta*, GradeDados*>> FGrades;
+    std::vector<std::pair<TnGradeConsulta*, QWidget*>> FDetalhesOcultaveis;
     std::vector<Totais> FTotais;
     std::vector<std::pair<TnGradeConsulta*, QWidget*>> FPaineis;
     std::vector<Celula> FCelulas;

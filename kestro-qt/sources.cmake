@@ -3,6 +3,7 @@ set(KESTRO_QT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ArvoreDados.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ArvoreMensagens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BarraProgresso.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CabecalhoBandas.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Digitacao.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorCampo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorHistorico.cpp

@@ -1,5 +1,7 @@
 #include "contabilizacao/OvexDPAuditoriaPatrimonial.h"
 
+#include "contabilizacao/ConjuntosAuditoria.h"
+
 #include "pack/config/UtilCFGPat.h"
 
 #include "kestro/app/Action.h"
@@ -14,60 +16,24 @@ namespace ovex {
 
 using kestro::TnFieldType;
 
-namespace {
-
-struct Definicao {
-    const char* Nome;
-    const char* Caption;
-    int Codigo;
-};
-const Definicao Conjuntos[] = {
-    {"cdsCentroCusto", "Alocação Por Centro de Custo", 2},
-    {"cdsLocalFisico", "Alocação Por Local Físico", 3},
-    {"cdsSaldoAnterior", "Saldos Anteriores", 5},
-    {"cdsContasBem", "Contas Contábeis Débito Encargo no Bem", 6},
-    {"cdsDocFiscalCompra", "Documentos Fiscais Compra", 7},
-    {"cdsContasCtbEncargo", "Contas Contábeis dos Lançamentos", 8},
-};
-
-} // namespace
-
-TOvexDPAuditoriaPatrimonial::TOvexDPAuditoriaPatrimonial(kestro::app::Context& context) : TnDMPowerParamGrid(context) {
-    for (const Definicao& d : Conjuntos) {
+TOvexDPAuditoriaPatrimonial::TOvexDPAuditoriaPatrimonial(kestro::app::Context& context)
+    : TnDMPowerParamConsulta(context) {
+    for (const TConjuntoAuditoria& d : ConjuntosAuditoria) {
         auto ds = std::make_unique<kestro::TnClientDataSet>(d.Nome);
         kestro::TnFieldDefs campos{{.Name = "DataModule", .Type = TnFieldType::Text, .Size = 20, .DisplayLabel = "Cadastro"}};
         if (d.Codigo == 8) {
-            campos.push_back({.Name = "CodigoEmpresa", .Type = TnFieldType::Integer});
-            campos.push_back({.Name = "ContaCtb", .Type = TnFieldType::Integer});
+            campos.push_back({.Name = "CodigoEmpresa", .Type = TnFieldType::Integer, .Visible = false});
+            campos.push_back({.Name = "ContaCtb", .Type = TnFieldType::Integer, .Visible = false});
         } else {
-            campos.push_back({.Name = "CodigoBem", .Type = TnFieldType::Integer});
+            campos.push_back({.Name = "CodigoBem", .Type = TnFieldType::Integer, .Visible = false});
         }
         campos.push_back({.Name = "DescricaoAuditoria", .Type = TnFieldType::Text, .Size = 400,
                           .DisplayLabel = "Descrição da Auditoria"});
-        campos.push_back({.Name = "FlagTitulo", .Type = TnFieldType::Integer});
+        campos.push_back({.Name = "FlagTitulo", .Type = TnFieldType::Integer, .Visible = false});
         ds->CreateDataSet(campos);
+        ds->SetLogChanges(false);
         FConjuntos.push_back({d.Nome, d.Caption, d.Codigo, std::move(ds)});
     }
-    // What the window shows: every set's findings under its title row, each with the key of what it
-    // names, so "Abrir" finds the asset or the rule table.
-    nClientDataSet().CreateDataSet(
-        {{.Name = "DataModule", .Type = TnFieldType::Text, .Size = 20, .DisplayLabel = "Cadastro"},
-         {.Name = "DescricaoAuditoria", .Type = TnFieldType::Text, .Size = 400, .DisplayLabel = "Descrição da Auditoria"},
-         {.Name = "Auditoria", .Type = TnFieldType::Integer, .Visible = false},
-         {.Name = "CodigoBem", .Type = TnFieldType::Integer, .Visible = false},
-         {.Name = "CodigoEmpresa", .Type = TnFieldType::Integer, .Visible = false},
-         {.Name = "ContaCtb", .Type = TnFieldType::Integer, .Visible = false},
-         {.Name = "FlagTitulo", .Type = TnFieldType::Integer, .Visible = false}});
-    SetDBGridOrdenar(false); // the findings stay under their titles
-    kestro::TnGerenteDBGrid& grade = Gerente();
-    grade.SetOnLinhaTitulo([](const kestro::TnLinhaGrade& linha) {
-        return linha.Valor("FlagTitulo").AsInteger(0) == 1 ? linha.Valor("DescricaoAuditoria").AsString() : "";
-    });
-    grade.SetAbrirCadastroLinha([](const kestro::TnLinhaGrade& linha) -> kestro::TnActAbrirCadastro {
-        if (linha.Valor("FlagTitulo").AsInteger(0) != 2) return {};
-        if (linha.Valor("Auditoria").AsInteger(0) == 8) return {"TOvexDMPATTABELACTB", "CodigoEmpresa;ContaCtb"};
-        return {"TOvexDMPATBEM", "CodigoBem"};
-    });
 }
 
 void TOvexDPAuditoriaPatrimonial::GerarPrincAction(kestro::app::ActionList& list, const kestro::app::ModuleSet& modules,
@@ -99,19 +65,19 @@ void TOvexDPAuditoriaPatrimonial::DataModuleCreate() {
     SetMsgTreeExibir(true);
     // The audit only reads.
     SetNaoCriarTrans(true);
-    AddAction("actAbrir", "Abrir", "Abrir cadastro relacionado", "Ctrl+Enter", [this] { Abrir(); });
+    npqPowerParam().AddObjeto("dataset", {.DataSet = FConjuntos.front().Dados.get()});
 }
 
-void TOvexDPAuditoriaPatrimonial::Abrir() {
-    kestro::TnClientDataSet& ds = nClientDataSet();
-    if (!ds.Active() || ds.IsEmpty()) return;
-    if (ds.FieldByName("FlagTitulo").IsNull() || ds.FieldByName("FlagTitulo").AsInteger() != 2) {
-        if (kestro::ui::UserInterface* ui = GetContext().UI())
-            ui->nMessageDlg("Escolha um dos problemas listados abaixo do título para abrir o cadastro relacionado.",
-                            kestro::ui::TipoDlg::Informacao, {kestro::ui::Botao::OK});
-        return;
-    }
-    Gerente().AbrirLinhaAtual(GetContext());
+void TOvexDPAuditoriaPatrimonial::ResultadoJob() {
+    // Without the form, each set with findings is written as its tab would show it.
+    if (Grades().empty())
+        for (Conjunto& c : FConjuntos) {
+            if (c.Dados->IsEmpty()) continue;
+            auto& g = FGerentesJob.emplace_back(std::make_unique<kestro::TnGerenteDBGrid>(*c.Dados));
+            kestro::ConfigurarGridFields(*g);
+            CriarAba(kestro::NomeDeCaption(c.Caption), c.Caption).AddGrade(std::string("cxGrid") + c.Nome, *c.Dados, *g);
+        }
+    TnDMPowerParamConsulta::ResultadoJob();
 }
 
 kestro::TnClientDataSet* TOvexDPAuditoriaPatrimonial::DataSet(std::string_view nome) {
@@ -121,7 +87,7 @@ kestro::TnClientDataSet* TOvexDPAuditoriaPatrimonial::DataSet(std::string_view n
 }
 
 std::string TOvexDPAuditoriaPatrimonial::Caption(std::string_view nome) {
-    for (const Definicao& d : Conjuntos)
+    for (const TConjuntoAuditoria& d : ConjuntosAuditoria)
         if (kestro::SameText(d.Nome, nome)) return d.Caption;
     return "";
 }
@@ -159,14 +125,13 @@ void TOvexDPAuditoriaPatrimonial::GerarAuditoria(pack::IAuditor& auditor, kestro
 }
 
 void TOvexDPAuditoriaPatrimonial::Executar() {
-    TnDMPowerParamGrid::Executar();
+    TnDMPowerParamConsulta::Executar();
     kestro::app::Context& ctx = GetContext();
     const int empresa = int(ParamInteiro("pCodigoEmpresa"));
     const std::vector<std::string> escolhidas = npqPowerParam().Param("pAuditoria").AsList();
     pack::TnUtilCFGPat& controle = pack::ControlePat(ctx);
     controle.SetCodigoEmpresa(empresa);
     EsvaziarDataSets();
-    nClientDataSet().EmptyDataSet();
     GetMsgTree().Clear();
     const auto escolhida = [&escolhidas](int codigo) {
         for (const std::string& e : escolhidas)
@@ -187,28 +152,28 @@ void TOvexDPAuditoriaPatrimonial::Executar() {
                             : F::AuditorContasContabeisEncargo(ctx, empresa);
         GerarAuditoria(*auditor, *c.Dados);
         kestro::TnMsgNode* titulo = nullptr;
-        kestro::TnClientDataSet& todos = nClientDataSet();
         for (c.Dados->First(); !c.Dados->Eof(); c.Dados->Next()) {
             const bool ehTitulo = c.Dados->FieldByName("FlagTitulo").AsInteger() == 1;
-            std::string texto = c.Dados->FieldByName("DescricaoAuditoria").AsString();
-            if (ehTitulo) {
-                texto = c.Caption + std::string(": ") + texto;
-                titulo = MsgTree(kestro::ntMsgAviso, texto);
-            } else
+            const std::string texto = c.Dados->FieldByName("DescricaoAuditoria").AsString();
+            if (ehTitulo)
+                titulo = MsgTree(kestro::ntMsgAviso, c.Caption + std::string(": ") + texto);
+            else
                 MsgTree(kestro::ntMsgInconsistencia, texto, titulo);
-            todos.Append();
-            todos.FieldByName("Auditoria").SetAsInteger(c.Codigo);
-            todos.FieldByName("FlagTitulo").SetValue(c.Dados->FieldByName("FlagTitulo").Value());
-            todos.FieldByName("DataModule").SetAsString(c.Dados->FieldByName("DataModule").AsString());
-            todos.FieldByName("DescricaoAuditoria").SetAsString(texto);
-            for (const char* chave : {"CodigoBem", "CodigoEmpresa", "ContaCtb"})
-                if (const kestro::TnField* f = c.Dados->FindField(chave)) todos.FieldByName(chave).SetValue(f->Value());
-            todos.Post();
         }
         c.Dados->First();
     }
-    nClientDataSet().First();
-    if (nClientDataSet().IsEmpty()) MsgTree(kestro::ntMsgConfirmacao, "Nenhum problema encontrado.");
+    bool achou = false;
+    for (const Conjunto& c : FConjuntos) achou = achou || !c.Dados->IsEmpty();
+    if (!achou) MsgTree(kestro::ntMsgConfirmacao, "Nenhum problema encontrado.");
+    // The form takes the sets again after every run.
+    kestro::TnpqPowerParam& painel = npqPowerParam();
+    painel.RemoverObjeto("npqPowerParam");
+    painel.AddObjeto("npqPowerParam", {.Painel = &painel});
+    for (Conjunto& c : FConjuntos) {
+        painel.RemoverObjeto(c.Nome);
+        painel.AddObjeto(c.Nome, {.DataSet = c.Dados.get()});
+    }
+    painel.ExecutarAction("actConfigurarCxGrid");
 }
 
 KESTRO_REGISTER_CLASS(TOvexDPAuditoriaPatrimonial, Process)

@@ -55,6 +55,14 @@ void ActionList::Clear() {
     ++FVersao;
 }
 
+bool ActionList::Remove(std::string_view name) {
+    const std::size_t antes = FItems.size();
+    std::erase_if(FItems, [&](const auto& a) { return SameText(a->Name, name); });
+    if (FItems.size() == antes) return false;
+    ++FVersao;
+    return true;
+}
+
 void ActionList::RemoveBiblioteca(std::string_view biblioteca) {
     std::erase_if(FItems, [&](const auto& a) { return !a->FBiblioteca.empty() && SameText(a->FBiblioteca, biblioteca); });
     ++FVersao;

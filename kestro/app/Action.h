@@ -61,6 +61,8 @@ public:
     std::vector<TnAction*> AllByClass(std::string_view className) const;
 
     void Clear();
+    // Removes the action of that name (a saved consultation deleted); false when there is none.
+    bool Remove(std::string_view name);
     // Removes the actions built by the classes of a library (before that library is unloaded).
     void RemoveBiblioteca(std::string_view biblioteca);
     // Marks the actions from index `from` on as built by a library.

@@ -4,6 +4,7 @@
 // cloned cursors and a change log that a provider writes to the database.
 #include "kestro/data/DataStore.h"
 #include "kestro/data/Field.h"
+#include "kestro/data/GridSettings.h"
 #include "kestro/data/Record.h"
 
 #include <functional>
@@ -151,6 +152,10 @@ public:
     // The table itself, for the provider and for filters built by hand.
     const TnDataStore& Store() const;
 
+    // --- what the grids over it show (bands, totals); kept across CreateDataSet and EmptyDataSet
+    TnGridSettings& GridSettings() { return FGridSettings; }
+    const TnGridSettings& GridSettings() const { return FGridSettings; }
+
     // --- events
     Event BeforeOpen, AfterOpen, BeforeClose, AfterClose;
     Event BeforeInsert, AfterInsert, OnNewRecord;
@@ -195,6 +200,7 @@ private:
     Values ConvertKey(const std::vector<int>& columns, const Values& values) const;
 
     std::string FName;
+    TnGridSettings FGridSettings;
     TnFieldDefs FFieldDefs;
     std::shared_ptr<TnDataStore> FStore;
     std::vector<std::unique_ptr<TnField>> FFields;

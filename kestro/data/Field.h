@@ -37,6 +37,8 @@ public:
     void SetDisplayLabel(std::string label) { FDef.DisplayLabel = std::move(label); }
     bool Visible() const { return FDef.Visible; }
     void SetVisible(bool visible) { FDef.Visible = visible; }
+    const std::string& DisplayFormat() const { return FDef.DisplayFormat; }
+    void SetDisplayFormat(std::string format) { FDef.DisplayFormat = std::move(format); }
     TnClientDataSet& DataSet() const { return *FDataSet; }
 
     // The value of the current record (of the record being edited or inserted, if any); Null when

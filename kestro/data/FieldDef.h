@@ -21,6 +21,7 @@ struct TnFieldDef {
     Value Default{};            // put into a new record before OnNewRecord
     std::string DisplayLabel{}; // empty = the name
     bool Visible = true;        // shown by grids built from the fields (ConfigurarGridFields)
+    std::string DisplayFormat{}; // how grids built from the fields show it ("###,###,##0.00")
 };
 
 using TnFieldDefs = std::vector<TnFieldDef>;

@@ -17,6 +17,12 @@
 //   value column, whose figures show beside it (a grand total under its column).
 // - Captions: SetLegendas shows a column's stored codes by their captions.
 // - Totals: the columns summed in the footer.
+// - Bands: titles over groups of columns, in rows (a band may sit under another); ConfigurarGridFields
+//   takes them, with the totals, from the data set's grid settings, and orders the columns by them.
+// - Formats: a column's display format ("###,###,##0.00", "00") gives the text of its cells, in
+//   the grid and in what is exported from it.
+// - What the person may do with the grid (SetOpcoesCx): choose, move and hide columns, group the
+//   rows by a column with totals per group, filter, export what is shown, keep the layout per user.
 // - Opening: with SetAbrirCadastro, a double click or Ctrl+Enter on a row opens that register
 //   positioned on the row (TnActAbrirCadastro, key values read from the row); with
 //   SetAbrirCadastroLinha each row says which register it opens, if any.
@@ -30,6 +36,7 @@
 #include "kestro/app/ActAbrirCadastro.h"
 #include "kestro/core/Value.h"
 #include "kestro/data/Export.h"
+#include "kestro/data/GridSettings.h"
 
 #include <functional>
 #include <map>
@@ -61,6 +68,23 @@ struct TnColunaGrid {
     bool Editavel = false; // typed into when the grid is not read-only
     // Stored codes shown by their captions (a kind's "1" as "Encargo do Mês"); empty: as stored.
     std::map<std::string, std::string> Legendas{};
+    std::string Formato{}; // "###,###,##0.00", "#,##0.00", "00"; empty: the value's own text
+    // Offered in the column chooser (a person may hide it); false keeps it always shown.
+    bool Personalizavel = true;
+};
+
+// What a person may do with a grid beyond reading it; all off for the plain grids.
+struct TnOpcoesCxGrid {
+    bool Personalizar = false;        // the column chooser, moving and hiding columns
+    bool PersonalizacaoRapida = true; // the chooser's entry in the titles' menu (with Personalizar)
+    bool Agrupar = false;             // rows grouped by a column, with totals per group
+    bool Filtrar = false;             // rows filtered by the text of a column
+    bool Exportar = false;            // what is shown to a CSV or XLSX file
+    bool Navegador = false;           // first, previous, next, last row buttons below the grid
+    bool AjustarCelulas = false;      // long texts wrap and rows grow to show them
+    bool GravarCfg = false;           // the layout (widths, order, hidden columns, grouping) kept per user
+    // A detail level shows below a row without details too; false hides it there.
+    bool ExpandirDetalhesVazios = true;
 };
 
 // How one cell is drawn; empty colours keep the grid's own. Colours as "#rrggbb".
@@ -118,6 +142,46 @@ public:
     std::string TextoLegenda(std::string_view campo, const std::string& texto) const;
     void SetAutoSize(bool on) { FAutoSize = on; }
     bool AutoSize() const { return FAutoSize; }
+    // The text of a cell: the column's caption for the code, else the value in its format.
+    std::string TextoCelula(std::string_view campo, const Value& valor) const;
+
+    // --- bands, in the order drawn (a band before the bands under it)
+    const std::vector<TnBandaGrid>& Bandas() const { return FBandas; }
+    TnBandaGrid& AddBanda(TnBandaGrid banda);
+    // Case ignored; nullptr when none.
+    const TnBandaGrid* Banda(std::string_view nome) const;
+    void SetCaptionBanda(std::string_view nome, std::string caption);
+    void LimparBandas() { FBandas.clear(); }
+    // The band a column sits in (the lowest one); nullptr when none.
+    const TnBandaGrid* BandaDaColuna(std::string_view campo) const;
+    // The bands over a column, from the top row down to its own.
+    std::vector<const TnBandaGrid*> CaminhoBandas(std::string_view campo) const;
+    // Rows of bands above the titles (0 without bands).
+    int NiveisBandas() const;
+    // Every shown column under one untitled band.
+    void BandaUnica();
+
+    // --- what the person may do, and the key of the rows
+    void SetOpcoesCx(const TnOpcoesCxGrid& opcoes) { FOpcoes = opcoes; }
+    TnOpcoesCxGrid& OpcoesCx() { return FOpcoes; }
+    const TnOpcoesCxGrid& OpcoesCx() const { return FOpcoes; }
+    void SetGravarCfgGrid(bool on) { FOpcoes.GravarCfg = on; }
+    bool GravarCfgGrid() const { return FOpcoes.GravarCfg; }
+    // Long texts wrap and rows grow to show them.
+    void AutoAjustarCelula() { FOpcoes.AjustarCelulas = true; }
+    void SetMostrarBotoesParaExpandirDetalhesVazios(bool on) { FOpcoes.ExpandirDetalhesVazios = on; }
+    // The column chooser's entry off (the chooser itself stays where Personalizar allows it).
+    void SetPersonalizacaoRapida(bool on) { FOpcoes.PersonalizacaoRapida = on; }
+    // The field that identifies a row (the grid goes back to the same row after reading again).
+    void SetCampoChave(std::string campo) { FCampoChave = std::move(campo); }
+    const std::string& CampoChave() const { return FCampoChave; }
+    // Under which name the layout is kept for each user ("TOvexDPConsultaBensAtivos.cdsDados");
+    // "" : the layout is not kept.
+    void SetNomeCfg(std::string nome) { FNomeCfg = std::move(nome); }
+    const std::string& NomeCfg() const { return FNomeCfg; }
+    // The rows grouped by these columns, in order (the person may change it); empty: no groups.
+    void SetAgrupamento(std::vector<std::string> campos) { FAgrupamento = std::move(campos); }
+    const std::vector<std::string>& Agrupamento() const { return FAgrupamento; }
 
     // --- editing
     void SetReadOnly(bool on) { FReadOnly = on; }
@@ -172,6 +236,11 @@ public:
 private:
     TnClientDataSet* FDataSet;
     std::vector<TnColunaGrid> FColunas;
+    std::vector<TnBandaGrid> FBandas;
+    TnOpcoesCxGrid FOpcoes;
+    std::string FCampoChave;
+    std::string FNomeCfg;
+    std::vector<std::string> FAgrupamento;
     std::vector<std::string> FTotais;
     TnOnDrawDataCell FOnDrawDataCell;
     TnOnLinhaTitulo FOnLinhaTitulo;
@@ -186,7 +255,17 @@ private:
 };
 
 // The grid's columns from its data set's fields: every visible field (all fields with
-// somenteVisiveis false), captions from the fields' labels; columns already there are replaced.
-KESTRO_DATA_API void ConfigurarGridFields(TnGerenteDBGrid& grid, bool somenteVisiveis = true);
+// somenteVisiveis false), captions from the fields' labels; columns already there are replaced
+// (keeping their widths, captions of codes and formats). With configuracao, the data set's grid
+// settings give the bands and the totals (where they have some), and the columns follow the bands.
+KESTRO_DATA_API void ConfigurarGridFields(TnGerenteDBGrid& grid, bool somenteVisiveis = true, bool configuracao = true);
+
+// A display format applied to a value: "###,###,##0.00" 1.234,56; "#,##0.00" the same;
+// "0.00" 1234,56; "00" 07. An empty format gives the value's own text (numbers with 2 decimals).
+KESTRO_DATA_API std::string FormatarCelula(const Value& valor, std::string_view formato);
+
+// "Alocação Por Centro de Custo" -> "AlocacaoPorCentrodeCusto": a caption as a name (letters and
+// digits, accents dropped), the way tabs made from captions are found again.
+KESTRO_DATA_API std::string NomeDeCaption(std::string_view caption);
 
 } // namespace kestro

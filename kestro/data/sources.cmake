@@ -7,6 +7,7 @@ kestro_add_library(kestro_dataset
     data/DataStore.cpp
     data/Field.cpp
     data/FieldMapper.cpp
+    data/AgrupamentoGrade.cpp
     data/GerenteDBGrid.cpp
     data/Record.cpp
   DEPS kestro_core kestro_app)
@@ -25,6 +26,7 @@ kestro_add_library(kestro_data
     data/FieldRules.cpp
     data/FormDefinition.cpp
     data/GravarCDS.cpp
+    data/LayoutGrade.cpp
     data/LookupSelecao.cpp
     data/Provider.cpp
     data/RegisterForm.cpp

@@ -5,6 +5,8 @@
 #include "kestro/core/Exception.h"
 #include "kestro/core/Numbers.h"
 #include "kestro/core/Text.h"
+#include "kestro/process/ExportacaoGrade.h"
+#include "kestro/process/FrmPowerParamCxGrid.h"
 #include "kestro/process/GerenteArvore.h"
 
 #include <fmt/format.h>
@@ -81,6 +83,8 @@ std::string TnGradeConsulta::TextoTotais() const {
         const TnField* f = FDataSet->Active() ? FDataSet->FindField(campo) : nullptr;
         if (!f) continue;
         const TnColunaGrid* c = FGerente->Coluna(campo);
+        // A column the grid does not show (another book's) has no total on screen either.
+        if (c ? !c->Visivel : !f->Visible()) continue;
         const std::string titulo = c && !c->Titulo.empty() ? c->Titulo : f->DisplayLabel();
         parts.push_back(titulo + ": " + FormatarValorBr(FGerente->Total(campo), 2));
     }
@@ -123,9 +127,9 @@ void TnDMPowerParamConsulta::CriarParametrosVariante() {
     npqPowerParam().AddParam({.Alias = "pArquivo",
                               .Caption = "Arquivo",
                               .Kind = TnParamKind::ArquivoSalvar,
-                              .Filter = "Arquivo CSV(*.csv)|*.csv|Todos|*.*",
+                              .Filter = "Arquivo CSV(*.csv)|*.csv|Planilha XLSX(*.xlsx)|*.xlsx|Todos|*.*",
                               .Hidden = !GetContext().GetGlobals().EhExecutorJobs(),
-                              .Hint = "Arquivo CSV onde as grades da consulta são gravadas",
+                              .Hint = "Arquivo CSV (ou XLSX) onde as grades da consulta são gravadas",
                               .Order = 1000});
 }
 
@@ -232,6 +236,27 @@ void TnDMPowerParamConsulta::ConfigurarForm(ui::FormModel& form) {
         if (aba.Pai().empty()) AddAbaToForm(form, aba);
     for (const TnAbaConsulta& aba : FAbas)
         if (!aba.Pai().empty()) AddAbaToForm(form, aba);
+    const std::string classe = GetFormClass();
+    if (!classe.empty() && !FFormClasse) {
+        const app::ClassInfo* info = GetContext().Classes().Find(classe);
+        // A form class of a plug-in not loaded leaves the consultation with its own pages.
+        if (info && info->Kind == app::ClassKind::Form) {
+            TnDataModulePtr dm = GetContext().Classes().CriarDMNovo(classe);
+            if (auto* formClasse = dynamic_cast<TnFrmPowerParamCxGrid*>(dm.get())) {
+                FFormClasse = std::move(dm);
+                // Pages it makes reach the form as they are made.
+                formClasse->Vincular(*this, form);
+            }
+        }
+    }
+}
+
+TnFrmPowerParamCxGrid* TnDMPowerParamConsulta::FormClasse() const {
+    return dynamic_cast<TnFrmPowerParamCxGrid*>(FFormClasse.get());
+}
+
+void TnDMPowerParamConsulta::MostrarForm() {
+    if (TnFrmPowerParamCxGrid* f = FormClasse()) f->Mostrar();
 }
 
 bool TnDMPowerParamConsulta::SemResultado() {
@@ -242,6 +267,14 @@ bool TnDMPowerParamConsulta::SemResultado() {
 }
 
 void TnDMPowerParamConsulta::ResultadoJob() {
+    if (Grades().empty())
+        if (TnClientDataSet* ds = npqPowerParam().ObjetoDataSet("dataset"); ds && ds->Active()) {
+            // Its form would draw it: the data set's shown fields under its bands.
+            TnAbaConsulta& aba = CriarAba("TabSheetPrincipal", npqPowerParam().Caption());
+            FGerenteJob = std::make_unique<TnGerenteDBGrid>(*ds);
+            ConfigurarGridFields(*FGerenteJob);
+            aba.AddGrade("cxGridPrincipal", *ds, *FGerenteJob);
+        }
     std::vector<TnGradeConsulta*> grades;
     for (TnGradeConsulta* g : Grades()) {
         bool repetida = false;
@@ -270,68 +303,13 @@ void TnDMPowerParamConsulta::ResultadoJob() {
             const std::string extensao = base.has_extension() ? base.extension().string() : ".csv";
             destino = (base.parent_path() / (base.stem().string() + "_" + g->DataSet().Name() + extensao)).string();
         }
-        const int linhas = GravarGradeCSV(g->Gerente(), destino);
+        TnGradeExportada exportada = MontarGradeExportada(g->Gerente());
+        exportada.Titulo = titulo;
+        GravarGrade(exportada, destino, GetContext().GetClock().Now());
+        const int linhas = exportada.LinhasDados();
         MsgTree(ntMsgInformacao, fmt::format("{} ({}): {} linha(s) gravada(s) em {}", titulo, g->DataSet().Name(),
                                              linhas, destino));
     }
-}
-
-namespace {
-
-std::string CampoCSV(std::string texto) {
-    if (texto.find_first_of(";\"\r\n") == std::string::npos) return texto;
-    std::string out = "\"";
-    for (char c : texto) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
-std::string TextoCSV(const Value& v) {
-    switch (v.Type()) {
-    case ValueType::Null: return "";
-    case ValueType::Float: return FormatarValorBr(v.AsFloat(), 2, false);
-    case ValueType::Boolean: return v.AsBoolean() ? "Sim" : "Não";
-    default: return v.AsString();
-    }
-}
-
-} // namespace
-
-int GravarGradeCSV(const TnGerenteDBGrid& grade, const std::string& arquivo) {
-    const TnClientDataSet& ds = grade.DataSet();
-    std::vector<const TnField*> campos;
-    std::vector<std::string> titulos;
-    // The grid's own columns when it has them, else the fields a grid shows.
-    for (const TnColunaGrid& c : grade.Colunas())
-        if (c.Visivel)
-            if (const TnField* f = ds.FindField(c.Campo)) {
-                campos.push_back(f);
-                titulos.push_back(c.Titulo.empty() ? f->DisplayLabel() : c.Titulo);
-            }
-    if (grade.Colunas().empty())
-        for (int i = 0; i < ds.FieldCount(); ++i)
-            if (ds.Fields(i).Visible()) {
-                campos.push_back(&ds.Fields(i));
-                titulos.push_back(ds.Fields(i).DisplayLabel());
-            }
-    TnArquivoTemporario saida(arquivo);
-    std::vector<std::string> linha;
-    for (const std::string& t : titulos) linha.push_back(CampoCSV(t));
-    saida.EscreverLinha(Join(linha, ";"));
-    int linhas = 0;
-    std::unique_ptr<TnClientDataSet> cursor = ds.CloneCursor(true);
-    cursor->CancelRange();
-    for (cursor->First(); !cursor->Eof(); cursor->Next()) {
-        linha.clear();
-        for (const TnField* f : campos)
-            linha.push_back(CampoCSV(grade.TextoLegenda(f->FieldName(), TextoCSV(cursor->Fields(f->Index()).Value()))));
-        saida.EscreverLinha(Join(linha, ";"));
-        ++linhas;
-    }
-    saida.Confirmar();
-    return linhas;
 }
 
 } // namespace kestro

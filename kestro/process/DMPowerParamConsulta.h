@@ -40,9 +40,14 @@
 // current row with the person.
 //
 // Job mode. After a run without a window, every grid is written to the file named by the
-// parameter "pArquivo" (CSV separated by ";", the grid's captions as header, one file per grid:
-// the name itself for one grid, the name with the data set's name added for several), and each
-// grid's row count is written to the message tree.
+// parameter "pArquivo" (CSV separated by ";" or, for a name ending in ".xlsx", a workbook; the
+// grid's bands and captions as header, one file per grid: the name itself for one grid, the name
+// with the data set's name added for several), and each grid's row count is written to the
+// message tree. A consultation without grids of its own (its form makes them) writes the data set
+// its panel holds under "dataset", as a grid over it shows it.
+//
+// Form classes. GetFormClass may name a registered form class (TnFrmPowerParamCxGrid): it is made
+// when the form is built and adds its pages, grids and actions (see FrmPowerParamCxGrid.h).
 //
 //   TnAbaConsulta& encargos = CriarAbaConsulta("Encargos");        // a page with its own grid
 //   encargos.DataSet().CreateDataSet({...});
@@ -54,6 +59,7 @@
 //   fiscal.SetVisivel([this] { return FTemFiscal; });
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/data/GerenteDBGrid.h"
+#include "kestro/app/ClassInfo.h"
 #include "kestro/process/DMPowerParam.h"
 
 #include <deque>
@@ -245,6 +251,8 @@ private:
     std::deque<TnCelulaConsulta> FCelulas;
 };
 
+class TnFrmPowerParamCxGrid;
+
 class KESTRO_APP_API TnDMPowerParamConsulta : public TnDMPowerParam {
 public:
     explicit TnDMPowerParamConsulta(app::Context& context);
@@ -275,6 +283,20 @@ public:
     bool AbaVisivel(const TnAbaConsulta& aba);
     bool AbaVisivel(std::string_view nome);
 
+    // The person may close the result pages (each comes back with the next run).
+    void SetAbasFechaveis(bool on) { FAbasFechaveis = on; }
+    bool AbasFechaveis() const { return FAbasFechaveis; }
+    // The window opens as large as the program's allows.
+    void SetAbrirMaximizado(bool on) { FAbrirMaximizado = on; }
+    bool AbrirMaximizado() const { return FAbrirMaximizado; }
+    // The page of the form the person has in front (the front end tells); "" : none yet.
+    void SetAbaAtual(std::string nome) { FAbaAtual = std::move(nome); }
+    const std::string& AbaAtual() const { return FAbaAtual; }
+    // The form class GetFormClass names, once the form is built; nullptr when none.
+    TnFrmPowerParamCxGrid* FormClasse() const;
+    // The front end shows the form: the form class's FormShow.
+    void MostrarForm();
+
 protected:
     // "pArquivo", shown only in job mode (where the grids are written to it).
     void CriarParametrosVariante() override;
@@ -288,14 +310,20 @@ protected:
 private:
     void AddAbaToForm(ui::FormModel& form, const TnAbaConsulta& aba);
     const TnAbaConsulta& Raiz(const TnAbaConsulta& aba) const;
+    // Declared before the pages: their grids may use the form's managers until they are gone.
+    TnDataModulePtr FFormClasse;
+    std::unique_ptr<TnGerenteDBGrid> FGerenteJob;
     std::deque<TnAbaConsulta> FAbas;
     bool FOcultarVazias = true;
+    bool FAbasFechaveis = false;
+    bool FAbrirMaximizado = false;
+    std::string FAbaAtual;
 };
 
-// Writes the grid as the person sees it: its visible columns with their captions, every row of
-// its data set (a master's range aside), numbers as 1234,56, dates as dd/mm/yyyy, fields with ";",
-// quotes or line ends quoted. Gives the rows written. Throws kestro::Exception when the file
-// cannot be written (nothing is left under the name then).
+// Writes the grid as its manager builds it (see ExportacaoGrade.h): its visible columns with their
+// bands and captions, every row of its data set (a master's range aside), numbers as 1234,56,
+// dates as dd/mm/yyyy, fields with ";", quotes or line ends quoted. Gives the rows written. Throws
+// kestro::Exception when the file cannot be written (nothing is left under the name then).
 KESTRO_APP_API int GravarGradeCSV(const TnGerenteDBGrid& grade, const std::string& arquivo);
 
 } // namespace kestro

@@ -115,4 +115,28 @@ bool TnpqPowerParam::TryGet(std::string_view name, Value& out) const {
     return true;
 }
 
+void TnpqPowerParam::AddObjeto(std::string nome, TnObjetoPainel objeto) { FObjetos[std::move(nome)] = objeto; }
+
+void TnpqPowerParam::RemoverObjeto(std::string_view nome) {
+    if (auto it = FObjetos.find(nome); it != FObjetos.end()) FObjetos.erase(it);
+}
+
+TnObjetoPainel TnpqPowerParam::Objeto(std::string_view nome) const {
+    auto it = FObjetos.find(nome);
+    return it == FObjetos.end() ? TnObjetoPainel{} : it->second;
+}
+
+void TnpqPowerParam::AddAction(std::string nome, std::function<void()> acao) { FAcoes[std::move(nome)] = std::move(acao); }
+
+bool TnpqPowerParam::TemAction(std::string_view nome) const { return FAcoes.find(nome) != FAcoes.end(); }
+
+bool TnpqPowerParam::ExecutarAction(std::string_view nome) {
+    auto it = FAcoes.find(nome);
+    if (it == FAcoes.end() || !it->second) return false;
+    // The action may replace itself while it runs.
+    const std::function<void()> acao = it->second;
+    acao();
+    return true;
+}
+
 } // namespace kestro

@@ -17,6 +17,16 @@
 
 namespace kestro {
 
+class TnClientDataSet;
+class TnpqPowerParam;
+
+// What the panel's dictionary holds under a name: a data set, or a panel (the process's own, for
+// the form that reads its items). Not owned.
+struct TnObjetoPainel {
+    TnClientDataSet* DataSet = nullptr;
+    TnpqPowerParam* Painel = nullptr;
+};
+
 class KESTRO_APP_API TnpqPowerParam : public expr::Scope {
 public:
     using Event = std::function<void(TnpqPowerParam&, TnpqParamItem&)>;
@@ -53,6 +63,19 @@ public:
     // Functions reachable through EXTERNO in enabling expressions; not owned.
     void SetFunctions(const expr::FunctionRegistry* functions) { FFunctions = functions; }
 
+    // --- what a process hands its form, and what the form offers back, by name (case ignored)
+    // Adds or replaces the entry ("dataset", "npqPowerParam", "cdsCentroCusto").
+    void AddObjeto(std::string nome, TnObjetoPainel objeto);
+    void RemoverObjeto(std::string_view nome);
+    // Empty when there is no such entry.
+    TnObjetoPainel Objeto(std::string_view nome) const;
+    TnClientDataSet* ObjetoDataSet(std::string_view nome) const { return Objeto(nome).DataSet; }
+    // An action of the form the process runs by name after its work ("ActReconfigurarBandas").
+    void AddAction(std::string nome, std::function<void()> acao);
+    bool TemAction(std::string_view nome) const;
+    // False when there is no such action (a process run without its form).
+    bool ExecutarAction(std::string_view nome);
+
     Event OnParamChange; // after a value changed and the states were evaluated again
     Event OnParamExit;
     // For the front end: something on the panel changed (value or state); redraw.
@@ -74,6 +97,8 @@ private:
     std::map<std::string, TnpqParamItem*, kestro::NoCaseLess> FByAlias;
     const expr::FunctionRegistry* FFunctions = nullptr;
     bool FConcluido = false;
+    std::map<std::string, TnObjetoPainel, kestro::NoCaseLess> FObjetos;
+    std::map<std::string, std::function<void()>, kestro::NoCaseLess> FAcoes;
 };
 
 } // namespace kestro

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestro::app {
@@ -30,6 +31,21 @@ struct PACK_API TCreditoDacon {
     kestro::Value CstPis, CstCofins; // Null when the configuration has none
 };
 using IDACONList = std::vector<TCreditoDacon>;
+
+// One instalment with its asset, as the consultation of a month reads it.
+struct PACK_API TCreditoDaconPeriodo : TCreditoDacon {
+    int CodigoEmpresa = 0;
+    std::string Descricao{};
+    std::int64_t NumeroBem = 0;
+    int Adicao = 0;
+    kestro::Value DataAquisicao;
+    double Valor = 0;       // the asset's value
+    double BaseCalculo = 0; // the credit's base
+    int TipoDaconCredito = 0;
+    kestro::Value ContaCtb; // the asset's account in the branch at the month's end
+    int ParcelasApropriadas = 0;
+    double TotalApropriado = 0; // the asset's quotas, every branch, up to the month
+};
 
 // What the CST change replaces: Alterar 0 PIS, 1 COFINS, 2 both.
 struct PACK_API TRecAtualizacaoCST {
@@ -65,6 +81,15 @@ public:
 
     // Every instalment of the asset, by instalment and branch.
     static IDACONList CreditosDaconBem(kestro::app::Context& context, std::int64_t codigoBem);
+
+    // The instalments of the month of `periodo`, by rule, company, branch, account, description and
+    // asset. Each text is an interval selection (empty: no filter): companies, branches, accounts,
+    // rules, assets, CSTs (an instalment passes when its PIS or its COFINS code is chosen) and kinds
+    // of assessment (TIPOAPURACAO). `agrupar` true gives one line per asset and branch of the month.
+    static std::vector<TCreditoDaconPeriodo>
+    CreditosDaconPeriodo(kestro::app::Context& context, std::string_view empresas, std::string_view estabs,
+                         kestro::Date periodo, std::string_view contas, std::string_view regras, std::string_view bens,
+                         std::string_view csts, std::string_view apuracoes, bool agrupar);
 
     // Months the credit span of a rule runs past its start month (rules 6 and 7 by the asset's
     // fiscal rate; 0 for rules 1 and 5); -1 for rule 9, whose end is typed.

@@ -83,34 +83,12 @@ protected:
         pack::TOvexServicos::RegerarEncargos(Ctx(), bem, {});
         return bem;
     }
-    kestro::qt::JanelaProcesso& Processo() {
-        auto* janela = dynamic_cast<kestro::qt::JanelaProcesso*>(Janela().Area().activeSubWindow()->widget());
-        if (!janela) throw std::runtime_error("nenhuma consulta na frente");
-        return *janela;
-    }
-    static void Digitar(kestro::qt::JanelaProcesso& janela, const char* alias, const QString& text) {
-        QWidget* controle = janela.Painel().Editor(alias)->Controle();
-        if (auto* spin = qobject_cast<QSpinBox*>(controle)) {
-            spin->setValue(text.toInt());
-            emit spin->editingFinished();
-            return;
-        }
-        auto* edit = qobject_cast<QLineEdit*>(controle);
-        ASSERT_NE(edit, nullptr) << alias;
-        edit->setText(text);
-        emit edit->editingFinished();
-    }
     QStringList Abas(QWidget& janela, const char* nome = nullptr) {
         auto* tabs = nome ? janela.findChild<QTabWidget*>(nome) : janela.findChild<QTabWidget*>();
         QStringList visiveis;
         for (int i = 0; tabs && i < tabs->count(); ++i)
             if (tabs->isTabVisible(i)) visiveis << tabs->tabText(i);
         return visiveis;
-    }
-    static kestro::qt::GradeDados& Grade(QWidget& janela, const char* nome) {
-        auto* g = dynamic_cast<kestro::qt::GradeDados*>(janela.findChild<QWidget*>(nome));
-        if (!g) throw std::runtime_error(std::string("sem a grade ") + nome);
-        return *g;
     }
     static QString Celula(kestro::qt::GradeDados& g, int linha, int coluna) {
         return g.model()->data(g.model()->index(linha, coluna)).toString();
@@ -122,12 +100,6 @@ protected:
         ADD_FAILURE() << "sem a coluna " << titulo;
         return {};
     }
-    void Foto(const char* nome) {
-        QDir().mkpath(OVEX_SCREENSHOT_DIR);
-        Janela().Area().activeSubWindow()->showMaximized();
-        QApplication::processEvents();
-        EXPECT_TRUE(Janela().grab().save(QString(OVEX_SCREENSHOT_DIR) + "/" + nome + ".png"));
-    }
     std::int64_t FQuitado = 0, FPerdido = 0;
 };
 
@@ -136,11 +108,11 @@ protected:
 TEST_F(ConsultasJanela, BensDepreciadosAbremOCadastroDaLinha) {
     AbrirJanelaPrincipal();
     Acionar("actTOvexDPConsultaBensDepreciados");
-    kestro::qt::JanelaProcesso& janela = Processo();
+    kestro::qt::JanelaProcesso& janela = ProcessoAtivo();
     EXPECT_EQ(Texto(janela.windowTitle()), "Consulta dos Bens 100% Depreciados");
-    Digitar(janela, "pDataInicial", "01/12/2024");
-    Digitar(janela, "pDataFinal", "31/12/2024");
-    Digitar(janela, "pCodigoEmpresa", "1");
+    DigitarParametro(janela, "pDataInicial", "01/12/2024");
+    DigitarParametro(janela, "pDataFinal", "31/12/2024");
+    DigitarParametro(janela, "pCodigoEmpresa", "1");
     janela.Botao("actExecutar")->click();
     QApplication::processEvents();
     EXPECT_EQ(Abas(janela), (QStringList{"Mensagens", "Bens 100% Depreciados"}));
@@ -151,7 +123,7 @@ TEST_F(ConsultasJanela, BensDepreciadosAbremOCadastroDaLinha) {
     EXPECT_EQ(Texto(Celula(grade, 1, 7)), "1.200,00");
     EXPECT_TRUE(grade.model()->data(grade.model()->index(1, 7), Qt::FontRole).value<QFont>().bold());
     EXPECT_GT(grade.columnSpan(1, 0), 1); // the total's text runs across the first columns
-    Foto("consulta_bens_depreciados");
+    FotoDaFrente("consulta_bens_depreciados");
 
     const int janelas = int(Janela().Area().subWindowList().size());
     const QPoint ponto = grade.visualRect(grade.model()->index(1, 7)).center();
@@ -176,29 +148,29 @@ TEST_F(ConsultasJanela, BensDepreciadosAbremOCadastroDaLinha) {
 TEST_F(ConsultasJanela, CadaConsultaPeloMenu) {
     AbrirJanelaPrincipal();
     Acionar("actTOvexDPConsultaAquisicaoPeriodo");
-    kestro::qt::JanelaProcesso& aquisicoes = Processo();
-    Digitar(aquisicoes, "pDataInicial", "01/01/2024");
-    Digitar(aquisicoes, "pDataFinal", "31/01/2024");
+    kestro::qt::JanelaProcesso& aquisicoes = ProcessoAtivo();
+    DigitarParametro(aquisicoes, "pDataInicial", "01/01/2024");
+    DigitarParametro(aquisicoes, "pDataFinal", "31/01/2024");
     aquisicoes.Botao("actExecutar")->click();
     QApplication::processEvents();
     EXPECT_EQ(Grade(aquisicoes, "nDBGridDados").model()->rowCount(), 3);
-    Foto("consulta_aquisicoes");
+    FotoDaFrente("consulta_aquisicoes");
 
     Acionar("actTOvexDPConsultaBaixasPeriodo");
-    kestro::qt::JanelaProcesso& baixas = Processo();
-    Digitar(baixas, "pDataInicial", "01/07/2024");
-    Digitar(baixas, "pDataFinal", "31/07/2024");
+    kestro::qt::JanelaProcesso& baixas = ProcessoAtivo();
+    DigitarParametro(baixas, "pDataInicial", "01/07/2024");
+    DigitarParametro(baixas, "pDataFinal", "31/07/2024");
     baixas.Botao("actExecutar")->click();
     QApplication::processEvents();
     EXPECT_EQ(Texto(Celula(Grade(baixas, "nDBGridDados"), 0, "Tipo Baixa")), "Perda");
     EXPECT_EQ(Texto(Celula(Grade(baixas, "FDBGridTotal"), 0, 0)), "Total de baixas no período R$ 1.200,00");
     EXPECT_EQ(Grade(baixas, "FDBGridDet").model()->rowCount(), 3);
-    Foto("consulta_baixas_periodo");
+    FotoDaFrente("consulta_baixas_periodo");
 
     Acionar("actTOvexDPConsultaLancamentosContabeis");
-    kestro::qt::JanelaProcesso& lancamentos = Processo();
-    Digitar(lancamentos, "pPeriodoInicial", "03/2024");
-    Digitar(lancamentos, "pPeriodoFinal", "03/2024");
+    kestro::qt::JanelaProcesso& lancamentos = ProcessoAtivo();
+    DigitarParametro(lancamentos, "pPeriodoInicial", "03/2024");
+    DigitarParametro(lancamentos, "pPeriodoFinal", "03/2024");
     qobject_cast<QListWidget*>(lancamentos.Painel().Editor("pTipoLancamento")->Controle())
         ->item(1)
         ->setCheckState(Qt::Checked); // Fiscal
@@ -219,11 +191,11 @@ TEST_F(ConsultasJanela, CadaConsultaPeloMenu) {
     EXPECT_EQ(Grade(lancamentos, "Bem").model()->rowCount(), 2);
     EXPECT_EQ(Texto(lancamentos.findChild<QLabel*>("TotalDebContabil")->text()), "110,00");
     EXPECT_EQ(Texto(lancamentos.findChild<QLabel*>("TotalLancCredContabil")->text()), "1");
-    Foto("consulta_lancamentos");
+    FotoDaFrente("consulta_lancamentos");
 
     Acionar("actTOvexDPConsultaBen");
-    kestro::qt::JanelaProcesso& bem = Processo();
-    Digitar(bem, "pCodigoBem", QString::number(FPerdido));
+    kestro::qt::JanelaProcesso& bem = ProcessoAtivo();
+    DigitarParametro(bem, "pCodigoBem", QString::number(FPerdido));
     bem.Botao("actExecutar")->click();
     QApplication::processEvents();
     EXPECT_EQ(Abas(bem), (QStringList{"Mensagens", "Informações"}));
@@ -232,16 +204,16 @@ TEST_F(ConsultasJanela, CadaConsultaPeloMenu) {
     EXPECT_EQ(Abas(bem, "AbasTabMovimentacao"), (QStringList{"Baixa"}));
     EXPECT_EQ(Texto(bem.findChild<QLabel*>("Destaque")->text()), "Perdido em 10/07/2024");
     EXPECT_EQ(Texto(bem.findChild<QLineEdit*>("DescricaoBem")->text()), "Prensa");
-    Foto("consulta_completa_bem");
+    FotoDaFrente("consulta_completa_bem");
 
     Acionar("actTOvexDPConsultaHistoricoConversao");
-    kestro::qt::JanelaProcesso& historico = Processo();
+    kestro::qt::JanelaProcesso& historico = ProcessoAtivo();
     historico.Botao("actExecutar")->click();
     QApplication::processEvents();
     kestro::qt::GradeDados& grade = Grade(historico, "nDBGridHistorico");
     ASSERT_EQ(grade.model()->rowCount(), 1);
     EXPECT_EQ(Texto(Celula(grade, 0, "Descrição")), "Torno CNC");
-    Foto("consulta_historico_conversao");
+    FotoDaFrente("consulta_historico_conversao");
     EXPECT_TRUE(SemPassos());
 }
 

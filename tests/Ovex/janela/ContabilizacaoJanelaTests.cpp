@@ -34,6 +34,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 
@@ -304,30 +305,43 @@ TEST_F(ContabilizacaoJanela, AchadosDaAuditoriaAbremOBemComCtrlEnterEATabelaComD
     auto& lista = Controle<QListWidget>(auditoria, "pAuditoria");
     for (int i = 0; i < lista.count(); ++i) lista.item(i)->setCheckState(Qt::Checked);
     ASSERT_TRUE(auditoria.ExecutarAcao("actExecutar"));
-    auto* grade = dynamic_cast<kestro::qt::GradeDados*>(auditoria.Grade());
-    ASSERT_NE(grade, nullptr);
-    const QAbstractItemModel& modelo = *grade->model();
-    // Each set's title row across the grid, bold on light green, its findings below it.
-    ASSERT_EQ(modelo.rowCount(), 5);
-    EXPECT_THAT(Texto(modelo.index(0, 0).data().toString()), HasSubstr("Saldos Anteriores: "));
-    EXPECT_EQ(grade->columnSpan(0, 0), modelo.columnCount());
+    // One tab per audit, titled by its set; each set's title row across its grid, bold on light
+    // green, its findings below it.
+    auto* tabs = auditoria.findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    QStringList abas;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->isTabVisible(i)) abas << tabs->tabText(i);
+    EXPECT_TRUE(abas.contains("Saldos Anteriores"));
+    EXPECT_TRUE(abas.contains("Contas Contábeis dos Lançamentos"));
+    auto* saldos = auditoria.findChild<kestro::qt::GradeDados*>("cxGridSaldosAnteriores");
+    auto* contas = auditoria.findChild<kestro::qt::GradeDados*>("cxGridContasContabeisdosLancamentos");
+    ASSERT_NE(saldos, nullptr);
+    ASSERT_NE(contas, nullptr);
+    const QAbstractItemModel& modelo = *saldos->model();
+    ASSERT_EQ(modelo.rowCount(), 2);
+    EXPECT_THAT(Texto(modelo.index(0, 0).data().toString()), HasSubstr("Saldos anteriores divergentes"));
+    EXPECT_EQ(saldos->columnSpan(0, 0), modelo.columnCount());
     EXPECT_TRUE(modelo.index(0, 0).data(Qt::FontRole).value<QFont>().bold());
     EXPECT_EQ(modelo.index(0, 1).data(Qt::BackgroundRole).value<QColor>(), QColor("#e2efda"));
     EXPECT_EQ(Texto(modelo.index(1, 0).data().toString()), "Configuração Bem");
     EXPECT_THAT(Texto(modelo.index(1, 1).data().toString()), HasSubstr("Bem 15/0 - Torno"));
-    EXPECT_EQ(grade->columnSpan(1, 0), 1);
-    EXPECT_THAT(Texto(modelo.index(2, 0).data().toString()), HasSubstr("Contas Contábeis dos Lançamentos: "));
-    EXPECT_EQ(Texto(modelo.index(3, 1).data().toString()),
+    const QAbstractItemModel& achados = *contas->model();
+    ASSERT_EQ(achados.rowCount(), 3);
+    EXPECT_EQ(Texto(achados.index(0, 0).data().toString()), "Contas contábeis dos lançamentos");
+    EXPECT_EQ(Texto(achados.index(1, 1).data().toString()),
               "Conta 1231 (1.2.3.01 - MÁQUINAS E EQUIPAMENTOS) sem tabela contábil patrimonial.");
-    EXPECT_THAT(Texto(modelo.index(4, 1).data().toString()), HasSubstr("Conta 1232 "));
-    ASSERT_NE(auditoria.Botao("actAbrir"), nullptr);
+    EXPECT_THAT(Texto(achados.index(2, 1).data().toString()), HasSubstr("Conta 1232 "));
+    ASSERT_NE(auditoria.Botao("nActAbrirCadastro"), nullptr);
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == "Saldos Anteriores") tabs->setCurrentIndex(i);
     Foto(Janela(), "auditoria_agrupada");
 
     // Ctrl+Enter on the asset's finding opens the asset register on that asset.
-    grade->setFocus();
-    grade->setCurrentIndex(modelo.index(1, 1));
+    saldos->setFocus();
+    saldos->setCurrentIndex(modelo.index(1, 1));
     QKeyEvent ctrlEnter(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
-    QApplication::sendEvent(grade, &ctrlEnter);
+    QApplication::sendEvent(saldos, &ctrlEnter);
     JanelaRegistro& bem = RegistroAtivo();
     EXPECT_TRUE(kestro::SameText(bem.Modulo().ClassName(), "TOvexDMPATBEM"));
     EXPECT_EQ(bem.Form().Cadastro().nClientDataSet().FieldByName("CODIGOBEM").AsInteger(), FBem);
@@ -335,10 +349,13 @@ TEST_F(ContabilizacaoJanela, AchadosDaAuditoriaAbremOBemComCtrlEnterEATabelaComD
 
     // A double click on the account's finding opens the rule tables on that account.
     Janela().Area().setActiveSubWindow(Janela().Area().subWindowList().front());
-    const QRect celula = grade->visualRect(grade->model()->index(4, 1));
-    QMouseEvent duplo(QEvent::MouseButtonDblClick, QPointF(celula.center()), grade->viewport()->mapToGlobal(QPointF(celula.center())),
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == "Contas Contábeis dos Lançamentos") tabs->setCurrentIndex(i);
+    QApplication::processEvents();
+    const QRect celula = contas->visualRect(achados.index(2, 1));
+    QMouseEvent duplo(QEvent::MouseButtonDblClick, QPointF(celula.center()), contas->viewport()->mapToGlobal(QPointF(celula.center())),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(grade->viewport(), &duplo);
+    QApplication::sendEvent(contas->viewport(), &duplo);
     JanelaRegistro& tabela = RegistroAtivo();
     EXPECT_TRUE(kestro::SameText(tabela.Modulo().ClassName(), "TOvexDMPATTABELACTB"));
     EXPECT_EQ(tabela.Form().Cadastro().nClientDataSet().FieldByName("CONTACTB").AsInteger(), 1232);
@@ -346,9 +363,9 @@ TEST_F(ContabilizacaoJanela, AchadosDaAuditoriaAbremOBemComCtrlEnterEATabelaComD
 
     // "Abrir" on a title row says what to pick.
     Janela().Area().setActiveSubWindow(Janela().Area().subWindowList().front());
-    grade->setCurrentIndex(modelo.index(0, 0));
+    contas->setCurrentIndex(achados.index(0, 0));
     Responder([](QDialog& d) { Clicar(d, "OK"); });
-    auditoria.Botao("actAbrir")->click();
+    auditoria.Botao("nActAbrirCadastro")->click();
     EXPECT_TRUE(SemPassos());
     EXPECT_THAT(Mensagens().back(), HasSubstr("Escolha um dos problemas listados abaixo do título"));
 }

@@ -1,5 +1,6 @@
 #include "janela/JanelaFixture.h"
 
+#include "DigitarParametro.h"
 #include "QtTestApp.h"
 
 #include "kestro-qt/EditorCampo.h"
@@ -20,6 +21,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStatusBar>
 
 #include <cstdlib>
@@ -132,11 +134,24 @@ kestro::qt::JanelaProcesso& JanelaFixture::ProcessoAtivo() {
 }
 
 void JanelaFixture::DigitarParametro(kestro::qt::JanelaProcesso& janela, const char* alias, const QString& text) {
-    kestro::qt::EditorParametro* editor = janela.Painel().Editor(alias);
-    auto* edit = editor ? qobject_cast<QLineEdit*>(editor->Controle()) : nullptr;
-    ASSERT_NE(edit, nullptr) << alias;
-    edit->setText(text);
-    emit edit->editingFinished();
+    kestro::test::DigitarParametro(janela, alias, text);
+}
+
+kestro::qt::GradeDados& JanelaFixture::Grade(QWidget& janela, const char* nome) {
+    auto* g = dynamic_cast<kestro::qt::GradeDados*>(janela.findChild<QWidget*>(nome));
+    if (!g) throw std::runtime_error(std::string("sem a grade ") + nome);
+    return *g;
+}
+
+void JanelaFixture::FotoDaFrente(const char* nome) {
+    QDir().mkpath(OVEX_SCREENSHOT_DIR);
+    // A dialog just closed may leave no window of the area active.
+    QMdiSubWindow* sub = FJanela->Area().activeSubWindow();
+    if (!sub) sub = FJanela->Area().subWindowList().value(0);
+    ASSERT_NE(sub, nullptr);
+    sub->showMaximized();
+    QApplication::processEvents();
+    EXPECT_TRUE(FJanela->grab().save(QString(OVEX_SCREENSHOT_DIR) + "/" + nome + ".png"));
 }
 
 kestro::qt::JanelaRegistro& JanelaFixture::RegistroAtivo() {

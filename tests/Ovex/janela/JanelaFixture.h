@@ -5,6 +5,7 @@
 #include "pack/PackFixture.h"
 
 #include "Ovex/OvexSMenu.h"
+#include "kestro-qt/GradeDados.h"
 #include "kestro-qt/JanelaPrincipal.h"
 #include "kestro-qt/JanelaProcesso.h"
 #include "kestro-qt/JanelaRegistro.h"
@@ -45,6 +46,10 @@ protected:
     kestro::qt::JanelaRegistro& RegistroAtivo();
     // The process window in front; throws when the front window is no process.
     kestro::qt::JanelaProcesso& ProcessoAtivo();
+    // The grid of a window by its name; throws when there is none.
+    static kestro::qt::GradeDados& Grade(QWidget& janela, const char* nome);
+    // A picture of the window in front, maximized in the area, in the screenshots' folder.
+    void FotoDaFrente(const char* nome);
     // A parameter's text typed into its line edit and left, as a person does.
     static void DigitarParametro(kestro::qt::JanelaProcesso& janela, const char* alias, const QString& text);
 

@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableView>
 #include <QAbstractItemModel>
 #include <QTreeWidget>
@@ -145,6 +146,8 @@ TEST_F(ContabilizarJanela, UmMesPelaJanelaEDeNovoComAPerguntaRespondida) {
 TEST_F(ContabilizarJanela, AuditoriaMostraOsAchadosNaGradeENaArvore) {
     Conta(1232, "MÓVEIS", 2, "1.2.3.02");
     Bem(40, 100, 1, 1232);
+    // The audit's findings are drawn by the grid plug-in's form, one tab per audit.
+    ASSERT_TRUE(Ctx().Plugins().CarregarArquivo(OVEX_DEVEXPRESS_PLUGIN));
     FProcesso = kestro::CriarProcessoNovo(Ctx(), "TOvexDPAuditoriaPatrimonial");
     FJanela = std::make_unique<kestro::qt::JanelaProcesso>(*FProcesso, FUi);
     FJanela->resize(1024, 700);
@@ -156,12 +159,29 @@ TEST_F(ContabilizarJanela, AuditoriaMostraOsAchadosNaGradeENaArvore) {
     for (int i = 0; i < lista.count(); ++i) lista.item(i)->setCheckState(Qt::Checked);
     FJanela->Botao("actExecutar")->click();
     EXPECT_THAT(Arvore(), testing::HasSubstr("Contas Contábeis dos Lançamentos: Contas contábeis dos lançamentos"));
-    ASSERT_NE(FJanela->Grade(), nullptr);
-    const auto* modelo = FJanela->Grade()->model();
+    auto* grade = FJanela->findChild<kestro::qt::GradeDados*>("cxGridContasContabeisdosLancamentos");
+    ASSERT_NE(grade, nullptr);
+    const auto* modelo = grade->model();
     ASSERT_EQ(modelo->rowCount(), 2);
     EXPECT_EQ(Texto(modelo->index(1, 1).data().toString()),
               "Conta 1232 (1.2.3.02 - MÓVEIS) sem tabela contábil patrimonial.");
     Foto("auditoria_resultado");
+
+    // The audits chosen are read as a list: with two of them only their two tabs show, and the run
+    // binds the tabs it made before rather than adding new ones.
+    auto* abas = FJanela->findChild<QTabWidget*>();
+    ASSERT_NE(abas, nullptr);
+    const int paginas = abas->count();
+    for (int i = 0; i < lista.count(); ++i)
+        lista.item(i)->setCheckState(i == 2 || i == lista.count() - 1 ? Qt::Checked : Qt::Unchecked);
+    FJanela->Botao("actExecutar")->click();
+    QStringList visiveis;
+    for (int i = 0; i < abas->count(); ++i)
+        if (abas->isTabVisible(i) && abas->tabText(i) != "Mensagens") visiveis << abas->tabText(i);
+    EXPECT_EQ(visiveis, (QStringList{"Saldos Anteriores", "Contas Contábeis dos Lançamentos"}));
+    EXPECT_EQ(abas->count(), paginas);
+    EXPECT_EQ(FJanela->findChild<kestro::qt::GradeDados*>("cxGridContasContabeisdosLancamentos"), grade);
+    EXPECT_EQ(grade->model()->rowCount(), 2);
 }
 
 TEST_F(ContabilizarJanela, TabelaContabilComSuasLinhasEARegraQuebradaAoLadoDoCampo) {

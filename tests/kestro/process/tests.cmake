@@ -6,6 +6,7 @@ ovex_add_test(kestro_process_tests
     process/MessagesTests.cpp
     process/ParamTests.cpp
     process/ConsultaTests.cpp
+    process/GradeBandasTests.cpp
     process/ProcessRunTests.cpp
     process/VariantsTests.cpp
   LIBS kestro_process ovex_test_support)

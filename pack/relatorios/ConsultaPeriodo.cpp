@@ -1,4 +1,4 @@
-#include "consultas/ConsultaPeriodo.h"
+#include "pack/relatorios/ConsultaPeriodo.h"
 
 #include "pack/bens/ServicosBem.h"
 #include "pack/config/UtilCFGPat.h"
@@ -10,14 +10,14 @@
 #include "kestro/data/ClientDataSet.h"
 #include "kestro/process/DMPowerParamConsulta.h"
 
-namespace ovex {
+namespace pack {
 
 void AbrirBemDaLinha(kestro::app::Context& context, kestro::TnClientDataSet& ds, std::string_view campoBem) {
     if (!ds.Active() || ds.IsEmpty() || ds.State() != kestro::TnDataSetState::Browse) return;
     if (const kestro::TnField* tipo = ds.FindField("TipoItemGrid"); tipo && tipo->AsInteger() != 2) return;
     const kestro::TnField& bem = ds.FieldByName(campoBem);
     if (bem.IsNull() || bem.AsInteger() <= 0) return;
-    pack::TOvexServicosBem(context).AbrirDMPatBemParaCodigo(bem.AsInteger());
+    TOvexServicosBem(context).AbrirDMPatBemParaCodigo(bem.AsInteger());
 }
 
 void OferecerAbrirCadastro(kestro::TnDMPowerParam& processo, kestro::TnGradeConsulta& grade,
@@ -58,7 +58,7 @@ TFiltrosPeriodo TFiltrosPeriodo::Ler(kestro::TnDMPowerParam& processo) {
 
 std::string TFiltrosPeriodo::Condicoes(kestro::app::Context& context, const std::string& a) const {
     // The interval texts are checked and written as numbers by the filter.
-    const pack::TnUtilCFGPat& cfg = pack::ControlePat(context);
+    const TnUtilCFGPat& cfg = ControlePat(context);
     std::string sql;
     if (!Estab.empty()) sql += kestro::db::FilterInterval(a + ".CODIGOESTAB", Estab);
     if (!Conta.empty()) sql += kestro::db::FilterInterval(a + ".CONTACTB", Conta);
@@ -84,7 +84,7 @@ void AdicionarFiltrosAlocacao(kestro::TnDMPowerParam& processo, int ordem) {
 
 void HabilitarFiltrosEmpresa(kestro::TnDMPowerParam& processo, std::string_view centro, std::string_view local,
                              std::vector<std::string> grupo) {
-    pack::TnUtilCFGPat& cfg = pack::ControlePat(processo.GetContext());
+    TnUtilCFGPat& cfg = ControlePat(processo.GetContext());
     const int empresa = int(processo.ParamInteiro("pCodigoEmpresa"));
     if (empresa > 0 && cfg.GetCodigoEmpresa() != empresa) cfg.SetCodigoEmpresa(empresa);
     kestro::TnpqPowerParam& p = processo.npqPowerParam();
@@ -99,4 +99,4 @@ void HabilitarFiltrosEmpresa(kestro::TnDMPowerParam& processo, std::string_view 
     }
 }
 
-} // namespace ovex
+} // namespace pack
