@@ -1,6 +1,7 @@
-// The structure conversion of a large legacy company beside its floor: the same asset, allocation,
-// configuration, history and charge rows inserted bare, through statements prepared once, in the
-// same database. The company has OVEX_BENCH_ITENS legacy items (default 100,000) over ten accounts
+// The structure conversion of a large legacy company beside its floor: the engine inserting the
+// same asset, allocation, configuration, history and charge rows by itself (an EXECUTE BLOCK going
+// over a copy of what the conversion wrote, row by row, every column), in the same database and
+// the same tables with their indexes. The company has OVEX_BENCH_ITENS legacy items (default 100,000) over ten accounts
 // and two branches, most of their life charged (about a year left at 10 %), every other one split
 // over two cost centres, so the slow path (several allocations and their charges) is taken.
 #include "support/DatabaseFixture.h"
@@ -10,9 +11,10 @@
 #include "kestro/app/Context.h"
 #include "kestro/core/Date.h"
 #include "kestro/db/Database.h"
-#include "kestro/db/Statement.h"
+#include "kestro/db/BatchStatement.h"
 
 #include "Medicao.h"
+#include "Piso.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -26,7 +28,6 @@
 
 namespace {
 
-using ovex::bench::PicoMemoriaMB;
 
 int Itens() {
     if (const char* n = std::getenv("OVEX_BENCH_ITENS"))
@@ -133,49 +134,72 @@ std::vector<Linhas> LerLinhas(kestro::db::Database& db) {
     return todas;
 }
 
-void InserirBare(kestro::db::Database& db, const std::vector<Linhas>& todas) {
+// The rows written into each table's copy (PISO_<tabela>), outside any timed region and committed,
+// for the floor to insert again.
+void CopiarParaPisos(kestro::db::Database& db, const std::vector<Linhas>& todas) {
+    for (const Linhas& l : todas) ovex::bench::CopiarParaPiso(db, l.Tabela, "1 = 0");
+    db.StartTransaction(1);
     for (const Linhas& l : todas) {
         std::string cols, params;
         for (const std::string& c : l.Colunas) {
             cols += (cols.empty() ? "" : ", ") + c;
             params += (params.empty() ? ":" : ", :") + c;
         }
-        kestro::db::Statement insert(db, "insert into " + l.Tabela + " (" + cols + ") values (" + params + ")");
+        kestro::db::BatchStatement insert(db, "insert into PISO_" + l.Tabela + " (" + cols + ") values (" + params + ")");
         for (const kestro::Values& row : l.Valores) {
-            for (std::size_t c = 0; c < l.Colunas.size(); ++c) insert.SetParam(l.Colunas[c], row[c]);
-            insert.Execute();
+            for (std::size_t c = 0; c < l.Colunas.size(); ++c) insert.SetParam(c, row[c]);
+            insert.AddRow();
+            if (insert.Pending() >= 4096) insert.Flush();
         }
+        insert.Flush();
     }
+    db.Commit(1);
 }
 
 void BM_ConversaoEstrutura(benchmark::State& state) {
     TEmpresaConversao& e = Empresa();
     kestro::db::Database& db = e.Db();
-    double motor = 0, piso = 0;
+    double motor = 0, piso = 0, pico = 0, acrescimo = 0;
     std::size_t linhas = 0, itens = 0;
+    ovex::bench::TPisoPorChave insercoes{"select 1 from RDB$DATABASE", {}, {}, {}};
+    for (const char* t : Tabelas) insercoes.Insercoes.push_back({t, "", "", std::string("select * from PISO_") + t});
     for (auto _ : state) {
         db.StartTransaction(1);
+        const double antes = ovex::bench::ZerarPico();
         auto t0 = std::chrono::steady_clock::now();
-        pack::TOvexConversor conversor(e.Ctx(), 1, "", kestro::Date::FromYMD(2025, 1, 1));
-        conversor.Executar(kestro::Date::FromYMD(2025, 1, 1));
-        motor = Segundos(t0);
-        itens = conversor.ItensProcessados().size();
-        const std::vector<Linhas> todas = LerLinhas(db);
-        db.RollBack(1);
-        linhas = 0;
-        for (const Linhas& l : todas) linhas += l.Valores.size();
+        {
+            pack::TOvexConversor conversor(e.Ctx(), 1, "", kestro::Date::FromYMD(2025, 1, 1));
+            conversor.Executar(kestro::Date::FromYMD(2025, 1, 1));
+            motor = Segundos(t0);
+            itens = conversor.ItensProcessados().size();
+        }
+        pico = ovex::bench::PicoMB();
+        acrescimo = pico - antes;
+        {
+            const std::vector<Linhas> todas = LerLinhas(db);
+            db.RollBack(1);
+            linhas = 0;
+            for (const Linhas& l : todas) linhas += l.Valores.size();
+            CopiarParaPisos(db, todas);
+        }
+        ovex::bench::Varrer(db, std::vector<std::string>(std::begin(Tabelas), std::end(Tabelas)));
         db.StartTransaction(1);
         t0 = std::chrono::steady_clock::now();
-        InserirBare(db, todas);
+        ovex::bench::ExecutarPiso(db, insercoes);
         piso = Segundos(t0);
+        std::size_t escritas = 0;
+        for (const char* t : Tabelas) escritas += std::size_t(db.PegarValorCampo(t, "count(*)", "1 = 1").AsInteger());
         db.RollBack(1);
+        if (escritas < linhas) state.SkipWithError("o piso escreveu menos linhas");
     }
     state.counters["itens"] = double(itens);
     state.counters["linhas"] = double(linhas);
     state.counters["conversao_s"] = motor;
     state.counters["piso_s"] = piso;
     state.counters["razao_motor"] = piso > 0 ? motor / piso : 0;
-    state.counters["pico_mb"] = PicoMemoriaMB();
+    // The conversion's own peak, and how far it rose above what the process held before it.
+    state.counters["pico_mb"] = pico;
+    state.counters["acrescimo_mb"] = acrescimo;
 }
 BENCHMARK(BM_ConversaoEstrutura)->Iterations(1)->Unit(benchmark::kSecond);
 

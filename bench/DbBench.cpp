@@ -1,5 +1,9 @@
-// 100,000 prepared inserts in one transaction and one read of them, through kestro::db and
-// written directly against SOCI: the ratio of the two is the framework's overhead.
+// 100,000 inserts in one transaction and one read of them: through kestro::db row by row, in
+// blocks, and written directly against SOCI, each beside the engine doing the same by itself (an
+// EXECUTE BLOCK inserting the same rows, a FOR SELECT reading them).
+#include "Medicao.h"
+
+#include "kestro/db/BatchStatement.h"
 #include "kestro/db/Database.h"
 #include "kestro/db/Statement.h"
 
@@ -11,13 +15,16 @@
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <tuple>
 #include <unistd.h>
 
 namespace {
 
-constexpr int Rows = 100000;
+using ovex::bench::Segundos;
+
+const int Rows = ovex::bench::Tamanho("OVEX_BENCH_LINHAS", 100000);
 constexpr const char* CreateTable =
     "CREATE TABLE BENCH (CODIGO INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40), VALOR DOUBLE PRECISION, DATA DATE)";
 constexpr const char* InsertSql = "INSERT INTO BENCH (CODIGO, NOME, VALOR, DATA) VALUES (:CODIGO, :NOME, :VALOR, :DATA)";
@@ -60,13 +67,32 @@ std::tm TmOf(kestro::Date d) {
 void LayerInsert(kestro::db::Database& db) {
     db.StartTransaction(1);
     kestro::db::Statement insert(db, InsertSql);
+    const std::size_t codigo = insert.ParamIndex("CODIGO"), nome = insert.ParamIndex("NOME"),
+                      valor = insert.ParamIndex("VALOR"), data = insert.ParamIndex("DATA");
     for (int i = 0; i < Rows; ++i) {
-        insert.SetParam("CODIGO", i);
-        insert.SetParam("NOME", "Bem número " + std::to_string(i));
-        insert.SetParam("VALOR", i * 1.25);
-        insert.SetParam("DATA", Day(i));
-        insert.Execute();
+        insert.SetParam(codigo, i);
+        insert.SetParam(nome, "Bem número " + std::to_string(i));
+        insert.SetParam(valor, i * 1.25);
+        insert.SetParam(data, Day(i));
+        insert.Run();
     }
+    db.Commit(1);
+}
+
+void BatchInsert(kestro::db::Database& db) {
+    db.StartTransaction(1);
+    kestro::db::BatchStatement insert(db, InsertSql);
+    const std::size_t codigo = insert.ParamIndex("CODIGO"), nome = insert.ParamIndex("NOME"),
+                      valor = insert.ParamIndex("VALOR"), data = insert.ParamIndex("DATA");
+    for (int i = 0; i < Rows; ++i) {
+        insert.SetParam(codigo, i);
+        insert.SetParam(nome, "Bem número " + std::to_string(i));
+        insert.SetParam(valor, i * 1.25);
+        insert.SetParam(data, Day(i));
+        insert.AddRow();
+        if (insert.Pending() == 4096) insert.Flush();
+    }
+    insert.Flush();
     db.Commit(1);
 }
 
@@ -87,35 +113,63 @@ void SociInsert(soci::session& s) {
     s.commit();
 }
 
-void BM_InsertLayer(benchmark::State& state) {
+// The floor: the engine writing the same rows into the same table by itself.
+void EngineInsert(kestro::db::Database& db) {
+    db.StartTransaction(1);
+    db.ExecutarSQLDireto("execute block (N integer = :N) as declare I integer = 0; begin "
+                         "while (:I < :N) do begin "
+                         "insert into BENCH (CODIGO, NOME, VALOR, DATA) values (:I, 'Bem número ' || :I, :I * 1.25, "
+                         "dateadd(mod(:I, 365) day to date '2024-01-01')); I = :I + 1; end end",
+                         {{"N", Rows}});
+    db.Commit(1);
+}
+
+// Each iteration times our insert and the floor on fresh databases, one after the other.
+void Inserir(benchmark::State& state, const std::function<void(const ScratchDatabase&)>& nosso) {
+    ovex::bench::TMedida m;
     for (auto _ : state) {
-        state.PauseTiming();
-        auto scratch = std::make_unique<ScratchDatabase>();
-        kestro::db::Database db;
-        db.Open(scratch->Path());
-        state.ResumeTiming();
-        LayerInsert(db);
-        state.PauseTiming();
-        db.Close();
-        scratch.reset();
-        state.ResumeTiming();
+        double t = 0;
+        {
+            ScratchDatabase scratch;
+            ovex::bench::ZerarPico();
+            t = Segundos([&] { nosso(scratch); }, &m.NossoCpu);
+            m.Pico = std::max(m.Pico, ovex::bench::PicoMB());
+        }
+        {
+            ScratchDatabase scratch;
+            kestro::db::Database db;
+            db.Open(scratch.Path());
+            m.Piso += Segundos([&] { EngineInsert(db); }, &m.PisoCpu);
+            if (db.PegarValorCampo("BENCH", "count(*)", "").AsInteger() != Rows) state.SkipWithError("piso incompleto");
+        }
+        m.Nosso += t;
+        state.SetIterationTime(t);
     }
+    m.Relatar(state);
     state.SetItemsProcessed(state.iterations() * Rows);
 }
 
+void BM_InsertLayer(benchmark::State& state) {
+    Inserir(state, [](const ScratchDatabase& s) {
+        kestro::db::Database db;
+        db.Open(s.Path());
+        LayerInsert(db);
+    });
+}
+
+void BM_InsertLote(benchmark::State& state) {
+    Inserir(state, [](const ScratchDatabase& s) {
+        kestro::db::Database db;
+        db.Open(s.Path());
+        BatchInsert(db);
+    });
+}
+
 void BM_InsertSoci(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto scratch = std::make_unique<ScratchDatabase>();
-        auto session = std::make_unique<soci::session>("firebird", scratch->Soci());
-        state.ResumeTiming();
-        SociInsert(*session);
-        state.PauseTiming();
-        session.reset();
-        scratch.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * Rows);
+    Inserir(state, [](const ScratchDatabase& s) {
+        soci::session session("firebird", s.Soci());
+        SociInsert(session);
+    });
 }
 
 // One filled database shared by both read benchmarks.
@@ -124,30 +178,56 @@ const ScratchDatabase& Filled() {
         auto d = std::make_unique<ScratchDatabase>();
         kestro::db::Database db;
         db.Open(d->Path());
-        LayerInsert(db);
+        BatchInsert(db);
         return d;
     }();
     return *filled;
 }
 
+// The floor of a read: the engine going over the same rows and columns by itself.
+double EngineRead(kestro::db::Database& db, double* cpu) {
+    return Segundos([&] {
+        auto ds = db.ExecutarSQL("execute block returns (N integer) as declare C integer; declare NM varchar(40); "
+                                 "declare V double precision; declare D date; begin N = 0; "
+                                 "for select CODIGO, NOME, VALOR, DATA from BENCH into :C, :NM, :V, :D do N = :N + 1; "
+                                 "suspend; end");
+        if (ds->Field(0).AsInteger() != Rows) throw std::runtime_error("piso incompleto");
+    }, cpu);
+}
+
+void Ler(benchmark::State& state, const std::function<void(benchmark::State&)>& nosso) {
+    kestro::db::Database db;
+    db.Open(Filled().Path());
+    ovex::bench::TMedida m;
+    for (auto _ : state) {
+        ovex::bench::ZerarPico();
+        const double t = Segundos([&] { nosso(state); }, &m.NossoCpu);
+        m.Pico = std::max(m.Pico, ovex::bench::PicoMB());
+        m.Piso += EngineRead(db, &m.PisoCpu);
+        m.Nosso += t;
+        state.SetIterationTime(t);
+    }
+    m.Relatar(state);
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+
 void BM_ReadLayer(benchmark::State& state) {
     kestro::db::Database db;
     db.Open(Filled().Path());
-    for (auto _ : state) {
+    Ler(state, [&](benchmark::State& st) {
         auto ds = db.ExecutarSQL(SelectSql);
         double sum = 0;
         for (ds->First(); !ds->Eof(); ds->Next()) sum += ds->Field(2).AsFloat();
         benchmark::DoNotOptimize(sum);
-        if (ds->RecordCount() != Rows) state.SkipWithError("wrong row count");
-    }
-    state.SetItemsProcessed(state.iterations() * Rows);
+        if (ds->RecordCount() != Rows) st.SkipWithError("wrong row count");
+    });
 }
 
 void BM_ReadSoci(benchmark::State& state) {
     soci::session s("firebird", Filled().Soci());
-    for (auto _ : state) {
+    Ler(state, [&](benchmark::State& st) {
         std::vector<std::tuple<int, std::string, double, std::tm>> rows;
-        rows.reserve(Rows);
+        rows.reserve(std::size_t(Rows));
         soci::rowset<soci::row> rs = (s.prepare << SelectSql);
         for (const auto& r : rs)
             rows.emplace_back(r.get<int>(0), r.get<std::string>(1), r.get<double>(2), r.get<std::tm>(3));
@@ -155,16 +235,16 @@ void BM_ReadSoci(benchmark::State& state) {
         double sum = 0;
         for (const auto& row : rows) sum += std::get<2>(row);
         benchmark::DoNotOptimize(sum);
-        if (rows.size() != std::size_t(Rows)) state.SkipWithError("wrong row count");
-    }
-    state.SetItemsProcessed(state.iterations() * Rows);
+        if (rows.size() != std::size_t(Rows)) st.SkipWithError("wrong row count");
+    });
 }
 
 } // namespace
 
-BENCHMARK(BM_InsertLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_InsertSoci)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReadLayer)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ReadSoci)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_InsertLayer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_InsertLote)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_InsertSoci)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ReadLayer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ReadSoci)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 BENCHMARK_MAIN();

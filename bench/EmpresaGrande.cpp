@@ -1,9 +1,11 @@
 #include "EmpresaGrande.h"
 
+#include "Medicao.h"
+
 #include "support/DatabaseFixture.h"
 
 #include "kestro/core/Date.h"
-#include "kestro/db/Statement.h"
+#include "kestro/db/BatchStatement.h"
 
 #include <fmt/format.h>
 
@@ -19,13 +21,8 @@ namespace {
 using kestro::Date;
 using kestro::Value;
 
-int TamanhoPedido() {
-    if (const char* n = std::getenv("OVEX_BENCH_BENS")) {
-        const int v = std::atoi(n);
-        if (v > 0) return v;
-    }
-    return 20000;
-}
+// Modest for a plain run; measured runs set OVEX_BENCH_BENS.
+int TamanhoPedido() { return Tamanho("OVEX_BENCH_BENS", 2000); }
 
 Value V(std::int64_t n) { return Value(static_cast<long long>(n)); }
 
@@ -67,14 +64,14 @@ void TEmpresaGrande::Gerar() {
                          "values (:E, :I, :F, '0', '0', 1)",
                          {{"E", EmpresaGrande}, {"I", Date::FromYMD(2024, 1, 1)}, {"F", Date::FromYMD(2024, 12, 31)}});
 
-    kestro::db::Statement bem(db, "insert into PATBEM (CODIGOBEM, CODIGOEMPRESA, NUMEROBEM, ADICAO, DATAAQUISICAO, "
+    kestro::db::BatchStatement bem(db, "insert into PATBEM (CODIGOBEM, CODIGOEMPRESA, NUMEROBEM, ADICAO, DATAAQUISICAO, "
                                   "DATAINCORPORACAO, QUANTIDADE, VALOR, DESCRISAO) values (:CODIGO, :EMPRESA, "
                                   ":CODIGO, 0, :DATA, :DATA, 1, :VALOR, :DESCRISAO)");
-    kestro::db::Statement alocacao(db, "insert into PATBEMCONTACONTABIL (CODIGOBEMCONTACONTABIL, CODIGOEMPRESA, "
+    kestro::db::BatchStatement alocacao(db, "insert into PATBEMCONTACONTABIL (CODIGOBEMCONTACONTABIL, CODIGOEMPRESA, "
                                        "CODIGOBEM, CODIGOESTAB, CONTACTB, DATAINICIAL, QUANTIDADE, VALOR, "
                                        "VALORSOCIETARIO) values (:CODIGO, :EMPRESA, :CODIGO, :ESTAB, 1231, :DATA, 1, "
                                        ":VALOR, :VALOR)");
-    kestro::db::Statement cfg(db, "insert into PATCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, "
+    kestro::db::BatchStatement cfg(db, "insert into PATCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, "
                                   "DATAINICIAL, PERCENTUALENCARGO, VIDAUTIL, VALORSOCIETARIO, VALORRESIDUAL) values "
                                   "(:CODIGOCFG, :EMPRESA, :CODIGO, :TIPO, :DATA, :PERCENTUAL, :VIDA, :VALOR, 0)");
     for (auto* s : {&bem, &alocacao, &cfg}) s->SetParam("EMPRESA", EmpresaGrande);
@@ -87,12 +84,12 @@ void TEmpresaGrande::Gerar() {
         bem.SetParam("DATA", aquisicao);
         bem.SetParam("VALOR", valor);
         bem.SetParam("DESCRISAO", fmt::format("Equipamento {}", codigo));
-        bem.Execute();
+        bem.AddRow();
         alocacao.SetParam("CODIGO", V(codigo));
         alocacao.SetParam("ESTAB", 1 + i % 4);
         alocacao.SetParam("DATA", aquisicao);
         alocacao.SetParam("VALOR", valor);
-        alocacao.Execute();
+        alocacao.AddRow();
         // Fiscal at 10% or 20% a year (10 or 5 years), corporate straight line over 5 to 10 years.
         cfg.SetParam("CODIGO", V(codigo));
         cfg.SetParam("DATA", aquisicao);
@@ -101,13 +98,17 @@ void TEmpresaGrande::Gerar() {
         cfg.SetParam("TIPO", 1);
         cfg.SetParam("PERCENTUAL", i % 2 ? 20.0 : 10.0);
         cfg.SetParam("VIDA", Value());
-        cfg.Execute();
+        cfg.AddRow();
         cfg.SetParam("CODIGOCFG", V(2 * codigo));
         cfg.SetParam("TIPO", 2);
         cfg.SetParam("PERCENTUAL", Value());
         cfg.SetParam("VIDA", 60 + i % 61);
-        cfg.Execute();
+        cfg.AddRow();
+        if (cfg.Pending() >= 4096) {
+            for (auto* s : {&bem, &alocacao, &cfg}) s->Flush();
+        }
     }
+    for (auto* s : {&bem, &alocacao, &cfg}) s->Flush();
     db.Commit(1);
     // The generators continue after the keys written by hand.
     db.ExecutarSQLDireto(fmt::format("set generator GEN_CODIGOBEM to {}", FBens));

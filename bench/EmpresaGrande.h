@@ -1,7 +1,8 @@
 #pragma once
 // A large company generated once per benchmark run into a copy of the converted database: every
 // asset with one allocation, one fiscal and one straight-line corporate configuration. The size
-// comes from OVEX_BENCH_BENS (default 20,000), so a profiler can run the same paths on less.
+// comes from OVEX_BENCH_BENS (default 2,000 for a plain run; the measured runs set 10,000 to
+// 100,000).
 #include "kestro/app/Context.h"
 #include "kestro/db/Database.h"
 

@@ -36,17 +36,7 @@ long long TBlockCommand::Executar(Database& db) const {
         const std::string params = GetParamNomesValues(c.Params);
         const std::string where = fmt::format("\nInstrução {} de {}: {}{}", current + 1, FComandos.size(), c.SQL,
                                               params.empty() ? std::string() : "\nParâmetros: " + params);
-        // A database failure keeps its kind (callers tell a duplicate key by it) and its engine text.
-        if (const auto* dbError = dynamic_cast<const EDatabaseError*>(&e)) {
-            std::string base = dbError->what();
-            const std::string engine = "\n" + dbError->EngineText();
-            if (!dbError->EngineText().empty() && base.size() >= engine.size() &&
-                base.compare(base.size() - engine.size(), engine.size(), engine) == 0)
-                base.resize(base.size() - engine.size());
-            throw EDatabaseError(dbError->ErroBanco(), base + where, dbError->EngineText(), dbError->SQL());
-        }
-        const std::string message = e.what() + where;
-        throw Exception(message);
+        RelancarComLocal(e, where);
     }
     return rows;
 }

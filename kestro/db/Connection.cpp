@@ -148,132 +148,392 @@ void RethrowAsDatabaseError(const std::string& sql) {
     }
 }
 
+namespace {
+
+// The engine's text of a status vector, one line per message as SOCI gives it.
+std::string TextoLinhas(const ISC_STATUS* status) {
+    char buffer[512];
+    const ISC_STATUS* cursor = status;
+    std::string text;
+    while (fb_interpret(buffer, sizeof buffer, &cursor) > 0) text += (text.empty() ? "" : "\n") + std::string(buffer);
+    return text;
+}
+
+// A failed call of the engine as EDatabaseError (an interruption as itself), told as SOCI's
+// failures are: the kind's explanation, a rule's own text, the engine's detail in the log.
+[[noreturn]] void Falha(const ISC_STATUS* status, const std::string& sql) {
+    if (Interrompido()) throw EInterrompido();
+    std::vector<ISC_STATUS> copy(status, status + ISC_STATUS_LENGTH);
+    TipoErroBanco kind = Classify(copy);
+    std::string text = TextoLinhas(status);
+    // The engine says "validation error" both for a null and for a domain check.
+    if (kind == TipoErroBanco::CampoObrigatorio && text.find("*** null ***") == std::string::npos)
+        kind = TipoErroBanco::Validacao;
+    std::string mensagem = DescreverErroBanco(kind);
+    if (const std::string regra = TextoExcecaoUsuario(copy); !regra.empty()) mensagem += "\n" + regra;
+    LancarRegistrado(kind, std::move(mensagem), EngineText(std::move(text)), sql);
+}
+
+// An XSQLDA of `n` variables, owned.
+class Sqlda {
+public:
+    explicit Sqlda(int n) { Resize(n); }
+    void Resize(int n) {
+        FMemoria.assign(XSQLDA_LENGTH(std::max(n, 1)), 0);
+        Get()->version = SQLDA_VERSION1;
+        Get()->sqln = static_cast<ISC_SHORT>(std::max(n, 1));
+    }
+    XSQLDA* Get() { return reinterpret_cast<XSQLDA*>(FMemoria.data()); }
+    const XSQLDA* Get() const { return reinterpret_cast<const XSQLDA*>(FMemoria.data()); }
+
+private:
+    std::vector<char> FMemoria;
+};
+
+std::string Charset(int id, int bytes, int& porCaracter) {
+    switch (id & 0xff) {
+    case 0: porCaracter = 1; return " CHARACTER SET NONE";
+    case 1: porCaracter = 1; return " CHARACTER SET OCTETS";
+    case 2: porCaracter = 1; return " CHARACTER SET ASCII";
+    case 3: porCaracter = 3; return " CHARACTER SET UNICODE_FSS";
+    case 4: porCaracter = 4; return " CHARACTER SET UTF8";
+    default: (void)bytes; porCaracter = 0; return ""; // not declared here: the caller goes without
+    }
+}
+
+} // namespace
+
 class PreparedStatement {
 public:
-    PreparedStatement(soci::session& session, const ParsedSql& sql) : FStatement(session), FSql(sql) {
+    PreparedStatement(soci::session& session, const ParsedSql& sql) : FSession(session), FSql(sql), FIn(1), FOut(1) {
+        ISC_STATUS_ARRAY status{};
+        if (isc_dsql_allocate_statement(status, &BancoDe(FSession), &FHandle)) Falha(status, FSql.Text);
         try {
-            Preparar();
+            Descrever();
         } catch (...) {
-            // The member's own destructor would free the handle again and throw while this unwinds.
-            Liberar();
+            isc_dsql_free_statement(status, &FHandle, DSQL_drop);
             throw;
         }
     }
 
-    ~PreparedStatement() { Liberar(); }
+    void Descrever() {
+        ISC_STATUS_ARRAY status{};
+        // A length of 0 with the text ended by a null: no limit of 64 KB on the text.
+        if (isc_dsql_prepare(status, &TransacaoDe(FSession), &FHandle, 0, FSql.Text.c_str(), SQL_DIALECT_V6,
+                             FOut.Get()))
+            Falhar(status);
+        if (FOut.Get()->sqld > FOut.Get()->sqln) {
+            FOut.Resize(FOut.Get()->sqld);
+            if (isc_dsql_describe(status, &FHandle, SQL_DIALECT_V6, FOut.Get())) Falhar(status);
+        }
+        if (isc_dsql_describe_bind(status, &FHandle, SQL_DIALECT_V6, FIn.Get())) Falhar(status);
+        if (FIn.Get()->sqld > FIn.Get()->sqln) {
+            FIn.Resize(FIn.Get()->sqld);
+            if (isc_dsql_describe_bind(status, &FHandle, SQL_DIALECT_V6, FIn.Get())) Falhar(status);
+        }
+        LerTipo();
+        ConfigurarEntradas();
+        ConfigurarSaidas();
+    }
+
+    // Freeing a statement of a connection the engine already shut (an interruption, a lost server)
+    // fails; a destructor must never throw, so the handle is then left to go with the connection.
+    ~PreparedStatement() {
+        ISC_STATUS_ARRAY status{};
+        if (FHandle) isc_dsql_free_statement(status, &FHandle, DSQL_drop);
+    }
     PreparedStatement(const PreparedStatement&) = delete;
     PreparedStatement& operator=(const PreparedStatement&) = delete;
 
-private:
-    void Preparar() {
-        FStatement.alloc();
-        FStatement.prepare(FSql.Text);
-        auto* backend = static_cast<soci::firebird_statement_backend*>(FStatement.get_backend());
-        XSQLDA* in = backend->sqlda2p_;
-        // Never resized again: SOCI keeps the addresses.
-        FSlots.resize(std::size_t(in->sqld));
-        FInds.resize(std::size_t(in->sqld), soci::i_ok);
+    const ParsedSql& Sql() const { return FSql; }
+    const std::vector<SQLColumn>& Columns() const { return FColumns; }
+    bool TemCursor() const { return FCursor; }
+
+    long long Run(ValoresRef values, SQLDataSet* out, bool contar) {
+        Executar(values);
+        if (FColumns.empty()) {
+            if (out) out->Reset({}, out->LastParams());
+            return contar ? LinhasAfetadas() : 0;
+        }
+        if (out) out->Reset(FColumns, out->LastParams());
+        long long rows = 0;
+        Values row;
+        try {
+            while (Proxima(out ? &row : nullptr)) {
+                ++rows;
+                if (out) out->AddRow(std::move(row));
+            }
+        } catch (...) {
+            Fechar();
+            throw;
+        }
+        return rows;
+    }
+
+    // Binds and runs; a query's cursor stays open for Proxima.
+    void Executar(ValoresRef values) {
+        if (values.size() != FSlots.size())
+            throw Exception(fmt::format("A instrução SQL tem {} parâmetros e foram informados {} valores", FSlots.size(),
+                                        values.size()));
+        if (FAberto) Fechar(); // a query left unread: its cursor goes before it runs again
+        Vincular(values);
+        ISC_STATUS_ARRAY status{};
+        XSQLDA* in = FSlots.empty() ? nullptr : FIn.Get();
+        if (FCursor) {
+            if (isc_dsql_execute(status, &TransacaoDe(FSession), &FHandle, SQL_DIALECT_V6, in)) Falhar(status);
+            FAberto = true;
+        } else if (!FColumns.empty()) {
+            // A procedure or "returning": one row of results, no cursor.
+            if (isc_dsql_execute2(status, &TransacaoDe(FSession), &FHandle, SQL_DIALECT_V6, in, FOut.Get()))
+                Falhar(status);
+            FLinhaUnica = true;
+        } else if (isc_dsql_execute(status, &TransacaoDe(FSession), &FHandle, SQL_DIALECT_V6, in)) {
+            Falhar(status);
+        }
+    }
+
+    // The next row into `row` (when given); false at the end, the cursor closed.
+    bool Proxima(Values* row) {
+        if (FLinhaUnica) {
+            FLinhaUnica = false;
+            if (row) Ler(*row);
+            return true;
+        }
+        if (!FAberto) return false;
+        VerificarInterrupcao();
+        ISC_STATUS_ARRAY status{};
+        const ISC_STATUS r = isc_dsql_fetch(status, &FHandle, SQL_DIALECT_V6, FOut.Get());
+        if (r == 100) {
+            Fechar();
+            return false;
+        }
+        if (r != 0) Falhar(status);
+        if (row) Ler(*row);
+        return true;
+    }
+
+    void Fechar() noexcept {
+        FLinhaUnica = false;
+        if (!FAberto) return;
+        FAberto = false;
+        ISC_STATUS_ARRAY status{};
+        isc_dsql_free_statement(status, &FHandle, DSQL_close);
+    }
+
+    std::vector<Connection::DeclaracaoParametro> Declaracoes() const {
+        std::vector<Connection::DeclaracaoParametro> out;
+        const XSQLDA* in = FIn.Get();
         for (int i = 0; i < in->sqld; ++i) {
+            const int scale = -FEscalas[std::size_t(i)];
+            auto numerico = [&](const char* inteiro, int digitos) {
+                return scale > 0 ? fmt::format("NUMERIC({},{})", digitos, scale) : std::string(inteiro);
+            };
+            std::string tipo;
+            switch (FTipos[std::size_t(i)]) {
+            case SQL_SHORT: tipo = numerico("SMALLINT", 4); break;
+            case SQL_LONG: tipo = numerico("INTEGER", 9); break;
+            case SQL_INT64: tipo = numerico("BIGINT", 18); break;
+            case SQL_FLOAT: tipo = "FLOAT"; break;
+            case SQL_DOUBLE:
+            case SQL_D_FLOAT: tipo = "DOUBLE PRECISION"; break;
+            case SQL_TYPE_DATE: tipo = "DATE"; break;
+            case SQL_TIMESTAMP: tipo = "TIMESTAMP"; break;
+            case SQL_TYPE_TIME: tipo = "TIME"; break;
+            case SQL_BOOLEAN: tipo = "BOOLEAN"; break;
+            case SQL_TEXT:
+            case SQL_VARYING: {
+                int porCaracter = 0;
+                const std::string charset = Charset(FSubtipos[std::size_t(i)], FTamanhos[std::size_t(i)], porCaracter);
+                if (porCaracter == 0) break;
+                tipo = fmt::format("{}({}){}", FTipos[std::size_t(i)] == SQL_TEXT ? "CHAR" : "VARCHAR",
+                                   std::max(1, FTamanhos[std::size_t(i)] / porCaracter), charset);
+                break;
+            }
+            default: break;
+            }
+            const int bytes = FTamanhos[std::size_t(i)] + (FTipos[std::size_t(i)] == SQL_VARYING ? 2 : 0) + 2 + 6;
+            out.push_back({std::move(tipo), bytes});
+        }
+        return out;
+    }
+
+private:
+    [[noreturn]] void Falhar(const ISC_STATUS* status) { Falha(status, FSql.Text); }
+
+    void LerTipo() {
+        const char item = isc_info_sql_stmt_type;
+        char buffer[16]{};
+        ISC_STATUS_ARRAY status{};
+        if (isc_dsql_sql_info(status, &FHandle, 1, &item, sizeof buffer, buffer)) Falhar(status);
+        int tipo = 0;
+        if (buffer[0] == isc_info_sql_stmt_type) {
+            const short n = short(isc_vax_integer(buffer + 1, 2));
+            tipo = int(isc_vax_integer(buffer + 3, n));
+        }
+        FCursor = tipo == isc_info_sql_stmt_select || tipo == isc_info_sql_stmt_select_for_upd;
+    }
+
+    void ConfigurarEntradas() {
+        XSQLDA* in = FIn.Get();
+        const std::size_t n = std::size_t(in->sqld);
+        FSlots.resize(n);
+        FMomentos.resize(n);
+        FIndIn.assign(n, 0);
+        FTipos.resize(n);
+        FEscalas.resize(n);
+        FSubtipos.resize(n);
+        FTamanhos.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
             XSQLVAR& var = in->sqlvar[i];
-            BindSlot& slot = FSlots[std::size_t(i)];
-            soci::indicator& ind = FInds[std::size_t(i)];
-            slot.Configure(var.sqltype & ~1, var.sqlscale);
-            if (slot.Kind == BindSlot::NullMarker) {
+            FTipos[i] = var.sqltype & ~1;
+            FEscalas[i] = var.sqlscale;
+            FSubtipos[i] = var.sqlsubtype;
+            FTamanhos[i] = var.sqllen;
+            FSlots[i].Configure(FTipos[i], var.sqlscale);
+            var.sqlind = &FIndIn[i];
+            // Each value goes in the form its slot keeps; the engine converts it to the column's.
+            switch (FSlots[i].Kind) {
+            case BindSlot::Integer:
+            case BindSlot::Decimal:
+                var.sqltype = SQL_INT64 | 1;
+                var.sqllen = sizeof(ISC_INT64);
+                var.sqlscale = FSlots[i].Kind == BindSlot::Decimal ? ISC_SHORT(-FSlots[i].Scale) : ISC_SHORT(0);
+                var.sqldata = reinterpret_cast<ISC_SCHAR*>(&FSlots[i].I);
+                break;
+            case BindSlot::Float:
+                var.sqltype = SQL_DOUBLE | 1;
+                var.sqllen = sizeof(double);
+                var.sqlscale = 0;
+                var.sqldata = reinterpret_cast<ISC_SCHAR*>(&FSlots[i].D);
+                break;
+            case BindSlot::Day:
+                var.sqltype = SQL_TYPE_DATE | 1;
+                var.sqllen = sizeof(ISC_DATE);
+                var.sqldata = reinterpret_cast<ISC_SCHAR*>(&FSlots[i].Dia);
+                break;
+            case BindSlot::TimeOfDay:
+                var.sqltype = SQL_TYPE_TIME | 1;
+                var.sqllen = sizeof(ISC_TIME);
+                var.sqldata = reinterpret_cast<ISC_SCHAR*>(&FSlots[i].Hora);
+                break;
+            case BindSlot::Moment:
+                // Date and time of day side by side, as ISC_TIMESTAMP lays them out.
+                var.sqltype = SQL_TIMESTAMP | 1;
+                var.sqllen = sizeof(ISC_TIMESTAMP);
+                var.sqldata = reinterpret_cast<ISC_SCHAR*>(&FMomentos[i]);
+                break;
+            case BindSlot::NullMarker:
                 // "? is null": the engine wants only the indicator; hand it a one-byte text.
                 var.sqltype = SQL_TEXT | 1;
                 var.sqllen = 1;
-            }
-            switch (slot.Kind) {
-            case BindSlot::Integer: FStatement.exchange(soci::use(slot.I, ind)); break;
-            case BindSlot::Float: FStatement.exchange(soci::use(slot.D, ind)); break;
-            case BindSlot::Moment: FStatement.exchange(soci::use(slot.T, ind)); break;
-            default: FStatement.exchange(soci::use(slot.S, ind)); break;
+                var.sqlsubtype = 0;
+                var.sqldata = const_cast<ISC_SCHAR*>("1");
+                break;
+            case BindSlot::Text:
+                var.sqltype = SQL_TEXT | 1;
+                break;
             }
         }
-        XSQLDA* out = backend->sqldap_;
-        for (int i = 0; i < out->sqld; ++i) {
+    }
+
+    void ConfigurarSaidas() {
+        XSQLDA* out = FOut.Get();
+        const std::size_t n = std::size_t(out->sqld);
+        std::vector<std::size_t> offsets(n);
+        std::size_t total = 0;
+        for (std::size_t i = 0; i < n; ++i) {
             XSQLVAR& var = out->sqlvar[i];
             ColumnReader reader;
             reader.Configure(var.sqltype & ~1, var.sqlscale);
             FColumns.push_back({std::string(var.aliasname, std::size_t(var.aliasname_length)), reader.Type});
             FReaders.push_back(reader);
+            std::size_t size = std::size_t(var.sqllen) + ((var.sqltype & ~1) == SQL_VARYING ? sizeof(ISC_USHORT) : 0);
+            total = (total + 7) & ~std::size_t(7);
+            offsets[i] = total;
+            total += std::max<std::size_t>(size, 1);
         }
-        if (!FColumns.empty()) FStatement.exchange(soci::into(FRow));
-        FStatement.define_and_bind();
+        FBufferOut.assign(total + 8, 0);
+        FIndOut.assign(n, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            out->sqlvar[i].sqldata = FBufferOut.data() + offsets[i];
+            out->sqlvar[i].sqlind = &FIndOut[i];
+        }
     }
 
-    // Freeing a statement of a connection the engine already shut (an interruption, a lost server)
-    // fails; nothing here may throw, so the handle is dropped with the connection.
-    void Liberar() noexcept {
-        try {
-            FStatement.clean_up();
-        } catch (...) {
-            if (auto* backend = static_cast<soci::firebird_statement_backend*>(FStatement.get_backend()))
-                backend->stmtp_ = 0;
-            try {
-                FStatement.clean_up();
-            } catch (...) {
+    void Vincular(ValoresRef values) {
+        XSQLDA* in = FIn.Get();
+        for (std::size_t i = 0; i < FSlots.size(); ++i) {
+            BindSlot& slot = FSlots[i];
+            const std::string& name = i < FSql.Occurrences.size() ? FSql.Occurrences[i] : Interrogacao;
+            slot.Assign(*values[i], name);
+            FIndIn[i] = slot.Null ? -1 : 0;
+            if (slot.Null) continue;
+            XSQLVAR& var = in->sqlvar[i];
+            if (slot.Kind == BindSlot::Text) {
+                if (slot.S.size() > 32767)
+                    throw Exception(fmt::format("Texto longo demais para o parâmetro {} ({} bytes)", name, slot.S.size()));
+                var.sqllen = ISC_SHORT(slot.S.size());
+                var.sqldata = slot.S.data();
+            } else if (slot.Kind == BindSlot::Moment) {
+                FMomentos[i] = {slot.Dia, slot.Hora};
             }
         }
     }
 
-public:
-    // A statement without parameters nor rows (DDL, savepoints): no count of rows to ask for.
-    void Executar() { FStatement.execute(true); }
+    void Ler(Values& row) {
+        const XSQLDA* out = FOut.Get();
+        row.clear();
+        row.reserve(FColumns.size());
+        for (std::size_t i = 0; i < FColumns.size(); ++i) {
+            if (FIndOut[i] < 0) {
+                row.emplace_back();
+                continue;
+            }
+            if (!FReaders[i].Supported())
+                throw Exception(fmt::format("Tipo de coluna não suportado: {} (use VARCHAR em vez de BLOB)", FColumns[i].Name));
+            row.push_back(FReaders[i].Read(out->sqlvar[i].sqldata, out->sqlvar[i].sqllen));
+        }
+    }
 
-    long long Run(const Values& values, SQLDataSet* out) {
-        if (values.size() != FSlots.size())
-            throw Exception(fmt::format("A instrução SQL tem {} parâmetros e foram informados {} valores", FSlots.size(),
-                                        values.size()));
-        for (std::size_t i = 0; i < FSlots.size(); ++i) {
-            const std::string& name = i < FSql.Occurrences.size() ? FSql.Occurrences[i] : std::string("?");
-            FSlots[i].Assign(values[i], name);
-            FInds[i] = FSlots[i].Null ? soci::i_null : soci::i_ok;
-        }
-        if (FColumns.empty()) {
-            FStatement.execute(true);
-            if (out) out->Reset({}, out->LastParams());
-            return FStatement.get_affected_rows();
-        }
-        FStatement.execute(false);
-        if (out) out->Reset(FColumns, out->LastParams());
+    long long LinhasAfetadas() {
+        const char item = isc_info_sql_records;
+        char buffer[64]{};
+        ISC_STATUS_ARRAY status{};
+        if (isc_dsql_sql_info(status, &FHandle, 1, &item, sizeof buffer, buffer)) Falhar(status);
+        if (buffer[0] != isc_info_sql_records) return 0;
         long long rows = 0;
-        while (FStatement.fetch()) {
-            VerificarInterrupcao();
-            ++rows;
-            if (!out) continue;
-            Values row;
-            row.reserve(FColumns.size());
-            for (std::size_t i = 0; i < FColumns.size(); ++i) row.push_back(ReadColumn(i));
-            out->AddRow(std::move(row));
+        const char* p = buffer + 3;
+        while (p < buffer + sizeof buffer && *p != isc_info_end) {
+            const char tag = *p++;
+            const short n = short(isc_vax_integer(p, 2));
+            p += 2;
+            const long long count = isc_vax_integer(p, n);
+            p += n;
+            if (tag == isc_info_req_insert_count || tag == isc_info_req_update_count || tag == isc_info_req_delete_count)
+                rows += count;
         }
         return rows;
     }
 
-    const ParsedSql& Sql() const { return FSql; }
+    static inline const std::string Interrogacao = "?";
 
-private:
-    Value ReadColumn(std::size_t i) {
-        if (FRow.get_indicator(i) == soci::i_null) return Value();
-        switch (FRow.get_properties(i).get_data_type()) {
-        case soci::dt_string: return FReaders[i].FromText(FRow.get<std::string>(i));
-        case soci::dt_integer: return FReaders[i].FromInteger(FRow.get<int>(i));
-        case soci::dt_long_long: return FReaders[i].FromInteger(FRow.get<long long>(i));
-        case soci::dt_unsigned_long_long: return FReaders[i].FromInteger(static_cast<long long>(FRow.get<unsigned long long>(i)));
-        case soci::dt_double: return FReaders[i].FromFloat(FRow.get<double>(i));
-        case soci::dt_date: return FReaders[i].FromMoment(FRow.get<std::tm>(i));
-        default:
-            throw Exception(fmt::format("Tipo de coluna não suportado: {} (use VARCHAR em vez de BLOB)", FColumns[i].Name));
-        }
-    }
-
-    soci::statement FStatement;
+    soci::session& FSession;
     ParsedSql FSql;
+    isc_stmt_handle FHandle = 0;
+    Sqlda FIn;
+    Sqlda FOut;
+    bool FCursor = false;
+    bool FAberto = false;
+    bool FLinhaUnica = false;
+    // Never resized after the statement is described: the engine keeps the addresses.
     std::vector<BindSlot> FSlots;
-    std::vector<soci::indicator> FInds;
+    std::vector<ISC_SHORT> FIndIn;
+    std::vector<ISC_TIMESTAMP> FMomentos;
+    std::vector<int> FTipos, FEscalas, FSubtipos, FTamanhos; // the parameters as described
     std::vector<SQLColumn> FColumns;
     std::vector<ColumnReader> FReaders;
-    soci::row FRow;
+    std::vector<char> FBufferOut;
+    std::vector<ISC_SHORT> FIndOut;
 };
 
 struct Connection::Impl {
@@ -399,25 +659,60 @@ std::shared_ptr<PreparedStatement> Connection::Prepare(const ParsedSql& sql, boo
     return prepared;
 }
 
-long long Connection::Run(PreparedStatement& statement, const Values& values, SQLDataSet* out) {
+long long Connection::Run(PreparedStatement& statement, ValoresRef values, SQLDataSet* out, bool contar) {
     try {
         VerificarInterrupcao();
         FImpl->GarantirTransacao();
-        return statement.Run(values, out);
+        return statement.Run(values, out, contar);
     } catch (...) {
         RethrowAsDatabaseError(statement.Sql().Text);
     }
 }
 
+long long Connection::Run(PreparedStatement& statement, const Values& values, SQLDataSet* out) {
+    std::vector<const Value*> refs;
+    refs.reserve(values.size());
+    for (const Value& v : values) refs.push_back(&v);
+    return Run(statement, refs, out);
+}
+
+void Connection::Open(PreparedStatement& statement, ValoresRef values) {
+    try {
+        VerificarInterrupcao();
+        FImpl->GarantirTransacao();
+        statement.Executar(values);
+    } catch (...) {
+        statement.Fechar();
+        RethrowAsDatabaseError(statement.Sql().Text);
+    }
+}
+
+bool Connection::Fetch(PreparedStatement& statement, Values& row) {
+    try {
+        return statement.Proxima(&row);
+    } catch (...) {
+        statement.Fechar();
+        RethrowAsDatabaseError(statement.Sql().Text);
+    }
+}
+
+void Connection::Close(PreparedStatement& statement) noexcept { statement.Fechar(); }
+
+const std::vector<SQLColumn>& Connection::Columns(const PreparedStatement& statement) { return statement.Columns(); }
+
+std::vector<Connection::DeclaracaoParametro> Connection::ParamDeclarations(const PreparedStatement& statement) {
+    return statement.Declaracoes();
+}
+
+// Run as it stands: the text is not parsed for parameters, so a block's ":VARIAVEL" stays its own.
 void Connection::ExecuteRaw(const std::string& sql) {
     try {
         VerificarInterrupcao();
         FImpl->GarantirTransacao();
-        // Not SOCI's one-shot form: it runs the statement from a destructor, which then throws
-        // ("connection shutdown") while an interruption unwinds the stack.
-        ParsedSql parsed{sql, sql, {}, {}};
-        PreparedStatement statement(*FImpl->Session, parsed);
-        statement.Executar();
+        ISC_STATUS_ARRAY status{};
+        if (isc_dsql_execute_immediate(status, &BancoDe(*FImpl->Session), &TransacaoDe(*FImpl->Session), 0,
+                                       sql.c_str(), SQL_DIALECT_V6, nullptr))
+            Falha(status, sql);
     } catch (...) {
         RethrowAsDatabaseError(sql);
     }

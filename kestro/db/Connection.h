@@ -1,6 +1,8 @@
 #pragma once
-// One SOCI session over Firebird with its cache of prepared statements. Internal to kestro/db:
-// the rest of the system reaches the database through Database.
+// One attachment to Firebird with its cache of prepared statements. SOCI attaches and keeps the
+// transaction; statements run on the engine's own client calls, so that a write pays for nothing
+// it does not use (no cursor to close, no count of rows unless asked). Internal to kestro/db: the
+// rest of the system reaches the database through Database.
 #include "kestro/db/ConnectionString.h"
 #include "kestro/db/DatabaseError.h"
 #include "kestro/db/Params.h"
@@ -9,12 +11,16 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <vector>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace kestro::db::detail {
 
-class PreparedStatement; // holds the SOCI statement; defined in Connection.cpp
+class PreparedStatement; // holds the engine's statement; defined in Connection.cpp
+
+// One value per occurrence of a parameter, in text order.
+using ValoresRef = std::span<const Value* const>;
 
 class Connection {
 public:
@@ -33,8 +39,24 @@ public:
 
     // A prepared statement for the text, from the cache when `cache` is set.
     std::shared_ptr<PreparedStatement> Prepare(const ParsedSql& sql, bool cache = true);
-    // Binds one value per occurrence and runs; the rows go to `out` when given. Rows affected.
+    // Binds one value per occurrence and runs; the rows go to `out` when given. Rows affected (or
+    // read); without `contar` the engine is not asked how many rows changed and 0 is given.
+    long long Run(PreparedStatement& statement, ValoresRef values, SQLDataSet* out, bool contar = true);
     long long Run(PreparedStatement& statement, const Values& values, SQLDataSet* out);
+    // A query read row by row: Open runs it, Fetch gives the next row (false at the end, where the
+    // cursor is closed), Close ends it early and never fails.
+    void Open(PreparedStatement& statement, ValoresRef values);
+    bool Fetch(PreparedStatement& statement, Values& row);
+    static void Close(PreparedStatement& statement) noexcept;
+    static const std::vector<SQLColumn>& Columns(const PreparedStatement& statement);
+    // Each parameter as a PSQL declaration would type it ("NUMERIC(18,2)", "VARCHAR(40) CHARACTER
+    // SET UTF8"), empty for one that has no such type (a "? is null" mark), with the bytes it
+    // takes in the engine's message.
+    struct DeclaracaoParametro {
+        std::string Tipo;
+        int Bytes = 0;
+    };
+    static std::vector<DeclaracaoParametro> ParamDeclarations(const PreparedStatement& statement);
     // A statement without parameters, not cached (DDL, savepoints).
     void ExecuteRaw(const std::string& sql);
     void ClearCache();

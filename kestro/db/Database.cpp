@@ -233,16 +233,19 @@ long long Database::Run(const std::string& sql, const Params& params, SQLDataSet
 }
 
 long long Database::RunPrepared(const ParsedSql& sql, std::weak_ptr<detail::PreparedStatement>& prepared,
-                                const Values& values, SQLDataSet* out) {
-    long long rows = 0;
-    InWork([&](detail::Connection& c) {
+                                std::span<const Value* const> values, SQLDataSet* out, bool contar) {
+    auto run = [&](detail::Connection& c) {
         std::shared_ptr<detail::PreparedStatement> statement = prepared.lock();
         if (!statement) {
             statement = c.Prepare(sql);
             prepared = statement;
         }
-        rows = c.Run(*statement, values, out);
-    });
+        return c.Run(*statement, values, out, contar);
+    };
+    // The loops of writes run inside transaction 1: no wrapper on that path.
+    if (FDepth > 0) return run(Main());
+    long long rows = 0;
+    InWork([&](detail::Connection& c) { rows = run(c); });
     return rows;
 }
 

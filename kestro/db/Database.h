@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace kestro::db {
@@ -117,12 +118,14 @@ public:
 private:
     friend class Statement;
     friend class Savepoint;
+    friend class Cursor;
+    friend class BatchStatement;
 
     void Abrir(const std::string& connection, CredentialsPrompt prompt, bool criarNoServidor);
     detail::Connection& Main();
     long long Run(const std::string& sql, const Params& params, SQLDataSet* out);
     long long RunPrepared(const ParsedSql& sql, std::weak_ptr<detail::PreparedStatement>& prepared,
-                          const Values& values, SQLDataSet* out);
+                          std::span<const Value* const> values, SQLDataSet* out, bool contar = true);
     void Prepare(const ParsedSql& sql, std::weak_ptr<detail::PreparedStatement>& prepared);
     // Inside transaction 1 when it is open, else in a short transaction committed at once.
     void InWork(const std::function<void(detail::Connection&)>& work);

@@ -31,6 +31,18 @@ bool ErroGeral(const std::exception& e) {
     }
 }
 
+void RelancarComLocal(const std::exception& e, const std::string& onde, const std::string* sql) {
+    if (const auto* dbError = dynamic_cast<const EDatabaseError*>(&e)) {
+        std::string base = dbError->what();
+        const std::string engine = "\n" + dbError->EngineText();
+        if (!dbError->EngineText().empty() && base.size() >= engine.size() &&
+            base.compare(base.size() - engine.size(), engine.size(), engine) == 0)
+            base.resize(base.size() - engine.size());
+        throw EDatabaseError(dbError->ErroBanco(), base + onde, dbError->EngineText(), sql ? *sql : dbError->SQL());
+    }
+    throw kestro::Exception(e.what() + onde);
+}
+
 EDatabaseError::EDatabaseError(TipoErroBanco kind, std::string engineText, std::string sql)
     : EDatabaseError(kind, DescreverErroBanco(kind), std::move(engineText), std::move(sql)) {}
 

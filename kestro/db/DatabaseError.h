@@ -44,4 +44,9 @@ const char* DescreverErroBanco(TipoErroBanco kind);
 // disk, a lost connection, a lock. A process that reports errors per row lets these go as they are.
 bool ErroGeral(const std::exception& e);
 
+// Throws `e` again with `onde` (which row or statement) added to its message. A database failure
+// keeps its kind (callers tell a duplicate key by it) and the engine's text stays last; `sql`, when
+// given, replaces the statement it names.
+[[noreturn]] void RelancarComLocal(const std::exception& e, const std::string& onde, const std::string* sql = nullptr);
+
 } // namespace kestro::db

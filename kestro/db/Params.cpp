@@ -19,6 +19,19 @@ std::size_t IndexOf(const std::vector<std::string>& names, const std::string& na
     return std::size_t(std::find(names.begin(), names.end(), name) - names.begin());
 }
 
+// "execute block": its parameters are named in its header only; past the header's "as" a
+// ":NAME" is one of the block's own variables.
+bool IsExecuteBlock(const std::string& sql) {
+    std::size_t i = 0;
+    auto word = [&] {
+        while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+        std::size_t start = i;
+        while (i < sql.size() && IsNameChar(sql[i])) ++i;
+        return UpperCase(std::string_view(sql).substr(start, i - start));
+    };
+    return word() == "EXECUTE" && word() == "BLOCK";
+}
+
 } // namespace
 
 ParsedSql ParseSql(const std::string& sql) {
@@ -26,9 +39,22 @@ ParsedSql ParseSql(const std::string& sql) {
     out.Original = sql;
     out.Text.reserve(sql.size());
     const std::size_t n = sql.size();
+    const bool bloco = IsExecuteBlock(sql);
+    bool corpo = false;
+    int profundidade = 0;
     std::size_t i = 0;
     while (i < n) {
         char c = sql[i];
+        if (bloco && !corpo && IsNameStart(c) && (i == 0 || !IsNameChar(sql[i - 1]))) {
+            std::size_t j = i;
+            while (j < n && IsNameChar(sql[j])) ++j;
+            if (profundidade == 0 && j - i == 2 && UpperCase(std::string_view(sql).substr(i, 2)) == "AS") corpo = true;
+            out.Text.append(sql, i, j - i);
+            i = j;
+            continue;
+        }
+        if (c == '(') ++profundidade;
+        if (c == ')') --profundidade;
         if (c == '\'' || c == '"') {
             // A literal or a quoted identifier, a doubled quote staying inside it.
             std::size_t j = i + 1;
@@ -51,12 +77,13 @@ ParsedSql ParseSql(const std::string& sql) {
             if (j == std::string::npos) throw Exception(fmt::format("Comentário sem fim na instrução SQL: {}", sql));
             i = j + 2;
             out.Text += ' ';
-        } else if (c == ':' && i + 1 < n && IsNameStart(sql[i + 1])) {
+        } else if (c == ':' && !corpo && i + 1 < n && IsNameStart(sql[i + 1])) {
             std::size_t j = i + 1;
             while (j < n && IsNameChar(sql[j])) ++j;
             std::string name = UpperCase(std::string_view(sql).substr(i + 1, j - i - 1));
             if (IndexOf(out.Distinct, name) == out.Distinct.size()) out.Distinct.push_back(name);
             out.Occurrences.push_back(std::move(name));
+            out.Marks.push_back(out.Text.size());
             out.Text += '?';
             i = j;
         } else {

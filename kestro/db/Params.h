@@ -46,6 +46,7 @@ struct ParsedSql {
     std::string Text;
     std::vector<std::string> Occurrences;
     std::vector<std::string> Distinct; // in order of first appearance
+    std::vector<std::size_t> Marks;    // where each "?" stands in Text, one per occurrence
 };
 
 // Finds ":NAME" outside quoted literals, quoted identifiers and comments.

@@ -14,9 +14,11 @@ add_custom_command(
 
 kestro_add_library(kestro_db
   SOURCES
+    db/BatchStatement.cpp
     db/BindSlot.cpp
     db/BlockCommand.cpp
     db/Connection.cpp
+    db/Cursor.cpp
     db/ConnectionString.cpp
     db/Database.cpp
     db/DatabaseError.cpp

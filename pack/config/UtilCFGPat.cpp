@@ -70,6 +70,7 @@ TnUtilCFGPat& ControlePat(kestro::app::Context& context) {
 }
 
 bool ChecarConfiguracaoPat(kestro::app::Context& context, int empresa) {
+    if (empresa < -32768 || empresa > 32767) return false; // no company code goes that far
     return context.Db().PegarTemRegistro("CFGEMPRESAPAT", "CODIGOEMPRESA", "CODIGOEMPRESA = :CODIGOEMPRESA",
                                          {{"CODIGOEMPRESA", empresa}});
 }

@@ -11,8 +11,13 @@
 #include <optional>
 #include <vector>
 
+#include <memory>
+
 namespace kestro::app {
 class Context;
+}
+namespace kestro::db {
+class Cursor;
 }
 
 namespace pack {
@@ -80,5 +85,35 @@ struct DadosBem {
 // workstations rewriting one asset take turns.
 std::optional<DadosBem> CarregarDadosBem(kestro::app::Context& context, std::int64_t codigoBem,
                                          kestro::Date mantidasAntesDe, bool travar);
+
+} // namespace pack
+
+namespace pack {
+
+// Every asset of a company with all its data and every charge row, one asset after another by
+// code, each table read once in that order: only one asset's rows are in memory at a time. Reads
+// inside the caller's transaction, which must stay open while the reader lives.
+//
+// `resumido` is for what asks only when a book stopped charging and how much it had charged by
+// then (TMotorEncargos::DataConclusao of the fiscal and corporate books): the engine sums each
+// place's and book's monthly charges into one row on their last day and every other kind of row
+// per day, and leaves out the fair-value book. Too little for a rebuild; far fewer rows to read.
+class TLeitorDadosBens {
+public:
+    TLeitorDadosBens(kestro::app::Context& context, int empresa, bool resumido = false);
+    ~TLeitorDadosBens();
+    TLeitorDadosBens(const TLeitorDadosBens&) = delete;
+    TLeitorDadosBens& operator=(const TLeitorDadosBens&) = delete;
+
+    // The next asset's data, as CarregarDadosBem gives it with every row kept; nullopt after the
+    // last one.
+    std::optional<DadosBem> Proximo();
+
+private:
+    class Fluxo;
+    bool FResumido;
+    std::unique_ptr<kestro::db::Cursor> FBens;
+    std::unique_ptr<Fluxo> FAlocacoes, FUnidades, FConfiguracoes, FBaixas, FTransferencias, FAglutinacoes, FEncargos;
+};
 
 } // namespace pack

@@ -7,6 +7,7 @@
 
 #include "kestro/app/Context.h"
 #include "kestro/core/Exception.h"
+#include "kestro/db/BatchStatement.h"
 #include "kestro/db/Database.h"
 #include "kestro/db/Statement.h"
 #include "kestro/db/Transaction.h"
@@ -14,6 +15,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <optional>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -90,49 +92,58 @@ void RecusarConfiguracaoInvalida(kestro::app::Context& context, const DadosBem& 
                                 a.Inicio.FormatBr()));
 }
 
-void Gravar(kestro::db::Database& db, const DadosBem& dados, const std::vector<LinhaEncargo>& linhas) {
-    if (linhas.empty()) return;
+// The rows from `data` on are replaced in one write: the delete and the new rows go to the engine
+// together, in one statement for a few dozen rows (and under a savepoint beyond), so a failure
+// leaves the asset's rows as they were.
+void Gravar(kestro::db::Database& db, const DadosBem& dados, const std::vector<LinhaEncargo>& linhas, Date data) {
     std::map<Posicao, const Alocacao*> lugar; // cost centre and location as the allocation holds them
     for (const auto& a : dados.Alocacoes) lugar.emplace(a.Pos, &a);
-    kestro::db::Statement insert(db, InsertEncargo);
+    kestro::db::BatchStatement insert(db, InsertEncargo);
+    insert.Before("delete from PATENCCONTACONTABIL where CODIGOBEM = :CODIGOBEM and DATAFINAL >= :DATA",
+                  {{"CODIGOBEM", dados.CodigoBem}, {"DATA", data}});
     insert.SetParam("CODIGOBEM", dados.CodigoBem);
     insert.SetParam("CODIGOEMPRESA", dados.Empresa);
+    const std::size_t estab = insert.ParamIndex("CODIGOESTAB"), conta = insert.ParamIndex("CONTACTB"),
+                      centro = insert.ParamIndex("CODIGOCENTROCUSTO"), local = insert.ParamIndex("CODIGOLOCALFISICO"),
+                      inicial = insert.ParamIndex("DATAINICIAL"), final = insert.ParamIndex("DATAFINAL"),
+                      valor = insert.ParamIndex("VALOR"), tipo = insert.ParamIndex("TIPOENCARGO"),
+                      depreciacao = insert.ParamIndex("TIPODEPRECIACAO"),
+                      configuracao = insert.ParamIndex("TIPOCONFIGURACAO");
     for (const auto& l : linhas) {
         auto it = lugar.find(l.Pos);
-        insert.SetParam("CODIGOESTAB", l.Pos.Estab);
-        insert.SetParam("CONTACTB", l.Pos.Conta);
-        insert.SetParam("CODIGOCENTROCUSTO",
-                        it != lugar.end() ? it->second->Centro : (l.Pos.Centro ? Value(l.Pos.Centro) : Value()));
-        insert.SetParam("CODIGOLOCALFISICO",
-                        it != lugar.end() ? it->second->Local : (l.Pos.Local ? Value(l.Pos.Local) : Value()));
-        insert.SetParam("DATAINICIAL", l.DataInicial);
-        insert.SetParam("DATAFINAL", l.DataFinal);
-        insert.SetParam("VALOR", DeCentavos(l.Valor));
-        insert.SetParam("TIPOENCARGO", l.TipoEncargo);
-        insert.SetParam("TIPODEPRECIACAO", l.TipoDepreciacao);
-        insert.SetParam("TIPOCONFIGURACAO", l.TipoConfiguracao);
-        insert.Execute();
+        insert.SetParam(estab, l.Pos.Estab);
+        insert.SetParam(conta, l.Pos.Conta);
+        insert.SetParam(centro, it != lugar.end() ? it->second->Centro : (l.Pos.Centro ? Value(l.Pos.Centro) : Value()));
+        insert.SetParam(local, it != lugar.end() ? it->second->Local : (l.Pos.Local ? Value(l.Pos.Local) : Value()));
+        insert.SetParam(inicial, l.DataInicial);
+        insert.SetParam(final, l.DataFinal);
+        insert.SetParam(valor, DeCentavos(l.Valor));
+        insert.SetParam(tipo, l.TipoEncargo);
+        insert.SetParam(depreciacao, l.TipoDepreciacao);
+        insert.SetParam(configuracao, l.TipoConfiguracao);
+        insert.AddRow();
     }
+    insert.Flush();
 }
 
 } // namespace
 
 void TOvexServicos::RegerarEncargos(kestro::app::Context& context, std::int64_t codigoBem, Date data) {
     kestro::db::Database& db = context.Db();
-    kestro::db::Savepoint savepoint(db);
+    // A transaction of its own when the caller has none: the asset stays locked until its rows are
+    // written. The write itself is all or nothing (see Gravar), so no savepoint is needed.
+    std::optional<kestro::db::TransactionGuard> propria;
+    if (!db.InTransaction(1)) propria.emplace(db);
     auto dados = CarregarDadosBem(context, codigoBem, data, true);
     if (!dados) {
-        savepoint.Release();
+        if (propria) propria->Commit();
         return;
     }
     RecusarConfiguracaoInvalida(context, *dados);
     TMotorEncargos motor(*dados);
     RecusarPeriodoContabilizado(context, *dados, std::max(data, kestro::StartOfTheMonth(motor.PrimeiraData())));
-    const auto linhas = motor.Gerar(data);
-    db.ExecutarSQLDireto("delete from PATENCCONTACONTABIL where CODIGOBEM = :CODIGOBEM and DATAFINAL >= :DATA",
-                         {{"CODIGOBEM", codigoBem}, {"DATA", data}});
-    Gravar(db, *dados, linhas);
-    savepoint.Release();
+    Gravar(db, *dados, motor.Gerar(data), data);
+    if (propria) propria->Commit();
 }
 
 double TOvexServicos::PegarEncargoAcumuladoParaConfiguracao(kestro::app::Context& context, const IConfiguracao& cfg,
@@ -164,49 +175,32 @@ void TOvexServicos::AtualizarTotalmenteDepreciados(kestro::app::Context& context
     // A book is complete on the day of its last monthly charge, and only when that day is not
     // after `data`. An asset whose fiscal and corporate books all charge later (or not at all)
     // therefore ends as not depreciated: one statement does all of those at once, touching only
-    // the rows that differ. Only the few assets with a book that stopped charging by `data` need
-    // the engine's full check of what was left to charge.
+    // the rows that differ. The assets with a book that stopped charging by `data` need the
+    // engine's full check of what was left to charge.
     db.ExecutarSQLDireto("update PATBEM set SITUACAO = 0, DATASITUACAO = null, DATAFINALDEPRFISCAL = null, "
                          "DATAFINALDEPRSOCIETARIA = null where CODIGOEMPRESA = :CODIGOEMPRESA and "
                          "(SITUACAO is null or SITUACAO in (4, 5, 6) or (SITUACAO = 0 and (DATASITUACAO is not null "
                          "or DATAFINALDEPRFISCAL is not null or DATAFINALDEPRSOCIETARIA is not null)))",
                          empresa);
-    // The last monthly charge of each asset's fiscal and corporate book, in one read of the rows.
-    std::unordered_map<std::int64_t, std::pair<Date, Date>> ultimas;
-    {
-        auto linhas = db.ExecutarSQL("select CODIGOBEM, TIPODEPRECIACAO, DATAFINAL from PATENCCONTACONTABIL where "
-                                     "CODIGOEMPRESA = :CODIGOEMPRESA and TIPOENCARGO = 1 and (TIPODEPRECIACAO = 1 or "
-                                     "TIPOCONFIGURACAO <> 2)",
-                                     empresa);
-        ultimas.reserve(std::size_t(linhas->RecordCount()));
-        for (int i = 0; i < linhas->RecordCount(); ++i) {
-            const kestro::Values& r = linhas->Row(std::size_t(i));
-            auto& [fiscal, societaria] = ultimas[r[0].AsInteger()];
-            Date& d = r[1].AsInteger() == 1 ? fiscal : societaria;
-            const Date dia = r[2].AsDate();
-            if (d < dia) d = dia;
-        }
-    }
-    std::vector<std::int64_t> candidatos;
+    kestro::db::BatchStatement update(db, "update PATBEM set SITUACAO = :SITUACAO, DATASITUACAO = :DATASITUACAO, "
+                                          "DATAFINALDEPRFISCAL = :FISCAL, DATAFINALDEPRSOCIETARIA = :SOCIETARIA "
+                                          "where CODIGOBEM = :CODIGOBEM");
+    // Every asset of the company in one pass over each table, one asset's rows in memory at a time;
+    // the books' rows come summed, as the check of their completion needs them.
+    TLeitorDadosBens leitor(context, codigoEmpresa, true);
     const Date vazio;
-    for (const auto& [bem, datas] : ultimas)
-        if ((datas.first != vazio && datas.first <= data) || (datas.second != vazio && datas.second <= data))
-            candidatos.push_back(bem);
-    std::sort(candidatos.begin(), candidatos.end());
-    kestro::db::Statement update(db, "update PATBEM set SITUACAO = :SITUACAO, DATASITUACAO = :DATASITUACAO, "
-                                     "DATAFINALDEPRFISCAL = :FISCAL, DATAFINALDEPRSOCIETARIA = :SOCIETARIA "
-                                     "where CODIGOBEM = :CODIGOBEM");
-    // Every stored row counts: a far date keeps them all.
-    const Date todas = Date::FromYMD(9999, 12, 31);
-    for (const std::int64_t codigoBem : candidatos) {
-        // Sold, lost, merged and returned assets keep their state.
-        const Value situacao0 = db.PegarValorCampo("PATBEM", "SITUACAO", "CODIGOBEM = :CODIGOBEM",
-                                                   {{"CODIGOBEM", codigoBem}});
-        if (!situacao0.IsNull() && situacao0.AsInteger() != 0 && situacao0.AsInteger() != 4 &&
-            situacao0.AsInteger() != 5 && situacao0.AsInteger() != 6)
+    while (auto dados = leitor.Proximo()) {
+        // The last monthly charge of the fiscal and the corporate book.
+        Date ultimaFiscal, ultimaSocietaria;
+        for (const auto& l : dados->Mantidas) {
+            if (l.TipoEncargo != 1 || (l.TipoDepreciacao != 1 && l.TipoConfiguracao == 2)) continue;
+            Date& d = l.TipoDepreciacao == 1 ? ultimaFiscal : ultimaSocietaria;
+            if (d < l.DataFinal) d = l.DataFinal;
+        }
+        if (!((ultimaFiscal != vazio && ultimaFiscal <= data) || (ultimaSocietaria != vazio && ultimaSocietaria <= data)))
             continue;
-        auto dados = CarregarDadosBem(context, codigoBem, todas, false);
-        if (!dados) continue;
+        // Sold, lost, merged and returned assets keep their state.
+        if (dados->Situacao != 0 && dados->Situacao != 4 && dados->Situacao != 5 && dados->Situacao != 6) continue;
         bool temFiscal = false, temSocietario = false;
         for (const auto& c : dados->Configuracoes) {
             temFiscal |= c->LivroDaConfiguracao() == Livro::Fiscal;
@@ -239,9 +233,11 @@ void TOvexServicos::AtualizarTotalmenteDepreciados(kestro::app::Context& context
         update.SetParam("DATASITUACAO", dataSituacao);
         update.SetParam("FISCAL", fiscal ? Value(*fiscal) : Value());
         update.SetParam("SOCIETARIA", societaria ? Value(*societaria) : Value());
-        update.SetParam("CODIGOBEM", codigoBem);
-        update.Execute();
+        update.SetParam("CODIGOBEM", dados->CodigoBem);
+        update.AddRow();
+        if (update.Pending() >= 4096) update.Flush();
     }
+    update.Flush();
     savepoint.Release();
 }
 

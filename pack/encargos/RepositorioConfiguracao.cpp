@@ -3,6 +3,7 @@
 #include "pack/config/Flags.h"
 
 #include "kestro/app/Context.h"
+#include "kestro/db/Cursor.h"
 #include "kestro/db/Database.h"
 
 #include <map>
@@ -15,7 +16,7 @@ namespace {
 using kestro::Date;
 using kestro::db::SQLDataSet;
 
-ConfiguracaoPtr Criar(const SQLDataSet& ds, std::shared_ptr<const UnidadesPorMes> unidades) {
+template <class Linha> ConfiguracaoPtr Criar(const Linha& ds, std::shared_ptr<const UnidadesPorMes> unidades) {
     const std::int64_t codigo = ds.FieldByName("CODIGOCFGBEM").AsInteger();
     const std::int64_t bem = ds.FieldByName("CODIGOBEM").AsInteger();
     const Date inicio = detail::DataOuZero(ds.FieldByName("DATAINICIAL"));
@@ -50,6 +51,14 @@ ConfiguracaoPtr Criar(const SQLDataSet& ds, std::shared_ptr<const UnidadesPorMes
 }
 
 } // namespace
+
+ConfiguracaoPtr ConfiguracaoDaLinha(const SQLDataSet& linha, std::shared_ptr<const UnidadesPorMes> unidades) {
+    return Criar(linha, std::move(unidades));
+}
+
+ConfiguracaoPtr ConfiguracaoDaLinha(const kestro::db::Cursor& linha, std::shared_ptr<const UnidadesPorMes> unidades) {
+    return Criar(linha, std::move(unidades));
+}
 
 std::vector<ConfiguracaoPtr> TOvexRepositorioConfiguracao::Carregar(const char* coluna, std::int64_t codigo) const {
     kestro::db::Database& db = FContext.Db();

@@ -11,8 +11,18 @@
 namespace kestro::app {
 class Context;
 }
+namespace kestro::db {
+class Cursor;
+class SQLDataSet;
+} // namespace kestro::db
 
 namespace pack {
+
+// A PATCFGBEM row (with the asset's DATAAQUISICAO beside it) as its configuration; null for a
+// method the engine does not know (it charges nothing). `unidades`: a units-produced method's
+// monthly figures.
+ConfiguracaoPtr ConfiguracaoDaLinha(const kestro::db::SQLDataSet& linha, std::shared_ptr<const UnidadesPorMes> unidades);
+ConfiguracaoPtr ConfiguracaoDaLinha(const kestro::db::Cursor& linha, std::shared_ptr<const UnidadesPorMes> unidades);
 
 class PACK_API TOvexRepositorioConfiguracao {
 public:

@@ -59,10 +59,15 @@ protected:
     fs::path FPasta;
 };
 
-TEST_F(Conversao, NewDatabaseKilledAtEveryStepBoundaryNeverLeavesAHalfFile) {
+// Every boundary is killed at by one of the parts, which ctest runs side by side: part p takes the
+// boundaries i with i % Partes == p, from the first steps to the last.
+constexpr int Partes = 6;
+class ConversaoMorta : public Conversao, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ConversaoMorta, NewDatabaseKilledAtEveryStepBoundaryNeverLeavesAHalfFile) {
     const fs::path banco = FPasta / "novo.fdb";
     const std::vector<int> todas = TodasAsEtapas();
-    for (std::size_t i = 0; i < todas.size(); ++i) {
+    for (std::size_t i = std::size_t(GetParam()); i < todas.size(); i += Partes) {
         SCOPED_TRACE(todas[i]);
         Resultado morto = Converter(banco, todas[i]);
         EXPECT_EQ(morto.Codigo, -1) << morto.Out << morto.Err; // killed, never exited
@@ -75,6 +80,8 @@ TEST_F(Conversao, NewDatabaseKilledAtEveryStepBoundaryNeverLeavesAHalfFile) {
         fs::remove(banco);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Partes, ConversaoMorta, ::testing::Range(0, Partes));
 
 TEST_F(Conversao, UpgradeKilledLeavesTheOldDatabaseAndThenKeepsItAsTheBackup) {
     const std::vector<int> todas = TodasAsEtapas();

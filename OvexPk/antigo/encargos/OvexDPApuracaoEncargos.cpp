@@ -319,6 +319,8 @@ void TOvexDPApuracaoEncargos::GerarEncargos(TnPasso passo) {
         if (passo == TnPasso::Ctb) ++FItensApurados;
         if (FExibirProgresso) GetProgresso().IncProgressoTotal();
     }
+    // The pass's rows are all written before the next pass reads them.
+    if (auto* calculo = dynamic_cast<TOvexDPApurarEncargoBase*>(&filho)) calculo->GravarPendentes();
 }
 
 void TOvexDPApuracaoEncargos::Executar() {

@@ -17,7 +17,7 @@ using kestro::Fixo4;
 
 void TOvexDPApurarEncObjBase::PrepararSQLs() {
     kestro::db::Database& db = GetContext().Db();
-    sdtEncInsert = std::make_unique<kestro::db::Statement>(db, SqlRateioInsert(Tabelas()));
+    sdtEncInsert = std::make_unique<kestro::db::BatchStatement>(db, SqlRateioInsert(Tabelas()));
     sdtEncDel = std::make_unique<kestro::db::Statement>(db, SqlRateioDelete(Tabelas()));
 }
 
@@ -135,14 +135,8 @@ void TOvexDPApurarEncObjBase::InserirEncargos() {
         sdtEncInsert->SetParam("pDATAFINAL", l.DataFinal);
         sdtEncInsert->SetParam("pCONTACTB", l.ContaCtb.value_or(0));
         sdtEncInsert->SetParam("pVALORENCARGO", l.Encargo.ToDouble());
-        try {
-            sdtEncInsert->Execute();
-        } catch (const std::exception& e) {
-            // Which share's row failed, by its values; the statement's text is ours, not a person's input.
-            throw kestro::Exception(std::string(e.what()) + "\nItem " + std::to_string(l.CodigoPatrimonioObjCtb) +
-                                    ", " + std::to_string(l.Codigo) + ", de " + l.DataInicial.FormatBr() + " a " +
-                                    l.DataFinal.FormatBr() + ", encargo " + l.Encargo.ToString());
-        }
+        // A row the engine refuses is named by its values (item, share, dates, charge) when written.
+        sdtEncInsert->AddRow();
     }
 }
 

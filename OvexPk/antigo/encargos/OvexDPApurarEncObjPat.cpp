@@ -34,7 +34,7 @@ void TOvexDPApurarEncObjPat::CriarParametros() { CriarParametrosCalculo("Apuraç
 
 void TOvexDPApurarEncObjPat::PrepararSQLs() {
     kestro::db::Database& db = GetContext().Db();
-    sdtEncInsert = std::make_unique<kestro::db::Statement>(
+    sdtEncInsert = std::make_unique<kestro::db::BatchStatement>(
         db, "insert into PATRIMONIOENCCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, DATAINICIAL, DATAFINAL,"
             " VALORENCARGO, VALORPATRIMONIO, QUANTIDADE, CODIGOESTAB) values (:pCODIGOEMPRESA,"
             " :pCODIGOPATRIMONIOOBJCTB, :pCONTACTB, :pDATAINICIAL, :pDATAFINAL, :pVALORENCARGO, :pVALORPATRIMONIO,"
@@ -127,7 +127,7 @@ void TOvexDPApurarEncObjPat::InserirEncargos() {
         sdtEncInsert->SetParam("pVALORPATRIMONIO", l.ValorPatrimonio.ToDouble());
         sdtEncInsert->SetParam("pQuantidade", l.Quantidade);
         sdtEncInsert->SetParam("pCodigoEstab", estab);
-        sdtEncInsert->Execute();
+        sdtEncInsert->AddRow();
     }
 }
 

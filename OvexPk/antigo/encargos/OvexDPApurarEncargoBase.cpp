@@ -180,6 +180,8 @@ void TOvexDPApurarEncargoBase::VerificarCadastros() {
 
 void TOvexDPApurarEncargoBase::PrepararLote() {
     if (!EmLote()) {
+        // Rows a failed run left held are never written by the next one.
+        if (sdtEncInsert) sdtEncInsert->Clear();
         FLoteCarregado.clear();
         return;
     }
@@ -188,6 +190,7 @@ void TOvexDPApurarEncargoBase::PrepararLote() {
     const std::string chave = fmt::format("{}|{}|{}|{}", FLote, FCodigoEmpresa, FDataInicial.FormatBr(),
                                           FDataFinal.FormatBr());
     if (chave == FLoteCarregado) return;
+    if (sdtEncInsert) sdtEncInsert->Clear();
     FPercentuaisLote.clear();
     FControleEncargoLote.reset();
     auto ds = GetContext().Db().ExecutarSQL(
@@ -336,6 +339,12 @@ void TOvexDPApurarEncargoBase::PublicarLinhas() {
 void TOvexDPApurarEncargoBase::GravarEncargoBD() {
     if (!EmLote() || TabelaEncargo().empty() || FItensComEncargoLote.count(FCodigoObjPatCtb)) ExcluirEncargoBD();
     InserirEncargos();
+    // A run over the company's items sends them in blocks; memory stays bounded all the same.
+    if (!EmLote() || (sdtEncInsert && sdtEncInsert->Pending() >= 4096)) GravarPendentes();
+}
+
+void TOvexDPApurarEncargoBase::GravarPendentes() {
+    if (sdtEncInsert) sdtEncInsert->Flush();
 }
 
 } // namespace ovex

@@ -7,6 +7,7 @@
 #include "OvexPk/antigo/encargos/EstruturaEncargoAntigo.h"
 
 #include "kestro/data/ClientDataSet.h"
+#include "kestro/db/BatchStatement.h"
 #include "kestro/db/Statement.h"
 #include "kestro/process/DMPowerParam.h"
 
@@ -33,6 +34,10 @@ public:
     kestro::TnClientDataSet* DataSetPorNome(std::string_view nome) override;
     // The same rows as plain values (what the formula works on).
     const std::vector<TnLinhaEncargoAntigo>& Linhas() const { return FLinhas; }
+    // In a company's month the rows written wait to go to the engine in blocks: the month writes
+    // them at the end of each pass (and before anything reads them). A single item's are written
+    // when it ends.
+    void GravarPendentes();
 
 protected:
     void DataModuleCreate() override;
@@ -81,7 +86,7 @@ protected:
     kestro::Fixo4 FValorEncTotal;
     kestro::Fixo4 FPercentEncargo;
     std::vector<TnLinhaEncargoAntigo> FLinhas;
-    std::unique_ptr<kestro::db::Statement> sdtEncInsert;
+    std::unique_ptr<kestro::db::BatchStatement> sdtEncInsert;
     std::unique_ptr<kestro::db::Statement> sdtEncDel;
 
     // In a run: every item of the company with its branch, every account with its charge limit.

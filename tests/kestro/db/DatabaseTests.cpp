@@ -88,6 +88,16 @@ TEST_F(DatabaseSql, ValuesConvertToTheColumnsTypeOrFailClearly) {
     EXPECT_DOUBLE_EQ(row[2].AsFloat(), 1234.56);
     EXPECT_EQ(row[3].AsDate(), Date::FromYMD(2024, 1, 31));
     EXPECT_THROW(Db().ExecutarSQLDireto("INSERT INTO ITEM (CODIGO) VALUES (:C)", {{"C", "doze"}}), Exception);
+    // A number its column cannot hold is refused in words, never cut down to another number.
+    try {
+        Db().ExecutarSQLDireto("INSERT INTO ITEM (CODIGO, PEQUENO) VALUES (2, :P)", {{"P", 40000}});
+        ADD_FAILURE() << "gravou";
+    } catch (const Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("O valor 40000 não cabe no parâmetro P (de -32768 a 32767)"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(Count(), 1);
 }
 
 TEST_F(DatabaseSql, ParameterMarksInsideLiteralsAreText) {

@@ -9,4 +9,5 @@ ovex_add_test(kestro_db_util_tests
   SOURCES
     db/InclusaoTests.cpp
     db/BlockCommandTests.cpp
+    db/BatchStatementTests.cpp
   LIBS kestro_db ovex_test_support)
