@@ -73,6 +73,36 @@ std::int64_t EncargosFixture::Operacao(std::int64_t bem, kestro::Date data, int 
     return codigo;
 }
 
+std::int64_t EncargosFixture::BaixarAlocacao(std::int64_t bem, std::int64_t alocacao, kestro::Date dia, double valor,
+                                            int tipo) {
+    const auto op = Operacao(bem, dia, 1);
+    Inserir("PATBAIXABEMCONTACONTABIL", {{"CODIGOBAIXABEMCONTACONTABIL", op},
+                                         {"CODIGOCONTROLEBAIXA", op},
+                                         {"CODIGOBEMCONTACONTABIL", alocacao},
+                                         {"DATABAIXA", dia},
+                                         {"QUANTIDADE", 1},
+                                         {"VALOR", valor},
+                                         {"TIPOBAIXA", tipo}});
+    return op;
+}
+
+std::int64_t EncargosFixture::TransferirParaFilial2(std::int64_t bem, std::int64_t origem, kestro::Date dia) {
+    Db().ExecutarSQLDireto("update PATBEMCONTACONTABIL set DATAFINAL = :F where CODIGOBEMCONTACONTABIL = :C",
+                           {{"F", dia.AddDays(-1)}, {"C", origem}});
+    const auto destino = Alocar(bem, 2, 1200, dia, {{"CODIGOORIGEM", origem}, {"QUANTIDADE", 10}});
+    const auto op = Operacao(bem, dia, 2);
+    Inserir("PATTRANSFBEMCONTACONTABIL", {{"CODIGOTRANSFBEMCONTACONTABIL", op},
+                                          {"CODIGOCONTROLETRANSF", op},
+                                          {"CODIGOBEMCONTACONTABIL", origem},
+                                          {"CODIGOEMPRESA", 1},
+                                          {"CODIGOESTAB", 2},
+                                          {"DATATRANSF", dia},
+                                          {"CONTACTB", 1010},
+                                          {"QUANTIDADE", 10},
+                                          {"VALOR", 1200}});
+    return destino;
+}
+
 void EncargosFixture::Regerar(std::int64_t bem, kestro::Date data) {
     pack::TOvexServicos::RegerarEncargos(Ctx(), bem, data);
 }

@@ -36,6 +36,11 @@ public:
     std::int64_t Configurar(std::int64_t bem, int tipoDepreciacao, kestro::Date inicio,
                             const kestro::db::NamedParams& extra);
     std::int64_t Operacao(std::int64_t bem, kestro::Date data, int tipo);
+    // A write-off of one unit of the allocation, under an operation of its own; gives its key.
+    std::int64_t BaixarAlocacao(std::int64_t bem, std::int64_t alocacao, kestro::Date dia, double valor, int tipo);
+    // The asset's allocation `origem` closed the day before `dia` and carried whole (10 units of
+    // 1,200.00 on account 1010) to branch 2, with its transfer row.
+    std::int64_t TransferirParaFilial2(std::int64_t bem, std::int64_t origem, kestro::Date dia);
     void Regerar(std::int64_t bem, kestro::Date data = {});
     // Rows by DATAFINAL and key; `estab` 0 = every branch, `tipo` 0 = every kind.
     std::vector<Encargo> Encargos(std::int64_t bem, int estab = 0, int tipo = 0);

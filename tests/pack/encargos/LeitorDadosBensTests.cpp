@@ -21,18 +21,6 @@ using pack::Livro;
 
 class LeitorDadosBens : public EncargosFixture {
 protected:
-    std::int64_t Baixar(std::int64_t bem, std::int64_t alocacao, Date dia, double valor, int tipo) {
-        const auto op = Operacao(bem, dia, 1);
-        InserirLinha("PATBAIXABEMCONTACONTABIL", {{"CODIGOBAIXABEMCONTACONTABIL", op},
-                                                  {"CODIGOCONTROLEBAIXA", op},
-                                                  {"CODIGOBEMCONTACONTABIL", alocacao},
-                                                  {"DATABAIXA", dia},
-                                                  {"QUANTIDADE", 1},
-                                                  {"VALOR", valor},
-                                                  {"TIPOBAIXA", tipo}});
-        return op;
-    }
-
     // A company with what changes an asset's charges: transfers, a loss, a sale after the last
     // charge, fair value, units produced, a merge, an asset with nothing.
     std::vector<std::int64_t> Empresa() {
@@ -42,27 +30,15 @@ protected:
         const auto origem = Alocar(transferido, 1, 1200, D(5, 1, 2024), {{"QUANTIDADE", 10}});
         Configurar(transferido, 1, D(5, 1, 2024), {{"PERCENTUALENCARGO", 20}});
         Configurar(transferido, 2, D(5, 1, 2024), {{"VALORSOCIETARIO", 1200}, {"VALORRESIDUAL", 0}, {"VIDAUTIL", 24}});
-        Db().ExecutarSQLDireto("update PATBEMCONTACONTABIL set DATAFINAL = :F where CODIGOBEMCONTACONTABIL = :C",
-                               {{"F", D(14, 3, 2024)}, {"C", origem}});
-        Alocar(transferido, 2, 1200, D(15, 3, 2024), {{"CODIGOORIGEM", origem}, {"QUANTIDADE", 10}});
-        const auto op = Operacao(transferido, D(15, 3, 2024), 2);
-        InserirLinha("PATTRANSFBEMCONTACONTABIL", {{"CODIGOTRANSFBEMCONTACONTABIL", op},
-                                                   {"CODIGOCONTROLETRANSF", op},
-                                                   {"CODIGOBEMCONTACONTABIL", origem},
-                                                   {"CODIGOEMPRESA", 1},
-                                                   {"CODIGOESTAB", 2},
-                                                   {"DATATRANSF", D(15, 3, 2024)},
-                                                   {"CONTACTB", 1010},
-                                                   {"QUANTIDADE", 10},
-                                                   {"VALOR", 1200}});
+        TransferirParaFilial2(transferido, origem, D(15, 3, 2024));
         bens.push_back(transferido);
         // A partial loss mid-life, and a sale after the corporate book stopped charging.
         const auto perda = NovoBem(1200, D(5, 1, 2024), 10);
         const auto alocacao = Alocar(perda, 1, 1200, D(5, 1, 2024), {{"QUANTIDADE", 10}});
         Configurar(perda, 1, D(5, 1, 2024), {{"PERCENTUALENCARGO", 10}});
         Configurar(perda, 2, D(5, 1, 2024), {{"VALORSOCIETARIO", 1200}, {"VALORRESIDUAL", 0}, {"VIDAUTIL", 12}});
-        Baixar(perda, alocacao, D(20, 6, 2024), 120, 2);
-        Baixar(perda, alocacao, D(10, 3, 2025), 100, 3);
+        BaixarAlocacao(perda, alocacao, D(20, 6, 2024), 120, 2);
+        BaixarAlocacao(perda, alocacao, D(10, 3, 2025), 100, 3);
         bens.push_back(perda);
         // Fair value beside the corporate book: left out of the summed read.
         const auto justo = NovoBem(1000, D(1, 2, 2023));

@@ -23,34 +23,12 @@ protected:
         Configurar(bem, 1, D(5, 1, 2024), {{"PERCENTUALENCARGO", 10}});
         return bem;
     }
-    void Baixa(std::int64_t bem, std::int64_t alocacao, Date dia, double valor, int tipo) {
-        const auto op = Operacao(bem, dia, 1);
-        InserirLinha("PATBAIXABEMCONTACONTABIL", {{"CODIGOBAIXABEMCONTACONTABIL", op},
-                                                  {"CODIGOCONTROLEBAIXA", op},
-                                                  {"CODIGOBEMCONTACONTABIL", alocacao},
-                                                  {"DATABAIXA", dia},
-                                                  {"QUANTIDADE", 1},
-                                                  {"VALOR", valor},
-                                                  {"TIPOBAIXA", tipo}});
-    }
 };
 
 TEST_F(Movimentos, TransferenciaLevaOAcumuladoEOMesVaiParaODestino) {
     std::int64_t origem = 0;
     const auto bem = BemFiscal(origem);
-    Db().ExecutarSQLDireto("update PATBEMCONTACONTABIL set DATAFINAL = :F where CODIGOBEMCONTACONTABIL = :C",
-                           {{"F", D(14, 3, 2024)}, {"C", origem}});
-    Alocar(bem, 2, 1200, D(15, 3, 2024), {{"CODIGOORIGEM", origem}, {"QUANTIDADE", 10}});
-    const auto op = Operacao(bem, D(15, 3, 2024), 2);
-    InserirLinha("PATTRANSFBEMCONTACONTABIL", {{"CODIGOTRANSFBEMCONTACONTABIL", op},
-                                               {"CODIGOCONTROLETRANSF", op},
-                                               {"CODIGOBEMCONTACONTABIL", origem},
-                                               {"CODIGOEMPRESA", 1},
-                                               {"CODIGOESTAB", 2},
-                                               {"DATATRANSF", D(15, 3, 2024)},
-                                               {"CONTACTB", 1010},
-                                               {"QUANTIDADE", 10},
-                                               {"VALOR", 1200}});
+    TransferirParaFilial2(bem, origem, D(15, 3, 2024));
     Regerar(bem);
     const auto filial1 = Encargos(bem, 1);
     ASSERT_EQ(filial1.size(), 3u);
@@ -72,7 +50,7 @@ TEST_F(Movimentos, VendaLevaOAcumuladoEOMesSoQuandoCaiNoUltimoDia) {
         const auto bem = BemFiscal(alocacao);
         Db().ExecutarSQLDireto("update PATBEMCONTACONTABIL set DATAFINAL = :F where CODIGOBEMCONTACONTABIL = :C",
                                {{"F", dia}, {"C", alocacao}});
-        Baixa(bem, alocacao, dia, 1200, 3);
+        BaixarAlocacao(bem, alocacao, dia, 1200, 3);
         Regerar(bem);
         const auto linhas = Encargos(bem);
         ASSERT_EQ(linhas.size(), meses + 1) << dia.FormatBr();
@@ -87,7 +65,7 @@ TEST_F(Movimentos, PerdaParcialBaixaAParteEORestanteSegueComQuotaMenor) {
     Db().ExecutarSQLDireto("update PATBEMCONTACONTABIL set DATAFINAL = :F where CODIGOBEMCONTACONTABIL = :C",
                            {{"F", D(20, 6, 2024)}, {"C", alocacao}});
     Alocar(bem, 1, 720, D(21, 6, 2024), {{"CODIGOORIGEM", alocacao}, {"QUANTIDADE", 6}});
-    Baixa(bem, alocacao, D(20, 6, 2024), 480, 2);
+    BaixarAlocacao(bem, alocacao, D(20, 6, 2024), 480, 2);
     Regerar(bem);
     const auto linhas = Encargos(bem);
     ASSERT_EQ(linhas.size(), 5u + 1u + 115u);
