@@ -3,6 +3,7 @@
 // inserting the same charge rows into the same tables again in its own loop, row by row, from a
 // copy of what the calculation wrote). The company has OVEX_BENCH_ITENS legacy items (10,000 for a plain run), one in two split
 // over two cost centres; March 2024 is calculated. Every run is rolled back, so the runs are alike.
+#include "BancoBench.h"
 #include "Medicao.h"
 #include "Piso.h"
 
@@ -33,24 +34,12 @@ using ovex::bench::Segundos;
 const Date Inicio = Date::FromYMD(2024, 3, 1);
 const Date Fim = Date::FromYMD(2024, 3, 31);
 
-class TEmpresaAntiga {
+class TEmpresaAntiga : public ovex::bench::TBancoBench {
 public:
-    TEmpresaAntiga() : FCaminho(ovex::test::NewDatabaseCopy()), FItens(ovex::bench::Tamanho("OVEX_BENCH_ITENS", 10000)) {
-        FDb.Open(FCaminho);
-        FCtx.SetDatabase(&FDb);
-        if (!FCtx.Plugins().CarregarArquivo(OVEX_PK_PLUGIN)) std::abort();
+    TEmpresaAntiga() : TBancoBench(OVEX_PK_PLUGIN), FItens(ovex::bench::Tamanho("OVEX_BENCH_ITENS", 10000)) {
         const double s = Segundos([&] { Gerar(); });
         std::fprintf(stderr, "empresa gerada: %d itens em %.2f s\n", FItens, s);
     }
-    ~TEmpresaAntiga() {
-        FCtx.Classes().DestroyAllOwned();
-        FCtx.Plugins().DescarregarTodos();
-        FDb.Close();
-        std::error_code e;
-        std::filesystem::remove(FCaminho, e);
-    }
-    kestro::db::Database& Db() { return FDb; }
-    kestro::app::Context& Ctx() { return FCtx; }
     int Quantos() const { return FItens; }
 
 private:
@@ -106,10 +95,7 @@ private:
         FDb.Commit(1);
     }
 
-    std::string FCaminho;
     int FItens;
-    kestro::db::Database FDb;
-    kestro::app::Context FCtx;
 };
 
 TEmpresaAntiga& Empresa() {

@@ -16,6 +16,7 @@
 #include "kestro/process/DMPowerParam.h"
 #include "kestro/process/MsgTree.h"
 
+#include "bench/BancoBench.h"
 #include "bench/Medicao.h"
 
 #include <benchmark/benchmark.h>
@@ -50,27 +51,15 @@ const Date Inicio = Date::FromYMD(2024, 3, 1);
 const Date Fim = Date::FromYMD(2024, 3, 31);
 const Date Venda = Date::FromYMD(2024, 3, 15);
 
-class TEmpresaAntiga {
+class TEmpresaAntiga : public ovex::bench::TBancoBench {
 public:
-    TEmpresaAntiga() : FCaminho(ovex::test::NewDatabaseCopy()), FItens(Itens()) {
-        FDb.Open(FCaminho);
-        FCtx.SetDatabase(&FDb);
+    TEmpresaAntiga() : TBancoBench(OVEX_PK_PLUGIN), FItens(Itens()) {
         FCtx.GetGlobals().SetUsuario(1, "bench");
-        if (!FCtx.Plugins().CarregarArquivo(OVEX_PK_PLUGIN)) std::abort();
         const auto t0 = std::chrono::steady_clock::now();
         Gerar();
         std::fprintf(stderr, "empresa gerada: %d itens em %.2f s\n", FItens,
                      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
-    ~TEmpresaAntiga() {
-        FCtx.Classes().DestroyAllOwned();
-        FCtx.Plugins().DescarregarTodos();
-        FDb.Close();
-        std::error_code e;
-        std::filesystem::remove(FCaminho, e);
-    }
-    kestro::db::Database& Db() { return FDb; }
-    kestro::app::Context& Ctx() { return FCtx; }
     int Quantos() const { return FItens; }
 
 private:
@@ -151,10 +140,7 @@ private:
         FDb.Commit(1);
     }
 
-    std::string FCaminho;
     int FItens;
-    kestro::db::Database FDb;
-    kestro::app::Context FCtx;
 };
 
 TEmpresaAntiga& Empresa() {

@@ -13,6 +13,7 @@
 #include "kestro/db/Database.h"
 #include "kestro/db/BatchStatement.h"
 
+#include "BancoBench.h"
 #include "Medicao.h"
 #include "Piso.h"
 
@@ -42,23 +43,14 @@ double Segundos(std::chrono::steady_clock::time_point t0) {
 const char* const Tabelas[] = {"PATBEM", "PATBEMCONTACONTABIL", "PATCFGBEM", "PATHISTORICOCONVERSAO",
                                "PATENCCONTACONTABIL"};
 
-class TEmpresaConversao {
+class TEmpresaConversao : public ovex::bench::TBancoBench {
 public:
-    TEmpresaConversao() : FCaminho(ovex::test::NewDatabaseCopy()), FItens(Itens()) {
-        FDb.Open(FCaminho);
-        FCtx.SetDatabase(&FDb);
+    TEmpresaConversao() : TBancoBench(), FItens(Itens()) {
         FCtx.GetGlobals().SetUsuario(1, "bench");
         const auto t0 = std::chrono::steady_clock::now();
         Gerar();
         std::fprintf(stderr, "empresa gerada: %d itens em %.2f s\n", FItens, Segundos(t0));
     }
-    ~TEmpresaConversao() {
-        FDb.Close();
-        std::error_code e;
-        std::filesystem::remove(FCaminho, e);
-    }
-    kestro::db::Database& Db() { return FDb; }
-    kestro::app::Context& Ctx() { return FCtx; }
 
 private:
     void Gerar() {
@@ -104,10 +96,7 @@ private:
         FDb.Commit(1);
     }
 
-    std::string FCaminho;
     int FItens;
-    kestro::db::Database FDb;
-    kestro::app::Context FCtx;
 };
 
 TEmpresaConversao& Empresa() {

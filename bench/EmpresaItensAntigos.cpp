@@ -23,23 +23,12 @@ double Segundos(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-TEmpresaItensAntigos::TEmpresaItensAntigos() : FCaminho(ovex::test::NewDatabaseCopy()), FItens(ItensAntigos()) {
-    FDb.Open(FCaminho);
-    FCtx.SetDatabase(&FDb);
+TEmpresaItensAntigos::TEmpresaItensAntigos() : TBancoBench(OVEX_PK_PLUGIN), FItens(ItensAntigos()) {
     FCtx.GetGlobals().SetUsuario(1, "bench");
-    if (!FCtx.Plugins().CarregarArquivo(OVEX_PK_PLUGIN)) std::abort();
     const auto t0 = std::chrono::steady_clock::now();
     Gerar();
     std::fprintf(stderr, "empresa gerada: %d itens, %lld encargos em %.2f s\n", FItens,
                  static_cast<long long>(FDb.PegarValorCampo("PATRIMONIOENCCTB", "count(*)", "").AsInteger()), Segundos(t0));
-}
-
-TEmpresaItensAntigos::~TEmpresaItensAntigos() {
-    FCtx.Classes().DestroyAllOwned();
-    FCtx.Plugins().DescarregarTodos();
-    FDb.Close();
-    std::error_code e;
-    std::filesystem::remove(FCaminho, e);
 }
 
 void TEmpresaItensAntigos::Gerar() {

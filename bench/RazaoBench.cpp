@@ -5,6 +5,7 @@
 // (default 100,000) with one allocation, a fiscal configuration, the charges accumulated before 2024
 // as one row and the twelve monthly charges of 2024; about one in a hundred was transferred to
 // another branch on 01/07/2024 and one in ninety sold on 15/09/2024.
+#include "BancoBench.h"
 #include "Medicao.h"
 #include "support/DatabaseFixture.h"
 
@@ -36,30 +37,14 @@ int Bens() {
     return 100000;
 }
 
-class TEmpresaRazao {
+class TEmpresaRazao : public ovex::bench::TBancoBench {
 public:
-    TEmpresaRazao() : FCaminho(ovex::test::NewDatabaseCopy()), FBens(Bens()) {
-        FDb.Open(FCaminho);
-        FCtx.SetDatabase(&FDb);
-        if (!FCtx.Plugins().CarregarArquivo(OVEX_PK_PLUGIN)) std::abort();
+    TEmpresaRazao() : TBancoBench(OVEX_PK_PLUGIN), FBens(Bens()) {
         const auto t0 = std::chrono::steady_clock::now();
         Gerar();
         std::fprintf(stderr, "empresa gerada: %d bens em %.2f s\n", FBens,
                      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
-    ~TEmpresaRazao() {
-        FCtx.Classes().DestroyAllOwned();
-        FCtx.Plugins().DescarregarTodos();
-        FDb.Close();
-        std::error_code e;
-        // OVEX_BENCH_MANTER keeps the company's database, to study its plans afterwards.
-        if (!std::getenv("OVEX_BENCH_MANTER"))
-            std::filesystem::remove(FCaminho, e);
-        else
-            std::fprintf(stderr, "banco mantido: %s\n", FCaminho.c_str());
-    }
-    kestro::db::Database& Db() { return FDb; }
-    kestro::app::Context& Ctx() { return FCtx; }
     int Quantos() const { return FBens; }
 
 private:
@@ -186,10 +171,7 @@ private:
         db.ExecutarDDL("set statistics index IX_PATENC_EMPRESA");
     }
 
-    std::string FCaminho;
     int FBens;
-    kestro::db::Database FDb;
-    kestro::app::Context FCtx;
 };
 
 TEmpresaRazao& EmpresaRazao() {
